@@ -2,8 +2,8 @@
 // memo line each onto the demo ledger's groceries account against its checking account (reserved
 // number, memo line, four balances, the transaction row), each checked for a posting of another
 // program since the ledger rows were read, as the run checks a register row (nothing is read while
-// each row's number follows the one posted before it). Targets: 2,000 rows/s on SQLite, the
-// embedded default, and 500 rows/s on MariaDB (when KORVANE_TEST_MYSQL names a server).
+// the year's highest transaction is the row posted before it, as posted). Targets: 2,000 rows/s on
+// SQLite, the embedded default, and 500 rows/s on MariaDB (when KORVANE_TEST_MYSQL names a server).
 //
 // In the same run a plain writer posts the same rows onto a ledger of its own, made alike, through
 // a connection of its own: one prepared statement per table per row (the transaction row, the
@@ -144,7 +144,7 @@ void noteLedgerRead(std::int32_t journal) {
   Session::JournalAccountNo() = journal;
   Register::SeenTransactions seen;
   for (const TransactionsTable::TrnWithNames& t : *TransactionsTable::TRNReadJournalAfter(journal, 0))
-    seen.emplace_back(t.trn.transNo, Register::IdentityOf(t.trn));
+    seen.emplace_back(t.trn.transNo, TransactionsTable::IdentityOf(t.trn));
   Register::NoteLedgerRead(std::move(seen));
 }
 

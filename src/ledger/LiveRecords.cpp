@@ -68,9 +68,8 @@ std::optional<Standings> standingsRead(const kv::SqlText& sql, std::int32_t acco
   for (; !rs->Eof(); rs->MoveNext()) {
     const double kind = kv::Val(rs->Fields(0).Text());
     if (kind == NumbersRow) {
-      if (highest)
-        *highest = TransactionsTable::HighestNumber{.highest = static_cast<std::int32_t>(rs->Fields(2).Value().toInteger()),
-                                                    .nextInUse = !rs->Fields(3).isNull()};
+      if (const std::vector<kv::FieldValue>* row = rs->CurrentValues(); highest && row)
+        *highest = TransactionsTable::HighestNumberOfRow(*row, 2);
       continue;
     }
     const Standing standing = TableSupport::IsDeletedName(rs->Fields(1).Text()) ? Standing::Deleted : Standing::Live;
@@ -149,7 +148,11 @@ std::optional<Standings> AccountAndPayeeWithHighestNumber(std::int32_t account, 
   const std::size_t shape = (account > 0 ? 1u : 0u) | (payee > 0 ? 2u : 0u) |
                             (engine == kv::Engine::MariaDB ? 4u : 0u) | (inTransaction ? 8u : 0u);
   const kv::SqlText sql = read.with(shape, std::move(values), [&] {
-    std::vector<kv::SqlText> parts = recordReads(account, payee, engine, ", NULL, NULL");
+    // The records' rows answer as many columns as the numbers row: Null for its numbers and the
+    // highest transaction's identity.
+    std::string numbers = ", NULL, NULL";
+    for (std::size_t i = 0; i < TransactionsTable::HighestIdentityColumns; ++i) numbers += ", NULL";
+    std::vector<kv::SqlText> parts = recordReads(account, payee, engine, numbers);
     parts.push_back(TransactionsTable::HighestNumberSelect(year, std::to_string(NumbersRow) + ", NULL, ", "",
                                                            kv::dialect::PrimaryKeyOnly(engine)));
     return kv::dialect::UnionAllWithRowLocks(engine, parts, inTransaction);

@@ -350,7 +350,7 @@ Outcome writeHoldingRow(const InvestmentRow& r, std::int32_t journal, std::int16
     rec.invMemoNo = rows.memo.memoNo;
     w.transNo = TransactionsTable::GetNextTransNo(&rec, changes.highestTrans());
     require(w.transNo > 0);
-    w.identity = Register::IdentityOf(rec);
+    w.identity = TransactionsTable::IdentityOf(rec);
     if (rows.memo.memoNo != 0) require(MemosTable::MEMInvTransSQLWrite(rows.memo));
     for (DistributionsTable::DisLine& line : rows.lines) line.transNo = w.transNo;
     require(DistributionsTable::DISSQLWriteLines(year, rows.lines));

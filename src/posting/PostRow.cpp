@@ -98,8 +98,7 @@ bool RecordsStillLive(const RowToPost& row, std::int32_t payee, std::int32_t acc
 bool PostedMeanwhile(const RowToPost& row, const std::optional<TransactionsTable::HighestNumber>& highest,
                      std::int32_t own) {
   if (row.registerRow < 1) return false;
-  const std::optional<bool> found = Register::FindRowPostedElsewhere(
-      row.registerRow, highest ? std::optional<std::int32_t>(highest->highest) : std::nullopt, own);
+  const std::optional<bool> found = Register::FindRowPostedElsewhere(row.registerRow, highest, own);
   require(found.has_value());
   return *found;
 }
@@ -274,14 +273,19 @@ Written writeRow(const RowToPost& row, std::int32_t journal, std::int16_t year, 
   // The reservation stores the whole transaction with its number. A number given out by the
   // reservation is this transaction's alone: it is never stepped past on a guess.
   // Where a write answers the number at no more than a read's cost, the number is taken by the
-  // insert itself; elsewhere the read of the account and payee has answered the reservation's
-  // reads, and it stores the row.
-  w.transNo = writesAnswer ? TransactionsTable::InsertUnderNextTransNo(rec)
-                           : TransactionsTable::GetNextTransNo(&rec, highest);
+  // insert itself, which also tells whether the highest before it was this program's last post;
+  // elsewhere the read of the account and payee has answered the reservation's reads, and it
+  // stores the row.
+  if (writesAnswer) {
+    const std::optional<TransactionsTable::HighestNumber> latestOwn = Register::LatestOwnTransaction();
+    highest.emplace();
+    w.transNo = TransactionsTable::InsertUnderNextTransNo(rec, latestOwn ? &*latestOwn : nullptr, &*highest);
+  } else {
+    w.transNo = TransactionsTable::GetNextTransNo(&rec, highest);
+  }
   require(w.transNo > 0);
-  w.identity = Register::IdentityOf(rec);
-  if (writesAnswer && (inLedger = PostedMeanwhile(row, TransactionsTable::HighestNumber{.highest = w.transNo - 1},
-                                                  w.transNo))) {
+  w.identity = TransactionsTable::IdentityOf(rec);
+  if (writesAnswer && (inLedger = PostedMeanwhile(row, highest, w.transNo))) {
     w.transNo = 0;
     return w;
   }

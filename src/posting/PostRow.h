@@ -89,7 +89,7 @@ struct Written {
   std::int32_t transNo = 0;
   std::int32_t payeeNo = 0;    // as stored: minus the memo payee's number for a memo payee
   std::int32_t accountNo = 0;
-  Register::TransactionIdentity identity;  // of the transaction row stored
+  TransactionsTable::TrnIdentity identity;  // of the transaction row stored
 };
 
 // InLedger: another program posted the row's statement line meanwhile (PostedMeanwhile).

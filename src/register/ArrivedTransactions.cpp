@@ -27,6 +27,8 @@ namespace Register {
 
 namespace {
 
+using TransactionsTable::IdentityOf;
+using TransactionsTable::TrnIdentity;
 using TransactionsTable::TrnWithNames;
 
 enum class ArrivalState : std::uint8_t {
@@ -40,7 +42,7 @@ enum class ArrivalState : std::uint8_t {
 struct Arrival {
   TrnWithNames t;
   LedgerRowKeys keys;
-  TransactionIdentity identity;
+  TrnIdentity identity;
   bool dated = false;
   std::int32_t day = 0;
   ArrivalState state = ArrivalState::Waiting;
@@ -55,8 +57,9 @@ struct PayeeArrivals {
 struct Arrivals {
   bool watching = false;
   SeenTransactions seen;  // the journal's transactions seen, by number
-  std::unordered_map<std::int32_t, TransactionIdentity> own;  // posted here, not read since
-  std::int32_t lastOwn = 0;  // the highest number this program posted
+  std::unordered_map<std::int32_t, TrnIdentity> own;  // posted here, not read since
+  std::int32_t lastOwn = 0;  // the highest number this program posted, and its transaction as posted
+  TrnIdentity lastOwnAs;
   std::vector<Arrival> arrived;  // in the order read
   std::unordered_map<std::string, PayeeArrivals> byPayee;
   std::size_t waiting = 0;  // arrivals Waiting
@@ -128,7 +131,7 @@ void addArrival(TrnWithNames&& t) {
 void take(TrnWithNames&& t, std::int32_t own, SeenTransactions& seen) {
   Arrivals& a = arrivals();
   if (t.trn.transNo == own) return;
-  const TransactionIdentity identity = IdentityOf(t.trn);
+  const TrnIdentity identity = IdentityOf(t.trn);
   seen.emplace_back(t.trn.transNo, identity);
   if (const auto posted = a.own.find(t.trn.transNo); posted != a.own.end()) {
     const bool mine = posted->second == identity;
@@ -140,7 +143,7 @@ void take(TrnWithNames&& t, std::int32_t own, SeenTransactions& seen) {
 }
 
 // The identity the number was seen with; nullopt when it was not seen.
-std::optional<TransactionIdentity> seenAs(const SeenTransactions& seen, std::int32_t number) {
+std::optional<TrnIdentity> seenAs(const SeenTransactions& seen, std::int32_t number) {
   const auto at = std::lower_bound(seen.begin(), seen.end(), number,
                                    [](const auto& s, std::int32_t n) { return s.first < n; });
   if (at == seen.end() || at->first != number) return std::nullopt;
@@ -319,10 +322,6 @@ bool stillThere(const Arrival& arrival) {
 
 }  // namespace
 
-TransactionIdentity IdentityOf(const TransactionsTable::TrnRecord& trn) {
-  return {.date = trn.date, .cents = std::llround(trn.amount), .checkNo = trn.checkNo, .account = trn.account};
-}
-
 void NoteLedgerRead(SeenTransactions read) {
   Arrivals& a = arrivals();
   a = Arrivals{};
@@ -331,22 +330,34 @@ void NoteLedgerRead(SeenTransactions read) {
   a.seen = std::move(read);
 }
 
-void NoteOwnTransaction(std::int32_t transNo, const TransactionIdentity& identity) {
+void NoteOwnTransaction(std::int32_t transNo, const TrnIdentity& identity) {
   Arrivals& a = arrivals();
   if (!a.watching) return;
   a.own[transNo] = identity;
-  a.lastOwn = std::max(a.lastOwn, transNo);
+  if (transNo < a.lastOwn) return;
+  a.lastOwn = transNo;
+  a.lastOwnAs = identity;
 }
 
-std::optional<bool> FindRowPostedElsewhere(std::int32_t row, std::optional<std::int32_t> highest, std::int32_t own) {
+std::optional<TransactionsTable::HighestNumber> LatestOwnTransaction() {
+  const Arrivals& a = arrivals();
+  if (!a.watching || a.lastOwn <= 0) return std::nullopt;
+  return TransactionsTable::HighestNumber{.highest = a.lastOwn, .identity = a.lastOwnAs};
+}
+
+std::optional<bool> FindRowPostedElsewhere(std::int32_t row, const std::optional<TransactionsTable::HighestNumber>& highest,
+                                           std::int32_t own) {
   Arrivals& a = arrivals();
   if (!a.watching) return false;
   giveBackFound();
-  // A new number is the highest + 1: nobody stored one since this program's last post, and what
-  // others stored before it has been read. Everything committed up to the highest number read has
-  // been seen: a transaction another program posts into the journal from now on waits for this
-  // row's locks, and is numbered after.
-  const bool nothingSince = highest && a.lastOwn > 0 && *highest == a.lastOwn;
+  // A new number is the highest + 1: while the highest is this program's last post, as it posted
+  // it, nobody stored one since, and what others stored before it has been read. Its number alone
+  // tells nothing: another user may have deleted that post and another program's transaction
+  // taken the number again. Everything committed up to the highest number read has been seen: a
+  // transaction another program posts into the journal from now on waits for this row's locks,
+  // and is numbered after.
+  const bool nothingSince =
+      highest && a.lastOwn > 0 && highest->highest == a.lastOwn && highest->identity == a.lastOwnAs;
   if (!nothingSince && !readArrivals(own)) return std::nullopt;
   for (;;) {
     if (a.waiting == 0) return false;

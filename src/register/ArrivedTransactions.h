@@ -19,9 +19,10 @@
 //            a later check of another row gives them back first
 //   watching --a later load (AppendArrivedLedgerRows)--> every transaction of others seen so far
 //            is a ledger row, for the load's matching
-// Each check reads only what was posted since the one before, and nothing when the row's number
-// follows this program's last post directly; a row is matched only against the transactions of
-// its payee near its date, whatever else waits.
+// Each check reads only what was posted since the one before, and nothing when the year's highest
+// transaction is this program's last post, still as it posted it (another user may delete that
+// post, and its number go to another program's); a row is matched only against the transactions
+// of its payee near its date, whatever else waits.
 #pragma once
 
 #include <cstdint>
@@ -34,23 +35,16 @@
 
 namespace Register {
 
-// What tells one transaction from another stored later under the same number: its date, amount,
-// check number and account. Its status (carried by posting) and its payee (a merge) may change.
-struct TransactionIdentity {
-  std::int16_t date = 0;
-  std::int64_t cents = 0;
-  std::int32_t checkNo = 0;
-  std::int32_t account = 0;
-  bool operator==(const TransactionIdentity&) const = default;
-};
-TransactionIdentity IdentityOf(const TransactionsTable::TrnRecord& trn);
-using SeenTransactions = std::vector<std::pair<std::int32_t, TransactionIdentity>>;
+using SeenTransactions = std::vector<std::pair<std::int32_t, TransactionsTable::TrnIdentity>>;
 
 // The ledger rows were read: the journal's transactions as read (voided ones too), in any order.
 void NoteLedgerRead(SeenTransactions read);
 // This program posted the transaction (its row is in the ledger grid): it is no other program's
 // while it is stored as it was posted, and the latest it posted when its number is the highest so far.
-void NoteOwnTransaction(std::int32_t transNo, const TransactionIdentity& identity);
+void NoteOwnTransaction(std::int32_t transNo, const TransactionsTable::TrnIdentity& identity);
+// The latest transaction this program posted, as the year's highest reads while nothing was stored
+// after it (its number and identity); nullopt before its first post.
+std::optional<TransactionsTable::HighestNumber> LatestOwnTransaction();
 
 // Inside the transaction of register row `row`, once it holds what orders the postings into the
 // journal (its balance rows; on SQLite the whole ledger): whether another program has posted the
@@ -61,11 +55,12 @@ void NoteOwnTransaction(std::int32_t transNo, const TransactionIdentity& identit
 // posted nor matched leave when each takes the one transaction it pairs with). Each transaction
 // found is read again and must still be as it was read. nullopt when a read did not run (the user
 // has been told). Always false before the ledger rows were read. `highest`, when given: the year's
-// highest transaction number as the row's transaction read it before storing its own; when it is
-// the number of this program's last post, nothing was posted since, and nothing is read. `own`:
-// the number of a transaction the row's transaction has stored already, which is no other
-// program's.
-std::optional<bool> FindRowPostedElsewhere(std::int32_t row, std::optional<std::int32_t> highest = std::nullopt,
+// highest transaction number, and the identity of its transaction when known, as the row's
+// transaction read them before storing its own; when they are this program's last post, still as
+// it posted it, nothing was posted since, and nothing is read. `own`: the number of a transaction
+// the row's transaction has stored already, which is no other program's.
+std::optional<bool> FindRowPostedElsewhere(std::int32_t row,
+                                           const std::optional<TransactionsTable::HighestNumber>& highest = std::nullopt,
                                            std::int32_t own = 0);
 // A later load: the transactions of others read since the ledger rows, and those posted since,
 // become ledger rows at the end of the ledger grid, unmatched, so that the load's matching pairs

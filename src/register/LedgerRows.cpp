@@ -152,7 +152,7 @@ void FillLedgerRows(std::int32_t journalAccount) {
     TransactionsTable::TRNSQLReadNext(rs, t, more);
     ++read;
     // A voided transaction is seen too: voided again or not, it is no other program's post.
-    if (more) seen.emplace_back(t.transNo, IdentityOf(t));
+    if (more) seen.emplace_back(t.transNo, TransactionsTable::IdentityOf(t));
     if (more && t.status >= 1) {
       ++row;
       ledger.MaxRows = row;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -17,8 +18,10 @@
 #include "ledger/Money.h"
 #include "ledger/QueryRunner.h"
 #include "accounts/AccountLookup.h"
+#include "base/Session.h"
 #include "ledger/records/AccountRecords.h"
 #include "ledger/tables/AccountsTable.h"
+#include "ledger/tables/TransactionsTable.h"
 #include "platform/db/DbErrors.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
@@ -26,6 +29,7 @@
 #include "posting/NewAccountEntry.h"
 #include "posting/NewAccounts.h"
 #include "posting/PostingFixture.h"
+#include "register/ArrivedTransactions.h"
 #include "register/Matching.h"
 #include "register/RowAudit.h"
 #include "support/LockWaitWatch.h"
@@ -433,7 +437,8 @@ TEST_P(PostRowTest, AFailureAtAnyWriteLeavesTheLedgerAsBefore) {
 // account and payee, the balances written next (they answer whether a limit comes near: nothing
 // else is read before a write), the transaction row (no savepoint inside the row's transaction)
 // and the memo line. On MariaDB one statement writes the balances, and the transaction row takes
-// the number after the highest in its own statement; on SQLite each balance row is updated by its
+// the number after the highest in its own statement, which also reads whether the highest is this
+// program's last post (by its key); on SQLite each balance row is updated by its
 // key, and the read of the account and payee also answers the reservation's reads of the highest
 // number and of the number after it. The first row after the connection opens is not counted: it
 // learns the tables' columns.
@@ -482,8 +487,8 @@ TEST_P(PostRowTest, APostedRowRunsItsStatementsOnly) {
     // The row's account and payee (still the ledger's, read by one join), the four balances, the
     // transaction, the memo line and the commit: five round trips (the transaction begins with
     // its first statement).
-    EXPECT_EQ(joined, "START TRANSACTION\nSELECT Accounts Payee\nINSERT Balances\nINSERT Transactions Transactions\n"
-                      "REPLACE Distributions\nCOMMIT\n");
+    EXPECT_EQ(joined, "START TRANSACTION\nSELECT Accounts Payee\nINSERT Balances\n"
+                      "INSERT Transactions Transactions Transactions\nREPLACE Distributions\nCOMMIT\n");
   } else {
     // Each balance row by its key: the row's account, the journal and their two class totals.
     EXPECT_EQ(joined, "BEGIN IMMEDIATE\nSELECT Accounts Payee Transactions Transactions UNION\nUPDATE Balances\n"
@@ -672,6 +677,66 @@ TEST_P(PostRowTest, ANumberRefusedAsTakenIsTakenAgainFromTheHighest) {
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions WHERE Trans_No >= " + std::to_string(next)), "1\n");
     EXPECT_EQ(changes(before, balances()).at(42), FromMarch(500));
     EXPECT_EQ(unbalancedMonths(), "");
+  }
+}
+
+// After this program's own post, a register row's check reads nothing while the year's highest
+// transaction is that post as stored, whatever its status or payee became since; once another
+// transaction is the highest (stored after it, or under its number after another user deleted it)
+// the check reads what the journal holds since.
+TEST_P(PostRowTest, TheCheckAfterThisProgramsOwnPostReadsOnlyWhenAnotherTransactionIsTheHighest) {
+  fill(1, {});
+  // What the other user does after this program's post, numbered `own`.
+  const std::string journalNo = std::to_string(checking());
+  const auto another = [&](const std::string& number) {
+    return "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Account_No, Amount, Trans_Date) "
+           "VALUES (1, " + number + ", 2024, 3, " + journalNo + ", 99, 5, '2024-03-15')";
+  };
+  struct Case {
+    const char* meanwhile;
+    std::function<std::vector<std::string>(const std::string& own)> statements;
+    bool reads;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](const std::string&) { return std::vector<std::string>{}; }, false},
+      {"its status and payee changed",
+       [](const std::string& own) {
+         return std::vector<std::string>{"UPDATE Transactions SET Status = 1, Pay_No = 58 WHERE Trans_No = " + own};
+       },
+       false},
+      {"another stored after it",
+       [&](const std::string& own) { return std::vector<std::string>{another(own + " + 1")}; }, true},
+      {"another stored under its number after it was deleted",
+       [&](const std::string& own) {
+         return std::vector<std::string>{"DELETE FROM Distributions WHERE Trans_No = " + own,
+                                         "DELETE FROM Transactions WHERE Trans_No = " + own, another(own)};
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    Session::JournalAccountNo() = static_cast<std::int32_t>(checking());
+    Register::SeenTransactions seen;
+    for (const TransactionsTable::TrnWithNames& t : *TransactionsTable::TRNReadJournalAfter(checking(), 0))
+      seen.emplace_back(t.trn.transNo, TransactionsTable::IdentityOf(t.trn));
+    Register::NoteLedgerRead(std::move(seen));
+    PostRow::RowToPost row = charge(1234);
+    row.registerRow = 1;
+    row.date = static_cast<std::int16_t>(15 + 3 * 32 + 44 * 512);
+    PostRow::Written own;
+    ASSERT_EQ(PostRow::WriteRowToLedger(row, checking(), own), PostRow::Outcome::Posted);
+    Register::NoteOwnTransaction(own.transNo, own.identity);
+    for (const std::string& sql : c.statements(std::to_string(own.transNo))) db->execute(sql, {});
+    int journalReads = 0;
+    LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+      if (sql.find("KV_Memo") != std::string::npos) ++journalReads;
+      return std::nullopt;
+    });
+    PostRow::Written next;
+    row.cents = 2345;
+    EXPECT_EQ(PostRow::WriteRowToLedger(row, checking(), next), PostRow::Outcome::Posted);
+    LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+    EXPECT_EQ(journalReads > 0, c.reads);
   }
 }
 

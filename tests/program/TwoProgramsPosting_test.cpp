@@ -382,6 +382,48 @@ TEST_P(TwoProgramsPosting, ANumberTheLoadSawThatIsGivenOutAgainIsFound) {
   expectPairedWithTheirTransactions();
 }
 
+// This program posts the fee alone; another user of the host deletes it, and the other program's
+// fuel, posted next, takes its number. The year's highest number is then this program's last post
+// again, but another transaction: this program's post of the fuel finds it there, names it, and the
+// fuel is in the ledger once.
+TEST_P(TwoProgramsPosting, AnotherTransactionUnderThisProgramsLastNumberIsFound) {
+  // Of the two new rows, only the one named is marked (the matched rows stay marked).
+  const auto markOnly = [this](const std::string& name) {
+    for (const std::string row : {"GAS-N-GO #1234", "MONTHLY SERVICE FEE"}) {
+      const int at = rowsByName().at(row);
+      if (Register::IsRowToBePosted(at) != (row == name)) {
+        EXPECT_TRUE(w().grdKVTrn.userToggleCheck(col::Post, at)) << row;
+      }
+    }
+  };
+  std::string feeNo;
+  const kvtest::TwoOutputs outputs = twoPrograms([&](const std::string& who, kvtest::OtherProgram& other) {
+    if (who == "second") {
+      other.hear();
+      markOnly("GAS-N-GO #1234");
+      const std::string boxes = post();
+      other.tell();
+      return boxes;
+    }
+    markOnly("MONTHLY SERVICE FEE");
+    std::string boxes = post();
+    feeNo = transNos("5");
+    const std::string where = " WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = " + feeNo;
+    for (const char* table : {"Distributions", "Transactions"})
+      ledger->connect()->execute(std::string("DELETE FROM ") + table + where, {});
+    other.tell();
+    other.hear();
+    markOnly("GAS-N-GO #1234");
+    return boxes + "|\n" + post();
+  });
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.second, "Post 11 Transactions for Mar?\n");
+  EXPECT_EQ(transNos("45.67"), feeNo);
+  EXPECT_EQ(outputs.first, "Post 11 Transactions for Mar?\n|\nPost 1 Transactions for Mar?\n" +
+                               postedElsewhere({found(Fuel, {"45.67"})}) + "\n");
+  EXPECT_TRUE(Register::IsRowMatched(rowsByName().at("GAS-N-GO #1234")));
+}
+
 // This program splits the fuel into 30.00 and 15.67 and saves its rows to the unposted file, then
 // loads that file; the other program posts the statement whole. Read back, the two fuel rows are
 // the line's rows again: both pair with the other's 45.67 and neither is posted.

@@ -249,7 +249,8 @@ namespace {
 
 // The balances of the accounts (Account_No, Balance0..12), and when highest is given, one row
 // more unless the year has no transaction: Account_No NULL, the year's highest Trans_No as
-// Balance0 and, as Balance1, the number after it when that is in use.
+// Balance0 and, as Balance1, the number after it when that is in use; then, after the balances,
+// the highest transaction's identity (Null in the balances' rows).
 bool readBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year, std::vector<Months>& balances,
                     std::vector<bool>* found, std::optional<TransactionsTable::HighestNumber>* highest) {
   balances.assign(accounts.size(), Months{});
@@ -273,7 +274,12 @@ bool readBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year
     for (int i = 0; i <= 12; ++i) columns += ", " + F(5, i);
     // Locked through the key, as the update of these rows finds them.
     const std::string byKey = kv::dialect::PrimaryKeyOnly(engine);
-    kv::SqlText balanceRows = "SELECT " + columns + " FROM " + Table + byKey + " WHERE " + F(1) + " = " +
+    // The identity's columns come after the balances: a date among them would make the engine
+    // answer every balance as text.
+    std::string identity;
+    if (highest)
+      for (std::size_t i = 0; i < TransactionsTable::HighestIdentityColumns; ++i) identity += ", NULL";
+    kv::SqlText balanceRows = "SELECT " + columns + identity + " FROM " + Table + byKey + " WHERE " + F(1) + " = " +
                               Plain(entity()) + " AND " + F(3) + " = " + Plain(year) + " AND " + F(2) + " IN (" +
                               list + ")";
     if (!highest) return balanceRows;
@@ -306,9 +312,9 @@ bool readBalancesOf(const std::vector<std::int32_t>& accounts, std::int16_t year
         kv::RunStep(
             "highest",
             [&] {
-              *highest = TransactionsTable::HighestNumber{
-                  .highest = kv::CLng(SQLFieldNumberAt(1, F(5, 0), rs()).toDouble()),
-                  .nextInUse = !rs()->Fields(2).isNull()};
+              const std::vector<kv::FieldValue>* row = rs()->CurrentValues();
+              if (!row) throw kv::RuntimeError(kv::err::NoCurrentRecord);
+              *highest = TransactionsTable::HighestNumberOfRow(*row, 1);
             },
             ask);
       } else if (step == kv::StepOutcome::Done) {

@@ -1,6 +1,7 @@
 #include "ledger/tables/TransactionsTable.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -67,6 +68,10 @@ std::optional<std::int32_t> maxTransNo() {
 }
 
 }  // namespace
+
+TrnIdentity IdentityOf(const TrnRecord& trn) {
+  return {.date = trn.date, .cents = std::llround(trn.amount), .checkNo = trn.checkNo, .account = trn.account};
+}
 
 std::string TRNFieldName(std::int16_t field) {
   static constexpr std::array<const char*, 14> names = {
@@ -342,8 +347,7 @@ std::optional<HighestNumber> ReadHighestNumber() {
     const kv::QueryResult read = connection->execute(sql);
     // A year without transactions: number 1 is free.
     if (read.rows.empty()) return HighestNumber{};
-    const std::vector<kv::FieldValue>& row = read.rows.front();
-    return HighestNumber{.highest = static_cast<std::int32_t>(row.at(0).toInteger()), .nextInUse = !row.at(1).isNull()};
+    return HighestNumberOfRow(read.rows.front(), 0);
   } catch (const kv::RuntimeError& e) {
     if (trace) QueryRunner::SQLLog(0, "Error: " + Str(e.number()) + " " + e.description());
     return std::nullopt;
@@ -354,11 +358,31 @@ kv::SqlText HighestNumberSelect(std::int16_t year, const std::string& before, co
                                 const std::string& byKey) {
   // The highest number as the last row of the year, joined to the row of the number after it.
   const std::string transNo = TRNFieldName(2);
-  return "SELECT " + before + "m." + transNo + ", t." + transNo + after + " FROM " + Table + " m" + byKey +
+  const std::string identity =
+      ", m." + TRNFieldName(8) + ", m." + TRNFieldName(10) + ", m." + TRNFieldName(6) + ", m." + TRNFieldName(12);
+  return "SELECT " + before + "m." + transNo + ", t." + transNo + after + identity + " FROM " + Table + " m" + byKey +
          " LEFT JOIN " + Table + " t" + byKey + " ON t." + TRNFieldName(1) + " = m." + TRNFieldName(1) + " AND t." +
          TRNFieldName(3) + " = m." + TRNFieldName(3) + " AND t." + transNo + " = m." + transNo + " + 1 WHERE m." +
          TRNFieldName(1) + " = " + Plain(entity()) + " AND m." + TRNFieldName(3) + " = " + Plain(year) +
          " ORDER BY m." + transNo + " DESC LIMIT 1";
+}
+
+HighestNumber HighestNumberOfRow(const std::vector<kv::FieldValue>& row, std::size_t at) {
+  HighestNumber read{.highest = static_cast<std::int32_t>(row.at(at).toInteger()), .nextInUse = !row.at(at + 1).isNull()};
+  if (row.size() < at + 2 + HighestIdentityColumns) return read;
+  const auto identity = row.end() - HighestIdentityColumns;
+  try {
+    // As unpack reads them.
+    TrnRecord rec;
+    rec.date = DateNoOfValue(identity[0]);
+    rec.amount = TableSupport::CentsFromDb(NumberOfValue(identity[1]));
+    rec.checkNo = LongOfValue(identity[2]);
+    rec.account = LongOfValue(identity[3]);
+    read.identity = IdentityOf(rec);
+  } catch (const kv::RuntimeError&) {
+    // Unknown: the caller reads what it needs.
+  }
+  return read;
 }
 
 std::int32_t GetNextTransNo(const TrnRecord* whole, const std::optional<HighestNumber>& known) {
@@ -379,30 +403,46 @@ std::int32_t GetNextTransNo(const TrnRecord* whole, const std::optional<HighestN
   }
 }
 
-std::int32_t InsertUnderNextTransNo(const TrnRecord& whole) {
+std::int32_t InsertUnderNextTransNo(const TrnRecord& whole, const HighestNumber* expected, HighestNumber* before) {
   const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
   if (!connection) return 0;  // the connection layer has told the user
   const std::int16_t year = LedgerConnection::CurrentYear();
   const std::string transNo = TRNFieldName(2);
+  // No transaction is numbered 0: without one expected, none is found.
+  const std::int32_t expectedNo = expected && expected->identity ? expected->highest : 0;
+  const TrnIdentity expectedAs = expectedNo > 0 ? *expected->identity : TrnIdentity{};
+  // The answer carries above the number's 32 bits whether the highest was the transaction expected.
+  constexpr std::int64_t ExpectedFound = std::int64_t{1} << 32;
   static TableSupport::ReboundStatement insert;
   const kv::SqlText sql = insert.with(
       0,
-      {std::int64_t{entity()}, std::int64_t{year}, std::int64_t{whole.month}, std::int64_t{whole.journal},
-       std::int64_t{whole.checkNo}, std::int64_t{whole.payeeNo}, SQLDayNoText(whole.date), std::int64_t{whole.status},
-       whole.amount / 100.0, std::string("$"), std::int64_t{whole.account}, std::int64_t{whole.disNo},
-       std::int64_t{whole.invMemoNo}, std::int64_t{entity()}, std::int64_t{year}},
+      {std::int64_t{entity()}, std::int64_t{expectedNo}, std::int64_t{entity()}, std::int64_t{year},
+       std::int64_t{expectedNo}, SQLDayNoText(expectedAs.date), expectedAs.cents, std::int64_t{expectedAs.checkNo},
+       std::int64_t{expectedAs.account}, ExpectedFound, ExpectedFound, std::int64_t{year}, std::int64_t{whole.month},
+       std::int64_t{whole.journal}, std::int64_t{whole.checkNo}, std::int64_t{whole.payeeNo}, SQLDayNoText(whole.date),
+       std::int64_t{whole.status}, whole.amount / 100.0, std::string("$"), std::int64_t{whole.account},
+       std::int64_t{whole.disNo}, std::int64_t{whole.invMemoNo}, std::int64_t{entity()}, std::int64_t{year}},
       [&] {
         std::string columns;
         for (std::int16_t f = 1; f <= 14; ++f) columns.append(f > 1 ? ", " : "").append(TRNFieldName(f));
+        // Whether the highest number is the one expected and its row still holds what tells the
+        // transaction expected from another: read with the highest, at the cost of one key.
+        const kv::SqlText found = "IF(MAX(" + transNo + ") = " + Plain(expectedNo) + " AND EXISTS (SELECT 1 FROM " +
+                                  Table + " h WHERE h." + TRNFieldName(1) + " = " + Plain(entity()) + " AND h." +
+                                  TRNFieldName(3) + " = " + Plain(year) + " AND h." + transNo + " = " +
+                                  Plain(expectedNo) + " AND h." + TRNFieldName(8) + " = " +
+                                  SQLQuote(SQLDayNoText(expectedAs.date)) + " AND ROUND(h." + TRNFieldName(10) +
+                                  " * 100) = " + Plain(expectedAs.cents) + " AND h." + TRNFieldName(6) + " = " +
+                                  Plain(expectedAs.checkNo) + " AND h." + TRNFieldName(12) + " = " +
+                                  Plain(expectedAs.account) + "), " + Plain(ExpectedFound) + ", 0)";
         // The values as the reservation stores them. The number goes back in the statement's
-        // answer as LAST_INSERT_ID: no result set to send and read.
+        // answer as LAST_INSERT_ID, with what was found: no result set to send and read.
         const kv::SqlText values =
-            Plain(entity()) + ", LAST_INSERT_ID(COALESCE(MAX(" + transNo + "), 0) + 1), " + Plain(year) + ", " +
-            Plain(whole.month) +
-            ", " + Plain(whole.journal) + ", " + Plain(whole.checkNo) + ", " + Plain(whole.payeeNo) + ", " +
-            SQLQuote(SQLDayNoText(whole.date)) + ", " + Plain(whole.status) + ", " +
-            TableSupport::PlainDouble(whole.amount / 100.0) + ", " + SQLQuote("$") + ", " + Plain(whole.account) +
-            ", " + Plain(whole.disNo) + ", " + Plain(whole.invMemoNo);
+            Plain(entity()) + ", LAST_INSERT_ID(COALESCE(MAX(" + transNo + "), 0) + 1 + " + found + ") MOD " +
+            Plain(ExpectedFound) + ", " + Plain(year) + ", " + Plain(whole.month) + ", " + Plain(whole.journal) +
+            ", " + Plain(whole.checkNo) + ", " + Plain(whole.payeeNo) + ", " + SQLQuote(SQLDayNoText(whole.date)) +
+            ", " + Plain(whole.status) + ", " + TableSupport::PlainDouble(whole.amount / 100.0) + ", " +
+            SQLQuote("$") + ", " + Plain(whole.account) + ", " + Plain(whole.disNo) + ", " + Plain(whole.invMemoNo);
         return "INSERT INTO " + std::string(Table) + " (" + columns + ") SELECT " + values + " FROM " + Table +
                " WHERE " + entityYearWhere(entity(), year);
       });
@@ -414,13 +454,22 @@ std::int32_t InsertUnderNextTransNo(const TrnRecord& whole) {
     if (trace) QueryRunner::SQLLog(0, sql.rendered());
     try {
       const kv::QueryResult stored = connection->execute(sql);
-      if (stored.rowsAffected == 1 && stored.lastInsertId > 0) return static_cast<std::int32_t>(stored.lastInsertId);
-      throw kv::RuntimeError(kv::err::NoCurrentRecord);
+      const std::int64_t number = stored.lastInsertId % ExpectedFound;
+      if (stored.rowsAffected != 1 || number <= 0) throw kv::RuntimeError(kv::err::NoCurrentRecord);
+      if (before) {
+        *before = HighestNumber{.highest = static_cast<std::int32_t>(number - 1)};
+        if (stored.lastInsertId >= ExpectedFound) before->identity = expectedAs;
+      }
+      return static_cast<std::int32_t>(number);
     } catch (const kv::RuntimeError& e) {
       if (trace) QueryRunner::SQLLog(0, "Error: " + Str(e.number()) + " " + e.description());
       if (kv::dberr::IsDuplicateKey(e) && ++collisions < Collisions) continue;
       // A lost link is no busy database: the box below leaves it out.
-      if (!e.followOn() && TableSupport::IsReservationBusyError(e.number())) return GetNextTransNo(&whole);
+      if (!e.followOn() && TableSupport::IsReservationBusyError(e.number())) {
+        const std::int32_t number = GetNextTransNo(&whole);
+        if (before) *before = HighestNumber{.highest = number - 1};
+        return number;
+      }
       // The box names the number the statement tried. None is left past the largest there can be
       // (the engine refuses the number after it): the user is told that instead.
       const std::optional<std::int32_t> tried = TableSupport::NumberAfter(maxTransNo().value_or(0), "transaction");

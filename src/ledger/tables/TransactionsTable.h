@@ -10,6 +10,7 @@
 // 'yyyy-mm-dd' in the database, 1801-01-01 standing for no date.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "ledger/QueryRunner.h"
 #include "ledger/TableSupport.h"
+#include "platform/db/FieldValue.h"
 #include "platform/db/SqlText.h"
 
 namespace TransactionsTable {
@@ -42,6 +44,17 @@ struct TrnRecord {
   std::int32_t invMemoNo = 0;  // Memo_No of its investment memo; 0 none
   friend bool operator==(const TrnRecord&, const TrnRecord&) = default;
 };
+
+// What tells one transaction from another stored later under the same number: its date, amount,
+// check number and account. Its status (carried by posting) and its payee (a merge) may change.
+struct TrnIdentity {
+  std::int16_t date = 0;
+  std::int64_t cents = 0;
+  std::int32_t checkNo = 0;
+  std::int32_t account = 0;
+  bool operator==(const TrnIdentity&) const = default;
+};
+TrnIdentity IdentityOf(const TrnRecord& trn);
 
 // Column name of field 1 to 14 (Entity_No ... InvMemo_No); any other number shows
 // "invalid Index n for TRNFieldName$()" and gives "".
@@ -84,10 +97,12 @@ bool TRNSQLUpdate(std::int16_t year, const TrnRecord& rec);
 std::int32_t MAXTRNNo();
 // What the reservation's first two reads answer (the year's highest number, read as MAXTRNNo
 // reads it, and whether the number after it is in use), when a caller has read them already in
-// its own transaction with the same row locks, joined to a read of its own.
+// its own transaction with the same row locks, joined to a read of its own; and the identity of
+// the transaction under the highest number, when the read answered it.
 struct HighestNumber {
   std::int32_t highest = 0;
   bool nextInUse = false;
+  std::optional<TrnIdentity> identity = std::nullopt;
 };
 // What the reservation's first two reads answer, read in one statement of CurrentYear, for a
 // caller whose transaction already holds what orders the postings (on SQLite the write lock on
@@ -95,12 +110,18 @@ struct HighestNumber {
 // boxes tell of the failure.
 std::optional<HighestNumber> ReadHighestNumber();
 // The select of those two reads, for a statement of the caller's: one row of the year's highest
-// Trans_No and the Trans_No after it when that is in use (else Null), no row for a year without
-// transactions. `before` and `after` are the caller's columns around the two (each part of a
-// UNION ALL answers as many); byKey as the caller reaches the rows (dialect::PrimaryKeyOnly).
-// Its values, in their order: the current entity and the year.
+// Trans_No and the Trans_No after it when that is in use (else Null), then the caller's `after`
+// columns, then the highest transaction's date, amount, check number and account (its last
+// HighestIdentityColumns values); no row for a year without transactions. `before` are the
+// caller's columns ahead of them (each part of a UNION ALL answers as many); byKey as the caller
+// reaches the rows (dialect::PrimaryKeyOnly). Its values, in their order: the current entity and
+// the year.
 kv::SqlText HighestNumberSelect(std::int16_t year, const std::string& before, const std::string& after,
                                 const std::string& byKey);
+inline constexpr std::size_t HighestIdentityColumns = 4;
+// What a row of HighestNumberSelect answers, the highest number at `at`. Without its identity when
+// a value of it cannot be read.
+HighestNumber HighestNumberOfRow(const std::vector<kv::FieldValue>& row, std::size_t at);
 // Creates the key-only row of the next free number of the year and returns the number; 0 when
 // none could be reserved (the user answered No to the busy question, or gave up on an error).
 // Given a whole transaction (its number aside), the new row holds all of it at once. Given what
@@ -154,7 +175,11 @@ std::int32_t GetNextTransNo(const TrnRecord* whole = nullptr, const std::optiona
 // lock goes to the reservation (GetNextTransNo), which waits it out and reads again; any other
 // failure shows the reservation's "SQL Insert Error" box (Retry runs the statement again). 0 when
 // nothing was stored.
-std::int32_t InsertUnderNextTransNo(const TrnRecord& whole);
+// `expected`, when given: the highest transaction the caller expects (its number and identity).
+// `before`, when given, becomes the highest number before the one stored, with expected's
+// identity only when the statement found the transaction expected under it, still as expected.
+std::int32_t InsertUnderNextTransNo(const TrnRecord& whole, const HighestNumber* expected = nullptr,
+                                    HighestNumber* before = nullptr);
 // Transactions of the current entity, every year, whose Account_No or Journal_No is the
 // account and whose status code is above 0.
 std::int32_t TRNCountForAct(std::int32_t account);

@@ -142,14 +142,16 @@ TEST_P(Balances, EveryStoredFormOfABalanceReadsAsCents) {
 
 // A posted row reads its balances and the year's highest transaction number in one statement,
 // inside its transaction and outside one alike: the balances as above, accounts without a row
-// (0 among them) not found, the highest number of the entity's year with the next one free; a
-// year without transactions leaves the number to the reservation's own reads.
+// (0 among them) not found, the highest number of the entity's year with the next one free and
+// what tells its transaction apart (date, amount, check number, account); a year without
+// transactions leaves the number to the reservation's own reads.
 TEST_P(Balances, TheBalancesAndTheHighestTransactionNumberAreReadTogether) {
   seedRow();
   exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance0, Balance3) VALUES (7, -1, 2004, 1, 2.5)");
   exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Balance3) VALUES (7, 0, 2005, 9)");
-  exec("INSERT INTO Transactions (Entity_No, Trans_No, Yr) VALUES (7, 40, 2004), (7, 41, 2004), (7, 90, 2005), "
-       "(8, 95, 2004)");
+  exec("INSERT INTO Transactions (Entity_No, Trans_No, Yr) VALUES (7, 40, 2004), (7, 90, 2005), (8, 95, 2004)");
+  exec("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Trans_Date, Amount, Check_No, Account_No) "
+       "VALUES (7, 41, 2004, '2004-05-06', -12.34, 1001, 1200)");
   const std::shared_ptr<kv::Connection>& connection = LedgerConnection::SQLConnection();
   for (const bool inTransaction : {false, true}) {
     SCOPED_TRACE(inTransaction ? "in a transaction" : "outside a transaction");
@@ -168,6 +170,9 @@ TEST_P(Balances, TheBalancesAndTheHighestTransactionNumberAreReadTogether) {
     ASSERT_TRUE(highest.has_value());
     EXPECT_EQ(highest->highest, 41);
     EXPECT_FALSE(highest->nextInUse);
+    const TransactionsTable::TrnIdentity identity{
+        .date = PackedDates::DateToPackedDate(kv::DateSerial(2004, 5, 6)), .cents = -1234, .checkNo = 1001, .account = 1200};
+    EXPECT_EQ(highest->identity, identity);
 
     ASSERT_TRUE(BALSQLReadBalancesAndHighestTrans({1200, 0}, 2003, read, found, highest));
     EXPECT_EQ(found, (std::vector<bool>{false, false}));

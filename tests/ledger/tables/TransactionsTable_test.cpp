@@ -260,6 +260,46 @@ TEST_P(Transactions, AReservationTakesTheHighestNumberItsCallerRead) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM Transactions WHERE Entity_No = 5 AND Trans_No IN (119, 120)"), 2);
 }
 
+// On MariaDB the statement that stores a transaction under the next number also tells whether
+// the highest before it was the transaction the caller expects: its number, and its date, amount,
+// check number and account as expected. The number stored is the next one either way.
+TEST_P(Transactions, TheInsertUnderTheNextNumberTellsWhetherTheHighestWasTheOneExpected) {
+  if (GetParam() == kv::Engine::SQLite) GTEST_SKIP() << "SQLite's posting reads the highest before it stores";
+  ASSERT_TRUE(TRNSQLInsert(Year, exampleTransaction()));  // 118, a charge of 25.50 on 03/15
+  const TrnIdentity stored = IdentityOf(exampleTransaction());
+  const auto differing = [&](auto change) {
+    TrnIdentity other = stored;
+    change(other);
+    return other;
+  };
+  struct Case {
+    const char* name;
+    std::optional<HighestNumber> expected;
+    bool found;
+  };
+  const Case cases[] = {
+      {"as stored", HighestNumber{.highest = 118, .identity = stored}, true},
+      {"none expected", std::nullopt, false},
+      {"another number", HighestNumber{.highest = 117, .identity = stored}, false},
+      {"another date", HighestNumber{.highest = 118, .identity = differing([](TrnIdentity& t) { ++t.date; })}, false},
+      {"another amount", HighestNumber{.highest = 118, .identity = differing([](TrnIdentity& t) { t.cents = 2550; })},
+       false},
+      {"another check", HighestNumber{.highest = 118, .identity = differing([](TrnIdentity& t) { t.checkNo = 1001; })},
+       false},
+      {"another account", HighestNumber{.highest = 118, .identity = differing([](TrnIdentity& t) { ++t.account; })},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HighestNumber before{.highest = -1, .identity = TrnIdentity{}};
+    EXPECT_EQ(InsertUnderNextTransNo(exampleTransaction(), c.expected ? &*c.expected : nullptr, &before), 119);
+    EXPECT_EQ(before.highest, 118);
+    EXPECT_EQ(before.identity, c.found ? std::optional(stored) : std::nullopt);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Transactions WHERE Entity_No = 5 AND Trans_No = 119 AND Amount = -25.5"), 1);
+    run("DELETE FROM Transactions WHERE Entity_No = 5 AND Trans_No = 119");
+  }
+}
+
 TEST_P(Transactions, ThreeBusyFailuresAreRetriedThenTheUserIsAsked) {
   holdDatabaseBusy();
   markTrace();
