@@ -140,12 +140,15 @@ void openLedger(const kvtest::TempLedger& ledger) {
 
 // The journal's transactions as a load reads them: from now on each row posted is checked against
 // what others post into the journal (one read a row at most), its own passed over.
-void noteLedgerRead(std::int32_t journal) {
+bool noteLedgerRead(std::int32_t journal) {
   Session::JournalAccountNo() = journal;
   Register::SeenTransactions seen;
-  for (const TransactionsTable::TrnWithNames& t : *TransactionsTable::TRNReadJournalAfter(journal, 0))
+  const auto read = TransactionsTable::TRNReadJournalAfter(journal, 0);
+  if (!read) return false;
+  for (const TransactionsTable::TrnWithNames& t : *read)
     seen.emplace_back(t.trn.transNo, TransactionsTable::IdentityOf(t.trn));
   Register::NoteLedgerRead(std::move(seen));
+  return true;
 }
 
 // A charge of the demo's grocery payee on 03/15/2024 from register row 1, as the run hands it to the
@@ -195,7 +198,10 @@ void BM_PostRows(benchmark::State& state) {
   const auto journal = static_cast<std::int32_t>(ledger.demo().checking);
   // Ours posts as the run posts a register row: first checked against what other programs posted
   // into the journal since the ledger rows were read, its own rows passed over.
-  noteLedgerRead(journal);
+  if (!noteLedgerRead(journal)) {
+    state.SkipWithError("the journal could not be read");
+    return;
+  }
   PostRow::RowToPost row = groceryRow(ledger);
   // Both ledgers are made before the clock starts. The rows go in blocks, ours and the plain
   // writer's in turn, which goes first changing from block to block: a change of the machine's
@@ -271,7 +277,10 @@ double postBesideOthers(kv::Engine engine, int rows, int others) {
   grid.SetText(Register::col::LedgerDate, 1, "03/15/2024");
   grid.SetText(Register::col::Payee, 1, "Main Street Grocery");
   Register::BindRegisterControls({.grdKVTrn = &grid, .grdHVTrn = &ledgerGrid});
-  noteLedgerRead(journal);
+  if (!noteLedgerRead(journal)) {
+    Register::BindRegisterControls({});
+    return -1;
+  }
   {
     // The other user's transactions: of the payee, on every day of March, of amounts from 500.00.
     const std::shared_ptr<kv::Connection> other = ledger.connect();
@@ -331,7 +340,7 @@ void BM_PostRowsBesideAnotherUser(benchmark::State& state) {
     for (int round = 0; round < 2; ++round) {
       const double a = postBesideOthers(engine, rows, 0), b = postBesideOthers(engine, rows, 1500);
       if (a < 0 || b < 0) {
-        state.SkipWithError("a row was refused");
+        state.SkipWithError("the journal could not be read, or a row was refused");
         return;
       }
       alone = std::min(alone, a);

@@ -717,7 +717,9 @@ TEST_P(PostRowTest, TheCheckAfterThisProgramsOwnPostReadsOnlyWhenAnotherTransact
     SCOPED_TRACE(c.meanwhile);
     Session::JournalAccountNo() = static_cast<std::int32_t>(checking());
     Register::SeenTransactions seen;
-    for (const TransactionsTable::TrnWithNames& t : *TransactionsTable::TRNReadJournalAfter(checking(), 0))
+    const auto journal = TransactionsTable::TRNReadJournalAfter(checking(), 0);
+    ASSERT_TRUE(journal);
+    for (const TransactionsTable::TrnWithNames& t : *journal)
       seen.emplace_back(t.trn.transNo, TransactionsTable::IdentityOf(t.trn));
     Register::NoteLedgerRead(std::move(seen));
     PostRow::RowToPost row = charge(1234);
