@@ -126,7 +126,7 @@ PassTimes runThreePasses(const std::vector<MatchRow>& rows, const std::vector<Ma
     if (!engine.RowMatched(r) && engine.IsDepositRow(r)) t.matched += !engine.MatchGroup(r).empty();
   const auto second = Clock::now();
   const std::string payee = "ACME SUPPLY";
-  for (int r = 0; r < n; ++r) {
+  for (const int r : engine.RowsByDay(n)) {
     if (engine.RowMatched(r)) continue;
     ++t.thirdTried;
     t.thirdMatched += !engine

@@ -123,11 +123,13 @@ struct SplitRuns {
   std::vector<std::int64_t> prefix;   // prefix[k]: the cents of lines 0..k-1 (narrow only)
   bool narrow = true;                 // every sum within Safe
   int direction = 1;                  // 1: no line takes from the sum, -1: no line adds to it, 0: both kinds
-  // Both kinds: every (sum, k) in order of size, the distinct sums with the last k that has each,
-  // and a bit for each sum's hash, which rules most starts out at the cost of one bit.
-  std::vector<std::pair<std::int64_t, int>> sorted;
-  std::vector<std::int64_t> sums;
-  std::vector<int> lastAt;
+  // Both kinds: each distinct sum in a table open to probing, with the first and last k that
+  // have it and the next k of the same sum after each; and a bit for each sum's hash, which
+  // rules most starts out at the cost of one bit. Built in one walk, without sorting.
+  std::vector<std::int64_t> slotSum;
+  std::vector<int> slotFirst, slotLast;  // -1: an empty slot
+  std::vector<int> nextOfSum;            // by k: the next k of its sum, -1 for none
+  std::size_t slotMask = 0;
   std::vector<std::uint64_t> hashed;
   int hashShift = 64;
 
@@ -136,64 +138,72 @@ struct SplitRuns {
     // A ledger's rows come mostly in their numbering already.
     const auto byNumber = [](const Line& a, const Line& b) { return std::get<0>(a) < std::get<0>(b); };
     if (!std::is_sorted(given.begin(), given.end(), byNumber)) std::stable_sort(given.begin(), given.end(), byNumber);
-    lines.clear();
-    numbers.clear();
-    cents.clear();
-    for (const auto& [number, l, c] : given) {
-      lines.push_back(l);
-      numbers.push_back(number);
-      cents.push_back(c);
-    }
+    lines.resize(given.size());
+    numbers.resize(given.size());
+    cents.resize(given.size());
+    for (std::size_t i = 0; i < given.size(); ++i) std::tie(numbers[i], lines[i], cents[i]) = given[i];
     prepare();
   }
 
   void prepare() {
-    prefix.assign(1, 0);
+    prefix.resize(cents.size() + 1);
+    prefix[0] = 0;
     narrow = true;
     bool adds = false, takes = false;
-    for (const std::int64_t c : cents) {
+    for (std::size_t i = 0; i < cents.size(); ++i) {
+      const std::int64_t c = cents[i];
       adds = adds || c > 0;
       takes = takes || c < 0;
       std::int64_t next = 0;
-      narrow = narrow && !__builtin_add_overflow(prefix.back(), c, &next) && next > -Safe && next < Safe;
-      prefix.push_back(narrow ? next : 0);
+      narrow = narrow && !__builtin_add_overflow(prefix[i], c, &next) && next > -Safe && next < Safe;
+      prefix[i + 1] = narrow ? next : 0;
     }
     direction = adds && takes ? 0 : takes ? -1 : 1;
-    sorted.clear();
-    if (!narrow || direction != 0) return;
-    for (std::size_t k = 0; k < prefix.size(); ++k) sorted.emplace_back(prefix[k], static_cast<int>(k));
-    std::sort(sorted.begin(), sorted.end());
-    index();
+    if (narrow && direction == 0) index();
   }
 
-  std::size_t hashOf(std::int64_t sum) const {
-    return static_cast<std::size_t>((static_cast<std::uint64_t>(sum) * 0x9E3779B97F4A7C15ull) >> hashShift);
+  static std::uint64_t spread(std::int64_t sum) { return static_cast<std::uint64_t>(sum) * 0x9E3779B97F4A7C15ull; }
+  std::size_t hashOf(std::int64_t sum) const { return static_cast<std::size_t>(spread(sum) >> hashShift); }
+
+  // The slot of `sum`: where it is, or the empty slot where it would go.
+  std::size_t slotOf(std::int64_t sum) const {
+    std::size_t at = static_cast<std::size_t>(spread(sum) >> 32) & slotMask;
+    while (slotFirst[at] >= 0 && slotSum[at] != sum) at = (at + 1) & slotMask;
+    return at;
   }
 
   void index() {
-    sums.clear();
-    lastAt.clear();
-    for (const auto& [value, k] : sorted) {
-      if (sums.empty() || sums.back() != value) {
-        sums.push_back(value);
-        lastAt.push_back(k);
-      } else {
-        lastAt.back() = k;
-      }
-    }
+    const std::size_t count = prefix.size();
+    std::size_t slots = 16;
+    while (slots < 2 * count) slots *= 2;
+    slotMask = slots - 1;
+    slotSum.resize(slots);
+    slotFirst.assign(slots, -1);
+    slotLast.resize(slots);
+    nextOfSum.resize(count);
     // About sixty bits a sum: one start in sixty whose target is no sum reads more than its bit.
     int bits = 12;
-    while ((std::size_t{1} << bits) < sums.size() * 64 && bits < 24) ++bits;
+    while ((std::size_t{1} << bits) < count * 64 && bits < 24) ++bits;
     hashShift = 64 - bits;
     hashed.assign((std::size_t{1} << bits) / 64, 0);
-    for (const std::int64_t sum : sums) {
-      const std::size_t h = hashOf(sum);
-      hashed[h >> 6] |= std::uint64_t{1} << (h & 63);
+    // Walking back, each k goes before the later ones of its sum.
+    for (std::size_t k = count; k-- > 0;) {
+      const std::int64_t sum = prefix[k];
+      const std::size_t at = slotOf(sum);
+      if (slotFirst[at] < 0) {
+        slotSum[at] = sum;
+        slotLast[at] = static_cast<int>(k);
+        nextOfSum[k] = -1;
+        const std::size_t h = hashOf(sum);
+        hashed[h >> 6] |= std::uint64_t{1} << (h & 63);
+      } else {
+        nextOfSum[k] = slotFirst[at];
+      }
+      slotFirst[at] = static_cast<int>(k);
     }
   }
 
-  // Lines [first, end) taken out (matched): the sums after them move down by what they held, so
-  // the sums in order of size stay two ordered parts, merged again.
+  // Lines [first, end) taken out (matched): the sums after them move down by what they held.
   void removeRun(std::size_t first, std::size_t end) {
     const auto erase = [&](auto& v) {
       v.erase(v.begin() + static_cast<std::ptrdiff_t>(first), v.begin() + static_cast<std::ptrdiff_t>(end));
@@ -206,17 +216,7 @@ struct SplitRuns {
     const std::int64_t held = prefix[end] - prefix[first];
     for (std::size_t p = end + 1; p < prefix.size(); ++p) prefix[p - k] = prefix[p] - held;
     prefix.resize(prefix.size() - k);
-    if (direction != 0) return;
-    thread_local std::vector<std::pair<std::int64_t, int>> before, after;
-    before.clear();
-    after.clear();
-    for (const auto& [value, p] : sorted) {
-      if (static_cast<std::size_t>(p) <= first) before.emplace_back(value, p);
-      else if (static_cast<std::size_t>(p) > end) after.emplace_back(value - held, p - static_cast<int>(k));
-    }
-    sorted.resize(before.size() + after.size());
-    std::merge(before.begin(), before.end(), after.begin(), after.end(), sorted.begin());
-    index();
+    if (direction == 0) index();
   }
 
   // Every line as assign takes it.
@@ -261,11 +261,12 @@ struct SplitRuns {
       const std::int64_t target = prefix[first] + wanted;
       const std::size_t h = hashOf(target);
       if ((hashed[h >> 6] >> (h & 63) & 1) == 0) continue;
-      const auto at = std::lower_bound(sums.begin(), sums.end(), target);
-      if (at == sums.end() || *at != target || lastAt[static_cast<std::size_t>(at - sums.begin())] < static_cast<int>(first + 2))
-        continue;
-      const auto end = std::lower_bound(sorted.begin(), sorted.end(), std::pair{target, static_cast<int>(first + 2)});
-      return {first, static_cast<std::size_t>(end->second)};
+      const std::size_t at = slotOf(target);
+      const int from = static_cast<int>(first + 2);
+      if (slotFirst[at] < 0 || slotLast[at] < from) continue;
+      int end = slotFirst[at];
+      while (end < from) end = nextOfSum[static_cast<std::size_t>(end)];
+      return {first, static_cast<std::size_t>(end)};
     }
     return {0, 0};
   }
@@ -345,6 +346,7 @@ struct MatchEngine::Impl {
     int idKey;
     std::int64_t cents;  // kNoCents: never a line
     int payee;
+    bool check;  // the ID holds a check number
     std::int64_t number;
   };
   static constexpr int NotAsked = -2;
@@ -353,8 +355,31 @@ struct MatchEngine::Impl {
   std::vector<std::vector<DayLine>> dayLines;  // by day's index, in ledger order
   std::vector<int> ledgerDay;                  // ledger row -> its day's index
   std::vector<std::uint32_t> dayVersion;       // moves on as a ledger row of the day is matched
-  std::vector<std::tuple<int, int, int>> checkLines;  // (day's index, ID key, place in the day) of checks, in order
+  // By day's index: (ID key, place in the day) of its checks, in order; made when a check first asks.
+  std::vector<std::vector<std::pair<int, int>>> dayChecks;
+  std::vector<char> dayChecksMade;
   Interner payeeKeys;                          // payees as PayeeMatchKey gives them
+  // A ledger holds a few payees' names many times: each name as written is keyed once.
+  Interner payeeNames;
+  std::vector<int> payeeKeyOfName;  // by name's key: its payee's key
+
+  int payeeKeyOf(const std::string& name) {
+    bool added = false;
+    const int nameKey = payeeNames.key(name, added);
+    if (added) payeeKeyOfName.push_back(payeeKeys.key(PayeeMatchKey(name)));
+    return payeeKeyOfName[static_cast<std::size_t>(nameKey)];
+  }
+
+  const std::vector<std::pair<int, int>>& checksOfDay(std::size_t d) {
+    if (!dayChecksMade[d]) {
+      dayChecksMade[d] = 1;
+      const std::vector<DayLine>& day = dayLines[d];
+      for (std::size_t i = 0; i < day.size(); ++i)
+        if (day[i].check) dayChecks[d].emplace_back(day[i].idKey, static_cast<int>(i));
+      std::sort(dayChecks[d].begin(), dayChecks[d].end());
+    }
+    return dayChecks[d];
+  }
   std::unordered_map<std::pair<int, int>, int, PayeeDayHash> payeeDayIndex;
   std::vector<PayeeDayLines> payeeDays;
 
@@ -535,12 +560,12 @@ struct MatchEngine::Impl {
     for (std::size_t l = 0; l < ledger.size(); ++l) {
       const Prepared& p = ledger[l];
       const int d = ledgerDay[l];
-      std::vector<DayLine>& day = dayLines[static_cast<std::size_t>(d)];
-      if (ledgerIdIsCheck[static_cast<std::size_t>(p.idKey)]) checkLines.emplace_back(d, p.idKey, static_cast<int>(day.size()));
-      day.push_back({static_cast<int>(l), p.idKey, p.cents, NotAsked, NoNumber});
+      dayLines[static_cast<std::size_t>(d)].push_back(
+          {static_cast<int>(l), p.idKey, p.cents, NotAsked, ledgerIdIsCheck[static_cast<std::size_t>(p.idKey)] != 0, NoNumber});
     }
-    std::sort(checkLines.begin(), checkLines.end());
     dayVersion.assign(dayLines.size(), 0);
+    dayChecks.resize(dayLines.size());
+    dayChecksMade.assign(dayLines.size(), 0);
   }
 
   // Deposits count positive, every other row negative: a split's lines of the opposite kind
@@ -681,8 +706,7 @@ std::vector<int> MatchEngine::MatchSplitLines(int r, const SplitKeys& keys) {
     return line.number;
   };
   const auto payeeOf = [&m, &keys](Impl::DayLine& line) {
-    if (line.payee == Impl::NotAsked)
-      line.payee = m.payeeKeys.key(PayeeMatchKey(keys.ledgerPayee ? keys.ledgerPayee(line.l) : std::string()));
+    if (line.payee == Impl::NotAsked) line.payee = m.payeeKeyOf(keys.ledgerPayee ? keys.ledgerPayee(line.l) : std::string());
     return line.payee;
   };
   const auto usable = [&m](int l) { return !m.ledgerMatched[static_cast<std::size_t>(l)]; };
@@ -705,7 +729,7 @@ std::vector<int> MatchEngine::MatchSplitLines(int r, const SplitKeys& keys) {
         if (keys.prefetchLedger && i + Ahead < dayLines.size() && dayLines[i + Ahead].payee == Impl::NotAsked)
           keys.prefetchLedger(dayLines[i + Ahead].l);
         Impl::DayLine& line = dayLines[i];
-        if (line.cents != kNoCents && !m.ledgerIdIsCheck[static_cast<std::size_t>(line.idKey)] && usable(line.l) &&
+        if (line.cents != kNoCents && !line.check && usable(line.l) &&
             payeeOf(line) == payeeKey)
           given.push_back(lineOf(line));
       }
@@ -732,13 +756,11 @@ std::vector<int> MatchEngine::MatchSplitLines(int r, const SplitKeys& keys) {
   // number is that check, never a line of this row), among the payee's in their numbering.
   std::vector<SplitRuns::Line> own;
   if (ownCheck >= 0 && m.ledgerIdIsCheck[static_cast<std::size_t>(ownCheck)]) {
-    const auto [from, to] = std::equal_range(m.checkLines.begin(), m.checkLines.end(), std::tuple{day->second, ownCheck, 0},
-                                             [](const auto& a, const auto& b) {
-                                               return std::pair{std::get<0>(a), std::get<1>(a)} <
-                                                      std::pair{std::get<0>(b), std::get<1>(b)};
-                                             });
+    const std::vector<std::pair<int, int>>& checks = m.checksOfDay(d);
+    const auto [from, to] = std::equal_range(checks.begin(), checks.end(), std::pair{ownCheck, 0},
+                                             [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto it = from; it != to; ++it) {
-      Impl::DayLine& line = dayLines[static_cast<std::size_t>(std::get<2>(*it))];
+      Impl::DayLine& line = dayLines[static_cast<std::size_t>(it->second)];
       if (!usable(line.l) || line.cents == kNoCents) continue;
       if ((byCheck && ownCheck == row.idKey) || (payeeKey >= 0 && payeeOf(line) == payeeKey)) own.push_back(lineOf(line));
     }
@@ -778,6 +800,16 @@ std::vector<int> MatchEngine::MatchSplitLines(int r, const SplitKeys& keys) {
     }
   }
   return matched;
+}
+
+std::vector<int> MatchEngine::RowsByDay(int count) const {
+  const Impl& m = *impl_;
+  std::vector<std::pair<std::int64_t, int>> byDay(static_cast<std::size_t>(count));
+  for (int r = 0; r < count; ++r) byDay[static_cast<std::size_t>(r)] = {m.dayKeyOf(m.rows[static_cast<std::size_t>(r)]), r};
+  std::sort(byDay.begin(), byDay.end());
+  std::vector<int> order(byDay.size());
+  for (std::size_t i = 0; i < byDay.size(); ++i) order[i] = byDay[i].second;
+  return order;
 }
 
 std::vector<int> MatchEngine::MatchGroup(int r) {

@@ -30,8 +30,9 @@
 // date group's tail sums kept until the group changes, so a run costs about the rows and their
 // candidates, not rows times ledger rows (10,000 rows against 100,000 ledger rows in well under
 // 0.1 s, bench/Matching_bench.cpp). Pass 3 gathers the lines of each payee and day once, with
-// their running sums (in order of size where lines of both kinds meet), and takes a matched run
-// out where it lies: a row costs about the lines of its payee and day, not every run of them.
+// their running sums (each sum's places in a table where lines of both kinds meet), and takes a
+// matched run out where it lies: a row costs about the lines of its payee and day, not every run
+// of them. Its rows are best taken day by day (RowsByDay), while the day's lines are at hand.
 #pragma once
 
 #include <cstdint>
@@ -114,6 +115,11 @@ class MatchEngine {
   // Pass 3 for row r: the ledger rows of its split lines in their numbering, now matched; empty
   // when none.
   std::vector<int> MatchSplitLines(int r, const SplitKeys& keys);
+  // Rows 0..count-1 in the order pass 3 takes them quickest: the rows of each day together, in
+  // their own order within it. A row's split lines are all of its day, so rows of different days
+  // never take each other's lines and the pairs are those of taking the rows in their order; the
+  // lines of a day are then read while they are at hand.
+  std::vector<int> RowsByDay(int count) const;
 
   bool RowMatched(int r) const;
   // Whether row r's ID is exactly "Dep", the rows pass 2 tries.

@@ -333,10 +333,15 @@ void MatchTransactions(bool showProgress) {
     // Pass 3: a row whose split lines are in the ledger pairs with them as one. It reports no
     // progress of its own, and a Cancel leaves it out.
     if (!stopAfterFirst && !cancelled) {
-      for (row = 1; row <= n; ++row) {
-        if (engine.RowMatched(row - 1)) continue;
-        const std::vector<int> lines = engine.MatchSplitLines(row - 1, splitKeysOfGrids(row));
-        if (lines.empty()) continue;
+      // The engine takes the rows day by day; the grids are marked in the rows' order.
+      std::vector<std::pair<int, std::vector<int>>> paired;
+      for (const int r : engine.RowsByDay(n)) {
+        if (engine.RowMatched(r)) continue;
+        std::vector<int> lines = engine.MatchSplitLines(r, splitKeysOfGrids(r + 1));
+        if (!lines.empty()) paired.emplace_back(r + 1, std::move(lines));
+      }
+      std::sort(paired.begin(), paired.end());
+      for (const auto& [row, lines] : paired) {
         for (auto it = lines.begin(); it != lines.end(); ++it) {
           MarkRowsMatched(row, *it + 1, it == lines.begin());
           CompareMatchedStatus(row, *it + 1);

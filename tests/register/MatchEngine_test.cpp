@@ -78,10 +78,54 @@ class Reference {
     return {};
   }
 
+  // Pass 3 as written: the row's day's unmatched ledger rows that carry its check number or its
+  // payee, in their numbering (ties in ledger order); the first run of two or more adding up.
+  std::vector<int> splitLines(int r, const std::vector<std::string>& rowPayees,
+                              const std::vector<std::string>& ledgerPayees, const std::vector<std::int64_t>& numbers) {
+    const MatchRow& row = rows_[r];
+    if (rowMatched_[r] || row.cents == Register::kNoCents) return {};
+    const std::string payee = Register::PayeeMatchKey(rowPayees[r]);
+    const std::string ownCheck = CheckNumbers::LedgerCheckDigits(row.id);
+    std::vector<int> lines;
+    for (int l = 0; l < static_cast<int>(ledger_.size()); ++l) {
+      const MatchRow& c = ledger_[l];
+      if (ledgerMatched_[l] || c.cents == Register::kNoCents || !sameDay(c.dateText, row.dateText)) continue;
+      const bool ofPayee = !payee.empty() && Register::PayeeMatchKey(ledgerPayees[l]) == payee;
+      if (CheckNumbers::HoldsCheckNumber(c.id)) {
+        if (ownCheck.empty() || kv::Trim(c.id) != ownCheck) continue;
+        if (!ofPayee && !(CheckNumbers::HoldsCheckNumber(row.id) && kv::Trim(c.id) == kv::Trim(row.id))) continue;
+      } else if (!ofPayee) {
+        continue;
+      }
+      lines.push_back(l);
+    }
+    std::stable_sort(lines.begin(), lines.end(), [&](int a, int b) { return numbers[a] < numbers[b]; });
+    const auto signedCents = [](const MatchRow& m, bool deposit) { return deposit ? m.cents : -m.cents; };
+    const std::int64_t wanted = signedCents(row, row.id == "Dep");
+    for (std::size_t first = 0; first + 2 <= lines.size(); ++first) {
+      std::int64_t sum = 0;
+      for (std::size_t end = first; end < lines.size(); ++end) {
+        const MatchRow& c = ledger_[lines[end]];
+        sum += signedCents(c, kv::Trim(c.id) == "Dep");
+        if (end > first && sum == wanted) {
+          std::vector<int> run(lines.begin() + static_cast<std::ptrdiff_t>(first),
+                               lines.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+          rowMatched_[r] = true;
+          for (int l : run) ledgerMatched_[l] = true;
+          return run;
+        }
+      }
+    }
+    return {};
+  }
+
   bool rowMatched(int r) const { return rowMatched_[r]; }
 
  private:
   static bool isDate(const std::string& t) { return kv::IsDate(t); }
+  static bool sameDay(const std::string& a, const std::string& b) {
+    return a == b || (isDate(a) && isDate(b) && serial(a) == serial(b));
+  }
   static double serial(const std::string& t) { return std::floor(kv::CDate(t).serial); }
   bool within(const std::string& ledgerDate, const std::string& rowDate, const std::string& id) const {
     if (ledgerDate == rowDate) return true;
@@ -418,5 +462,67 @@ INSTANTIATE_TEST_SUITE_P(Rule, SplitLines, ::testing::Values(
     SplitCase{"a_deposit_group_is_pass_two", {line("Dep", Day, 30000, "Acme Corp")},
               {line("Dep", Day, 10000, "Acme Corp", 1), line("Dep", Day, 20000, "Acme Corp", 2)}, "0:2:0,1, "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Generated days of many lines, where rows of several days come in turns and compete for lines of
+// both kinds: the engine, taking the rows day by day as the register does, pairs each row with
+// the lines the rule as written gives it in the rows' own order.
+TEST(MatchEngine, SplitLinesAgreeWithTheRuleAsWrittenOnGeneratedTables) {
+  std::mt19937 rng(20240322);
+  static const char* ids[] = {"Chg", "Chg", "Dep", "1001", "1002"};
+  static const char* dates[] = {"03/01/2024", "3/1/2024", "03/02/2024", "03/03/2024", "n/a"};
+  static const char* payees[] = {"Acme", " ACME ", "Baker", ""};
+  static const std::int64_t amounts[] = {100, 200, 300, 500, 700, 1000, 0};
+  const auto pick = [&](const auto& from) { return from[rng() % std::size(from)]; };
+  for (int round = 0; round < 300; ++round) {
+    const int n = 1 + static_cast<int>(rng() % 30), m = static_cast<int>(rng() % 80);
+    std::vector<MatchRow> rows, ledger;
+    std::vector<std::string> rowPayees, ledgerPayees;
+    std::vector<std::int64_t> numbers;
+    for (int i = 0; i < m; ++i) {
+      const std::size_t id = rng() % std::size(ids);
+      ledger.push_back({ids[id], pick(dates), pick(amounts), ""});
+      ledgerPayees.emplace_back(pick(payees));
+      // Lines of one transaction share its number (and its ID): ties keep ledger order.
+      numbers.push_back(static_cast<std::int64_t>(rng() % 20 * std::size(ids) + id));
+    }
+    for (int i = 0; i < n; ++i) {
+      // A row's amount is a sum of a few lines, so that runs are found.
+      std::int64_t cents = 0;
+      for (int k = 2 + static_cast<int>(rng() % 3); k > 0; --k) cents += pick(amounts);
+      rows.push_back({pick(ids), pick(dates), cents, ""});
+      rowPayees.emplace_back(pick(payees));
+    }
+    Reference ref(rows, ledger, {7, 7});
+    std::string expected = run(ref, n, rows, [&](int r) { return ref.rowMatched(r); });
+    for (int r = 0; r < n; ++r) {
+      if (ref.rowMatched(r)) continue;
+      const std::vector<int> lines = ref.splitLines(r, rowPayees, ledgerPayees, numbers);
+      if (lines.empty()) continue;
+      expected += std::to_string(r) + ":3:";
+      for (int l : lines) expected += std::to_string(l) + ",";
+      expected += ' ';
+    }
+
+    MatchEngine engine(rows, ledger, {7, 7});
+    EngineAdapter a{engine};
+    std::string outcome = run(a, n, rows, [&](int r) { return engine.RowMatched(r); });
+    std::vector<std::vector<int>> paired(static_cast<std::size_t>(n));
+    for (const int r : engine.RowsByDay(n)) {
+      if (engine.RowMatched(r)) continue;
+      paired[static_cast<std::size_t>(r)] = engine.MatchSplitLines(
+          r, {.rowPayee = rowPayees[static_cast<std::size_t>(r)],
+              .ledgerPayee = [&](int l) { return ledgerPayees[static_cast<std::size_t>(l)]; },
+              .ledgerNumber = [&](int l) { return numbers[static_cast<std::size_t>(l)]; },
+              .rowId = rows[static_cast<std::size_t>(r)].id});
+    }
+    for (int r = 0; r < n; ++r) {
+      if (paired[static_cast<std::size_t>(r)].empty()) continue;
+      outcome += std::to_string(r) + ":3:";
+      for (int l : paired[static_cast<std::size_t>(r)]) outcome += std::to_string(l) + ",";
+      outcome += ' ';
+    }
+    ASSERT_EQ(outcome, expected) << "round " << round;
+  }
+}
 
 }  // namespace
