@@ -309,10 +309,18 @@ void UpdateMatchedLedgerStatus(std::int32_t row) {
 
 void WriteLedgerStatusFromRow(std::int32_t ledgerRow, std::int32_t row) {
   const std::string status = GridGetText(col::Status, row);
+  const std::int32_t transNo = GetLedgerRowTransNo(ledgerRow);
+  // The transaction may have been deleted since its row was written, and its number given to
+  // another program's post: that transaction is no match of this row, and is left as it is.
+  if (const auto shown = Register::LedgerRowIdentity(transNo)) {
+    TransactionsTable::TrnRecord now;
+    if (!TransactionsTable::TRNSQLRead(transNo, now) || TransactionsTable::IdentityOf(now) != *shown)
+      throw kv::RuntimeError(kv::err::NoCurrentRecord);
+  }
   // The status alone, in one statement: whatever else another user changed in the transaction
-  // meanwhile (a payee merged, an amount) stays as they left it.
+  // meanwhile (a payee merged) stays as they left it.
   const std::optional<long> matched =
-      TransactionsTable::TRNUpdateStatus(GetLedgerRowTransNo(ledgerRow), TransactionRecords::TrnStatusIndex(status));
+      TransactionsTable::TRNUpdateStatus(transNo, TransactionRecords::TrnStatusIndex(status));
   if (!matched) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
   // A transaction deleted meanwhile is not written again.
   if (*matched == 0) throw kv::RuntimeError(kv::err::NoCurrentRecord);

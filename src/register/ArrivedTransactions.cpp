@@ -68,6 +68,9 @@ struct Arrivals {
   std::vector<std::int32_t> foundRows;  // the rows of its statement line found with it
   // The transactions shown paired with the rows they were found for, until a later load.
   std::unordered_set<std::int32_t> pairedWithRows;
+  // The transaction of each ledger row, as it was when its row was written: the number alone may
+  // be another transaction's by now.
+  std::unordered_map<std::int32_t, TrnIdentity> rowsAs;
 };
 
 Arrivals& arrivals() {
@@ -79,6 +82,7 @@ void setState(Arrival& a, ArrivalState state) {
   std::size_t& waiting = arrivals().waiting;
   if (a.state == ArrivalState::Waiting) --waiting;
   if (state == ArrivalState::Waiting) ++waiting;
+  if (state == ArrivalState::Shown) arrivals().rowsAs[a.t.trn.transNo] = a.identity;
   a.state = state;
 }
 
@@ -327,6 +331,7 @@ void NoteLedgerRead(SeenTransactions read) {
   a = Arrivals{};
   a.watching = true;
   std::sort(read.begin(), read.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (const auto& [number, identity] : read) a.rowsAs[number] = identity;
   a.seen = std::move(read);
 }
 
@@ -334,6 +339,7 @@ void NoteOwnTransaction(std::int32_t transNo, const TrnIdentity& identity) {
   Arrivals& a = arrivals();
   if (!a.watching) return;
   a.own[transNo] = identity;
+  a.rowsAs[transNo] = identity;
   if (transNo < a.lastOwn) return;
   a.lastOwn = transNo;
   a.lastOwnAs = identity;
@@ -448,6 +454,13 @@ std::string FoundRowText(std::int32_t row, const std::vector<std::int32_t>& tran
     text += std::to_string(transNos[i]);
   }
   return text;
+}
+
+std::optional<TrnIdentity> LedgerRowIdentity(std::int32_t transNo) {
+  const Arrivals& a = arrivals();
+  const auto it = a.rowsAs.find(transNo);
+  if (it == a.rowsAs.end()) return std::nullopt;
+  return it->second;
 }
 
 void resetArrivedTransactions() { arrivals() = Arrivals{}; }

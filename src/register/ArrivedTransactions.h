@@ -83,6 +83,12 @@ std::string FoundRowText(std::int32_t row, const std::vector<std::int32_t>& tran
 bool PairedWithARow(std::int32_t transNo);
 bool AnyPairedWithARow();
 
+// The transaction of the ledger row of number `transNo` as it was when the row was written (read
+// with the ledger rows, posted here, or shown as another program's): another user may delete it
+// and another program's post take its number. nullopt when no row of that number was written
+// since the ledger rows were read.
+std::optional<TransactionsTable::TrnIdentity> LedgerRowIdentity(std::int32_t transNo);
+
 // Back to not read (test fixtures; Register::reset calls it).
 void resetArrivedTransactions();
 

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "import/UnpostedFile.h"
 #include "ledger/tables/TransactionsTable.h"
@@ -17,6 +18,7 @@
 #include "platform/runtime/Format.h"
 #include "posting/PostRow.h"
 #include "posting/PostingFixture.h"
+#include "register/ArrivedTransactions.h"
 #include "register/LedgerRows.h"
 #include "register/Matching.h"
 #include "register/RowAudit.h"
@@ -583,6 +585,56 @@ TEST_P(PostRunTest, MatchedRowsCarryTheirStatusIntoTheirLedgerTransactions) {
   EXPECT_FALSE(IsRowToBePosted(1));
   EXPECT_FALSE(IsStatusFlagSet(1));
   EXPECT_EQ(UnpostedFile::UnpostedRowCount(), 1);
+}
+
+// The matched transaction as its ledger row was read: another user deletes it, and another
+// program's post takes its number. The carry leaves that transaction as it is and tells of the
+// row as of a transaction deleted meanwhile; a transaction still as read, its payee merged by
+// another user since, takes the status.
+TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs) {
+  const char* insert = "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
+                       "Account_No, Trans_Date) VALUES (1, 901, 2024, 3, ?, ?, 1, ?, ?, '2024-03-15')";
+  struct Case {
+    const char* meanwhile;
+    std::vector<std::string> statements;
+    const char* stored;  // Pay_No, Status and Account_No of transaction 901 after the post
+    bool carried;
+  };
+  const Case cases[] = {
+      {"deleted, its number taken by another program's post",
+       {"DELETE FROM Transactions WHERE Trans_No = 901",
+        "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, Account_No, "
+        "Trans_Date) VALUES (1, 901, 2024, 3, " + std::to_string(journal()) + ", 58, 1, 45.67, 43, '2024-03-15')"},
+       "58|1|43\n", false},
+      {"its payee merged", {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901"}, "58|2|42\n", true},
+  };
+  viewMatched.Checked = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    db->execute("DELETE FROM Transactions WHERE Trans_No = 901", {});
+    db->execute(insert, {journal(), 57, 12.34, 42});
+    TransactionsTable::TrnRecord read;
+    ASSERT_TRUE(TransactionsTable::TRNSQLRead(901, read));
+    NoteLedgerRead({{901, TransactionsTable::IdentityOf(read)}});
+    ledgerGrid.MaxRows = 1;
+    ledgerGrid.SetText(col::Source, 1, "901");
+    ledgerGrid.SetText(col::Status, 1, "V");
+    grid.RowHidden(1) = false;
+    grid.SetText(1, 1, "0012345678");
+    fill(1, {.status = "C"});
+    MarkRowsMatched(1, 1, true);
+    CompareMatchedStatus(1, 1);
+    ASSERT_TRUE(IsRowToBePosted(1));
+    for (const std::string& sql : c.statements) db->execute(sql, {});
+    if (!c.carried)
+      ui->expectMsgBox("Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: 1", kv::mb::Ignore,
+                       kv::mb::AbortRetryIgnore);
+    PostTransactions(1, 1);
+    EXPECT_EQ(rows("SELECT Pay_No, Status, Account_No FROM Transactions WHERE Trans_No = 901"), c.stored);
+    EXPECT_EQ(grid.RowHidden(1), c.carried);
+    EXPECT_EQ(ledgerGrid.GetText(col::Status, 1), c.carried ? "C" : "V");
+    EXPECT_TRUE(ui->allAnswered());
+  }
 }
 
 // Another program changes a matched transaction (merges its payee 57 into 58) just as this one
