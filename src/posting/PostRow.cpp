@@ -107,12 +107,18 @@ std::int32_t ClassTotalOf(std::int32_t code) { return AccountClasses::IsIncomeEx
 
 std::int32_t AccountCode(std::int32_t account) {
   Register::AccountValues& cache = ChartPlacement::AccountCodeCache();
-  if (const auto at = account > 0 ? cache.find(account) : cache.end();
-      at != cache.end() && at->second != 0 && at->second != -32767)
-    return std::abs(at->second);
+  const auto at = account > 0 ? cache.find(account) : cache.end();
+  if (at != cache.end() && at->second > 0) return at->second;
   const std::int32_t code = AccountsTable::ACTReadSummary(account).code;
-  if (account > 0 && code != 0) cache[account] = code;
+  // An account made here and not yet placed in the chart keeps its mark, and is read each time.
+  if (account > 0 && code != 0 && (at == cache.end() || !ChartPlacement::IsUnplacedCode(at->second)))
+    cache[account] = code;
   return code;
+}
+
+void ForgetAccountCodes() {
+  std::erase_if(ChartPlacement::AccountCodeCache(),
+                [](const auto& entry) { return !ChartPlacement::IsUnplacedCode(entry.second); });
 }
 
 bool AmountWithinLimit(double cents) {

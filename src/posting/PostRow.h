@@ -164,8 +164,12 @@ bool PostedMeanwhile(const RowToPost& row, const std::optional<TransactionsTable
 // 0 for balance-sheet codes.
 std::int32_t ClassTotalOf(std::int32_t code);
 // The chart code of an account: the account code cache's, else read (and kept there for the
-// accounts that exist; a new account of the row's own transaction is cached by its maker).
+// accounts that exist; a new account not yet placed in the chart is read each time).
 std::int32_t AccountCode(std::int32_t account);
+// The codes kept are let go (the marks of accounts not yet placed stay): each posting run reads an
+// account's code, and so its class, as the ledger holds it then, as another user may change it
+// between two runs of one load.
+void ForgetAccountCodes();
 // False, after the double beep and the exclamation box, when the row's cents are not below
 // MaxAmount.
 bool AmountWithinLimit(double cents);

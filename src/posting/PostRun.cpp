@@ -204,6 +204,7 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   int grand = 0;
   bool marked = false;
   const PostRow::RunNotices notices;
+  PostRow::ForgetAccountCodes();
   const int ledgerRowsBefore = LedgerGrid().MaxRows();
   std::vector<std::int32_t> markedAtStart;
   for (std::int32_t row = first; row <= last; ++row)

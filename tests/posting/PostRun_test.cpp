@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,6 +126,37 @@ TEST_P(PostRunTest, PostsTheMarkedValidRowsAndKeepsTheRest) {
   PostTransactions(1, 3);
   EXPECT_EQ(transactionsOf42(), "3|1001|12.34\n");
   EXPECT_TRUE(IsRowToBePosted(2));
+}
+
+// Two posts of one load, another user making the row's expense account an asset, or a stock
+// holding, between them: the second post books the account's class totals as the ledger holds the
+// account then, against the balance-sheet total (0) as the journal's, where the class the first
+// post read put it against the income and expense total (-1) and left both totals off.
+TEST_P(PostRunTest, EachPostReadsAnAccountsClassAsTheLedgerHoldsIt) {
+  const std::string account42 = " WHERE Entity_No = 1 AND Account_No = 42";
+  const struct {
+    const char* made;
+    std::string change;
+  } cases[] = {
+      {"an asset", "UPDATE Accounts SET Account_Code = 1500, Account_Class = 0" + account42},
+      {"a stock holding", "UPDATE Accounts SET Account_Code = 2701, Account_Class = 0, Format_Type = 11" + account42},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.made);
+    db->execute("UPDATE Accounts SET Account_Code = 30120, Account_Class = 4, Format_Type = 0" + account42, {});
+    marked(++row, {.id = "1001"});
+    PostTransactions(row, row);
+    db->execute(c.change, {});
+    marked(++row, {.id = "1002"});
+    const auto before = balances();
+    PostTransactions(row, row);
+    std::map<long, long long> march;  // the accounts whose balances changed, by their change in March
+    for (const auto& [account, months] : changes(before, balances())) march[account] = months[3];
+    EXPECT_EQ(march, (std::map<long, long long>{{42, 1234}, {journal(), -1234}}));
+    EXPECT_EQ(unbalancedMonths(), "");
+  }
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 // By date: each row goes into the pass of its date's month, whatever its year.
