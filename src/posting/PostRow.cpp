@@ -399,6 +399,7 @@ void CopyRowToLedgerGrid(std::int32_t row, const Written& written) {
   for (int c = col::Match; c <= kMaxCols; ++c)
     if (c != col::Post) ledger.SetText(c, at, grid.GetText(c, row));
   SetLedgerRowTransNo(at, written.transNo);
+  NoteLedgerRowTransaction(at, {.identity = written.identity, .payeeNo = written.payeeNo});
   // The row's transaction is this program's own: no other program posted it.
   NoteOwnTransaction(written.transNo, written.identity);
   MarkRowsMatched(row, at, true);

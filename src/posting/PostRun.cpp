@@ -6,11 +6,13 @@
 
 #include "base/Edition.h"
 #include "base/FileChecks.h"
+#include "base/MessageBoxes.h"
 #include "base/FiscalMonths.h"
 #include "base/Session.h"
 #include "desktop/BusyPointer.h"
 #include "import/UnpostedFile.h"
 #include "ledger/LedgerConnection.h"
+#include "ledger/records/PayeeRecords.h"
 #include "ledger/records/TransactionRecords.h"
 #include "ledger/tables/TransactionsTable.h"
 #include "platform/forms/Backend.h"
@@ -26,6 +28,7 @@
 #include "posting/TransactionSummary.h"
 #include "register/ArrivedTransactions.h"
 #include "register/DownloadContext.h"
+#include "register/LedgerRows.h"
 #include "register/Matching.h"
 #include "register/PayeeMemory.h"
 #include "register/RegisterGrid.h"
@@ -83,24 +86,67 @@ struct Pass {
   // Of the whole run: the rows found posted by another program meanwhile, not posted again, each
   // named with the transactions it was found in.
   std::vector<std::string>* postedElsewhere = nullptr;
+  // Of the whole run: the matched rows whose status was not carried, their transactions changed by
+  // another user since they were read, each named with those transactions as they are now.
+  std::vector<std::string>* changedMeanwhile = nullptr;
 };
+
+// The rows of a box, one a line: a long list ends with the count left out.
+std::string NamedRows(const std::vector<std::string>& rows) {
+  constexpr std::size_t Named = 10;
+  std::string named;
+  for (std::size_t i = 0; i < rows.size() && i < Named; ++i) named += rows[i] + CrLf;
+  if (rows.size() > Named) named += "and " + std::to_string(rows.size() - Named) + " more" + CrLf;
+  return named;
+}
 
 // The rows another program had posted while this one had the statement loaded, told once the
 // run has ended: they were not posted again and show matched with that program's transactions.
-// Each is named, so the user can see it is that line; a long list ends with the count left out.
+// Each is named with those transactions, so the user can see it is that line.
 void TellPostedElsewhere(const std::vector<std::string>& found) {
   if (found.empty()) return;
-  constexpr std::size_t Named = 10;
   const std::size_t rows = found.size();
   const bool one = rows == 1;
-  std::string named;
-  for (std::size_t i = 0; i < rows && i < Named; ++i) named += found[i] + CrLf;
-  if (rows > Named) named += "and " + std::to_string(rows - Named) + " more" + CrLf;
   kv::MsgBox(std::to_string(rows) + (one ? " row was" : " rows were") +
              " posted by another program after this statement was loaded, and " + (one ? "was" : "were") +
-             " not posted again." + CrLf + CrLf + named + CrLf + (one ? "It is" : "They are") +
+             " not posted again." + CrLf + CrLf + NamedRows(found) + CrLf + (one ? "It is" : "They are") +
              " now matched with that program's ledger " + (one ? "transaction" : "transactions") +
              ": nothing more needs doing for " + (one ? "it" : "them") + ".");
+}
+
+// The matched rows whose status was not carried, once the run has ended: another user changed
+// their transactions since they were read, so the match no longer stands as it was made.
+void TellChangedMeanwhile(const std::vector<std::string>& changed) {
+  if (changed.empty()) return;
+  const std::size_t rows = changed.size();
+  const bool one = rows == 1;
+  MessageBoxes::AlertExclamation(
+      (one ? std::string("The status of 1 matched row was") : "The status of " + std::to_string(rows) + " matched rows was") +
+      " not carried: another user changed " + (one ? "its ledger transaction" : "their ledger transactions") +
+      " after this statement was loaded." + CrLf + CrLf + NamedRows(changed) + CrLf +
+      (one ? "The row is left as it is. Check the transaction in the ledger, and set its status there if it is "
+             "still the row's."
+           : "The rows are left as they are. Check the transactions in the ledger, and set their status there "
+             "where they are still the rows'."));
+}
+
+// What the ledger holds under a ledger row's transaction number, against the transaction the row
+// was written from (LedgerRowTransactionOf).
+enum class Standing {
+  AsWritten,  // that transaction, its status and payee (a merge) aside; or a row of no known one
+  Changed,    // that transaction, its payee the same, changed by another user (date, amount, check
+              // number, account, journal) or voided
+  Gone,       // deleted; a transaction of another payee under its number is another's, the number
+              // given out again after the delete
+};
+
+Standing StandingOf(std::int32_t ledgerRow, TransactionsTable::TrnRecord& now) {
+  const std::optional<LedgerRowTransaction> as = LedgerRowTransactionOf(ledgerRow);
+  if (!as) return Standing::AsWritten;
+  if (!TransactionsTable::TRNSQLRead(GetLedgerRowTransNo(ledgerRow), now)) return Standing::Gone;
+  if (now.journal == GetJournalAccountNo() && now.status > 0 && TransactionsTable::IdentityOf(now) == as->identity)
+    return Standing::AsWritten;
+  return now.payeeNo == as->payeeNo ? Standing::Changed : Standing::Gone;
 }
 
 // One visible row of the range in one pass. True when the row was marked.
@@ -118,8 +164,15 @@ bool RunRow(std::int32_t row, Pass& pass) {
     });
   }
   pass.marked = true;
+  // A matched row's status goes into its transactions, or the row is named as not carried.
+  const auto carryStatus = [&] {
+    RowStep(row, [&] {
+      if (std::string changed = UpdateMatchedLedgerStatus(row); !changed.empty())
+        pass.changedMeanwhile->push_back(std::move(changed));
+    });
+  };
   if (IsRowMatched(row) && inMonth) {
-    RowStep(row, [&] { UpdateMatchedLedgerStatus(row); });
+    carryStatus();
     return true;
   }
   RowValidation::RowCheck check;
@@ -155,7 +208,7 @@ bool RunRow(std::int32_t row, Pass& pass) {
     RowStep(row, [&] { shown = ShowRowPostedElsewhere(row); });
     if (!shown.empty()) {
       pass.postedElsewhere->insert(pass.postedElsewhere->end(), shown.begin(), shown.end());
-      RowStep(row, [&] { UpdateMatchedLedgerStatus(row); });
+      carryStatus();
     }
     return true;
   }
@@ -219,10 +272,10 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     months.push_back(Session::CurrentMonth());
   }
   bool aborted = false, lost = false;
-  std::vector<std::string> postedElsewhere;
+  std::vector<std::string> postedElsewhere, changedMeanwhile;
   bool cutShort = false;  // ended by Abort or by the ledger's loss, before the last row
   for (const std::int16_t month : months) {
-    Pass pass{.month = month, .byDate = byDate, .postedElsewhere = &postedElsewhere};
+    Pass pass{.month = month, .byDate = byDate, .postedElsewhere = &postedElsewhere, .changedMeanwhile = &changedMeanwhile};
     ResetMonthTotals(pass.count, pass.total);
     bool stop = false;
     try {
@@ -254,6 +307,7 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   // The ledger grid shows the rows the run added (its last rows, as far as it can scroll).
   if (LedgerGrid().MaxRows() > ledgerRowsBefore) LedgerGrid().TopRow = ledgerRowsBefore + 1;
   TellPostedElsewhere(postedElsewhere);
+  TellChangedMeanwhile(changedMeanwhile);
   // An Abort in the first row of the range leaves the pass unmarked; its rows were marked all the same.
   if (!marked && !aborted) {
     kv::MsgBox("No transactions checked to be posted.");
@@ -295,33 +349,41 @@ std::string NotPostedText(int notPosted, bool ledgerLost) {
                      : std::string("Correct any row that was refused, then post again."));
 }
 
-void UpdateMatchedLedgerStatus(std::int32_t row) {
-  if (!IsStatusFlagSet(row)) return;
-  std::int32_t start = 1;
-  for (;;) {
-    const std::int32_t ledgerRow = FindMatchedLedgerRow(row, start);
-    if (ledgerRow == 0) break;
-    WriteLedgerStatusFromRow(ledgerRow, row);
-    start = ledgerRow + 1;
+std::string UpdateMatchedLedgerStatus(std::int32_t row) {
+  if (!IsStatusFlagSet(row)) return {};
+  std::vector<std::int32_t> ledgerRows;
+  for (std::int32_t l = FindMatchedLedgerRow(row, 1); l != 0; l = FindMatchedLedgerRow(row, l + 1)) ledgerRows.push_back(l);
+  // The match was made with the transactions as their ledger rows were written. Another user may
+  // have deleted one since, and its number gone to another post (another program's, or this
+  // one's); or changed it. Either way none of them takes the status: the match no longer stands.
+  std::vector<FoundTransaction> changed;
+  for (const std::int32_t l : ledgerRows) {
+    TransactionsTable::TrnRecord now;
+    switch (StandingOf(l, now)) {
+      case Standing::AsWritten: break;
+      case Standing::Gone: throw kv::RuntimeError(kv::err::NoCurrentRecord);
+      case Standing::Changed:
+        changed.push_back(
+            {now.transNo, "now " +
+                              LedgerTransactionText(
+                                  now, PayeeRecords::PayeeNameByNumber(now.payeeNo, LedgerConnection::CurrentYear())) +
+                              (now.status == 0 ? ", voided" : "")});
+        break;
+    }
   }
+  if (!changed.empty()) return FoundRowText(row, changed);
+  for (const std::int32_t l : ledgerRows) WriteLedgerStatusFromRow(l, row);
   // Carried: shown again (View > Matched Transactions), the row is neither posted nor saved again.
-  if (start > 1) MarkMatchedStatusCarried(row);
+  if (!ledgerRows.empty()) MarkMatchedStatusCarried(row);
+  return {};
 }
 
 void WriteLedgerStatusFromRow(std::int32_t ledgerRow, std::int32_t row) {
   const std::string status = GridGetText(col::Status, row);
-  const std::int32_t transNo = GetLedgerRowTransNo(ledgerRow);
-  // The transaction may have been deleted since its row was written, and its number given to
-  // another program's post: that transaction is no match of this row, and is left as it is.
-  if (const auto shown = Register::LedgerRowIdentity(transNo)) {
-    TransactionsTable::TrnRecord now;
-    if (!TransactionsTable::TRNSQLRead(transNo, now) || TransactionsTable::IdentityOf(now) != *shown)
-      throw kv::RuntimeError(kv::err::NoCurrentRecord);
-  }
   // The status alone, in one statement: whatever else another user changed in the transaction
   // meanwhile (a payee merged) stays as they left it.
   const std::optional<long> matched =
-      TransactionsTable::TRNUpdateStatus(transNo, TransactionRecords::TrnStatusIndex(status));
+      TransactionsTable::TRNUpdateStatus(GetLedgerRowTransNo(ledgerRow), TransactionRecords::TrnStatusIndex(status));
   if (!matched) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
   // A transaction deleted meanwhile is not written again.
   if (*matched == 0) throw kv::RuntimeError(kv::err::NoCurrentRecord);

@@ -68,9 +68,6 @@ struct Arrivals {
   std::vector<std::int32_t> foundRows;  // the rows of its statement line found with it
   // The transactions shown paired with the rows they were found for, until a later load.
   std::unordered_set<std::int32_t> pairedWithRows;
-  // The transaction of each ledger row, as it was when its row was written: the number alone may
-  // be another transaction's by now.
-  std::unordered_map<std::int32_t, TrnIdentity> rowsAs;
 };
 
 Arrivals& arrivals() {
@@ -82,7 +79,6 @@ void setState(Arrival& a, ArrivalState state) {
   std::size_t& waiting = arrivals().waiting;
   if (a.state == ArrivalState::Waiting) --waiting;
   if (state == ArrivalState::Waiting) ++waiting;
-  if (state == ArrivalState::Shown) arrivals().rowsAs[a.t.trn.transNo] = a.identity;
   a.state = state;
 }
 
@@ -331,7 +327,6 @@ void NoteLedgerRead(SeenTransactions read) {
   a = Arrivals{};
   a.watching = true;
   std::sort(read.begin(), read.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-  for (const auto& [number, identity] : read) a.rowsAs[number] = identity;
   a.seen = std::move(read);
 }
 
@@ -339,7 +334,6 @@ void NoteOwnTransaction(std::int32_t transNo, const TrnIdentity& identity) {
   Arrivals& a = arrivals();
   if (!a.watching) return;
   a.own[transNo] = identity;
-  a.rowsAs[transNo] = identity;
   if (transNo < a.lastOwn) return;
   a.lastOwn = transNo;
   a.lastOwnAs = identity;
@@ -423,11 +417,12 @@ std::vector<std::string> ShowRowPostedElsewhere(std::int32_t row) {
     giveBackFound();
     throw;
   }
-  std::vector<std::int32_t> transNos;
+  std::vector<FoundTransaction> transactions;
   for (std::size_t i : a.found) {
+    const Arrival& arrival = a.arrived[i];
     setState(a.arrived[i], ArrivalState::Shown);
-    transNos.push_back(a.arrived[i].t.trn.transNo);
-    a.pairedWithRows.insert(transNos.back());
+    transactions.push_back({arrival.t.trn.transNo, LedgerTransactionText(arrival.t.trn, payeeShown(arrival.t))});
+    a.pairedWithRows.insert(arrival.t.trn.transNo);
   }
   const auto count = static_cast<std::int32_t>(a.found.size());
   const std::vector<std::int32_t> rows = std::exchange(a.foundRows, {});
@@ -437,30 +432,24 @@ std::vector<std::string> ShowRowPostedElsewhere(std::int32_t row) {
   std::vector<std::int32_t> ledgerRows;
   for (std::int32_t l = first; l < first + count; ++l) ledgerRows.push_back(l);
   MarkLineMatched(rows, ledgerRows);
-  for (std::int32_t r : rows) texts.push_back(FoundRowText(r, transNos));
+  for (std::int32_t r : rows) texts.push_back(FoundRowText(r, transactions));
   return texts;
 }
 
 bool AnyPairedWithARow() { return !arrivals().pairedWithRows.empty(); }
 bool PairedWithARow(std::int32_t transNo) { return arrivals().pairedWithRows.contains(transNo); }
 
-std::string FoundRowText(std::int32_t row, const std::vector<std::int32_t>& transNos) {
-  const double amount = GetRowSignedAmount(row);
-  std::string text = GridGetText(col::LedgerDate, row) + "  " + (amount > 0 ? "deposit " : "charge ") +
-                     kv::Format(std::fabs(amount), "#,##0.00") + "  " + GridGetText(col::Payee, row) +
-                     ": ledger transaction" + (transNos.size() == 1 ? " " : "s ");
-  for (std::size_t i = 0; i < transNos.size(); ++i) {
-    if (i > 0) text += i + 1 == transNos.size() ? " and " : ", ";
-    text += std::to_string(transNos[i]);
-  }
-  return text;
+std::string RowText(std::int32_t row) {
+  return DatedAmountText(GridGetText(col::LedgerDate, row), GetRowSignedAmount(row), GridGetText(col::Payee, row));
 }
 
-std::optional<TrnIdentity> LedgerRowIdentity(std::int32_t transNo) {
-  const Arrivals& a = arrivals();
-  const auto it = a.rowsAs.find(transNo);
-  if (it == a.rowsAs.end()) return std::nullopt;
-  return it->second;
+std::string FoundRowText(std::int32_t row, const std::vector<FoundTransaction>& transactions) {
+  std::string text = RowText(row) + ": ledger transaction" + (transactions.size() == 1 ? " " : "s ");
+  for (std::size_t i = 0; i < transactions.size(); ++i) {
+    if (i > 0) text += i + 1 == transactions.size() ? " and " : ", ";
+    text += std::to_string(transactions[i].transNo) + " (" + transactions[i].text + ")";
+  }
+  return text;
 }
 
 void resetArrivedTransactions() { arrivals() = Arrivals{}; }

@@ -74,20 +74,24 @@ void AppendArrivedLedgerRows();
 // each row paired, naming it and the transactions it was found in (FoundRowText); none when
 // nothing was found for the row.
 std::vector<std::string> ShowRowPostedElsewhere(std::int32_t row);
-// "03/31/2024  charge 5.00  Main Street Bank: ledger transaction 45" (the row's date, amount and
-// payee; "deposit" for money in; "transactions 45 and 46", "45, 46 and 47" for several).
-std::string FoundRowText(std::int32_t row, const std::vector<std::int32_t>& transNos);
+// "03/31/2024  charge 5.00  Main Street Bank": the row's date, amount and payee ("deposit" for
+// money in), as the boxes of posting name a row.
+std::string RowText(std::int32_t row);
+// A transaction the row was found in: its number, and its date, amount and payee as the ledger
+// holds them (LedgerTransactionText), which another user may have typed otherwise than the row.
+struct FoundTransaction {
+  std::int32_t transNo = 0;
+  std::string text;
+};
+// "03/31/2024  charge 5.00  Main Street Bank: ledger transaction 45 (03/30/2024  charge 5.00  Main
+// Street Bank)": RowText, then each transaction ("transactions 45 (...) and 46 (...)",
+// "45 (...), 46 (...) and 47 (...)" for several).
+std::string FoundRowText(std::int32_t row, const std::vector<FoundTransaction>& transactions);
 // Whether ShowRowPostedElsewhere paired the transaction with the rows of the statement loaded: that
 // pair is posting's, as a posted row's is, and a new matching run keeps it (the row is in the
 // ledger whatever the run's rules would pair now). A later load lets them go.
 bool PairedWithARow(std::int32_t transNo);
 bool AnyPairedWithARow();
-
-// The transaction of the ledger row of number `transNo` as it was when the row was written (read
-// with the ledger rows, posted here, or shown as another program's): another user may delete it
-// and another program's post take its number. nullopt when no row of that number was written
-// since the ledger rows were read.
-std::optional<TransactionsTable::TrnIdentity> LedgerRowIdentity(std::int32_t transNo);
 
 // Back to not read (test fixtures; Register::reset calls it).
 void resetArrivedTransactions();

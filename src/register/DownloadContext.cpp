@@ -15,6 +15,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/ArrivedTransactions.h"
+#include "register/LedgerRows.h"
 #include "register/Matching.h"
 #include "register/RegisterGrid.h"
 
@@ -203,6 +204,7 @@ void reset() {
   state = {};
   resetMatching();
   resetArrivedTransactions();
+  resetLedgerRows();
   BindRegisterControls({});
 }
 

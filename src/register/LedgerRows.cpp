@@ -1,9 +1,11 @@
 #include "register/LedgerRows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "base/NumberText.h"
 #include "base/PackedDates.h"
@@ -34,6 +36,13 @@ namespace {
 constexpr const char* kLedgerFrameCaption = "Existing &Halvorn Transactions";
 
 std::string number(double value) { return kv::GeneralNumber(value); }
+
+// The transactions of the ledger rows as written, each row holding its entry's place + 1 as its
+// row data: the grid moves a row's data with it when it sorts.
+std::vector<LedgerRowTransaction>& rowTransactions() {
+  static std::vector<LedgerRowTransaction> kept;
+  return kept;
+}
 
 // The investment memo of a transaction into columns 28, 29 and 30 or 32.
 void writeInvestmentMemo(kv::SpreadGrid& ledger, int row, std::int32_t memoNo) {
@@ -123,6 +132,7 @@ void WriteLedgerRow(std::int32_t row, const TransactionsTable::TrnRecord& t, std
     return at->second;
   };
   SetLedgerRowTransNo(row, t.transNo);
+  NoteLedgerRowTransaction(row, {.identity = TransactionsTable::IdentityOf(t), .payeeNo = t.payeeNo});
   const bool deposit = t.checkNo < 0;
   ledger.SetText(col::Id, row, LedgerRowId(t.checkNo));
   ledger.SetText(deposit ? col::Deposit : col::Charge, row, number(t.amount / 100));
@@ -140,6 +150,7 @@ void WriteLedgerRow(std::int32_t row, const TransactionsTable::TrnRecord& t, std
 
 void FillLedgerRows(std::int32_t journalAccount) {
   kv::SpreadGrid& ledger = LedgerGrid();
+  rowTransactions().clear();
   QueryRunner::RecordsetVar rs;
   bool more = false;
   TransactionsTable::TRNReadMonthRange(1, 12, journalAccount, 0, rs, more);
@@ -168,6 +179,30 @@ void FillLedgerRows(std::int32_t journalAccount) {
   TransactionsTable::TRNCloseRecordset(rs);
   // What other programs post into the journal from now on is told from what was read.
   NoteLedgerRead(std::move(seen));
+}
+
+void NoteLedgerRowTransaction(std::int32_t ledgerRow, const LedgerRowTransaction& as) {
+  std::vector<LedgerRowTransaction>& kept = rowTransactions();
+  kept.push_back(as);
+  LedgerGrid().RowData(ledgerRow) = static_cast<long>(kept.size());
+}
+
+std::optional<LedgerRowTransaction> LedgerRowTransactionOf(std::int32_t ledgerRow) {
+  const std::vector<LedgerRowTransaction>& kept = rowTransactions();
+  const long at = LedgerGrid().RowData(ledgerRow);
+  if (at < 1 || static_cast<std::size_t>(at) > kept.size()) return std::nullopt;
+  return kept[static_cast<std::size_t>(at - 1)];
+}
+
+std::string DatedAmountText(const std::string& dateText, double units, const std::string& payee) {
+  return dateText + "  " + (units > 0 ? "deposit " : "charge ") + kv::Format(std::fabs(units), "#,##0.00") + "  " +
+         payee;
+}
+
+std::string LedgerTransactionText(const TransactionsTable::TrnRecord& t, const std::string& payee) {
+  // The ledger keeps an amount positive; a deposit is told by its check number.
+  const double units = t.amount / 100;
+  return DatedAmountText(LedgerRowDate(t.date), t.checkNo < 0 ? units : -units, payee);
 }
 
 std::string LedgerRowId(std::int32_t checkNo) {
@@ -223,6 +258,8 @@ void SortGridRows(kv::SpreadGrid& grid) {
   grid.BlockMode = false;
   grid.ReDraw = redraw;
 }
+
+void resetLedgerRows() { rowTransactions().clear(); }
 
 void GoToLastLedgerRow() {
   kv::SpreadGrid& ledger = LedgerGrid();

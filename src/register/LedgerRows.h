@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -44,6 +45,24 @@ std::string LedgerRowDate(std::int16_t packedDate);
 // Match? cell of the row above it, as the rows above show. Its number.
 std::int32_t AppendLedgerRow();
 void SetLedgerRowTransNo(std::int32_t ledgerRow, std::int32_t transNo);
+
+// The transaction a ledger row shows, as it was when the row was written (read with the ledger
+// rows, read since as another program's, or posted here): another user may change it since, or
+// delete it and another program's post take its number, which the row shows all the same.
+struct LedgerRowTransaction {
+  TransactionsTable::TrnIdentity identity;
+  std::int32_t payeeNo = 0;
+};
+// Kept with the ledger row itself (a sort of the grid moves it with the row); WriteLedgerRow keeps
+// it for the rows it writes.
+void NoteLedgerRowTransaction(std::int32_t ledgerRow, const LedgerRowTransaction& as);
+// nullopt for a row written otherwise.
+std::optional<LedgerRowTransaction> LedgerRowTransactionOf(std::int32_t ledgerRow);
+// "03/28/2024  deposit 2,100.00  Acme Corp": a date text, the amount in currency units (money in
+// positive) and a payee, as the boxes of posting name a statement row or a ledger transaction.
+std::string DatedAmountText(const std::string& dateText, double units, const std::string& payee);
+// A ledger transaction so named, its payee's name given.
+std::string LedgerTransactionText(const TransactionsTable::TrnRecord& t, const std::string& payee);
 // Sort keys Date, ID, Charge, all ascending.
 void SortLedgerRows();
 // Sorts every row of a grid by its current keys, redrawing off meanwhile.
@@ -53,5 +72,8 @@ void GoToLastLedgerRow();
 
 // "Reading " and the ledger frame's caption without its access key: the progress and status text.
 std::string LedgerReadingText();
+
+// No ledger row's transaction kept (test fixtures; Register::reset calls it).
+void resetLedgerRows();
 
 }  // namespace Register

@@ -213,9 +213,9 @@ TEST_P(PostRunTest, ARowIsNeverTakenForOneThisProgramPostedBeforeIt) {
 
 // A transaction another user stored after the ledger rows were read is the row only when it is
 // the row's statement line as posting stores it: of the row's payee, and for a check of its
-// number, besides its amount and date. Anything else, however alike, leaves the row to post. A
-// row found is not posted, and the run's box names it with the transactions it was found in. Each
-// case has a day of its own.
+// number, besides its amount and date. Anything else, however alike, leaves the row to post. A row found is
+// not posted, and the run's box names it with the transactions it was found in, as they are in the
+// ledger. Each case has a day of its own.
 TEST_P(PostRunTest, AnotherUsersTransactionIsTheRowOnlyWhenItIsThatLine) {
   struct Stored {
     std::int32_t checkNo;
@@ -244,13 +244,16 @@ TEST_P(PostRunTest, AnotherUsersTransactionIsTheRowOnlyWhenItIsThatLine) {
     ++row;
     const std::string day = std::to_string(9 + row);
     marked(row, {.code = c.code, .date = ("03/" + day + "/2024").c_str(), .id = c.id});
-    std::string numbers;
-    for (const Stored& t : c.stored)
-      numbers += (numbers.empty() ? "" : " and ") + std::to_string(storeAsAnotherUser(t.checkNo, t.payee, t.amount, day));
+    std::string transactions;
+    for (const Stored& t : c.stored) {
+      if (!transactions.empty()) transactions += " and ";
+      transactions += std::to_string(storeAsAnotherUser(t.checkNo, t.payee, t.amount, day)) + " (03/" + day +
+                      "/2024  charge " + kv::Format(t.amount, "#,##0.00") + "  ACME HARDWARE)";
+    }
     if (c.found)
       ui->expectMsgBox("1 row was posted by another program after this statement was loaded, and was not posted "
                        "again.\r\n\r\n03/" + day + "/2024  charge 12.34  ACME HARDWARE: ledger transaction" +
-                       (c.stored.size() == 1 ? " " : "s ") + numbers +
+                       (c.stored.size() == 1 ? " " : "s ") + transactions +
                        "\r\n\r\nIt is now matched with that program's ledger transaction: nothing more needs doing "
                        "for it.");
     PostTransactions(row, row);
@@ -294,8 +297,9 @@ TEST_P(PostRunTest, RowsFoundPostedElsewhereKeepTheirPairsThroughANewMatching) {
   const std::string fee = std::to_string(storeAsAnotherUser(0, 57, 5.00, "21"));
   ui->expectMsgBox("3 rows were posted by another program after this statement was loaded, and were not posted "
                    "again.\r\n\r\n03/20/2024  charge 10.00  ACME HARDWARE: ledger transaction " + whole +
-                   "\r\n03/20/2024  charge 2.34  ACME HARDWARE: ledger transaction " + whole +
-                   "\r\n03/21/2024  charge 5.00  ACME HARDWARE: ledger transaction " + fee +
+                   " (03/20/2024  charge 12.34  ACME HARDWARE)\r\n03/20/2024  charge 2.34  ACME HARDWARE: ledger "
+                   "transaction " + whole + " (03/20/2024  charge 12.34  ACME HARDWARE)\r\n03/21/2024  charge 5.00  "
+                   "ACME HARDWARE: ledger transaction " + fee + " (03/21/2024  charge 5.00  ACME HARDWARE)"
                    "\r\n\r\nThey are now matched with that program's ledger transactions: nothing more needs "
                    "doing for them.");
   PostTransactions(1, 4);
@@ -619,10 +623,11 @@ TEST_P(PostRunTest, MatchedRowsCarryTheirStatusIntoTheirLedgerTransactions) {
   EXPECT_EQ(UnpostedFile::UnpostedRowCount(), 1);
 }
 
-// The matched transaction as its ledger row was read: another user deletes it, and another
-// program's post takes its number. The carry leaves that transaction as it is and tells of the
-// row as of a transaction deleted meanwhile; a transaction still as read, its payee merged by
-// another user since, takes the status.
+// The matched transaction as its ledger row was written: another user deletes it, and another
+// program's post takes its number; or changes it. The carry leaves that transaction as it is and
+// tells of the row as of a transaction deleted meanwhile, or names the row with its transaction
+// as it is now; a transaction still as read, its payee merged by another user since, takes the
+// status.
 TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs) {
   const char* insert = "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
                        "Account_No, Trans_Date) VALUES (1, 901, 2024, 3, ?, ?, 1, ?, ?, '2024-03-15')";
@@ -630,15 +635,22 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
     const char* meanwhile;
     std::vector<std::string> statements;
     const char* stored;  // Pay_No, Status and Account_No of transaction 901 after the post
-    bool carried;
+    bool deleted;        // told as deleted meanwhile (error 3021)
+    const char* now;     // told as changed: the transaction as it is now; nullptr: not so told
   };
   const Case cases[] = {
       {"deleted, its number taken by another program's post",
        {"DELETE FROM Transactions WHERE Trans_No = 901",
         "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, Account_No, "
         "Trans_Date) VALUES (1, 901, 2024, 3, " + std::to_string(journal()) + ", 58, 1, 45.67, 43, '2024-03-15')"},
-       "58|1|43\n", false},
-      {"its payee merged", {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901"}, "58|2|42\n", true},
+       "58|1|43\n", true, nullptr},
+      {"its payee merged", {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901"}, "58|2|42\n", false, nullptr},
+      {"its amount changed", {"UPDATE Transactions SET Amount = 20 WHERE Trans_No = 901"}, "57|1|42\n", false,
+       "03/15/2024  charge 20.00  ACME HARDWARE"},
+      {"its date changed", {"UPDATE Transactions SET Trans_Date = '2024-03-17' WHERE Trans_No = 901"}, "57|1|42\n",
+       false, "03/17/2024  charge 12.34  ACME HARDWARE"},
+      {"voided", {"UPDATE Transactions SET Status = 0 WHERE Trans_No = 901"}, "57|0|42\n", false,
+       "03/15/2024  charge 12.34  ACME HARDWARE, voided"},
   };
   viewMatched.Checked = true;
   for (const Case& c : cases) {
@@ -647,10 +659,9 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
     db->execute(insert, {journal(), 57, 12.34, 42});
     TransactionsTable::TrnRecord read;
     ASSERT_TRUE(TransactionsTable::TRNSQLRead(901, read));
-    NoteLedgerRead({{901, TransactionsTable::IdentityOf(read)}});
     ledgerGrid.MaxRows = 1;
-    ledgerGrid.SetText(col::Source, 1, "901");
-    ledgerGrid.SetText(col::Status, 1, "V");
+    LedgerRowNames names;
+    WriteLedgerRow(1, read, journal(), names);
     grid.RowHidden(1) = false;
     grid.SetText(1, 1, "0012345678");
     fill(1, {.status = "C"});
@@ -658,13 +669,21 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
     CompareMatchedStatus(1, 1);
     ASSERT_TRUE(IsRowToBePosted(1));
     for (const std::string& sql : c.statements) db->execute(sql, {});
-    if (!c.carried)
+    if (c.deleted)
       ui->expectMsgBox("Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: 1", kv::mb::Ignore,
                        kv::mb::AbortRetryIgnore);
-    PostTransactions(1, 1);
+    if (c.now)
+      ui->expectMsgBox("The status of 1 matched row was not carried: another user changed its ledger transaction after "
+                       "this statement was loaded.\r\n\r\n03/15/2024  charge 12.34  ACME HARDWARE: ledger "
+                       "transaction 901 (now " + std::string(c.now) + ")\r\n\r\nThe row is left as it is. Check the "
+                       "transaction in the ledger, and set its status there if it is still the row's.",
+                       kv::mb::OK, kv::mb::Exclamation);
+    const PostRun::RunReport report = PostTransactions(1, 1);
+    const bool carried = !c.deleted && !c.now;
     EXPECT_EQ(rows("SELECT Pay_No, Status, Account_No FROM Transactions WHERE Trans_No = 901"), c.stored);
-    EXPECT_EQ(grid.RowHidden(1), c.carried);
-    EXPECT_EQ(ledgerGrid.GetText(col::Status, 1), c.carried ? "C" : "V");
+    EXPECT_EQ(grid.RowHidden(1), carried);
+    EXPECT_EQ(report.notPosted, carried ? 0 : 1);
+    EXPECT_EQ(ledgerGrid.GetText(col::Status, 1), carried ? "C" : "V");
     EXPECT_TRUE(ui->allAnswered());
   }
 }

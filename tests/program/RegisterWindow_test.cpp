@@ -602,6 +602,44 @@ TEST_P(RegisterWindowTest, ARowRefusedForItsDeletedPayeeIsToldNotPosted) {
   EXPECT_TRUE(w.Loaded());
 }
 
+// The payroll deposit of 03/28 is matched with the journal's newest transaction, its status to
+// carry, and the fuel is open. Another user deletes that transaction; this program's post of the
+// fuel, before the payroll row in the run, takes its number. The payroll row's status does not go
+// into the fuel, whatever this program keeps of its own posts: the row is told as its transaction
+// deleted meanwhile and stays to post, where the fuel was marked cleared and all was said posted.
+TEST_P(RegisterWindowTest, AStatusGoesNotIntoThisProgramsPostThatTookItsTransactionsNumber) {
+  start();
+  RegisterWindow& w = window();
+  const std::map<std::string, int> rowOf = rowsByName();
+  w.grdKVTrn.SetText(Register::col::Status, rowOf.at("GAS-N-GO #1234"), "O");
+  // The later of the two payroll rows, both of one name.
+  const int payroll = rowOf.at("ACME CORP PAYROLL");
+  ASSERT_EQ(w.grdKVTrn.GetText(Register::col::LedgerDate, payroll), "03/28/2024");
+  ASSERT_TRUE(Register::IsRowToBePosted(payroll));
+  const auto other = ledger->connect();
+  const std::string year = " FROM Transactions WHERE Entity_No = 1 AND Yr = 2024";
+  const std::string newest = other->execute("SELECT MAX(Trans_No)" + year, {}).rows.at(0).at(0).toText();
+  other->execute("DELETE" + year + " AND Trans_No = " + newest, {});
+
+  ui->expectMsgBox("Post 12 Transactions for Mar?", mb::Yes);
+  ui->expectMsgBox("Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: " +
+                       std::to_string(payroll),
+                   mb::Ignore, mb::AbortRetryIgnore);
+  closeSummary();
+  ui->expectMsgBox("1 marked transaction was not posted; it is still shown in the register.\r\n\r\n"
+                   "Correct any row that was refused, then post again.",
+                   mb::OK, mb::Exclamation, "Korvane");
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  // The fuel, under the deleted transaction's number, open as it was posted.
+  const auto fuel = other->execute("SELECT Trans_No, Status" + year + " AND Amount = 45.67", {}).rows;
+  ASSERT_EQ(fuel.size(), 1u);
+  EXPECT_EQ(fuel[0].at(0).toText(), newest);
+  EXPECT_EQ(fuel[0].at(1).toText(), "4");
+  EXPECT_FALSE(w.grdKVTrn.RowHidden(payroll));
+  EXPECT_TRUE(Register::IsRowToBePosted(payroll));
+}
+
 // A selected block above the fuel row whose marked rows all post leaves the fuel row and the
 // marked rows after it: no question offers to exit over them, and nothing says a row was left.
 TEST_P(RegisterWindowTest, ABlockPostedWholeAsksNothingWhileRowsBelowItStayMarked) {

@@ -23,6 +23,7 @@
 #include "ledger/QueryRunner.h"
 #include "platform/db/Connection.h"
 #include "platform/runtime/Files.h"
+#include "platform/runtime/Format.h"
 #include "posting/SplitTransactionDialog.h"
 #include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
@@ -46,6 +47,16 @@ constexpr const char* ExitQuestion = "All transactions posted.\r\n\r\nExit Korva
 // The demo's new rows with their remembered payees, as the box of rows posted elsewhere names them.
 constexpr const char* Fuel = "03/23/2024  charge 45.67  Gas-N-Go";
 constexpr const char* Fee = "03/31/2024  charge 5.00  Main Street Bank";
+
+// What the register says of a run that left a marked row.
+constexpr const char* OneNotPosted =
+    "1 marked transaction was not posted; it is still shown in the register.\r\n\r\nCorrect any row that was refused, "
+    "then post again.";
+
+// The run's box of a row whose matched transaction was deleted meanwhile.
+std::string deletedMeanwhile(int row) {
+  return "Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: " + std::to_string(row);
+}
 
 // The box of the rows another program posted: each row named (its date, amount and payee, as
 // FoundRowText names it) with the transactions it was found in.
@@ -121,7 +132,7 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
 
   // File > Post Transactions with every box answered as a user would: the post question Yes, the
   // busy question Yes (Retry), the question to replace an older posted statement Yes, the exit
-  // question No (and not kept), any other OK. A wait of the retry ladder
+  // question No (and not kept), the run's error box of a row Ignore, any other OK. A wait of the retry ladder
   // lasts until the other program tells of a step or has ended (beforeWaiting first). The boxes shown, one a line, the
   // busy questions counted apart.
   std::string post(const std::function<void()>& beforeWaiting = {}) {
@@ -136,6 +147,7 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
         // Whether the run asks to end the program after it is not this file's to test.
         if (prompt == ExitQuestion) return mb::No;
         boxes << prompt << "\n";
+        if (prompt.rfind("Error:", 0) == 0) return mb::Ignore;
         return prompt.rfind("Post ", 0) == 0 || prompt.rfind("The file ", 0) == 0 ? mb::Yes : mb::OK;
       }));
       answers.waitWith([&](double) {
@@ -161,12 +173,16 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
     w().mnuSplitTrn.userClick();
   }
 
-  // A row as the box of rows posted elsewhere names it, found in the transactions of the amounts.
+  // A row as the box of rows posted elsewhere names it, found in the transactions of the amounts:
+  // charges of the row's day and payee.
   std::string found(const std::string& row, std::initializer_list<const char*> amounts) {
+    const std::string payee = row.substr(row.rfind("  ") + 2);
     std::vector<std::string> numbers;
     for (const char* amount : amounts) {
       std::istringstream in(transNos(amount));
-      for (std::string n; in >> n;) numbers.push_back(n);
+      for (std::string n; in >> n;)
+        numbers.push_back(n + " (" + row.substr(0, 10) + "  charge " + kv::Format(std::stod(amount), "#,##0.00") +
+                          "  " + payee + ")");
     }
     std::string text = row + ": ledger transaction" + (numbers.size() == 1 ? " " : "s ");
     for (std::size_t i = 0; i < numbers.size(); ++i)
@@ -249,6 +265,15 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
       if (!number.empty() && ledger.GetText(col::MatchNo, l) == number && Register::IsLedgerRowMatched(l))
         numbers += std::to_string(Register::GetLedgerRowTransNo(l)) + " ";
     return numbers;
+  }
+
+  // The row of the payroll deposit of 03/28, matched at the load with the journal's newest
+  // transaction, its status to carry.
+  int payrollRow() {
+    const kv::SpreadGrid& grid = w().grdKVTrn;
+    for (int r = 1; r <= grid.DataRowCnt(); ++r)
+      if (grid.GetText(col::Name, r) == "ACME CORP PAYROLL" && grid.GetText(col::LedgerDate, r) == "03/28/2024") return r;
+    return 0;
   }
 
   kvtest::TempFolder otherCopy;
@@ -368,7 +393,7 @@ TEST_P(TwoProgramsPosting, RowsTheOtherProgramPostedAreNotTakenAsAnotherRowsSpli
 // A number the load saw can be given out again: another user deletes the journal's newest
 // transactions (and any after them), and the other program's fuel, posted next, takes the newest's
 // number. This program's post finds it there, as it finds the fee after it: the fuel is in the
-// ledger once.
+// ledger once. The payroll deposit matched with the deleted transaction is told as such.
 TEST_P(TwoProgramsPosting, ANumberTheLoadSawThatIsGivenOutAgainIsFound) {
   const std::string year = " FROM Transactions WHERE Entity_No = 1 AND Yr = 2024";
   const std::string newest = value("SELECT MAX(Trans_No)" + year + " AND Journal_No = " + std::to_string(journal()));
@@ -377,8 +402,9 @@ TEST_P(TwoProgramsPosting, ANumberTheLoadSawThatIsGivenOutAgainIsFound) {
       [this] { return post(); });
   ASSERT_TRUE(outputs.childFinished);
   EXPECT_EQ(transNos("45.67"), newest + " ");
-  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" +
-                               postedElsewhere({found(Fuel, {"45.67"}), found(Fee, {"5"})}) + "\n");
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + deletedMeanwhile(payrollRow()) + "\n" +
+                               postedElsewhere({found(Fuel, {"45.67"}), found(Fee, {"5"})}) + "\n" + OneNotPosted +
+                               "\n");
   expectPairedWithTheirTransactions();
 }
 
@@ -422,6 +448,36 @@ TEST_P(TwoProgramsPosting, AnotherTransactionUnderThisProgramsLastNumberIsFound)
   EXPECT_EQ(outputs.first, "Post 11 Transactions for Mar?\n|\nPost 1 Transactions for Mar?\n" +
                                postedElsewhere({found(Fuel, {"45.67"})}) + "\n");
   EXPECT_TRUE(Register::IsRowMatched(rowsByName().at("GAS-N-GO #1234")));
+}
+
+// Both programs have the statement loaded, the payroll deposit of 03/28 matched with the journal's
+// newest transaction, its status to carry; each has the fuel open. Another user deletes that
+// transaction, and the other program's post of the fuel takes its number. This program's post
+// finds the fuel there and leaves it open: the payroll row is told as its transaction deleted
+// meanwhile and stays to post, where its status went into the other program's fuel (cleared) and
+// the run said all was posted. The other program, whose own fuel took the number in the same run,
+// tells its payroll row alike.
+TEST_P(TwoProgramsPosting, AStatusGoesOnlyIntoTheTransactionItsRowWasMatchedWith) {
+  const std::string year = " FROM Transactions WHERE Entity_No = 1 AND Yr = 2024";
+  const std::string payroll = value("SELECT MAX(Trans_No)" + year);
+  ASSERT_EQ(value("SELECT Trans_Date" + year + " AND Trans_No = " + payroll).substr(0, 10), "2024-03-28");
+  const kvtest::TwoOutputs outputs = twoPrograms([&](const std::string& who, kvtest::OtherProgram& other) {
+    w().grdKVTrn.SetText(col::Status, rowsByName().at("GAS-N-GO #1234"), "O");
+    if (who == "second") return postWhenTold(other);
+    ledger->connect()->execute("DELETE" + year + " AND Trans_No = " + payroll, {});
+    other.tell();
+    other.hear();
+    return post();
+  });
+  ASSERT_TRUE(outputs.childFinished);
+  const std::string told = deletedMeanwhile(payrollRow()) + "\n";
+  EXPECT_EQ(outputs.second, std::string(PostQuestion) + "\n" + told + OneNotPosted + "\n");
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + told +
+                               postedElsewhere({found(Fuel, {"45.67"}), found(Fee, {"5"})}) + "\n" + OneNotPosted +
+                               "\n");
+  EXPECT_EQ(transNos("45.67"), payroll + " ");
+  EXPECT_EQ(value("SELECT Status" + year + " AND Trans_No = " + payroll), "4");
+  EXPECT_FALSE(w().grdKVTrn.RowHidden(payrollRow()));
 }
 
 // This program splits the fuel into 30.00 and 15.67 and saves its rows to the unposted file, then
