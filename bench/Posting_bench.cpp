@@ -276,6 +276,7 @@ double postBesideOthers(kv::Engine engine, int rows, int others) {
   grid.SetText(Register::col::Id, 1, "Chg");
   grid.SetText(Register::col::LedgerDate, 1, "03/15/2024");
   grid.SetText(Register::col::Payee, 1, "Main Street Grocery");
+  grid.SetText(Register::col::PayNo, 1, "7");
   Register::BindRegisterControls({.grdKVTrn = &grid, .grdHVTrn = &ledgerGrid});
   if (!noteLedgerRead(journal)) {
     Register::BindRegisterControls({});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include "ledger/tables/MemoPayeesTable.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Format.h"
+#include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
 #include "register/LedgerRows.h"
 #include "register/MatchEngine.h"
@@ -38,7 +40,8 @@ enum class ArrivalState : std::uint8_t {
   Gone,     // deleted, or its number taken by another transaction, since it was read
 };
 
-// A transaction of another program, kept as matching reads a ledger row, once.
+// A transaction of another program, kept as matching reads a ledger row, once: its payee as the
+// payee's key (payeeKey), so that the rows of that payee find it under whatever name it has.
 struct Arrival {
   TrnWithNames t;
   LedgerRowKeys keys;
@@ -98,14 +101,39 @@ std::string payeeShown(const TrnWithNames& t) {
   return PayeeRecords::PayeeDisplayName(t.payeeName, t.payeeFor);
 }
 
-// The transaction as a ledger row shows it to matching: the cents of its Deposit or Charge cell.
+// A payee as the check finds a row's transactions by it: a payee of the list by its number, which
+// stays when another user renames it; a memo payee, or a row's payee still to be made, by its name
+// (without case and surrounding blanks), all it has. "" names none. The two kinds never meet.
+std::string payeeKey(std::int32_t payeeNo, const std::string& name) {
+  if (payeeNo > 0) return "#" + std::to_string(payeeNo);
+  const std::string key = PayeeMatchKey(name);
+  return key.empty() ? key : "=" + key;
+}
+
+// The row's payee: its Pay# cell, else the name in its Payee/Payor cell.
+std::string rowPayeeKey(std::int32_t row) {
+  const double number = kv::RoundHalfEven(kv::Val(GridGetText(col::PayNo, row)));
+  if (number >= 1 && number <= std::numeric_limits<std::int32_t>::max())
+    return payeeKey(static_cast<std::int32_t>(number), {});
+  return payeeKey(0, GridGetText(col::Payee, row));
+}
+
+// The transaction as a ledger row shows it to matching: the cents of its Deposit or Charge cell,
+// its payee as the payee's key.
 LedgerRowKeys keysOf(const TrnWithNames& t) {
   return {.id = LedgerRowId(t.trn.checkNo),
           .dateText = LedgerRowDate(t.trn.date),
           .cents = MatchCents(t.trn.amount / 100),
           .memo = t.memo,
-          .payee = payeeShown(t),
+          .payee = payeeKey(t.trn.payeeNo, payeeShown(t)),
           .transNo = t.trn.transNo};
+}
+
+// The statement row as the check matches it: its payee as the payee's key.
+StatementRowKeys rowKeysOf(std::int32_t row) {
+  StatementRowKeys keys = RowKeysOf(row);
+  keys.payee = rowPayeeKey(row);
+  return keys;
 }
 
 void addArrival(TrnWithNames&& t) {
@@ -116,12 +144,17 @@ void addArrival(TrnWithNames&& t) {
   arrival.dated = MatchDayNumber(arrival.keys.dateText, arrival.day);
   arrival.t = std::move(t);
   const std::size_t at = a.arrived.size();
-  // A transaction without a payee is no row's: it waits only for a later load's ledger rows.
-  if (const std::string payee = PayeeMatchKey(arrival.keys.payee); !payee.empty()) {
+  // A transaction without a payee is no row's: it waits only for a later load's ledger rows. One
+  // of a payee of the list is found by the rows of that payee, and by the rows that name no payee
+  // of the list but its name as it is now.
+  const auto index = [&](const std::string& payee) {
+    if (payee.empty()) return;
     PayeeArrivals& of = a.byPayee[payee];
     if (arrival.dated) of.byDay.emplace(arrival.day, at);
     else of.undated.push_back(at);
-  }
+  };
+  index(arrival.keys.payee);
+  if (arrival.t.trn.payeeNo > 0) index(payeeKey(0, payeeShown(arrival.t)));
   a.arrived.push_back(std::move(arrival));
   ++a.waiting;
 }
@@ -224,7 +257,7 @@ void byNumber(std::vector<std::size_t>& which) {
 // deposit, and those of its day (or of its date text). In number order.
 std::vector<std::size_t> candidatesFor(const StatementRowKeys& row, bool near) {
   const Arrivals& a = arrivals();
-  const auto payee = a.byPayee.find(PayeeMatchKey(row.payee));
+  const auto payee = a.byPayee.find(row.payee);
   if (payee == a.byPayee.end()) return {};
   const bool check = CheckNumbers::HoldsCheckNumber(row.id);
   const std::string number = CheckNumbers::LedgerCheckDigits(row.id);
@@ -256,28 +289,30 @@ std::vector<std::size_t> candidatesFor(const StatementRowKeys& row, bool near) {
   return which;
 }
 
-// The statement's rows of the payee that a load would pair before a row's several transactions or
-// a line's several rows: every such row neither posted nor matched, in register order, but those
-// of `line`.
+// The statement's rows of the payee (its key) that a load would pair before a row's several
+// transactions or a line's several rows: every such row neither posted nor matched, in register
+// order, but those of `line`.
 std::vector<StatementRowKeys> otherRowsThan(const std::vector<std::int32_t>& line, const std::string& payee) {
   std::vector<StatementRowKeys> others;
   const kv::SpreadGrid& grid = RegisterGrid();
   const int n = grid.DataRowCnt();
-  std::string text;
   for (std::int32_t r = 1; r <= n; ++r) {
     if (std::find(line.begin(), line.end(), r) != line.end() || IsRowMatched(r) || grid.GetText(col::Post, r) == "Posted")
       continue;
-    grid.GetText(col::Payee, r, text);
-    if (PayeeMatchKey(text) == payee) others.push_back(RowKeysOf(r));
+    if (rowPayeeKey(r) == payee) others.push_back(rowKeysOf(r));
   }
   return others;
 }
 
-// The keys of the arrivals, as matching reads ledger rows.
-std::vector<LedgerRowKeys> keysOf(const std::vector<std::size_t>& which) {
+// The keys of the arrivals, as matching reads ledger rows. Each is of the row's payee (`payee`,
+// its key), found under it: so matching takes them, whatever name the transaction's payee has.
+std::vector<LedgerRowKeys> keysOf(const std::vector<std::size_t>& which, const std::string& payee) {
   std::vector<LedgerRowKeys> keys;
   keys.reserve(which.size());
-  for (std::size_t i : which) keys.push_back(arrivals().arrived[i].keys);
+  for (std::size_t i : which) {
+    keys.push_back(arrivals().arrived[i].keys);
+    keys.back().payee = payee;
+  }
   return keys;
 }
 
@@ -290,10 +325,10 @@ std::vector<std::size_t> matchAmongCandidates(const StatementRowKeys& keys, cons
   // The row alone pairs as a load's first pass would pair it. Several transactions for one row, or
   // one line of several rows, pair as a load's later passes: with what the statement's other rows
   // leave, or another row's transactions would be taken for this row's and that row posted again.
-  std::vector<int> matched = MatchRowAgainst(keys, keysOf(candidates));
+  std::vector<int> matched = MatchRowAgainst(keys, keysOf(candidates, keys.payee));
   if (!matched.empty() && (isLine || matched.size() > 1)) {
     candidates = candidatesFor(keys, false);
-    matched = MatchRowAfterOthers(keys, keysOf(candidates), otherRowsThan(rows, PayeeMatchKey(keys.payee)));
+    matched = MatchRowAfterOthers(keys, keysOf(candidates, keys.payee), otherRowsThan(rows, keys.payee));
   }
   std::vector<std::size_t> which;
   for (int m : matched) which.push_back(candidates[static_cast<std::size_t>(m)]);
@@ -304,13 +339,15 @@ std::vector<std::size_t> matchAmongCandidates(const StatementRowKeys& keys, cons
 // the rows found.
 std::vector<std::size_t> matchRow(std::int32_t row, std::vector<std::int32_t>& rows) {
   rows = {row};
-  std::vector<std::size_t> matched = matchAmongCandidates(RowKeysOf(row), rows, false);
+  std::vector<std::size_t> matched = matchAmongCandidates(rowKeysOf(row), rows, false);
   if (!matched.empty()) return matched;
   // A statement line split here, none of its rows posted or paired yet, may be in the ledger
   // whole (or split otherwise): all its rows are.
   rows = UnpairedSplitLine(row);
   if (rows.empty()) return {};
-  return matchAmongCandidates(LineKeysOf(rows), rows, true);
+  StatementRowKeys line = LineKeysOf(rows);
+  line.payee = rowPayeeKey(rows.front());
+  return matchAmongCandidates(line, rows, true);
 }
 
 // The transaction is still in the journal as it was read: another user may have deleted it since.

@@ -9,8 +9,9 @@
 //            journal, reads the journal's transactions from the newest one seen on
 //            (FindRowPostedElsewhere): this program's own are passed over, the others kept, and
 //            the row is matched against those kept that are its statement line as that program
-//            would post it (the row's payee; for a check, its number) by the rules of a load's
-//            matching
+//            would post it (the row's payee, a payee of the list by its number whatever another
+//            user has renamed it since, a memo payee by its name; for a check, its number) by the
+//            rules of a load's matching
 //   watching --the newest seen is gone or another transaction--> every number above the highest
 //            still as it was seen may be a new transaction (the ledger numbers on from its
 //            highest): the journal is read whole once, and what is new from there on kept

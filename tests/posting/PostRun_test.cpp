@@ -212,14 +212,15 @@ TEST_P(PostRunTest, ARowIsNeverTakenForOneThisProgramPostedBeforeIt) {
 }
 
 // A transaction another user stored after the ledger rows were read is the row only when it is
-// the row's statement line as posting stores it: of the row's payee, and for a check of its
-// number, besides its amount and date. Anything else, however alike, leaves the row to post. A row found is
+// the row's statement line as posting stores it: of the row's payee (by its number: another user
+// may rename it meanwhile, and another payee take its name), and for a check of its number,
+// besides its amount and date. Anything else, however alike, leaves the row to post. A row found is
 // not posted, and the run's box names it with the transactions it was found in, as they are in the
 // ledger. Each case has a day of its own.
 TEST_P(PostRunTest, AnotherUsersTransactionIsTheRowOnlyWhenItIsThatLine) {
   struct Stored {
     std::int32_t checkNo;
-    std::int32_t payee;  // 57 the row's, 1 another
+    std::int32_t payee;  // 57 the row's, 59 another of its name, 1 another
     double amount;
   };
   struct Case {
@@ -228,6 +229,7 @@ TEST_P(PostRunTest, AnotherUsersTransactionIsTheRowOnlyWhenItIsThatLine) {
     const char* id;
     std::vector<Stored> stored;
     bool found;
+    const char* renamed = nullptr;  // payee 57's name from before the transactions are stored
   };
   const Case cases[] = {
       {"a charge of another payee", "POS", "Chg", {{0, 1, 12.34}}, false},
@@ -236,7 +238,11 @@ TEST_P(PostRunTest, AnotherUsersTransactionIsTheRowOnlyWhenItIsThatLine) {
       {"its check", "CHECK", "1001", {{1001, 57, 12.34}}, true},
       {"charges of its payee adding up to a check", "CHECK", "1001", {{0, 57, 10.00}, {0, 57, 2.34}}, false},
       {"its check's lines", "CHECK", "1001", {{1001, 57, 10.00}, {1001, 57, 2.34}}, true},
+      {"the charge of its payee renamed", "POS", "Chg", {{0, 57, 12.34}}, true, "ACME TOOLS"},
+      {"its lines, their payee renamed", "POS", "Chg", {{0, 57, 10.00}, {0, 57, 2.34}}, true, "ACME TOOLS"},
+      {"a charge of another payee of its name", "POS", "Chg", {{0, 59, 12.34}}, false},
   };
+  db->execute("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, PayeePayor) VALUES (1, 59, 'ACME HARDWARE', 1)", {});
   ReadLedgerRows(journal());
   int row = 0;
   for (const Case& c : cases) {
@@ -244,11 +250,14 @@ TEST_P(PostRunTest, AnotherUsersTransactionIsTheRowOnlyWhenItIsThatLine) {
     ++row;
     const std::string day = std::to_string(9 + row);
     marked(row, {.code = c.code, .date = ("03/" + day + "/2024").c_str(), .id = c.id});
+    db->execute("UPDATE Payee SET Pay_Name = ? WHERE Entity_No = 1 AND Pay_No = 57",
+                {std::string(c.renamed ? c.renamed : "ACME HARDWARE")});
     std::string transactions;
     for (const Stored& t : c.stored) {
       if (!transactions.empty()) transactions += " and ";
       transactions += std::to_string(storeAsAnotherUser(t.checkNo, t.payee, t.amount, day)) + " (03/" + day +
-                      "/2024  charge " + kv::Format(t.amount, "#,##0.00") + "  ACME HARDWARE)";
+                      "/2024  charge " + kv::Format(t.amount, "#,##0.00") + "  " +
+                      (c.renamed ? c.renamed : "ACME HARDWARE") + ")";
     }
     if (c.found)
       ui->expectMsgBox("1 row was posted by another program after this statement was loaded, and was not posted "

@@ -174,9 +174,9 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
   }
 
   // A row as the box of rows posted elsewhere names it, found in the transactions of the amounts:
-  // charges of the row's day and payee.
-  std::string found(const std::string& row, std::initializer_list<const char*> amounts) {
-    const std::string payee = row.substr(row.rfind("  ") + 2);
+  // charges of the row's day, of the row's payee unless another is given.
+  std::string found(const std::string& row, std::initializer_list<const char*> amounts, std::string payee = "") {
+    if (payee.empty()) payee = row.substr(row.rfind("  ") + 2);
     std::vector<std::string> numbers;
     for (const char* amount : amounts) {
       std::istringstream in(transNos(amount));
@@ -448,6 +448,24 @@ TEST_P(TwoProgramsPosting, AnotherTransactionUnderThisProgramsLastNumberIsFound)
   EXPECT_EQ(outputs.first, "Post 11 Transactions for Mar?\n|\nPost 1 Transactions for Mar?\n" +
                                postedElsewhere({found(Fuel, {"45.67"})}) + "\n");
   EXPECT_TRUE(Register::IsRowMatched(rowsByName().at("GAS-N-GO #1234")));
+}
+
+// Between the load and the post another user renames the payee Gas-N-Go "GasNGo Station" (its
+// number stays), and the other program posts the fuel under it: this program finds the fuel by the
+// payee's number, names the other's transaction as the ledger holds it, and posts it no second time.
+TEST_P(TwoProgramsPosting, ALineTheOtherProgramPostedIsFoundUnderItsPayeeRenamed) {
+  const kvtest::TwoOutputs outputs = afterTheOtherPosted(
+      [&] {
+        ledger->connect()->execute(
+            "UPDATE Payee SET Pay_Name = 'GasNGo Station' WHERE Entity_No = 1 AND Pay_Name = 'Gas-N-Go'", {});
+      },
+      [this] { return post(); });
+  ASSERT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.second, std::string(PostQuestion) + "\n");
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" +
+                               postedElsewhere({found(Fuel, {"45.67"}, "GasNGo Station"), found(Fee, {"5"})}) + "\n");
+  EXPECT_EQ(transactions(), "44");
+  expectPairedWithTheirTransactions();
 }
 
 // Both programs have the statement loaded, the payroll deposit of 03/28 matched with the journal's
