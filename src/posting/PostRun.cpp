@@ -6,8 +6,8 @@
 
 #include "base/Edition.h"
 #include "base/FileChecks.h"
-#include "base/MessageBoxes.h"
 #include "base/FiscalMonths.h"
+#include "base/MessageBoxes.h"
 #include "base/Session.h"
 #include "desktop/BusyPointer.h"
 #include "import/UnpostedFile.h"
@@ -121,7 +121,7 @@ void TellChangedMeanwhile(const std::vector<std::string>& changed) {
   const std::size_t rows = changed.size();
   const bool one = rows == 1;
   MessageBoxes::AlertExclamation(
-      (one ? std::string("The status of 1 matched row was") : "The status of " + std::to_string(rows) + " matched rows was") +
+      "The status of " + std::to_string(rows) + (one ? " matched row was" : " matched rows was") +
       " not carried: another user changed " + (one ? "its ledger transaction" : "their ledger transactions") +
       " after this statement was loaded." + CrLf + CrLf + NamedRows(changed) + CrLf +
       (one ? "The row is left as it is. Check the transaction in the ledger, and set its status there if it is "
@@ -144,8 +144,9 @@ Standing StandingOf(std::int32_t ledgerRow, TransactionsTable::TrnRecord& now) {
   const std::optional<LedgerRowTransaction> as = LedgerRowTransactionOf(ledgerRow);
   if (!as) return Standing::AsWritten;
   if (!TransactionsTable::TRNSQLRead(GetLedgerRowTransNo(ledgerRow), now)) return Standing::Gone;
-  if (now.journal == GetJournalAccountNo() && now.status > 0 && TransactionsTable::IdentityOf(now) == as->identity)
-    return Standing::AsWritten;
+  const bool asWritten = now.journal == Session::JournalAccountNo() && now.status > 0 &&
+                         TransactionsTable::IdentityOf(now) == as->identity;
+  if (asWritten) return Standing::AsWritten;
   return now.payeeNo == as->payeeNo ? Standing::Changed : Standing::Gone;
 }
 
@@ -275,7 +276,8 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   std::vector<std::string> postedElsewhere, changedMeanwhile;
   bool cutShort = false;  // ended by Abort or by the ledger's loss, before the last row
   for (const std::int16_t month : months) {
-    Pass pass{.month = month, .byDate = byDate, .postedElsewhere = &postedElsewhere, .changedMeanwhile = &changedMeanwhile};
+    Pass pass{
+        .month = month, .byDate = byDate, .postedElsewhere = &postedElsewhere, .changedMeanwhile = &changedMeanwhile};
     ResetMonthTotals(pass.count, pass.total);
     bool stop = false;
     try {
@@ -352,7 +354,8 @@ std::string NotPostedText(int notPosted, bool ledgerLost) {
 std::string UpdateMatchedLedgerStatus(std::int32_t row) {
   if (!IsStatusFlagSet(row)) return {};
   std::vector<std::int32_t> ledgerRows;
-  for (std::int32_t l = FindMatchedLedgerRow(row, 1); l != 0; l = FindMatchedLedgerRow(row, l + 1)) ledgerRows.push_back(l);
+  for (std::int32_t l = FindMatchedLedgerRow(row, 1); l != 0; l = FindMatchedLedgerRow(row, l + 1))
+    ledgerRows.push_back(l);
   // The match was made with the transactions as their ledger rows were written. Another user may
   // have deleted one since, and its number gone to another post (another program's, or this
   // one's); or changed it. Either way none of them takes the status: the match no longer stands.

@@ -272,7 +272,8 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
   int payrollRow() {
     const kv::SpreadGrid& grid = w().grdKVTrn;
     for (int r = 1; r <= grid.DataRowCnt(); ++r)
-      if (grid.GetText(col::Name, r) == "ACME CORP PAYROLL" && grid.GetText(col::LedgerDate, r) == "03/28/2024") return r;
+      if (grid.GetText(col::Name, r) == "ACME CORP PAYROLL" && grid.GetText(col::LedgerDate, r) == "03/28/2024")
+        return r;
     return 0;
   }
 
