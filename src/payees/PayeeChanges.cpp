@@ -293,12 +293,11 @@ void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::stri
       }
     }
 
-    // The texts laid into 255 blanks, so that the search compares whole names.
     payee.PayNo = former.number;
     std::int32_t from = 0;
     Payees::FindPayeeIndex(from);
     std::int32_t p = 0;
-    PayeeSearch::FindPayeeByName(kv::PaddedChars(name, kMaxName) + "/" + kv::PaddedChars(forText, kMaxName), p, 0);
+    PayeeSearch::FindPayeeByWholeName(name, forText, p, 0);
     if (p <= 0 || Payees::PayeeAt(p) == former.number) {
       std::int32_t to = std::abs(p);
       if (p <= 0 && to != from && from > 0) {

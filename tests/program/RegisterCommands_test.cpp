@@ -58,9 +58,40 @@ class RegisterCommands : public kvtest::RegisterWindowTest {
   void moveTo(int c, int row) {
     kv::RunEvent([&] { w().grdKVTrn.userMoveTo(c, row); });
   }
+  std::string cell(int c, int row) { return w().grdKVTrn.GetText(c, row); }
+  std::string value(const std::string& sql) { return ledger->connect()->execute(sql, {}).rows.at(0).at(0).toText(); }
   std::map<std::string, int> rowOf;
   int check = 0, fuel = 0;
 };
+
+// Gas-N-Go 1 to 7, each with an automatic entry to Bank Fees, stand beside Gas-N-Go (Fuel) in the
+// payee list: the fuel row, remembered as Gas-N-Go, is given Gas-N-Go and Fuel, marked, and posted
+// so.
+TEST_P(RegisterCommands, ARememberedPayeeAmongNamesThatBeginWithItIsPostedAsRemembered) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 7; ++i) names.push_back("Gas-N-Go " + std::to_string(i));
+  const auto accountNo = [this](const char* name) {
+    return value(std::string("SELECT Account_No FROM Accounts WHERE Entity_No = 1 AND Account_Name = '") + name + "'");
+  };
+  kvtest::AddPayees(*ledger->connect(), names, static_cast<long>(kv::Val(accountNo("Bank Fees"))));
+  started();
+  const std::string gas = value("SELECT Pay_No FROM Payee WHERE Entity_No = 1 AND Pay_Name = 'Gas-N-Go'");
+  EXPECT_EQ(cell(col::Payee, fuel), "Gas-N-Go");
+  EXPECT_EQ(kv::Val(cell(col::PayNo, fuel)), kv::Val(gas));
+  EXPECT_EQ(cell(col::AccountName, fuel), "Fuel");
+  EXPECT_TRUE(Register::IsPostChecked(fuel));
+  const std::string before = value("SELECT MAX(Trans_No) FROM Transactions");
+  const int count = w().CountRowsToPost(1, w().grdKVTrn.DataRowCnt());
+  w().grdKVTrn.SetActiveCell(col::Post, fuel);
+  ui->expectMsgBox("Post " + std::to_string(count) + " Transactions for Mar?", mb::Yes);
+  closeSummary();
+  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+  w().mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  const std::string posted = " FROM Transactions WHERE Trans_No > " + before + " AND Amount = 45.67";
+  EXPECT_EQ(value("SELECT Pay_No" + posted), gas);
+  EXPECT_EQ(value("SELECT Account_No" + posted), accountNo("Fuel"));
+}
 
 TEST_P(RegisterCommands, SplitRefusesMatchedRowsAndHandsOthersOverUnhighlighted) {
   started();
@@ -390,8 +421,6 @@ class PayeeMaintenanceFromTheRegister : public RegisterCommands {
     });
     kv::test::chooseMenu(w().mnuPeriodicTrans);
   }
-  std::string cell(int c, int row) { return w().grdKVTrn.GetText(c, row); }
-  std::string value(const std::string& sql) { return ledger->connect()->execute(sql, {}).rows.at(0).at(0).toText(); }
 };
 
 // Gas-N-Go merged into Main Street Bank: the fuel row names the bank, with its number, at once,
