@@ -15,6 +15,7 @@
 #include "desktop/ThreeButtonQuestion.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/QueryRunner.h"
+#include "ledger/records/PayeeRecords.h"
 #include "payees/PayeeBoxDialog.h"
 #include "payees/PayeeChanges.h"
 #include "payees/PayeeNameWindow.h"
@@ -421,6 +422,14 @@ class PayeeMaintenanceFromTheRegister : public RegisterCommands {
     });
     kv::test::chooseMenu(w().mnuPeriodicTrans);
   }
+  // Gas-N-Go merged into the payee of that name, as payee maintenance merges them.
+  static bool mergeGasInto(const std::string& gas, const std::string& target, const std::string& targetName) {
+    PayeesTable::PayeeRecord shown;
+    shown.PayNo = static_cast<std::int32_t>(kv::Val(gas));
+    PayeeRecords::ReadPayeeRecord(shown);
+    std::int16_t mode = PayeeChanges::DeleteReassigning;
+    return PayeeChanges::DeletePayee(mode, shown, 1, {static_cast<std::int32_t>(kv::Val(target)), targetName, ""});
+  }
 };
 
 // Gas-N-Go merged into Main Street Bank: the fuel row names the bank, with its number, at once,
@@ -483,9 +492,7 @@ TEST_P(PayeeMaintenanceFromTheRegister, AMergeElsewhereIsFollowedBeforeThePost) 
   started();
   const std::string gas = value("SELECT Pay_No FROM Payee WHERE Pay_Name = 'Gas-N-Go'");
   const std::string bank = value("SELECT Pay_No FROM Payee WHERE Pay_Name = 'Main Street Bank'");
-  std::int16_t mode = PayeeChanges::DeleteReassigning;
-  ASSERT_TRUE(PayeeChanges::DeletePayee(mode, static_cast<std::int32_t>(kv::Val(gas)),
-                                        static_cast<std::int32_t>(kv::Val(bank)), 1, "Gas-N-Go", ""));
+  ASSERT_TRUE(mergeGasInto(gas, bank, "Main Street Bank"));
   const std::string before = value("SELECT MAX(Trans_No) FROM Transactions");
   w().grdKVTrn.SetActiveCell(col::Post, fuel);
   ui->expectMsgBoxStartingWith("Post ", mb::Yes);
@@ -548,9 +555,7 @@ TEST_P(PayeeMaintenanceFromTheRegister, APayeeAnotherProgramMergedIsNotPosted) {
       ledger->folder().file("child.txt"), [](const std::string&) { LedgerConnection::EnsureConnection(); },
       [&](const std::string& who, kvtest::OtherProgram& other) -> std::string {
         if (who == "second") {
-          std::int16_t mode = PayeeChanges::DeleteReassigning;
-          const bool merged = PayeeChanges::DeletePayee(mode, static_cast<std::int32_t>(kv::Val(gas)),
-                                                        static_cast<std::int32_t>(kv::Val(flix)), 1, "Gas-N-Go", "");
+          const bool merged = mergeGasInto(gas, flix, "StreamFlix");
           other.tell();
           return merged ? "merged" : "not merged";
         }
