@@ -59,6 +59,18 @@ class RegisterCommands : public kvtest::RegisterWindowTest {
   void moveTo(int c, int row) {
     kv::RunEvent([&] { w().grdKVTrn.userMoveTo(c, row); });
   }
+  // File > Post Transactions from the fuel row, every marked row posted; the highest transaction
+  // number before the post.
+  std::string postMarkedRows() {
+    const std::string before = value("SELECT MAX(Trans_No) FROM Transactions");
+    const int count = w().CountRowsToPost(1, w().grdKVTrn.DataRowCnt());
+    w().grdKVTrn.SetActiveCell(col::Post, fuel);
+    ui->expectMsgBox("Post " + std::to_string(count) + " Transactions for Mar?", mb::Yes);
+    closeSummary();
+    ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+    w().mnuFilePost.userClick();
+    return before;
+  }
   std::string cell(int c, int row) { return w().grdKVTrn.GetText(c, row); }
   std::string value(const std::string& sql) { return ledger->connect()->execute(sql, {}).rows.at(0).at(0).toText(); }
   std::map<std::string, int> rowOf;
@@ -81,13 +93,7 @@ TEST_P(RegisterCommands, ARememberedPayeeAmongNamesThatBeginWithItIsPostedAsReme
   EXPECT_EQ(kv::Val(cell(col::PayNo, fuel)), kv::Val(gas));
   EXPECT_EQ(cell(col::AccountName, fuel), "Fuel");
   EXPECT_TRUE(Register::IsPostChecked(fuel));
-  const std::string before = value("SELECT MAX(Trans_No) FROM Transactions");
-  const int count = w().CountRowsToPost(1, w().grdKVTrn.DataRowCnt());
-  w().grdKVTrn.SetActiveCell(col::Post, fuel);
-  ui->expectMsgBox("Post " + std::to_string(count) + " Transactions for Mar?", mb::Yes);
-  closeSummary();
-  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
-  w().mnuFilePost.userClick();
+  const std::string before = postMarkedRows();
   EXPECT_TRUE(ui->allAnswered());
   const std::string posted = " FROM Transactions WHERE Trans_No > " + before + " AND Amount = 45.67";
   EXPECT_EQ(value("SELECT Pay_No" + posted), gas);
@@ -452,13 +458,7 @@ TEST_P(PayeeMaintenanceFromTheRegister, AMergedPayeesRowsTakeTheOtherPayee) {
   EXPECT_EQ(w().cboPayee.Text(), "Main Street Bank");
   EXPECT_EQ(kv::Val(w().cboPayee.Tag()), kv::Val(bank));
 
-  const std::string before = value("SELECT MAX(Trans_No) FROM Transactions");
-  const int count = w().CountRowsToPost(1, w().grdKVTrn.DataRowCnt());
-  w().grdKVTrn.SetActiveCell(col::Post, fuel);
-  ui->expectMsgBox("Post " + std::to_string(count) + " Transactions for Mar?", mb::Yes);
-  closeSummary();
-  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
-  w().mnuFilePost.userClick();
+  const std::string before = postMarkedRows();
   EXPECT_EQ(value("SELECT Pay_No FROM Transactions WHERE Trans_No > " + before + " AND Amount = 45.67"), bank);
   EXPECT_TRUE(ui->allAnswered());
 }
