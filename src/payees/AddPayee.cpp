@@ -23,11 +23,6 @@ namespace {
 constexpr const char* CrLf = "\r\n";
 constexpr int kPayeeStep = 3;  // the statement number the file-error prompt shows
 
-// The text laid into 255 blanks and cut there, so the prefix search compares whole names.
-std::string laidInto255(const std::string& text) {
-  return kv::PaddedChars(text, 255);
-}
-
 }  // namespace
 
 bool WriteNewPayee(std::int32_t& number, std::int32_t position, const PayeesTable::PayeeRecord& record) {
@@ -93,7 +88,7 @@ void ChangePayeeName(std::string& name, std::string& forText, std::int16_t& type
     std::int32_t number = 0;
     NextFreePayeeNumber(payeeIndexFlag, number);
     if (number == 0) return;
-    PayeeSearch::FindPayeeByName(laidInto255(name) + "/" + laidInto255(forText), position, 0);
+    PayeeSearch::FindPayeeByWholeName(name, forText, position, 0);
     if (position > 0) {
       MessageBoxes::AlertInfo(std::string("Payee:") + CrLf + "     " + PayeeRecords::PayeeDisplayName(name, forText) + CrLf +
                              "already exists.");

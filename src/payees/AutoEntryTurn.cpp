@@ -29,7 +29,6 @@ namespace {
 constexpr const char* CrLf = "\r\n";
 constexpr int kCopyTo = 4;
 constexpr int kPaymentCode = 35;
-constexpr std::size_t kMaxText = 255;
 using Lines = AutoEntryLinesTable::AutoEntryLines;
 
 // The account's Payment of a code-35 line: stored as the line's amount, negated for a
@@ -167,7 +166,7 @@ void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber,
   AddPayee::NextFreePayeeNumber(payeeIndexFlag, number);
   if (number == 0) return;
   std::int32_t at = 0;
-  PayeeSearch::FindPayeeByName(kv::PaddedChars(name, kMaxText) + "/" + kv::PaddedChars(forText, kMaxText), at, 0);
+  PayeeSearch::FindPayeeByWholeName(name, forText, at, 0);
   if (at > 0) return;  // named meanwhile: picked again
   at = std::abs(at);
   // The new payee keeps what the record holds (the source's periodic data and lines) under its

@@ -183,8 +183,9 @@ bool HasPostedTransactions(std::int32_t payee, bool& ran) {
   return posted;
 }
 
-bool DeletePayee(std::int16_t& mode, std::int32_t payee, std::int32_t target, std::int16_t type,
-                 const std::string& formerName, const std::string& formerFor) {
+bool DeletePayee(std::int16_t& mode, const PayeesTable::PayeeRecord& shown, std::int16_t type,
+                 const MergeTarget& target) {
+  const std::int32_t payee = shown.PayNo;
   if (payee == 0) {
     MessageBoxes::AlertInfo(kPayeeZero);
     return false;
@@ -193,10 +194,8 @@ bool DeletePayee(std::int16_t& mode, std::int32_t payee, std::int32_t target, st
   auto& current = PayeeRecords::CurrentPayee();
   // The mark, "for" text and type the row keeps; the rest of it stays as stored. Memory takes the
   // row only once it is stored.
-  PayeesTable::PayeeRecord record = current;
-  record.PayNo = payee;
-  record.Name = DeletedPayeeName(formerName, payee);
-  record.For = formerFor;
+  PayeesTable::PayeeRecord record = shown;
+  record.Name = DeletedPayeeName(shown.Name, payee);
   record.PayeePayor = type;
   PayeesTable::PayeeRecord stored = record;
   LedgerEdits::Refusal why = LedgerEdits::Refusal::Refused;
@@ -205,8 +204,10 @@ bool DeletePayee(std::int16_t& mode, std::int32_t payee, std::int32_t target, st
         // The payee writers' order (see the header): the index first, as a rename takes it, then
         // the payee's row, before its transactions are looked at: another program posting to it
         // waits for this deletion (and then sees it), or has posted before they are looked at.
+        // The row is marked only while it holds the name, "for" text and type the window showed:
+        // a payee another user renamed meanwhile is another payee to this user.
         if (!PayeeIndexTable::PAYIDXLockIndex()) return false;
-        if (!PayeeRecords::WritePayeeParts(record, PayeesTable::NamePart, stored)) return false;
+        if (!PayeeRecords::WritePayeeChanges(shown, record, stored)) return false;
         if (mode <= DeleteUnused) {
           bool ran = false;
           if (HasPostedTransactions(payee, ran)) mode = HasTransactions;
@@ -214,16 +215,23 @@ bool DeletePayee(std::int16_t& mode, std::int32_t payee, std::int32_t target, st
         }
         // A merge reassigns every transaction of the payee, whatever their status: a payee that
         // leaves the index must leave no transaction pointing at it, nor move them to a payee
-        // another program has deleted or merged meanwhile. The target's row is taken after the
-        // payee's, before the transactions.
+        // another program has deleted, merged or renamed meanwhile. The target's row is taken
+        // after the payee's, before the transactions.
         if (mode >= DeleteReassigning) {
-          const std::optional<LiveRecords::Standings> standing = LiveRecords::AccountAndPayee(0, target);
+          const std::optional<LiveRecords::Standings> standing = LiveRecords::AccountAndPayee(0, target.number);
           if (!standing) return false;
           if (standing->payee != LiveRecords::Standing::Live) {
             mode = TargetGone;
             return false;
           }
-          if (!TransactionsTable::TRNReplacePayee(payee, target)) return false;
+          PayeesTable::PayeeRecord now;
+          now.PayNo = target.number;
+          PayeeRecords::ReadPayeeRecord(now);
+          if (kv::Trim(now.Name) != kv::Trim(target.name) || kv::Trim(now.For) != kv::Trim(target.forText)) {
+            mode = TargetRenamed;
+            return false;
+          }
+          if (!TransactionsTable::TRNReplacePayee(payee, target.number)) return false;
         }
         // A position that could not be read is no position: the payee would stay in the index.
         const std::optional<std::int32_t> at = PayeeIndexTable::PAYIDXPosition(payee);
@@ -231,17 +239,22 @@ bool DeletePayee(std::int16_t& mode, std::int32_t payee, std::int32_t target, st
       },
       true, &why);
   if (!deleted) {
-    // The turn tells of posted transactions and of a target gone; anything else is told here.
-    if (mode != HasTransactions && mode != TargetGone) kv::MsgBox(LedgerEdits::NotSavedMessage);
-    // Another user's change may be what holds now: the payee and the index are read again.
-    if (why == LedgerEdits::Refusal::Lock) PayeeLookup::ReloadPayeeIndex();
+    // The turn tells of posted transactions and of a target gone or renamed; anything else is
+    // told here.
+    if (mode != HasTransactions && mode != TargetGone && mode != TargetRenamed)
+      kv::MsgBox(LedgerEdits::NotSavedMessage);
     current.PayNo = payee;
     PayeeRecords::ReadPayeeRecord(current);
+    // Another user's change may be what holds now: a lock, or a rename that moved the payee or
+    // the target in the stored index, has the index read again.
+    const bool renamed =
+        kv::Trim(current.Name) != kv::Trim(shown.Name) || kv::Trim(current.For) != kv::Trim(shown.For);
+    if (why == LedgerEdits::Refusal::Lock || renamed || mode == TargetRenamed) PayeeLookup::ReloadPayeeIndex();
     return false;
   }
   current = stored;
   ForgetDeletedPayee(payee);
-  replacedPayees().push_back({payee, mode >= DeleteReassigning ? target : 0});
+  replacedPayees().push_back({payee, mode >= DeleteReassigning ? target.number : 0});
   return true;
 }
 
@@ -267,7 +280,7 @@ void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::stri
 
     if (kv::RTrim(name).empty() || code == 5) {
       std::int16_t mode = DeleteUnused;
-      if (DeletePayee(mode, former.number, 0, type, former.name, former.forText)) {
+      if (DeletePayee(mode, former.shown, type)) {
         if (lastAnswer == kYes)
           MessageBoxes::AlertInfo(std::string("Payee/Payor:") + CrLf + kIndent + formerShown + CrLf + "was deleted.");
         return;
@@ -293,12 +306,11 @@ void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::stri
       }
     }
 
-    // The texts laid into 255 blanks, so that the search compares whole names.
     payee.PayNo = former.number;
     std::int32_t from = 0;
     Payees::FindPayeeIndex(from);
     std::int32_t p = 0;
-    PayeeSearch::FindPayeeByName(kv::PaddedChars(name, kMaxName) + "/" + kv::PaddedChars(forText, kMaxName), p, 0);
+    PayeeSearch::FindPayeeByWholeName(name, forText, p, 0);
     if (p <= 0 || Payees::PayeeAt(p) == former.number) {
       std::int32_t to = std::abs(p);
       if (p <= 0 && to != from && from > 0) {
@@ -338,12 +350,22 @@ void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::stri
       continue;
     }
     std::int16_t mode = DeleteReassigning;
-    if (!DeletePayee(mode, former.number, other, type, former.name, former.forText)) {
+    if (!DeletePayee(mode, former.shown, type, {other, otherName, otherFor})) {
       if (mode == TargetGone)
         MessageBoxes::AlertExclamation(std::string("Payee/Payor:") + CrLf + kIndent +
                                        Displayed(otherName, otherFor, other) + CrLf +
                                        "has been deleted or merged into another payee." + CrLf + CrLf +
                                        "No transactions were reassigned.");
+      if (mode == TargetRenamed) {
+        PayeesTable::PayeeRecord now;
+        now.PayNo = other;
+        PayeeRecords::ReadPayeeRecord(now);
+        MessageBoxes::AlertExclamation(std::string("Payee/Payor:") + CrLf + kIndent +
+                                       Displayed(otherName, otherFor, other) + CrLf +
+                                       "has been renamed by another user to:" + CrLf + kIndent +
+                                       Displayed(now.Name, now.For, other) + CrLf + CrLf +
+                                       "No transactions were reassigned.");
+      }
       return;
     }
     MessageBoxes::AlertInfo(std::string("Payee:") + CrLf + kIndent + formerShown + " " +

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "ledger/tables/PayeesTable.h"
+
 namespace PayeeChanges {
 
 // Shows the window for CurrentPayee until a change is stored, a deletion or merge is done or the
@@ -32,20 +34,31 @@ void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::stri
 
 // Deleting modes: 2 deletes only a payee without posted transactions (the mode comes back -2
 // when it has some); 3 first reassigns all its transactions to the target (the mode comes back
-// -3 when another program has deleted the target, or merged it into another payee, meanwhile).
+// -3 when another program has deleted the target, or merged it into another payee, meanwhile, and
+// -4 when it has renamed the target: the transactions go only to the payee of the name the user
+// was shown).
 inline constexpr std::int16_t DeleteUnused = 2;
 inline constexpr std::int16_t DeleteReassigning = 3;
 inline constexpr std::int16_t HasTransactions = -2;
 inline constexpr std::int16_t TargetGone = -3;
+inline constexpr std::int16_t TargetRenamed = -4;
 
-// Deletes the payee (marks its row, removes it from both indexes), reassigning its transactions
-// to the target in mode 3. Its transactions and the target are looked at inside the deletion's
+// The payee a merge goes to, by its number and the name and "for" text the user was shown.
+struct MergeTarget {
+  std::int32_t number = 0;
+  std::string name, forText;
+};
+
+// Deletes the payee shown (marks its row with the type given, removes it from both indexes),
+// reassigning its transactions to the target in mode 3. shown: the payee as the user's window
+// showed it; the deletion is refused, as a rename is, when another program has changed its name,
+// "for" text or type since. Its transactions and the target are looked at inside the deletion's
 // transaction, after its row is taken, so another program's posting meanwhile is never left on a
 // deleted payee. True when it was deleted; false, with nothing changed, when mode 2 found posted
-// transactions, when mode 3's target is gone, for payee 0, without the Delete right, or when a
-// write failed (after "The change was not saved.").
-bool DeletePayee(std::int16_t& mode, std::int32_t payee, std::int32_t target, std::int16_t type,
-                 const std::string& formerName, const std::string& formerFor);
+// transactions, when mode 3's target is gone or renamed, for payee 0, without the Delete right,
+// or when a write was refused or failed (after "The change was not saved.").
+bool DeletePayee(std::int16_t& mode, const PayeesTable::PayeeRecord& shown, std::int16_t type,
+                 const MergeTarget& target = {});
 // Whether the payee has a transaction with a status other than code 0 (every year of the
 // entity); nullopt-like false in ran when the query could not run.
 bool HasPostedTransactions(std::int32_t payee, bool& ran);

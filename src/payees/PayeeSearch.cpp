@@ -193,6 +193,18 @@ void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_
   if (position > 0) ReadPayeeHeader(Payees::PayeeAt(position));
 }
 
+void FindPayeeByWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
+                          std::int16_t type) {
+  FindPayeeByName(kv::PaddedChars(kv::Trim(name), kWholeName) + "/" + kv::PaddedChars(kv::Trim(forText), kWholeName),
+                  position, type);
+}
+
+void FindPayeeByDisplayName(const std::string& shown, std::int32_t& position, std::int16_t type) {
+  const std::size_t slash = shown.find('/');
+  if (slash == std::string::npos || slash == 0) return FindPayeeByWholeName(shown, "", position, type);
+  FindPayeeByWholeName(shown.substr(0, slash), shown.substr(slash + 1), position, type);
+}
+
 std::string PayeeKindWord(std::int16_t type) {
   switch (type) {
     case 1: return "Payee";

@@ -24,6 +24,15 @@ inline constexpr std::int16_t Ambiguous = -1;
 // the key belongs (-1 before the first, -(n + 1) after the last). Matching is by prefix, in upper
 // case, of the name part and of the For part. A type filter outside 0..2 raises error 255.
 void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_t type);
+// The payee of that whole name and "for" text (blind to case, as the index is), never one whose
+// name or "for" text merely begins with them: both are trimmed and laid into 255 blanks, so the
+// search compares whole texts. Position as FindPayeeByName gives it.
+void FindPayeeByWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
+                          std::int16_t type);
+// The same for a payee's display name ("name", or "name/for"), split at its first "/" after the
+// first character as the name window splits a typed name: "Gas-N-Go" is the payee Gas-N-Go with
+// no "for" text, never Gas-N-Go 4 nor Gas-N-Go with a "for" text.
+void FindPayeeByDisplayName(const std::string& shown, std::int32_t& position, std::int16_t type);
 // Moves by step (-1 previous, +1 next; 0 first takes the payee at the position as it is, then
 // moves by defaultStep) to the next payee that passes the type filter and the set-number range,
 // wrapping at the ends. A position of 0 or less starts from the current payee. After two rounds

@@ -1,12 +1,15 @@
 #include "posting/NewAccountEntry.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/MessageBoxes.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/tables/AccountIndexTable.h"
+#include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/ChartIndexTable.h"
 #include "platform/forms/Backend.h"
+#include "platform/runtime/Text.h"
 #include "posting/ChartPlacement.h"
 
 namespace NewAccountEntry {
@@ -16,6 +19,24 @@ namespace {
 constexpr const char* CrLf = "\r\n";
 
 }  // namespace
+
+std::int32_t ExactNamePosition(const std::string& name) {
+  const OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();
+  const std::string wanted = kv::UCase(kv::RTrim(name));
+  std::int32_t low = 1, high = OrderedIndex::EntryCount(index);
+  while (low <= high) {
+    const std::int32_t middle = low + (high - low) / 2;
+    std::string other;
+    AccountsTable::ACTReadName(std::abs(index[static_cast<std::size_t>(middle)]), other);
+    other = kv::UCase(kv::RTrim(other));
+    if (other == wanted) return middle;
+    if (other < wanted)
+      low = middle + 1;
+    else
+      high = middle - 1;
+  }
+  return -low;
+}
 
 bool HoldIndexes() { return AccountIndexTable::ACTIDXLockIndex() && ChartIndexTable::GRPIDXLockIndex(); }
 

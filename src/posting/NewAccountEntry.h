@@ -21,6 +21,11 @@ namespace NewAccountEntry {
 // told, or the engine ended the transaction).
 [[nodiscard]] bool HoldIndexes();
 
+// Where the name stands in AccountIndex, which runs in the order of the upper-cased names: the
+// position of the account of exactly this name (case and trailing blanks aside), else minus the
+// position it belongs at. Each name compared is read from the ledger.
+std::int32_t ExactNamePosition(const std::string& name);
+
 // Enters the account at the name-order position (1..count + 1) of AccountIndex and AccountIdx,
 // marks its code unplaced in the account-code cache and gives it its chart entry
 // (PlaceNewAccounts from countBefore). False when a write failed: the caller rolls back and

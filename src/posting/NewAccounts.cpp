@@ -39,22 +39,6 @@ std::string padded255(const std::string& name) {
   return kv::PaddedChars(name, 255);
 }
 
-// Where the name belongs in AccountIndex as it stands: after every account whose name, upper-cased
-// and laid into 255 blanks, sorts no later than it (the order the name search relies on).
-std::int32_t namePosition(const std::string& name) {
-  const OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();
-  const std::string key = padded255(kv::UCase(name));
-  std::int32_t low = 1, high = OrderedIndex::EntryCount(index) + 1;
-  while (low < high) {
-    const std::int32_t middle = low + (high - low) / 2;
-    std::string other;
-    AccountsTable::ACTReadName(index[static_cast<std::size_t>(middle)], other);
-    if (padded255(kv::UCase(other)) <= key) low = middle + 1;
-    else high = middle;
-  }
-  return low;
-}
-
 }  // namespace
 
 std::int32_t NewAccountCode(int cls) {
@@ -88,7 +72,8 @@ int DefaultClassForRowCode(std::int32_t row) {
   return 5;
 }
 
-bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
+bool CreateAccount(const std::string& name, int cls, std::int32_t position, bool* foundExisting) {
+  if (foundExisting) *foundExisting = false;
   AccountRecords::AccountRecord& account = AccountRecords::CurrentAccount();
   OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();
   const std::int32_t countBefore = OrderedIndex::EntryCount(index);
@@ -123,22 +108,36 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position) {
       NewAccountEntry::AllocationReachedMessage("Account");
       return false;
     }
-    // The search read the index again (another user changed it): the look-up's position is
-    // taken afresh from the index as it is now.
-    position = index == seen ? std::abs(position) : namePosition(name);
-    if (position < 1 || position > count + 1) return giveUp();
+    // The search read the index again when another user changed it: the look-up's place is then
+    // found afresh in the index as it is now.
+    bool readAgain = index != seen;
     // As many accounts as before, but another user may have renamed one into another place: the
     // neighbours of the look-up's place must still be there, else the index is read again and
     // the place found afresh (the index is held still now, so it stays found).
-    if (index == seen) {
+    if (!readAgain) {
+      position = std::abs(position);
+      if (position < 1 || position > count + 1) return giveUp();
       const std::optional<bool> holds =
           AccountIndexTable::ACTIDXRowsHold(OrderedIndex::NeighboursOfInsert(index, position), true);
       if (!holds) return giveUp();
       if (!*holds) {
         AccountRecords::LoadAccountIndex();
-        position = namePosition(name);
+        readAgain = true;
       }
     }
+    // The name was not found when the user typed it, but another user may have made an account
+    // of it since: looked up again in the index as it is now, held still, that account is the one
+    // the name means, and no second account of one name is made.
+    const std::int32_t found = NewAccountEntry::ExactNamePosition(name);
+    if (found > 0) {
+      level.rollback();
+      account.AccountNo = std::abs(index[static_cast<std::size_t>(found)]);
+      AccountRecords::ReadAccountRecord();
+      if (foundExisting) *foundExisting = true;
+      return true;
+    }
+    if (readAgain) position = -found;
+    if (position < 1 || position > count + 1) return giveUp();
 
     account = AccountRecords::AccountRecord{};
     account.AccountNo = number;
@@ -181,7 +180,13 @@ void PromptAddNewAccount(const std::string& text, std::int32_t position, std::in
     std::string escape;
     AccountClassChoice::SelectClass(escape, cls);
     if (cls == kClassCancelled) return;
-    if (CreateAccount(kv::RTrim(text), cls, position)) Register::ApplyAccountToRow(row, cancel);
+    bool existing = false;
+    if (!CreateAccount(kv::RTrim(text), cls, position, &existing)) return;
+    if (existing)
+      MessageBoxes::AlertInfo(std::string("Account:") + CrLf + "     " + kv::RTrim(account.Name) + CrLf +
+                              "has been added by another user meanwhile." + CrLf + CrLf +
+                              "The row takes that account.");
+    Register::ApplyAccountToRow(row, cancel);
     return;
   }
   if (answer == 3) {

@@ -36,12 +36,15 @@ int DefaultClassForRowCode(std::int32_t row);
 // reservation gave. Afterwards CurrentAccount holds the new account, or number 0 when none was
 // made: the index full (NewAccountEntry::AllocationReachedMessage "Account"), the position outside 1..count + 1,
 // or a write that failed (the table module has shown it; nothing of the account stays). True
-// when the account was made.
-bool CreateAccount(const std::string& name, int cls, std::int32_t position);
+// when the account was made. The name is looked up again in the index held still: when another
+// user has made an account of that name (case aside) since the caller's look-up, none is made,
+// CurrentAccount holds that account, foundExisting (when given) is set, and the answer is true.
+bool CreateAccount(const std::string& name, int cls, std::int32_t position, bool* foundExisting = nullptr);
 
 // The Account cell's prompt for a typed text that names no account; position as the look-up
 // returned it. OK asks for the class and makes the account; "&Chart of Accounts" lets the chart
-// window add one; either way the account made goes into the row. Cancel blanks the current
+// window add one; either way the account made goes into the row. An account of the name that
+// another user made meanwhile goes into the row instead, after a word that says so. Cancel blanks the current
 // account's name. Without the right to add accounts only the permission message is shown.
 void PromptAddNewAccount(const std::string& text, std::int32_t position, std::int32_t row);
 }  // namespace NewAccounts

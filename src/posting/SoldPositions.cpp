@@ -34,30 +34,9 @@ std::string nextCounter(const std::string& counter) {
   return std::string{counter[0] == '9' ? 'A' : static_cast<char>(counter[0] + 1), '0'};
 }
 
-// Where the name stands in AccountIndex, which runs in the order of the upper-cased names: its
-// position when an account has exactly this name (case and trailing blanks aside), else minus
-// the position it belongs at.
-std::int32_t exactNamePosition(const std::string& name) {
-  const OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();
-  const std::string wanted = kv::UCase(kv::RTrim(name));
-  std::int32_t low = 1, high = OrderedIndex::EntryCount(index);
-  while (low <= high) {
-    const std::int32_t middle = low + (high - low) / 2;
-    std::string other;
-    AccountsTable::ACTReadName(std::abs(index[static_cast<std::size_t>(middle)]), other);
-    other = kv::UCase(kv::RTrim(other));
-    if (other == wanted) return middle;
-    if (other < wanted)
-      low = middle + 1;
-    else
-      high = middle - 1;
-  }
-  return -low;
-}
-
 // True when no account has the name; position gets the search's answer.
 bool nameIsFree(const std::string& buffer, std::int32_t& position) {
-  position = exactNamePosition(buffer);
+  position = NewAccountEntry::ExactNamePosition(buffer);
   return position <= 0;
 }
 

@@ -381,7 +381,9 @@ std::string RememberedPayeeByName(const std::string& code, const std::string& se
 
 void OfferRememberedPayee(std::int32_t row, const std::string& payee, bool& prompting) {
   std::int32_t position = 0;
-  PayeeSearch::FindPayeeByName(payee, position, 0);
+  // A memory holds a payee's whole display name: the payee of that name, not the first one the
+  // search lands on among the names that begin with it ("Gas-N-Go 4" for "Gas-N-Go").
+  PayeeSearch::FindPayeeByDisplayName(payee, position, 0);
   if (position > 0) {
     ApplyPayeeToRow(row);
     return;

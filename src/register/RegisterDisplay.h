@@ -67,7 +67,8 @@ std::string LookupRememberedPayee(const std::string& code, const std::string& se
                                   const std::string& name);
 // The payee remembered under the code-security-name key alone (the name key in lower case).
 std::string RememberedPayeeByName(const std::string& code, const std::string& security, const std::string& nameKey);
-// Gives the remembered payee to the row when the payee list has it; otherwise, while `prompting`,
+// Gives the remembered payee to the row when the payee list has a payee of that whole display
+// name (blind to case; never one whose name merely begins with it); otherwise, while `prompting`,
 // asks "Payee/payor:" ... "Prompt with future messages?", and No turns prompting off.
 void OfferRememberedPayee(std::int32_t row, const std::string& payee, bool& prompting);
 

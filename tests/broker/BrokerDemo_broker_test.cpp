@@ -141,6 +141,30 @@ TEST_P(BrokerDemo, TheStatementLoadsMatchesAndPostsWithHoldingsAndASoldPosition)
   EXPECT_EQ(sums, zeros);
 }
 
+// Payees whose names begin with the remembered ones ("ACME Securities 1", ...) stand beside them
+// in the payee list: the rows still take the payees remembered, those of the whole names, and
+// are marked and posted with them as without the others.
+TEST_P(BrokerDemo, RememberedPayeesAreThoseOfTheirWholeNames) {
+  std::vector<std::string> names;
+  for (const char* remembered : {"ACME Securities", "ACME Dividends", "Beta Fund Shares", "Beta Fund Dividends"})
+    for (int i = 1; i <= 3; ++i) names.push_back(std::string(remembered) + " " + std::to_string(i));
+  kvtest::AddPayees(*ledger->connect(), names);
+  start();
+  RegisterWindow& w = window();
+  std::string payees;
+  int marked = 0;
+  for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r) {
+    payees += w.grdKVTrn.GetText(col::Payee, r) + "|";
+    marked += IsPostChecked(r);
+  }
+  EXPECT_EQ(payees, "|ACME Securities|ACME Securities|ACME Dividends|Beta Fund Shares|Beta Fund Dividends|");
+  EXPECT_EQ(marked, 5);
+  postMarkedRows(6);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions t JOIN Payee p ON p.Entity_No = t.Entity_No AND p.Pay_No = t.Pay_No "
+                 "WHERE p.Pay_Name LIKE '% _'"),
+            "0\n");
+}
+
 // The demo's statement as a broker writes it that puts every figure on the line after its tag
 // (<TOTAL>, <UNITS>, <TRNAMT>, <AVAILCASH>, ... alone on their lines): galdrin reads each figure,
 // and the post books the dividend of 45.00, the shares and the holdings as from the demo's own.

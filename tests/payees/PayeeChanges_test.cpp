@@ -199,6 +199,83 @@ TEST_P(PayeeChangesTest, WhatAnotherProgramDidAsTheDeletionBeganIsSeen) {
   EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 2, 3}));
 }
 
+// While the window shows Young (3), another user changes him; this user then deletes him, by the
+// blanked name or the Delete button, or merges him into Brown. A change of his name or type makes
+// him another payee to this user: the deletion is refused as a rename is, and he stays as the
+// other user left him. A change of anything else lets the deletion go on.
+TEST_P(PayeeChangesTest, APayeeAnotherUserRenamedMeanwhileIsNotDeletedNorMerged) {
+  const std::string kRenamed =
+      "UPDATE Payee SET Pay_Name = 'Yolanda Ltd', PayeePayor = 2 WHERE Entity_No = 7 AND Pay_No = 3";
+  const std::string kDeleteYoung = "Delete Payee/Payor\r\nYoung";
+  struct Case {
+    const char* name;
+    std::string change;
+    fake::Answer answer;
+    std::vector<std::string> boxes;  // answered Yes, before the refusal
+    Rows young;                      // Young's row afterwards
+  };
+  const std::vector<Case> cases = {
+      {"renamed, name blanked", kRenamed, {"", "", 1, 8}, {kDeleteYoung}, {{"3", "Yolanda Ltd", "2"}}},
+      {"renamed, Delete", kRenamed, {"Young", "", 1, 5}, {kDeleteYoung}, {{"3", "Yolanda Ltd", "2"}}},
+      {"type changed, Delete", "UPDATE Payee SET PayeePayor = 2 WHERE Entity_No = 7 AND Pay_No = 3",
+       {"Young", "", 1, 5}, {kDeleteYoung}, {{"3", "Young", "2"}}},
+      {"renamed, merged into Brown", kRenamed, {"Brown", "", 1, 8},
+       {"Delete payee:\r\n     Young(3)\r\nand reassign transactions to payee:\r\n     Brown(2)?"},
+       {{"3", "Yolanda Ltd", "2"}}},
+      {"set number changed, deleted", "UPDATE Payee SET Set_No = 4 WHERE Entity_No = 7 AND Pay_No = 3",
+       {"", "", 1, 8}, {kDeleteYoung}, {{"3", "~Del~Young (3)", "1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
+    const Rows trns = transactions();
+    const bool refused = c.young[0][1] != "~Del~Young (3)";
+    if (c.answer.name == "Brown") confirmRename("Young", "Brown");
+    for (const std::string& box : c.boxes) ui->expectMsgBox(box, kv::mb::Yes);
+    if (refused) ui->expectMsgBox(LedgerEdits::NotSavedMessage);
+    fake::Answer answer = c.answer;
+    answer.meanwhile = [&] { exec(c.change); };
+    turn(3, {answer});
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(rows("SELECT Pay_No, Pay_Name, PayeePayor FROM Payee WHERE Entity_No = 7 AND Pay_No = 3"), c.young);
+    EXPECT_EQ(transactions(), trns);
+    EXPECT_EQ(memory(), (refused ? std::vector<std::int32_t>{1, 2, 3} : std::vector<std::int32_t>{1, 2}));
+    if (refused) {
+      EXPECT_EQ(kv::RTrim(current().Name), c.young[0][1]) << "memory holds him as the ledger does";
+    }
+  }
+}
+
+// A merge of Adams into Brown (2), where another user renames Brown as the merge's transaction
+// begins: nothing is reassigned or deleted, and the user is told what Brown is called now.
+TEST_P(PayeeChangesTest, AMergeIntoAPayeeAnotherUserRenamedAsItBeganSaysWhatItIsCalledNow) {
+  const auto connection = LedgerConnection::SQLConnection();
+  connection->SetFaultHook([this, done = false](const std::string& sql) mutable -> std::optional<kv::StatementFault> {
+    if (!done && (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)) {
+      done = true;
+      exec("UPDATE Payee SET Pay_Name = 'Zed Motors' WHERE Entity_No = 7 AND Pay_No = 2");
+    }
+    return std::nullopt;
+  });
+  const Rows trns = transactions();
+  confirmRename("Adams", "Brown");
+  ui->expectMsgBox(kMerge, kv::mb::Yes)
+      .expectMsgBox("Payee/Payor:\r\n     Brown(2)\r\nhas been renamed by another user to:\r\n     Zed Motors(2)\r\n\r\n"
+                    "No transactions were reassigned.");
+  turn(1, {{"Brown", "", 1, 8}});
+  connection->SetFaultHook(nullptr);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(payees(), (Rows{{"1", "Adams", "1"}, {"2", "Zed Motors", "1"}, {"3", "Young", "1"}}));
+  EXPECT_EQ(transactions(), trns);
+  EXPECT_EQ(stored(), (Rows{{"0", "3"}, {"1", "1"}, {"2", "2"}, {"3", "3"}}));
+  // The same merge into Brown as he is named: done.
+  exec("UPDATE Payee SET Pay_Name = 'Brown' WHERE Entity_No = 7 AND Pay_No = 2");
+  confirmRename("Adams", "Brown");
+  ui->expectMsgBox(kMerge, kv::mb::Yes).expectMsgBox(kMerged);
+  turn(1, {{"Brown", "", 1, 8}});
+  EXPECT_EQ(transactions(), (Rows{{"10", "2"}, {"11", "2"}, {"12", "2"}}));
+}
+
 TEST(DeletedPayeeNameTest, TheMarkEndsWithTheNumberAt255Characters) {
   EXPECT_EQ(PayeeChanges::DeletedPayeeName("Adams   ", 12), "~Del~Adams (12)");
   const std::string name = PayeeChanges::DeletedPayeeName(std::string(254, 'N'), 321);
@@ -350,23 +427,31 @@ class PayeeChangesTwoProgramsTest : public PayeeChangesTest {
 
 // The rename holds the payee index (it has moved its payee there) and is about to write its payee
 // row when the other program deletes or merges: the other program's change waits for the rename,
-// and then is done. Every box of both programs is the one the user expects of the change alone.
-TEST_P(PayeeChangesTwoProgramsTest, ARenameAndADeleteOrMergeOfTheSamePayeesAreBothDone) {
+// and then is refused, since the payee its user saw (the one to delete, or the one to merge into)
+// has another name now. Every box of both programs is the one the user expects of the change
+// alone; nothing is deleted or reassigned.
+TEST_P(PayeeChangesTwoProgramsTest, ADeleteOrMergeThatWaitedForARenameOfItsPayeesIsRefused) {
   struct Case {
     const char* name;
     std::int32_t renamed;
     const char* from;
     const char* to;
     bool merge;  // else the deletion of Adams
-    Rows payees, transactions;
+    Rows payees;
+    std::string merged;  // the merge's box after its question
+    Rows index;
   };
+  const Rows zeta = {{"1", "Zeta", "1"}, {"2", "Brown", "1"}, {"3", "Young", "1"}};
+  const Rows zetaLast = {{"0", "3"}, {"1", "2"}, {"2", "3"}, {"3", "1"}};
   const Case cases[] = {
-      {"Adams renamed, Adams deleted", 1, "Adams", "Zeta", false,
-       {{"1", "~Del~Adams (1)", "1"}, {"2", "Brown", "1"}, {"3", "Young", "1"}}, {{"10", "1"}, {"11", "1"}, {"12", "2"}}},
-      {"Adams renamed, Adams merged into Brown", 1, "Adams", "Zeta", true,
-       {{"1", "~Del~Adams (1)", "1"}, {"2", "Brown", "1"}, {"3", "Young", "1"}}, {{"10", "2"}, {"11", "2"}, {"12", "2"}}},
+      {"Adams renamed, Adams deleted", 1, "Adams", "Zeta", false, zeta, "", zetaLast},
+      {"Adams renamed, Adams merged into Brown", 1, "Adams", "Zeta", true, zeta, LedgerEdits::NotSavedMessage,
+       zetaLast},
       {"Brown renamed, Adams merged into Brown", 2, "Brown", "Aaron", true,
-       {{"1", "~Del~Adams (1)", "1"}, {"2", "Aaron", "1"}, {"3", "Young", "1"}}, {{"10", "2"}, {"11", "2"}, {"12", "2"}}},
+       {{"1", "Adams", "1"}, {"2", "Aaron", "1"}, {"3", "Young", "1"}},
+       "Payee/Payor:\r\n     Brown(2)\r\nhas been renamed by another user to:\r\n     Aaron(2)\r\n\r\n"
+       "No transactions were reassigned.",
+       {{"0", "3"}, {"1", "2"}, {"2", "1"}, {"3", "3"}}},
   };
   setting("LockWaitMs", "30000");
   for (const Case& c : cases) {
@@ -401,9 +486,9 @@ TEST_P(PayeeChangesTwoProgramsTest, ARenameAndADeleteOrMergeOfTheSamePayeesAreBo
           program.hear();
           if (c.merge) {
             confirmRename("Adams", "Brown");
-            ui->expectMsgBox(kMerge, kv::mb::Yes).expectMsgBox(kMerged);
+            ui->expectMsgBox(kMerge, kv::mb::Yes).expectMsgBox(c.merged);
           } else {
-            ui->expectMsgBox(kDeleteAdams, kv::mb::Yes);
+            ui->expectMsgBox(kDeleteAdams, kv::mb::Yes).expectMsgBox(LedgerEdits::NotSavedMessage);
           }
           std::string out;
           const bool waited = watch->releaseOnceWaiting(
@@ -416,13 +501,14 @@ TEST_P(PayeeChangesTwoProgramsTest, ARenameAndADeleteOrMergeOfTheSamePayeesAreBo
     EXPECT_TRUE(outputs.childFinished);
     EXPECT_EQ(outputs.first, "paused\n");
     const std::string expectedBoxes =
-        c.merge ? "box: " + kMerge + "\nbox: " + kMerged + "\n" : "box: " + kDeleteAdams + "\n";
+        (c.merge ? "box: " + kMerge + "\nbox: " + c.merged
+                 : "box: " + kDeleteAdams + "\nbox: " + LedgerEdits::NotSavedMessage) + "\n";
     EXPECT_EQ(outputs.second, "waited\n" + expectedBoxes);
     EXPECT_EQ(payees(), c.payees);
-    EXPECT_EQ(transactions(), c.transactions);
+    EXPECT_EQ(transactions(), (Rows{{"10", "1"}, {"11", "1"}, {"12", "2"}}));
     const std::vector<std::string> names = storedNames();
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << ::testing::PrintToString(names);
-    EXPECT_EQ(stored(), (Rows{{"0", "2"}, {"1", "2"}, {"2", "3"}}));
+    EXPECT_EQ(stored(), c.index);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,49 @@ TEST_P(NewAccountsTest, AnIndexReorderedMeanwhileKeepsItsNameOrder) {
             (Rows{{"0", "3"}, {"1", "2"}, {"2", "7"}, {"3", "5"}}));
   const auto& index = AccountIndexCache::AccountIndex();
   EXPECT_EQ(std::vector<std::int32_t>(index.begin(), index.begin() + 4), (std::vector<std::int32_t>{3, 2, 7, 5}));
+}
+
+// MIDDLE was not found when typed; while the class box is open another user makes an account
+// of that name: added anew (the index grows), or ZULU renamed "Middle" in its place (the index
+// and the look-up's neighbours stay as they were). The name is looked up again as the account is
+// about to be made: none is made, the row takes the other user's account, and the user is told.
+TEST_P(NewAccountsTest, AnAccountOfTheNameMadeMeanwhileIsTheOneTheRowTakes) {
+  struct Case {
+    const char* name;
+    std::function<void()> meanwhile;
+    std::int32_t account;
+    const char* shown;
+  };
+  const std::vector<Case> cases = {
+      {"added", [this] {
+         addAccounts({{3, "MIDDLE"}});
+         exec("DELETE FROM AccountIdx WHERE Entity_No = 7");
+         addIndex({5, 3, 7});
+       }, 3, "MIDDLE"},
+      {"renamed in its place", [this] {
+         exec("UPDATE Accounts SET Account_Name = 'Middle' WHERE Entity_No = 7 AND Account_No = 7");
+       }, 7, "Middle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM Accounts WHERE Entity_No = 7");
+    exec("DELETE FROM AccountIdx WHERE Entity_No = 7");
+    seed({{5, "ALPHA"}, {7, "ZULU"}});
+    answerPrompt(kAskMiddle, 1);
+    ui->onModal("frmOptionBox", [&](kv::Form& f) {
+      c.meanwhile();
+      kv::test::click(static_cast<OptionBoxDialog&>(f).cmdOptionBox(1));
+    });
+    ui->expectMsgBox(std::string("Account:\r\n     ") + c.shown +
+                     "\r\nhas been added by another user meanwhile.\r\n\r\nThe row takes that account.");
+    NewAccounts::PromptAddNewAccount("MIDDLE", -2, 1);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Accounts WHERE Entity_No = 7 AND UPPER(Account_Name) = 'MIDDLE'"),
+              (Rows{{"1"}}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Accounts WHERE Entity_No = 7"), (Rows{{c.account == 3 ? "3" : "2"}}));
+    EXPECT_EQ(GridGetText(col::AcctNo, 1), " " + std::to_string(c.account));
+    EXPECT_EQ(GridGetText(col::AccountName, 1), c.shown);
+  }
 }
 
 TEST_P(NewAccountsTest, AFullIndexMakesNothing) {

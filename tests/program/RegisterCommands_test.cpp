@@ -15,6 +15,7 @@
 #include "desktop/ThreeButtonQuestion.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/QueryRunner.h"
+#include "ledger/records/PayeeRecords.h"
 #include "payees/PayeeBoxDialog.h"
 #include "payees/PayeeChanges.h"
 #include "payees/PayeeNameWindow.h"
@@ -58,9 +59,46 @@ class RegisterCommands : public kvtest::RegisterWindowTest {
   void moveTo(int c, int row) {
     kv::RunEvent([&] { w().grdKVTrn.userMoveTo(c, row); });
   }
+  // File > Post Transactions from the fuel row, every marked row posted; the highest transaction
+  // number before the post.
+  std::string postMarkedRows() {
+    const std::string before = value("SELECT MAX(Trans_No) FROM Transactions");
+    const int count = w().CountRowsToPost(1, w().grdKVTrn.DataRowCnt());
+    w().grdKVTrn.SetActiveCell(col::Post, fuel);
+    ui->expectMsgBox("Post " + std::to_string(count) + " Transactions for Mar?", mb::Yes);
+    closeSummary();
+    ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+    w().mnuFilePost.userClick();
+    return before;
+  }
+  std::string cell(int c, int row) { return w().grdKVTrn.GetText(c, row); }
+  std::string value(const std::string& sql) { return ledger->connect()->execute(sql, {}).rows.at(0).at(0).toText(); }
   std::map<std::string, int> rowOf;
   int check = 0, fuel = 0;
 };
+
+// Gas-N-Go 1 to 7, each with an automatic entry to Bank Fees, stand beside Gas-N-Go (Fuel) in the
+// payee list: the fuel row, remembered as Gas-N-Go, is given Gas-N-Go and Fuel, marked, and posted
+// so.
+TEST_P(RegisterCommands, ARememberedPayeeAmongNamesThatBeginWithItIsPostedAsRemembered) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 7; ++i) names.push_back("Gas-N-Go " + std::to_string(i));
+  const auto accountNo = [this](const char* name) {
+    return value(std::string("SELECT Account_No FROM Accounts WHERE Entity_No = 1 AND Account_Name = '") + name + "'");
+  };
+  kvtest::AddPayees(*ledger->connect(), names, static_cast<long>(kv::Val(accountNo("Bank Fees"))));
+  started();
+  const std::string gas = value("SELECT Pay_No FROM Payee WHERE Entity_No = 1 AND Pay_Name = 'Gas-N-Go'");
+  EXPECT_EQ(cell(col::Payee, fuel), "Gas-N-Go");
+  EXPECT_EQ(kv::Val(cell(col::PayNo, fuel)), kv::Val(gas));
+  EXPECT_EQ(cell(col::AccountName, fuel), "Fuel");
+  EXPECT_TRUE(Register::IsPostChecked(fuel));
+  const std::string before = postMarkedRows();
+  EXPECT_TRUE(ui->allAnswered());
+  const std::string posted = " FROM Transactions WHERE Trans_No > " + before + " AND Amount = 45.67";
+  EXPECT_EQ(value("SELECT Pay_No" + posted), gas);
+  EXPECT_EQ(value("SELECT Account_No" + posted), accountNo("Fuel"));
+}
 
 TEST_P(RegisterCommands, SplitRefusesMatchedRowsAndHandsOthersOverUnhighlighted) {
   started();
@@ -390,8 +428,14 @@ class PayeeMaintenanceFromTheRegister : public RegisterCommands {
     });
     kv::test::chooseMenu(w().mnuPeriodicTrans);
   }
-  std::string cell(int c, int row) { return w().grdKVTrn.GetText(c, row); }
-  std::string value(const std::string& sql) { return ledger->connect()->execute(sql, {}).rows.at(0).at(0).toText(); }
+  // Gas-N-Go merged into the payee of that name, as payee maintenance merges them.
+  static bool mergeGasInto(const std::string& gas, const std::string& target, const std::string& targetName) {
+    PayeesTable::PayeeRecord shown;
+    shown.PayNo = static_cast<std::int32_t>(kv::Val(gas));
+    PayeeRecords::ReadPayeeRecord(shown);
+    std::int16_t mode = PayeeChanges::DeleteReassigning;
+    return PayeeChanges::DeletePayee(mode, shown, 1, {static_cast<std::int32_t>(kv::Val(target)), targetName, ""});
+  }
 };
 
 // Gas-N-Go merged into Main Street Bank: the fuel row names the bank, with its number, at once,
@@ -414,13 +458,7 @@ TEST_P(PayeeMaintenanceFromTheRegister, AMergedPayeesRowsTakeTheOtherPayee) {
   EXPECT_EQ(w().cboPayee.Text(), "Main Street Bank");
   EXPECT_EQ(kv::Val(w().cboPayee.Tag()), kv::Val(bank));
 
-  const std::string before = value("SELECT MAX(Trans_No) FROM Transactions");
-  const int count = w().CountRowsToPost(1, w().grdKVTrn.DataRowCnt());
-  w().grdKVTrn.SetActiveCell(col::Post, fuel);
-  ui->expectMsgBox("Post " + std::to_string(count) + " Transactions for Mar?", mb::Yes);
-  closeSummary();
-  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
-  w().mnuFilePost.userClick();
+  const std::string before = postMarkedRows();
   EXPECT_EQ(value("SELECT Pay_No FROM Transactions WHERE Trans_No > " + before + " AND Amount = 45.67"), bank);
   EXPECT_TRUE(ui->allAnswered());
 }
@@ -454,9 +492,7 @@ TEST_P(PayeeMaintenanceFromTheRegister, AMergeElsewhereIsFollowedBeforeThePost) 
   started();
   const std::string gas = value("SELECT Pay_No FROM Payee WHERE Pay_Name = 'Gas-N-Go'");
   const std::string bank = value("SELECT Pay_No FROM Payee WHERE Pay_Name = 'Main Street Bank'");
-  std::int16_t mode = PayeeChanges::DeleteReassigning;
-  ASSERT_TRUE(PayeeChanges::DeletePayee(mode, static_cast<std::int32_t>(kv::Val(gas)),
-                                        static_cast<std::int32_t>(kv::Val(bank)), 1, "Gas-N-Go", ""));
+  ASSERT_TRUE(mergeGasInto(gas, bank, "Main Street Bank"));
   const std::string before = value("SELECT MAX(Trans_No) FROM Transactions");
   w().grdKVTrn.SetActiveCell(col::Post, fuel);
   ui->expectMsgBoxStartingWith("Post ", mb::Yes);
@@ -519,9 +555,7 @@ TEST_P(PayeeMaintenanceFromTheRegister, APayeeAnotherProgramMergedIsNotPosted) {
       ledger->folder().file("child.txt"), [](const std::string&) { LedgerConnection::EnsureConnection(); },
       [&](const std::string& who, kvtest::OtherProgram& other) -> std::string {
         if (who == "second") {
-          std::int16_t mode = PayeeChanges::DeleteReassigning;
-          const bool merged = PayeeChanges::DeletePayee(mode, static_cast<std::int32_t>(kv::Val(gas)),
-                                                        static_cast<std::int32_t>(kv::Val(flix)), 1, "Gas-N-Go", "");
+          const bool merged = mergeGasInto(gas, flix, "StreamFlix");
           other.tell();
           return merged ? "merged" : "not merged";
         }

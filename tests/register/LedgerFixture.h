@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "HostLedger.h"
 
@@ -33,6 +36,8 @@
 #include "register/RegisterGrid.h"
 #include "register/RegisterOptions.h"
 #include "register/TransactionCodes.h"
+#include "platform/runtime/Text.h"
+#include "platform/runtime/Values.h"
 
 namespace kvtest {
 
@@ -66,6 +71,42 @@ inline bool ReadDemoStatement(const std::string& folder, std::string* path = nul
   OfxBankStatements::ReadOfxBankPiece(bytes.str(), accountFound);
   OfxBankStatements::EndOfxBankFile(accountFound);
   return accountFound;
+}
+
+// PayeeIdx of entity 1 laid anew from its payees (deleted ones left out), in the order the name
+// search relies on: the upper-cased name, then the "for" text; as another user's change leaves it.
+inline void LayPayeeIndex(kv::Connection& db) {
+  std::vector<std::pair<std::string, long>> names;
+  for (const auto& r : db.execute("SELECT Pay_No, Pay_Name, Pay_For FROM Payee WHERE Entity_No = 1", {}).rows) {
+    const std::string name = r.at(1).toText();
+    if (name.rfind("~Del~", 0) == 0) continue;
+    names.emplace_back(kv::UCase(name) + '\0' + kv::UCase(r.at(2).toText()),
+                       static_cast<long>(kv::Val(r.at(0).toText())));
+  }
+  std::sort(names.begin(), names.end());
+  db.execute("DELETE FROM PayeeIdx WHERE Entity_No = 1", {});
+  db.execute("INSERT INTO PayeeIdx (Entity_No, Index_No, Pay_No) VALUES (1, 0, ?)", {static_cast<long>(names.size())});
+  for (std::size_t i = 0; i < names.size(); ++i)
+    db.execute("INSERT INTO PayeeIdx (Entity_No, Index_No, Pay_No) VALUES (1, ?, ?)",
+               {static_cast<long>(i + 1), names[i].second});
+}
+
+// Payees of entity 1 added under the next free numbers by another user, each a payee (type 1)
+// whose automatic entry is one line to the account (none for 0), and PayeeIdx laid anew.
+inline void AddPayees(kv::Connection& db, const std::vector<std::string>& names, long account = 0) {
+  long number = static_cast<long>(
+      kv::Val(db.execute("SELECT MAX(Pay_No) FROM Payee WHERE Entity_No = 1", {}).rows.at(0).at(0).toText()));
+  for (const std::string& name : names) {
+    ++number;
+    db.execute("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, Pay_For, Address_No, Set_No, Due_Date, PayeePayor, "
+               "How_Often, How_OftenNo, MD) VALUES (1, ?, ?, '', 0, 0, '1801-01-01', 1, 0, 0, 0)",
+               {number, name});
+    if (account != 0)
+      db.execute("INSERT INTO PayeeAE (Entity_No, Pay_No, Line_No, Account_No, Pay_Action, Pay_Memo, Amount) "
+                 "VALUES (1, ?, 0, ?, 16, '', 0)",
+                 {number, account});
+  }
+  LayPayeeIndex(db);
 }
 
 class LedgerRegister : public DataFixture {

@@ -337,6 +337,53 @@ TEST_P(RegisterLedger, AssigningAPayeeRemembersAndPropagatesIt) {
   EXPECT_EQ(GridGetText(col::Memo, 5), "TEXACO");
 }
 
+// A memory holds a payee's whole display name: "Gas-N-Go" is the payee Gas-N-Go (payee 4, whose
+// automatic entry is Fuel), never another whose name begins with it, wherever the search's
+// halving lands among them. The list grows a payee at a time ahead of them, so that each size
+// sends the search another way.
+TEST_P(RegisterLedger, ARememberedPayeeIsThePayeeOfThatWholeName) {
+  kvtest::AddPayees(*db, {"Gas-N-Gourmet Deli", "Gas-N-Gone Storage", "Landlord Properties"});
+  RegisterOptions::WritePayeeMemory("POS--gas-n-go #", "Gas-N-Go");
+  RegisterOptions::WritePayeeMemory("DEP--rent", "Landlord Properties/Apt 4B");
+  line(1, "POS", "03232024", "-45.67", "GAS-N-GO #1234");
+  line(2, "DEP", "03242024", "100.00", "RENT");
+  for (int more = 0; more <= 10; ++more) {
+    if (more > 0) kvtest::AddPayees(*db, {"Aardvark " + std::to_string(10 + more)});
+    SCOPED_TRACE(std::to_string(14 + more) + " payees");
+    PayeeIndexTable::PayeeIndex().assign(101, 0);
+    PayeeIndexTable::PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
+    for (int r = 1; r <= 2; ++r)
+      for (int c : {col::Payee, col::PayNo, col::AccountName, col::AcctNo}) grid.SetText(c, r, "");
+    DisplayTransactions();
+    EXPECT_EQ(GridGetText(col::Payee, 1), "Gas-N-Go");
+    EXPECT_EQ(GridGetText(col::PayNo, 1), " 4");
+    EXPECT_EQ(GridGetText(col::AccountName, 1), "Fuel");
+    EXPECT_TRUE(IsPostChecked(1));
+    // A "for" text is part of the whole name: not the Landlord Properties without one.
+    EXPECT_EQ(GridGetText(col::Payee, 2), "Landlord Properties/Apt 4B");
+    EXPECT_EQ(GridGetText(col::PayNo, 2), " 5");
+  }
+}
+
+// The register read the payee index with Gas-N-Go and Gas-N-Go Station in it; another user then
+// renamed Gas-N-Go "Corner Fuel" (and his index moved it). The remembered Gas-N-Go is no payee
+// now: the row is left without one and the user is asked, not given Gas-N-Go Station.
+TEST_P(RegisterLedger, ARememberedPayeeAnotherUserRenamedIsNotFound) {
+  kvtest::AddPayees(*db, {"Gas-N-Go Station"});
+  PayeeIndexTable::PayeeIndex().assign(101, 0);
+  PayeeIndexTable::PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
+  db->execute("UPDATE Payee SET Pay_Name = 'Corner Fuel' WHERE Entity_No = 1 AND Pay_No = 4", {});
+  kvtest::LayPayeeIndex(*db);
+  RegisterOptions::WritePayeeMemory("POS--gas-n-go #", "Gas-N-Go");
+  line(1, "POS", "03232024", "-45.67", "GAS-N-GO #1234");
+  expectPayeeNotFound("Gas-N-Go", 1, mb::Yes);
+  DisplayTransactions();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(GridGetText(col::Payee, 1), "");
+  EXPECT_EQ(GridGetText(col::PayNo, 1), "");
+  EXPECT_FALSE(IsPostChecked(1));
+}
+
 // The demo's own statement against the demo ledger: what the demo shows.
 TEST_P(RegisterLedger, TheDemoStatementPartlyMatchesTheDemoLedger) {
   std::string file;
