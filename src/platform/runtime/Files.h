@@ -41,11 +41,14 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mo
 // The file a save of `path` replaces: `path` itself, or where a symbolic link stands there the file
 // it names (through every link on the way, relative ones from the link's folder), so that a file
 // linked into another folder (one options file of two program folders) stays the one file both
-// names write. A link is followed where this user, root or the owner of the folder it stands in
-// made it, or where its maker could replace the file it names anyway (another member of a shared
-// install's group linking two folders of that group): one that another user of a shared folder
-// planted there is no way into this user's files elsewhere, and is refused (error 70, context:
-// action and path) rather than replaced.
+// names write. A link this user or root made is followed wherever it leads; one another user made
+// (the folder's owner too), only to a file that user could have written anyway: another member of a
+// shared install's group linking two folders of that group, a folder's owner linking two files of
+// the folder. One that another user of a shared folder planted there is no way into this user's
+// files elsewhere, and is refused (error 70, context: action and path) rather than replaced. What
+// another user could write is judged by the classes of the files' modes: that user's account's
+// groups, and the group of the folder the link stands in where the link could only have been made
+// there as a member.
 std::string FileBehindLinks(const std::string& path, std::string_view action = "replacing");
 // Replaces the file's contents in one step: the bytes go to a new file made beside it (created
 // exclusively under a fresh name, never through a link or over a file already there) with the
@@ -75,8 +78,13 @@ void SetReplaceFileHook(std::function<void(const std::string& path)> hook);
 // file-creation mask, as a file created with it gets them: a replaced file keeps its mode, and a
 // new one is no more open than the user's umask allows.
 unsigned FileModeOr(const std::string& path, unsigned fallback);
-// Appends to the file, creating it when missing.
+// Appends to the file, creating it when missing. A link at `path` is written through as a save's
+// is (FileBehindLinks).
 void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode = 0644);
+// Makes the file behind the links at `path` (FileBehindLinks) readable and writable by its owner
+// only: a log of requests or statements. Nothing where the file is missing, the link is refused or
+// the mode is not this user's to set: the write that follows tells what stands in its way.
+void MakeOwnerOnly(const std::string& path);
 // Name ... As ...: 58 when the new name exists, 53 when the old one is missing. A move to
 // another file system copies and deletes.
 void RenameFile(const std::string& from, const std::string& to);
