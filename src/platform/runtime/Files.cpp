@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <unordered_set>
 #include <utility>
@@ -360,6 +361,51 @@ std::string FileBehindLinks(const std::string& path, std::string_view action) {
   throw FileError(ELOOP, path, action);
 }
 
+namespace {
+
+constexpr std::string_view kReplacing = "replacing ";
+
+// The files marked read-only whose refusal this run has told, each as it stood: a mark cleared and
+// set again is told again.
+struct ToldFile {
+  dev_t device;
+  ino_t inode;
+  struct timespec changed;
+};
+std::mutex toldMutex;
+std::vector<ToldFile> toldReadOnly;
+
+// Notes the refused file; true where it was noted before.
+bool readOnlyToldBefore(const RuntimeError& error) {
+  struct stat st {};
+  if (::stat(error.context().substr(kReplacing.size()).c_str(), &st) != 0) return false;
+  std::lock_guard lock(toldMutex);
+  for (const ToldFile& told : toldReadOnly)
+    if (told.device == st.st_dev && told.inode == st.st_ino && told.changed.tv_sec == st.st_ctim.tv_sec &&
+        told.changed.tv_nsec == st.st_ctim.tv_nsec)
+      return true;
+  toldReadOnly.push_back({st.st_dev, st.st_ino, st.st_ctim});
+  return false;
+}
+
+}  // namespace
+
+bool IsReadOnlyRefusal(const RuntimeError& error) {
+  return error.number() == err::PathFileAccessError && error.description() == ReadOnlyFileText &&
+         error.context().starts_with(kReplacing);
+}
+
+StepAsk ReadOnlyToldOnce(StepAsk ask, bool userAsked) {
+  return [ask = std::move(ask), userAsked, retrying = std::make_shared<bool>(false)](const RuntimeError& error,
+                                                                                    std::string_view step) {
+    const bool toldBefore = IsReadOnlyRefusal(error) && readOnlyToldBefore(error);
+    if (toldBefore && !userAsked && !*retrying) return StepChoice::Ignore;
+    const StepChoice choice = ask(error, step);
+    *retrying = choice == StepChoice::Retry;
+    return choice;
+  };
+}
+
 unsigned SharedFileMode(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) return static_cast<unsigned>(st.st_mode & 07777);
@@ -376,7 +422,7 @@ void ReplaceFile(const std::string& linkedPath, std::string_view bytes, unsigned
   // A mark a user set on purpose: written over by a rename, the file would come back with the
   // mark and the change in it.
   if (exists && S_ISREG(replaced.st_mode) && (replaced.st_mode & 0222) == 0)
-    throw RuntimeError(err::PathFileAccessError, ReadOnlyFileText, "replacing " + path);
+    throw RuntimeError(err::PathFileAccessError, ReadOnlyFileText, std::string(kReplacing) + path);
   const std::string folder = FolderOf(path), name = path.substr(path.find_last_of('/') + 1);
   removeEndedTemporariesOnce(path, folder, name);
   // mkstemp opens with O_CREAT | O_EXCL, so a link or a stale file planted under a guessable

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/StepRunner.h"
 
 namespace kv {
 
@@ -66,6 +67,15 @@ void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode)
 // The description of the refusal of a file marked read-only.
 inline constexpr const char* ReadOnlyFileText =
     "The file is marked read-only, so it was left as it is. Clear its read-only mark to save it.";
+// True for ReplaceFile's refusal of a file marked read-only.
+bool IsReadOnlyRefusal(const RuntimeError& error);
+// The ask of a save of a settings file through which a file marked read-only is told once a run: the
+// first refusal of the file, its mark as it stands, is asked about; a later one, of any save, is let
+// go without a word (Ignore: the run goes on without writing the file) where `userAsked` is false,
+// a save the user did not ask for (a remembered payee, the dates of a load, a post's date). A save
+// the user asked for (the OK of a window) is asked about each time: its change would else be dropped
+// without a word. Retry asks again.
+StepAsk ReadOnlyToldOnce(StepAsk ask, bool userAsked);
 // The mode of a file every user who may write its folder must read (the user profiles): the mode
 // of the file when it exists, else read and write for its owner, and for the group when the
 // folder is the group's to write.

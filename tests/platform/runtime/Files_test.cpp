@@ -292,6 +292,44 @@ TEST_F(FilesTest, ReplaceFileRefusesAFileMarkedReadOnly) {
   }
 }
 
+// A file marked read-only is told once a run: the first refusal of each file is asked about, and a
+// later one of a save the user did not ask for goes on without a word (Ignore), where every save
+// asked; a save the user asked for, and a Retry, are asked about again. Once its mark is cleared,
+// the file is saved.
+TEST_F(FilesTest, AFileMarkedReadOnlyIsToldOnceARun) {
+  for (const char* name : {"Demo.gdo", "Other.gdo", "Third.gdo"}) {
+    WriteWholeFile(at(name), "old");
+    ASSERT_EQ(chmod(at(name).c_str(), 0444), 0);
+  }
+  std::vector<std::string> asked;
+  std::vector<StepChoice> answers;
+  const auto save = [&](const char* name, bool userAsked) {
+    return RunStep("", [&] { ReplaceFile(at(name), "new", 0644); },
+                   ReadOnlyToldOnce(
+                       [&](const RuntimeError& e, std::string_view) {
+                         EXPECT_TRUE(IsReadOnlyRefusal(e));
+                         asked.push_back(e.context());
+                         const StepChoice answer = answers.empty() ? StepChoice::Ignore : answers.front();
+                         if (!answers.empty()) answers.erase(answers.begin());
+                         return answer;
+                       },
+                       userAsked));
+  };
+  EXPECT_EQ(save("Demo.gdo", false), StepOutcome::Ignored);
+  EXPECT_EQ(save("Demo.gdo", false), StepOutcome::Ignored);
+  EXPECT_EQ(save("Other.gdo", false), StepOutcome::Ignored);
+  EXPECT_EQ(save("Demo.gdo", true), StepOutcome::Ignored);
+  answers = {StepChoice::Retry, StepChoice::Abort};
+  EXPECT_EQ(save("Third.gdo", false), StepOutcome::Aborted);
+  EXPECT_EQ(asked, (std::vector<std::string>{"replacing " + at("Demo.gdo"), "replacing " + at("Other.gdo"),
+                                             "replacing " + at("Demo.gdo"), "replacing " + at("Third.gdo"),
+                                             "replacing " + at("Third.gdo")}));
+  for (const char* name : {"Demo.gdo", "Other.gdo", "Third.gdo"}) EXPECT_EQ(ReadWholeFile(at(name)), "old") << name;
+  ASSERT_EQ(chmod(at("Demo.gdo").c_str(), 0644), 0);
+  EXPECT_EQ(save("Demo.gdo", false), StepOutcome::Done);
+  EXPECT_EQ(ReadWholeFile(at("Demo.gdo")), "new");
+}
+
 // The group of a replaced file stays: a profile file of the install's group, replaced by a user of
 // another primary group, kept the group's users out. A new file in a folder its group may write is
 // the folder's group's; one in a folder only its owner writes, its maker's.
