@@ -104,6 +104,17 @@ bool FileExists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool MayNotRead(const std::string& path) {
+  // An open ledger's file is never opened here: closing it would drop the ledger's locks.
+  if (HeldByDatabase(path)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  return errno == EACCES || errno == EPERM;
+}
+
 std::int64_t FileLength(const std::string& path) {
   struct stat st{};
   if (::stat(path.c_str(), &st) != 0) throw FileError(errno, path, "measuring");

@@ -32,6 +32,9 @@ std::string FolderOf(const std::string& path);
 
 // True when a file (not a folder) exists at path; never raises.
 bool FileExists(const std::string& path);
+// True when this user may not read the file at path: the file, or a folder on the way to it, does
+// not let this user in. A missing file is not refused. Never raises.
+bool MayNotRead(const std::string& path);
 // Size in bytes (FileLen); 53 when the file is missing.
 std::int64_t FileLength(const std::string& path);
 // The file's bytes.
