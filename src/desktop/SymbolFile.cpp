@@ -90,17 +90,21 @@ void AddSymbolToSymbolFile(std::string_view symbol) {
   };
   if (inFile()) return;
   // Read again and replaced holding the folder's lock: a symbol another program adds meanwhile is
-  // neither lost nor written twice.
+  // neither lost nor written twice. A symbol file marked read-only is told once a run: each
+  // purchase posted after goes on without a box.
   kv::RunLockedStep(
       SymbolFilePath(),
       [&] {
         if (!inFile()) AppendSymbolToFile(normal);
       },
-      [](const kv::RuntimeError& e, std::string_view) {
-        const std::string why = kv::IsLockRefusal(e) ? e.description() + CrLf : FileErrorTexts::FileErrorAdvice(e.number());
-        return kv::StepChoiceFromButton(
-            MessageBoxes::AlertAbortRetryIgnoreDefRetry(why + CrLf + "Appending to file: " + SymbolFilePath()));
-      });
+      kv::ReadOnlyToldOnce(
+          [](const kv::RuntimeError& e, std::string_view) {
+            const std::string why =
+                kv::IsLockRefusal(e) ? e.description() + CrLf : FileErrorTexts::FileErrorAdvice(e.number());
+            return kv::StepChoiceFromButton(
+                MessageBoxes::AlertAbortRetryIgnoreDefRetry(why + CrLf + "Appending to file: " + SymbolFilePath()));
+          },
+          false));
 }
 
 }  // namespace SymbolFile

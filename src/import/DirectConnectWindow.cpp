@@ -28,6 +28,7 @@
 #include "import/StatementAccountIds.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Dates.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/FolderLock.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/RuntimeError.h"
@@ -239,21 +240,24 @@ std::string DirectConnectWindow::institutionId() const { return FileSelectionWin
 
 std::string DirectConnectWindow::optionsFile() const { return Session::TransactionOptionsFilePath(); }
 
-kv::StepAsk DirectConnectWindow::settingsErrorBox(const char* doing) {
-  return [this, doing](const kv::RuntimeError& e, std::string_view) {
-    // Another program's save still under way is told by its text alone: its number tells nothing.
-    const std::string number =
-        kv::IsLockBusy(e) ? "" : "Error: " + kv::StrForm(static_cast<std::int64_t>(e.number())) + CrLf;
-    return kv::StepChoiceFromButton(MessageBoxes::AlertError(std::string("Error while ") + doing + " settings for " +
-                                                             Caption() + CrLf + number + e.description()));
-  };
+kv::StepAsk DirectConnectWindow::settingsErrorBox(const char* doing, bool userAsked) {
+  return kv::ReadOnlyToldOnce(
+      [this, doing](const kv::RuntimeError& e, std::string_view) {
+        // Another program's save still under way is told by its text alone: its number tells nothing.
+        const std::string number =
+            kv::IsLockBusy(e) ? "" : "Error: " + kv::StrForm(static_cast<std::int64_t>(e.number())) + CrLf;
+        return kv::StepChoiceFromButton(MessageBoxes::AlertError(std::string("Error while ") + doing +
+                                                                 " settings for " + Caption() + CrLf + number +
+                                                                 e.description()));
+      },
+      userAsked);
 }
 
 bool DirectConnectWindow::writeSetting(const char* doing, const std::string& section, const std::string& key,
                                        const std::string& value) {
   const std::string file = optionsFile();
   return kv::RunStep("", [&] { IniFiles::PutPrivateIniStringOrRaise(section, key, value, file); },
-                     settingsErrorBox(doing)) != kv::StepOutcome::Aborted;
+                     settingsErrorBox(doing, false)) != kv::StepOutcome::Aborted;
 }
 
 void DirectConnectWindow::Form_Load() {
@@ -389,7 +393,7 @@ bool DirectConnectWindow::SaveSignonSettings() {
           if (refused || keys.empty()) return;
           if (kv::WritePrivateProfileKeys(account, keys, file) == 0) kv::RaiseProfileWriteError();
         },
-        settingsErrorBox("saving"));
+        settingsErrorBox("saving", true));
     if (outcome == kv::StepOutcome::Aborted) return true;
     if (refused) {
       // The page shows the sign-on as that program saved it, and this user's is not saved.

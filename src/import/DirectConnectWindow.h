@@ -111,11 +111,14 @@ class DirectConnectWindow : public kv::Form {
   void showStoredUserName();
   void showStoredAccountIds();
   // The window's error box for the loading ("loading") or the saving ("saving") of the settings.
-  kv::StepAsk settingsErrorBox(const char* doing);
+  // An options file marked read-only is told once a run, and again only by a save the user asked
+  // for (userAsked: the setup page's OK).
+  kv::StepAsk settingsErrorBox(const char* doing, bool userAsked);
   // Writes one sign-on setting of the options file as a step of the loading ("loading") or the
   // saving ("saving") of the settings, under the window's error box: Retry writes again, Ignore
   // goes on, Abort (false) ends the loading or saving. A write holds the lock of the file's folder
-  // (another program's save is waited for) and is told when it did not reach the file.
+  // (another program's save is waited for) and is told when it did not reach the file; an options
+  // file marked read-only whose refusal was told before goes on without a word.
   bool writeSetting(const char* doing, const std::string& section, const std::string& key, const std::string& value);
 
   FileSelectionWindow* selection_ = nullptr;

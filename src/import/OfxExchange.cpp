@@ -1,7 +1,5 @@
 #include "import/OfxExchange.h"
 
-#include <sys/stat.h>
-
 #include "desktop/BusyPointer.h"
 #include "desktop/NetworkSettings.h"
 #include "import/OfxRequests.h"
@@ -26,8 +24,6 @@ State& state() {
   static State s;
   return s;
 }
-
-void ownerOnly(const std::string& path) { ::chmod(path.c_str(), 0600); }
 
 // The masked request, or nothing when a password would still show in it.
 void writeRequestLog(const std::string& request, const std::vector<std::string>& secrets) {
@@ -65,7 +61,7 @@ void WriteStatementFile(const std::string& path, const std::string& text) {
 
 void AppendTextFile(const std::string& path, const std::string& text) {
   kv::AppendToFile(path, text + CrLf, 0600);
-  ownerOnly(path);
+  kv::MakeOwnerOnly(path);
 }
 
 ExchangeResult OfxHttpExchange(const OfxServer& server, const std::string& userId, const std::string& password,

@@ -134,6 +134,13 @@ std::string GetSQLIniPath() {
   std::string path = s.iniPath;
   for (char& c : path)
     if (c == '\\') c = '/';
+  // A file this user may not read would give every setting as empty, and so the advice to set the
+  // connection string in a file that holds one.
+  if (kv::MayNotRead(path)) {
+    kv::MsgBox("Unable to read file " + s.iniPath + CrLf + CrLf +
+               "This user may not read it. Ask your administrator to let this user read it.");
+    kv::EndProgramNow();
+  }
   if (!kv::FileExists(path)) {
     kv::MsgBox("Unable to find file " + s.iniPath);
     kv::EndProgramNow();

@@ -1,7 +1,5 @@
 #include "ledger/QueryRunner.h"
 
-#include <filesystem>
-
 #include "base/DataFileSpecs.h"
 #include "base/LogFile.h"
 #include "ledger/LedgerConnection.h"
@@ -195,10 +193,7 @@ void SQLLog(std::int16_t lockType, const std::string& text) {
   // The trace records statements and data: readable by its owner only, also when the file was
   // there before (left by an earlier run, or made by another program).
   if (state().securedTrace != file) {
-    std::error_code ignored;
-    if (std::filesystem::exists(file, ignored))
-      std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                   ignored);
+    kv::MakeOwnerOnly(file);
     state().securedTrace = file;
   }
   // A trace this user cannot write (another user's, made readable by its owner only) is told once,

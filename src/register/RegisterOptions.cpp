@@ -113,11 +113,14 @@ std::string errorText(const std::string& phrase, const kv::RuntimeError& e) {
 }
 
 // The error box of an operation: Abort leaves, Retry repeats the failing step, Ignore goes on with
-// the next.
-kv::StepAsk errorBox(const std::string& phrase) {
-  return [phrase](const kv::RuntimeError& e, std::string_view) {
-    return kv::StepChoiceFromButton(MessageBoxes::AlertError(errorText(phrase, e)));
-  };
+// the next. An options file marked read-only is told once a run; after that, only a save the user
+// asked for (the options window's) tells it again, and the others go on without writing the file.
+kv::StepAsk errorBox(const std::string& phrase, bool userAsked = false) {
+  return kv::ReadOnlyToldOnce(
+      [phrase](const kv::RuntimeError& e, std::string_view) {
+        return kv::StepChoiceFromButton(MessageBoxes::AlertError(errorText(phrase, e)));
+      },
+      userAsked);
 }
 
 void runSteps(const std::string& phrase, std::initializer_list<kv::Step> steps) { kv::RunSteps(steps, errorBox(phrase)); }
@@ -399,7 +402,7 @@ bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees, const OptionsAsRea
         // One write: a failure leaves the section as it was, never half the options saved.
         if (kv::WritePrivateProfileKeys(section, keys, file) == 0) kv::RaiseProfileWriteError();
       },
-      errorBox("Error while saving " + product() + " Transaction Options"));
+      errorBox("Error while saving " + product() + " Transaction Options", true));
   if (outcome != kv::StepOutcome::Done) return false;
   if (refusal) {
     kv::MsgBox(refusal);

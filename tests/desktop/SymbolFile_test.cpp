@@ -2,6 +2,7 @@
 #include "desktop/SymbolFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <ostream>
@@ -140,6 +141,22 @@ TEST_F(SymbolFileOnDisk, AFailedAppendLeavesTheFileAndSaysWhy) {
                   kv::mb::Abort);
   SymbolFile::AddSymbolToSymbolFile("ACME");
   EXPECT_FALSE(kv::FileExists(folder.file("missing/SYM2.PRN")));
+}
+
+// A symbol file marked read-only is told once a run: the first purchase posted with a new symbol
+// asks, and the next goes on without a box, where each asked; the file is left as it was.
+TEST_F(SymbolFileOnDisk, ASymbolFileMarkedReadOnlyIsToldOnceARun) {
+  const std::string path = folder.file("SYM2.PRN");
+  folder.write("SYM2.PRN", "IBM\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  ui.expectMsgBox("Path/File access error (Error # 75)\r\n\r\nCheck file name.\r\nFile is read-only.\r\n"
+                  "Change file attributes or user's rights to write file.\r\n\r\n\r\nAppending to file: " +
+                      path,
+                  kv::mb::Ignore);
+  SymbolFile::AddSymbolToSymbolFile("ACME");
+  SymbolFile::AddSymbolToSymbolFile("MSFT");
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_EQ(folder.read("SYM2.PRN"), "IBM\r\n");
 }
 
 // A symbol added while another program's save of the folder's settings holds their lock waits for

@@ -723,6 +723,32 @@ TEST_F(DirectConnect, ASignonChangedInBothProgramsIsRefusedAndShowsTheOthers) {
 // between the two waits for it, and neither undoes the other. The writers: the options' save, a
 // remembered payee, Delete Bank Account Number..., the direct-connect window's dates (written as
 // it closes) and its sign-on (O&K writes the user name and the account ids).
+// An options file marked read-only is told once a run: the dates the window keeps as it closes are
+// told at its first close only, where each close asked; the sign-on its user saves with OK is told
+// each time. The file is left as it was.
+TEST_F(DirectConnect, AnOptionsFileMarkedReadOnlyIsToldOnceARun) {
+  const std::string options = Session::TransactionOptionsFilePath();
+  const std::string before = kv::ReadWholeFile(options);
+  ASSERT_EQ(::chmod(options.c_str(), 0444), 0);
+  const std::string refused =
+      std::string("Error while saving settings for Signon Setup\r\nError:  75\r\n") + kv::ReadOnlyFileText;
+  ui.expectMsgBox(refused, kv::mb::Ignore);
+  for (const char* date : {"Mar 01 24", "Mar 02 24"})
+    signon([date](DirectConnectWindow& w) {
+      w.txtOFXComm(4).Text = date;
+      click(w.cmdOFXComm(2));
+    });
+  EXPECT_TRUE(ui.allAnswered());
+  ui.expectMsgBox(refused, kv::mb::Ignore);
+  signon([](DirectConnectWindow& w) {
+    click(w.chkOFXComm(1));  // Remember User Name
+    fillSetup(w, "1\r\n2");
+    click(w.cmdOFXComm(8));
+  });
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_EQ(kv::ReadWholeFile(options), before);
+}
+
 TEST_F(DirectConnect, EveryWriterOfTheOptionsFileKeepsTheOtherProgramsWrite) {
   enum class Writer { Options, Payee, Delete, Dates, Signon };
   const std::string options = Session::TransactionOptionsFilePath();

@@ -5,6 +5,7 @@
 #include "import/StatementLoader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <ostream>
@@ -637,6 +638,30 @@ TEST_P(LoadTransactions, AFileThatCannotBeReadEndsTheLoadAsTheUserAnswers) {
   EXPECT_EQ(Register::GetTransactionFileName(), first);
   EXPECT_EQ(statusText(), "File not loaded: " + unreadable);
   EXPECT_TRUE(filePrint.Enabled());
+}
+
+// An options file marked read-only is told once a run, in words, and the run goes on without
+// writing it: the load's saving of the institution, the post's date, a remembered payee and the
+// statement's dates give one box between them, where each gave a box of its own. The options
+// window's save, which the user asked for, is still told.
+TEST_P(LoadTransactions, AnOptionsFileMarkedReadOnlyIsToldOnceARun) {
+  const std::string options = Session::TransactionOptionsFilePath();
+  kv::WriteWholeFile(options, std::string("[") + kCheckingAccount + "]\r\nBank=OFX\r\n");
+  ASSERT_EQ(::chmod(options.c_str(), 0444), 0);
+  const std::string refused = std::string("\r\nError:  75\r\n") + kv::ReadOnlyFileText;
+  script.push_back(handOver(statement("fx030524.ofx"), "WaMu"));
+  ui->expectMsgBox("Error while saving Korvane Broker Id" + refused, kv::mb::Ignore,
+                   kv::mb::AbortRetryIgnore | kv::mb::DefaultButton3);
+  ASSERT_TRUE(StatementLoader::LoadTransactions());
+  EXPECT_EQ(grid.DataRowCnt(), 1);
+  RegisterOptions::SavePostedDateOption(kCheckingAccount, "03/05/2024");
+  RegisterOptions::WritePayeeMemory("CORNER SHOP", "ACME HARDWARE");
+  RegisterOptions::SaveDatemmddyyOption(kCheckingAccount, "030524");
+  EXPECT_TRUE(ui->allAnswered());
+  ui->expectMsgBox("Error while saving Korvane Transaction Options" + refused, kv::mb::Ignore);
+  EXPECT_FALSE(RegisterOptions::SaveTrnOptions({}));
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(kv::ReadWholeFile(options), std::string("[") + kCheckingAccount + "]\r\nBank=OFX\r\n");
 }
 
 // A range whose first day brought no row, for a reason its message tells (it could not be read, and

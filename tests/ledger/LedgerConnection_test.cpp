@@ -7,6 +7,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Format.h"
+#include "support/UnixUsers.h"
 
 namespace {
 
@@ -216,6 +217,35 @@ TEST_P(Settings, AMissingSettingsFileEndsTheProgram) {
   SetSQLIniPath(ledger->folder().file("none.ini"));
   ui->expectMsgBox("Unable to find file " + ledger->folder().file("none.ini"), kv::mb::OK, kv::mb::OKOnly);
   EXPECT_THROW(GetSQLIniPath(), kv::ProgramEnded);
+}
+
+// A settings file this user may not read is named, and so is why, where the user was told to set a
+// connection string that the file holds: a file its owner only may read, and one in a folder this
+// user may not enter (told before as a file not found).
+TEST_P(Settings, ASettingsFileThisUserMayNotReadIsToldAsSuch) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  struct Case {
+    const char* name;
+    mode_t folder, file;
+  };
+  const Case cases[] = {{"readable by its owner only", 0755, 0600}, {"in a folder closed to others", 0700, 0644}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(chmod(ledger->folder().path().c_str(), c.folder), 0);
+    ASSERT_EQ(chmod(ini.c_str(), c.file), 0);
+    const std::string said = kvtest::AsUser(kvtest::kFirstUser, [&] {
+      ui->expectMsgBox("Unable to read file " + ini +
+                           "\r\n\r\nThis user may not read it. Ask your administrator to let this user read it.",
+                       kv::mb::OK, kv::mb::OKOnly);
+      try {
+        GetSQLConnectString(true, false);
+      } catch (const kv::ProgramEnded&) {
+        return std::string("ended");
+      }
+      return std::string("went on");
+    });
+    EXPECT_EQ(said, "ended");
+  }
 }
 
 TEST_P(Settings, AMissingConnectStringEndsTheProgram) {

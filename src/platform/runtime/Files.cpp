@@ -3,16 +3,21 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "platform/runtime/DatabaseFiles.h"
 #include "platform/runtime/RecordLocks.h"
@@ -97,6 +102,17 @@ RuntimeError FileError(int errnoValue, const std::string& path, std::string_view
 bool FileExists(const std::string& path) {
   struct stat st{};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool MayNotRead(const std::string& path) {
+  // An open ledger's file is never opened here: closing it would drop the ledger's locks.
+  if (HeldByDatabase(path)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  return errno == EACCES || errno == EPERM;
 }
 
 std::int64_t FileLength(const std::string& path) {
@@ -250,20 +266,69 @@ std::string linkTargetPath(const std::string& link, const std::string& target) {
   return (folder == "/" ? std::string() : folder) + "/" + target;
 }
 
-// Whether a save may go through the link at `link` (lstat: `st`) to `target`: one this user, root
-// or the owner of its folder made, or one whose maker could replace that file anyway. A member of a
-// folder's group who is not its owner wrote a link there as a member (a folder open to everyone
-// tells nothing of its writers); a target in a folder that same group writes (not sticky) is the
-// group's to replace, so a link between two folders of a shared install's group is every member's
-// way to the one file. A link another user planted towards this user's own files is none.
-bool linkMayBeFollowed(const struct stat& st, const std::string& link, const std::string& target) {
-  if (st.st_uid == ::geteuid() || st.st_uid == 0) return true;
-  struct stat from {}, to {};
-  if (::stat(FolderOf(link).c_str(), &from) != 0) return false;
-  if (from.st_uid == st.st_uid) return true;
-  const bool madeAsMember = (from.st_mode & S_IWGRP) && !(from.st_mode & S_IWOTH);
-  return madeAsMember && ::stat(FolderOf(target).c_str(), &to) == 0 && to.st_gid == from.st_gid &&
-         (to.st_mode & S_IWGRP) && !(to.st_mode & S_ISVTX);
+// The maker of a link another user made, as far as the system tells: the link's owner, with the
+// groups of that owner's account, and the group of the folder the link stands in where the owner
+// could have written the link there only as a member of it (the folder is the group's to write, not
+// everyone's, and not the owner's own).
+struct LinkMaker {
+  uid_t uid;
+  std::vector<gid_t> groups;
+};
+
+LinkMaker makerOf(const struct stat& link, const std::string& at) {
+  LinkMaker maker{link.st_uid, {}};
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+  struct passwd account {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(maker.uid, &account, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    for (int room = 32, tries = 0; tries < 4; ++tries) {
+      std::vector<gid_t> groups(static_cast<std::size_t>(room));
+      int count = room;
+      if (::getgrouplist(account.pw_name, account.pw_gid, groups.data(), &count) >= 0) {
+        groups.resize(static_cast<std::size_t>(count));
+        maker.groups = std::move(groups);
+        break;
+      }
+      room = std::max(count, room * 2);  // told how many it needs
+    }
+  }
+  struct stat folder {};
+  if (::stat(FolderOf(at).c_str(), &folder) == 0 && folder.st_uid != maker.uid && (folder.st_mode & S_IWGRP) &&
+      !(folder.st_mode & S_IWOTH))
+    maker.groups.push_back(folder.st_gid);
+  return maker;
+}
+
+// The permission bits (4 read, 2 write, 1 search) the maker has on a file or folder: those of the
+// one class the system would put the maker in.
+unsigned makersBits(const LinkMaker& maker, const struct stat& st) {
+  if (st.st_uid == maker.uid) return (st.st_mode >> 6) & 7;
+  if (std::find(maker.groups.begin(), maker.groups.end(), st.st_gid) != maker.groups.end())
+    return (st.st_mode >> 3) & 7;
+  return st.st_mode & 7;
+}
+
+// Whether the maker could have written the file at `path` without the link: reached it through
+// folders the maker may search, and replaced it in a folder the maker may write (a sticky folder
+// lets the maker replace only the maker's own file there), or written into it.
+bool makerCouldWrite(const LinkMaker& maker, const std::string& path) {
+  char* real = ::realpath(FolderOf(path).c_str(), nullptr);
+  if (real == nullptr) return false;
+  const std::string folder(real);
+  std::free(real);
+  struct stat dir {};
+  for (std::size_t end = 0; end <= folder.size(); ++end) {
+    if (end < folder.size() && folder[end] != '/') continue;
+    const std::string step = folder.substr(0, std::max<std::size_t>(end, 1));  // "/" first
+    if (::stat(step.c_str(), &dir) != 0 || !(makersBits(maker, dir) & 1)) return false;
+  }
+  struct stat file {};
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  const bool exists = ::lstat((folder == "/" ? "/" + name : folder + "/" + name).c_str(), &file) == 0;
+  const bool replaces = (makersBits(maker, dir) & 2) &&
+                        (!(dir.st_mode & S_ISVTX) || !exists || dir.st_uid == maker.uid || file.st_uid == maker.uid);
+  return replaces || (exists && S_ISREG(file.st_mode) && (makersBits(maker, file) & 2));
 }
 
 // The group the new file of a save takes: the replaced file's, else the folder's where its group
@@ -279,24 +344,77 @@ gid_t groupOfSave(const struct stat* replaced, const std::string& folder) {
 
 std::string FileBehindLinks(const std::string& path, std::string_view action) {
   std::string at = path;
+  // The users other than this one and root who made a link on the way. A link is no way into a
+  // file its maker could not write: a folder's owner may replace the files of the folder, not write
+  // into another member's home through a link planted there, nor through a link of that member's
+  // own that the planted one leads to.
+  std::vector<LinkMaker> makers;
   // As many links as the system itself follows before it gives up on a loop.
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st {};
-    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      for (const LinkMaker& maker : makers)
+        if (!makerCouldWrite(maker, at))
+          throw RuntimeError(err::PermissionDenied,
+                             "Permission denied: the file is a link another user made, which this program does not "
+                             "write through. Ask your administrator to make the link, or to put a file in its place.",
+                             std::string(action) + " " + path);
+      return at;
+    }
     std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
     const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
     if (n < 0) throw FileError(errno, path, action);
     if (static_cast<std::size_t>(n) >= target.size()) throw FileError(ENAMETOOLONG, path, action);
     target.resize(static_cast<std::size_t>(n));
-    const std::string next = linkTargetPath(at, target);
-    if (!linkMayBeFollowed(st, at, next))
-      throw RuntimeError(err::PermissionDenied,
-                         "Permission denied: the file is a link another user made, which this program does not "
-                         "write through. Ask your administrator to make the link, or to put a file in its place.",
-                         std::string(action) + " " + path);
-    at = next;
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) makers.push_back(makerOf(st, at));
+    at = linkTargetPath(at, target);
   }
   throw FileError(ELOOP, path, action);
+}
+
+namespace {
+
+constexpr std::string_view kReplacing = "replacing ";
+
+// The files marked read-only whose refusal this run has told, each as it stood: a mark cleared and
+// set again is told again.
+struct ToldFile {
+  dev_t device;
+  ino_t inode;
+  struct timespec changed;
+};
+std::mutex toldMutex;
+std::vector<ToldFile> toldReadOnly;
+
+// Notes the refused file; true where it was noted before.
+bool readOnlyToldBefore(const RuntimeError& error) {
+  struct stat st {};
+  if (::stat(error.context().substr(kReplacing.size()).c_str(), &st) != 0) return false;
+  std::lock_guard lock(toldMutex);
+  for (const ToldFile& told : toldReadOnly)
+    if (told.device == st.st_dev && told.inode == st.st_ino && told.changed.tv_sec == st.st_ctim.tv_sec &&
+        told.changed.tv_nsec == st.st_ctim.tv_nsec)
+      return true;
+  toldReadOnly.push_back({st.st_dev, st.st_ino, st.st_ctim});
+  return false;
+}
+
+}  // namespace
+
+bool IsReadOnlyRefusal(const RuntimeError& error) {
+  return error.number() == err::PathFileAccessError && error.description() == ReadOnlyFileText &&
+         error.context().starts_with(kReplacing);
+}
+
+StepAsk ReadOnlyToldOnce(StepAsk ask, bool userAsked) {
+  return [ask = std::move(ask), userAsked, retrying = std::make_shared<bool>(false)](const RuntimeError& error,
+                                                                                    std::string_view step) {
+    const bool toldBefore = IsReadOnlyRefusal(error) && readOnlyToldBefore(error);
+    if (toldBefore && !userAsked && !*retrying) return StepChoice::Ignore;
+    const StepChoice choice = ask(error, step);
+    *retrying = choice == StepChoice::Retry;
+    return choice;
+  };
 }
 
 unsigned SharedFileMode(const std::string& path) {
@@ -315,7 +433,7 @@ void ReplaceFile(const std::string& linkedPath, std::string_view bytes, unsigned
   // A mark a user set on purpose: written over by a rename, the file would come back with the
   // mark and the change in it.
   if (exists && S_ISREG(replaced.st_mode) && (replaced.st_mode & 0222) == 0)
-    throw RuntimeError(err::PathFileAccessError, ReadOnlyFileText, "replacing " + path);
+    throw RuntimeError(err::PathFileAccessError, ReadOnlyFileText, std::string(kReplacing) + path);
   const std::string folder = FolderOf(path), name = path.substr(path.find_last_of('/') + 1);
   removeEndedTemporariesOnce(path, folder, name);
   // mkstemp opens with O_CREAT | O_EXCL, so a link or a stale file planted under a guessable
@@ -364,7 +482,18 @@ void ReplaceFile(const std::string& linkedPath, std::string_view bytes, unsigned
 }
 
 void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode) {
-  WriteFile(path, bytes, O_APPEND, mode);
+  // The file behind the links is opened as it was judged: a link put at its name meanwhile is
+  // refused, not followed.
+  WriteFile(FileBehindLinks(path, "appending to"), bytes, O_APPEND | O_NOFOLLOW, mode);
+}
+
+void MakeOwnerOnly(const std::string& path) {
+  try {
+    const std::string file = FileBehindLinks(path, "securing");
+    (void)::fchmodat(AT_FDCWD, file.c_str(), S_IRUSR | S_IWUSR, AT_SYMLINK_NOFOLLOW);
+  } catch (const RuntimeError&) {
+    // The write that follows meets the same refusal and tells it.
+  }
 }
 
 void RenameFile(const std::string& from, const std::string& to) {

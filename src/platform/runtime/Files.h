@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/StepRunner.h"
 
 namespace kv {
 
@@ -31,6 +32,9 @@ std::string FolderOf(const std::string& path);
 
 // True when a file (not a folder) exists at path; never raises.
 bool FileExists(const std::string& path);
+// True when this user may not read the file at path: the file, or a folder on the way to it, does
+// not let this user in. A missing file is not refused. Never raises.
+bool MayNotRead(const std::string& path);
 // Size in bytes (FileLen); 53 when the file is missing.
 std::int64_t FileLength(const std::string& path);
 // The file's bytes.
@@ -41,11 +45,14 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mo
 // The file a save of `path` replaces: `path` itself, or where a symbolic link stands there the file
 // it names (through every link on the way, relative ones from the link's folder), so that a file
 // linked into another folder (one options file of two program folders) stays the one file both
-// names write. A link is followed where this user, root or the owner of the folder it stands in
-// made it, or where its maker could replace the file it names anyway (another member of a shared
-// install's group linking two folders of that group): one that another user of a shared folder
-// planted there is no way into this user's files elsewhere, and is refused (error 70, context:
-// action and path) rather than replaced.
+// names write. A link this user or root made is followed wherever it leads; one another user made
+// (the folder's owner too), only to a file that user could have written anyway: another member of a
+// shared install's group linking two folders of that group, a folder's owner linking two files of
+// the folder. One that another user of a shared folder planted there is no way into this user's
+// files elsewhere, and is refused (error 70, context: action and path) rather than replaced. What
+// another user could write is judged by the classes of the files' modes: that user's account's
+// groups, and the group of the folder the link stands in where the link could only have been made
+// there as a member.
 std::string FileBehindLinks(const std::string& path, std::string_view action = "replacing");
 // Replaces the file's contents in one step: the bytes go to a new file made beside it (created
 // exclusively under a fresh name, never through a link or over a file already there) with the
@@ -63,6 +70,15 @@ void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode)
 // The description of the refusal of a file marked read-only.
 inline constexpr const char* ReadOnlyFileText =
     "The file is marked read-only, so it was left as it is. Clear its read-only mark to save it.";
+// True for ReplaceFile's refusal of a file marked read-only.
+bool IsReadOnlyRefusal(const RuntimeError& error);
+// The ask of a save of a settings file through which a file marked read-only is told once a run: the
+// first refusal of the file, its mark as it stands, is asked about; a later one, of any save, is let
+// go without a word (Ignore: the run goes on without writing the file) where `userAsked` is false,
+// a save the user did not ask for (a remembered payee, the dates of a load, a post's date). A save
+// the user asked for (the OK of a window) is asked about each time: its change would else be dropped
+// without a word. Retry asks again.
+StepAsk ReadOnlyToldOnce(StepAsk ask, bool userAsked);
 // The mode of a file every user who may write its folder must read (the user profiles): the mode
 // of the file when it exists, else read and write for its owner, and for the group when the
 // folder is the group's to write.
@@ -75,8 +91,13 @@ void SetReplaceFileHook(std::function<void(const std::string& path)> hook);
 // file-creation mask, as a file created with it gets them: a replaced file keeps its mode, and a
 // new one is no more open than the user's umask allows.
 unsigned FileModeOr(const std::string& path, unsigned fallback);
-// Appends to the file, creating it when missing.
+// Appends to the file, creating it when missing. A link at `path` is written through as a save's
+// is (FileBehindLinks).
 void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode = 0644);
+// Makes the file behind the links at `path` (FileBehindLinks) readable and writable by its owner
+// only: a log of requests or statements. Nothing where the file is missing, the link is refused or
+// the mode is not this user's to set: the write that follows tells what stands in its way.
+void MakeOwnerOnly(const std::string& path);
 // Name ... As ...: 58 when the new name exists, 53 when the old one is missing. A move to
 // another file system copies and deletes.
 void RenameFile(const std::string& from, const std::string& to);

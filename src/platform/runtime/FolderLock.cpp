@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -29,9 +31,9 @@ int plantedThing(const struct stat& st) {
   if (S_ISFIFO(st.st_mode)) return kFifo;
   if (S_ISSOCK(st.st_mode)) return kSocket;
   if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return kDevice;
-  // A second name of a file elsewhere (a hard link) is as much a way into that file as a symbolic
-  // link: its owner's opening of it to the folder's writers would open that file to them.
-  if (S_ISLNK(st.st_mode) || st.st_nlink > 1) return kLink;
+  // A file of more than one name (a hard-linked backup of the folder, or a second name of a file
+  // elsewhere) is locked as it is: taking a lock writes nothing into it (openToFolderWriters).
+  if (S_ISLNK(st.st_mode)) return kLink;
   return S_ISREG(st.st_mode) ? 0 : kOtherThing;
 }
 
@@ -86,21 +88,98 @@ std::string reasonOf(int error) {
   }
 }
 
+// The access list of a file as Linux keeps it (the extended attribute system.posix_acl_access):
+// a version, then entries of a tag, permission bits and an id, little-endian, in the order of their
+// tags and ids.
+constexpr const char* kAccessList = "system.posix_acl_access";
+enum AclTag : std::uint16_t { kOwnerEntry = 0x01, kUserEntry = 0x02, kFileGroupEntry = 0x04, kGroupEntry = 0x08,
+                              kMaskEntry = 0x10, kOtherEntry = 0x20 };
+struct AclEntry {
+  std::uint16_t tag, perm;
+  std::uint32_t id;
+};
+constexpr std::uint32_t kAclVersion = 2, kNoId = 0xFFFFFFFF;
+
+std::uint32_t littleEndian(const unsigned char* at, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at[i];
+  return value;
+}
+
+// Opens the file to read and write for a group by its access list, as the file's owner may for any
+// group: false where the file system keeps no access lists.
+bool openToGroupByList(int fd, const struct stat& st, gid_t group) {
+  std::vector<AclEntry> entries;
+  std::vector<unsigned char> raw(4 + 8 * 16);
+  ssize_t n = ::fgetxattr(fd, kAccessList, raw.data(), raw.size());
+  if (n < 0 && errno == ERANGE && (n = ::fgetxattr(fd, kAccessList, nullptr, 0)) > 0) {
+    raw.resize(static_cast<std::size_t>(n));
+    n = ::fgetxattr(fd, kAccessList, raw.data(), raw.size());
+  }
+  if (n >= 4 && (n - 4) % 8 == 0 && littleEndian(raw.data(), 4) == kAclVersion) {
+    for (ssize_t at = 4; at < n; at += 8)
+      entries.push_back({static_cast<std::uint16_t>(littleEndian(&raw[at], 2)),
+                         static_cast<std::uint16_t>(littleEndian(&raw[at + 2], 2)), littleEndian(&raw[at + 4], 4)});
+  } else if (n < 0 && errno != ENODATA) {
+    return false;
+  }
+  if (entries.empty())
+    entries = {{kOwnerEntry, static_cast<std::uint16_t>((st.st_mode >> 6) & 7), kNoId},
+               {kFileGroupEntry, static_cast<std::uint16_t>((st.st_mode >> 3) & 7), kNoId},
+               {kOtherEntry, static_cast<std::uint16_t>(st.st_mode & 7), kNoId}};
+  constexpr std::uint16_t readWrite = 6;
+  const auto find = [&](std::uint16_t tag, std::uint32_t id) {
+    return std::find_if(entries.begin(), entries.end(), [&](const AclEntry& e) { return e.tag == tag && e.id == id; });
+  };
+  const auto groupEntry = find(kGroupEntry, group), mask = find(kMaskEntry, kNoId);
+  if (groupEntry != entries.end() && mask != entries.end() && (groupEntry->perm & mask->perm & readWrite) == readWrite)
+    return true;
+  if (groupEntry == entries.end()) entries.push_back({kGroupEntry, readWrite, group});
+  else groupEntry->perm |= readWrite;
+  // The mask bounds every entry of the group class: it lets through what they held, and the group's.
+  std::uint16_t groupClass = readWrite;
+  for (const AclEntry& e : entries)
+    if (e.tag == kUserEntry || e.tag == kFileGroupEntry || e.tag == kGroupEntry) groupClass |= e.perm;
+  if (const auto m = find(kMaskEntry, kNoId); m != entries.end()) m->perm |= readWrite;
+  else entries.push_back({kMaskEntry, groupClass, kNoId});
+  std::sort(entries.begin(), entries.end(),
+            [](const AclEntry& a, const AclEntry& b) { return a.tag != b.tag ? a.tag < b.tag : a.id < b.id; });
+  std::vector<unsigned char> list;
+  const auto put = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) list.push_back(static_cast<unsigned char>(value >> (8 * i)));
+  };
+  put(kAclVersion, 4);
+  for (const AclEntry& e : entries) {
+    put(e.tag, 2);
+    put(e.perm, 2);
+    put(e.id, 4);
+  }
+  return ::fsetxattr(fd, kAccessList, list.data(), list.size(), 0) == 0;
+}
+
 // Whoever may write the folder may replace its settings files, so may lock them: a lock file made
 // under a narrow file-creation mask (022) would refuse every save of the folder's other users
 // where, before the lock, they saved. Its owner opens it to the classes that may write the folder;
 // the file holds no data. Opened to the group, it is the folder's group's: made in a folder without
 // the set-group-ID bit it took its maker's primary group, which the folder's other users, each of
-// a primary group of their own, are not in. Its maker may write the folder, so is of the folder's
-// group or its owner; an owner outside it keeps the file's group.
+// a primary group of their own, are not in. An owner of the folder outside its group cannot give
+// the file that group: the file's access list opens it to the group instead, and where the file
+// system keeps no access lists, it is opened to every user (it holds nothing to read).
+// A file of more than one name is left as it is: a second name of a file elsewhere, opened wider,
+// would open that file to the folder's users; a hard-linked backup's is as its folder's program
+// made it.
 void openToFolderWriters(int fd, struct stat lockFile, const std::string& folder) {
   struct stat dir {};
-  if (lockFile.st_uid != ::geteuid() || ::stat(folder.c_str(), &dir) != 0) return;
-  if ((dir.st_mode & S_IWGRP) && lockFile.st_gid != dir.st_gid &&
-      ::fchown(fd, static_cast<uid_t>(-1), dir.st_gid) == 0)
-    (void)::fstat(fd, &lockFile);
+  if (lockFile.st_uid != ::geteuid() || lockFile.st_nlink != 1 || ::stat(folder.c_str(), &dir) != 0) return;
   mode_t wanted = S_IRUSR | S_IWUSR;
-  if (dir.st_mode & S_IWGRP) wanted |= S_IRGRP | S_IWGRP;
+  if (dir.st_mode & S_IWGRP) {
+    wanted |= S_IRGRP | S_IWGRP;
+    const bool folderGroups = lockFile.st_gid == dir.st_gid ||
+                              ::fchown(fd, static_cast<uid_t>(-1), dir.st_gid) == 0 ||
+                              openToGroupByList(fd, lockFile, dir.st_gid);
+    if (!folderGroups) wanted |= S_IROTH | S_IWOTH;
+    (void)::fstat(fd, &lockFile);
+  }
   if (dir.st_mode & S_IWOTH) wanted |= S_IROTH | S_IWOTH;
   if ((lockFile.st_mode & wanted) != wanted) (void)::fchmod(fd, (lockFile.st_mode & 07777) | wanted);
 }

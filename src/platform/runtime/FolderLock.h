@@ -9,12 +9,14 @@
 // folder cannot be; CIFS before Linux 5.4 keeps flock local). The file holds no data; it is made on
 // first need with the user's file-creation mask and opened to read and write for every class of
 // users that may write the folder (they may replace its settings files), the group being the
-// folder's, and is never replaced or removed, so every program locks the same file. A database in
-// the folder keeps its own locks, on its own files.
+// folder's (by the file's access list where its maker, the folder's owner, is outside that group),
+// and is never replaced or removed, so every program locks the same file. A lock file of more than
+// one name (a hard-linked backup or snapshot of the folder) is locked as it is: its mode and owner
+// are never changed. A database in the folder keeps its own locks, on its own files.
 //
 // Where no lock can be taken for any reason but another holder (a file system that keeps no
 // locks, a folder this user cannot write, something else at the lock file's name: a folder, a
-// FIFO, a link, or a second name of a file elsewhere), nothing is held and the lock says why: the
+// FIFO, a symbolic link), nothing is held and the lock says why: the
 // caller refuses its save with that reason rather than saving unguarded. A settings file that is a
 // link into another folder is saved there (FileBehindLinks), so the lock is that folder's.
 //

@@ -15,6 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/Ini.h"
+#include "support/UnixUsers.h"
+
 namespace kv {
 namespace {
 
@@ -139,14 +142,17 @@ TEST_F(FilesTest, ReplaceFileSavesThroughALinkThisUserMade) {
   EXPECT_EQ(FileBehindLinks(at("program/Chain.gdo")), at("program/../shared/Demo.gdo"));
   EXPECT_EQ(FileBehindLinks(at("shared/Demo.gdo")), at("shared/Demo.gdo"));
   if (geteuid() != 0) return;
-  // Another user's link in a folder open to everyone, to a file of this user's.
+  // Another user's link in a folder open to everyone, to a file of this user's in a folder only
+  // this user writes.
   ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
-  WriteWholeFile(at("mine"), "mine");
+  std::filesystem::create_directories(at("own"));
+  ASSERT_EQ(chmod(at("own").c_str(), 0755), 0);
+  WriteWholeFile(at("own/mine"), "mine");
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (setgid(4242) != 0 || setuid(4242) != 0) _exit(2);
-    _exit(symlink(at("mine").c_str(), at("planted.ini").c_str()) == 0 ? 0 : 1);
+    _exit(symlink(at("own/mine").c_str(), at("planted.ini").c_str()) == 0 ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -160,8 +166,97 @@ TEST_F(FilesTest, ReplaceFileSavesThroughALinkThisUserMade) {
               "Permission denied: the file is a link another user made, which this program does not write through. "
               "Ask your administrator to make the link, or to put a file in its place.");
   }
-  EXPECT_EQ(ReadWholeFile(at("mine")), "mine");
+  EXPECT_EQ(ReadWholeFile(at("own/mine")), "mine");
   EXPECT_TRUE(std::filesystem::is_symlink(at("planted.ini")));
+}
+
+// A shared program folder of an ordinary member (2775, owner the first user, group the install's):
+// its owner plants links to files in the second user's home under the names her program writes
+// there (the options file, the profiles, a download, the request log). Her writes through them are
+// refused and her files stay as they were, modes included, where every write went through because
+// the folder's owner made the links (and a log's narrowing to its owner made her file 0600). A link of its owner's to a file of the folder (hers too) is the owner's to
+// replace anyway, and is saved through; her own link into her home is hers, but not through the
+// owner's link to it.
+TEST_F(FilesTest, ALinkIsFollowedOnlyToAFileItsMakerCouldWrite) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  const std::string shared = at("shared"), home = at("home");
+  for (const std::string& folder : {shared, home}) std::filesystem::create_directory(folder);
+  ASSERT_EQ(chown(shared.c_str(), kvtest::kFirstUser.uid, kvtest::kSharedGroup), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 02775), 0);
+  ASSERT_EQ(chown(home.c_str(), kvtest::kSecondUser.uid, kvtest::kSecondUser.primary), 0);
+  ASSERT_EQ(chmod(home.c_str(), 0755), 0);
+  const std::vector<std::string> herFiles = {"home/notes.txt", "home/private.dat", "home/statement.ofx",
+                                             "home/requests.txt", "home/mine.gdo", "shared/Real.gdo"};
+  for (const std::string& file : herFiles) {
+    WriteWholeFile(at(file), "hers");
+    ASSERT_EQ(chown(at(file).c_str(), kvtest::kSecondUser.uid, kvtest::kSecondUser.primary), 0);
+  }
+  const kvtest::CreationMask umask022(022);
+  const auto links = [&](const std::vector<std::pair<const char*, std::string>>& named) {
+    return [&, named] {
+      std::string made;
+      for (const auto& [name, target] : named)
+        made += symlink(target.c_str(), (shared + "/" + name).c_str()) == 0 ? "" : std::string(" not ") + name;
+      return made.empty() ? std::string("linked") : made;
+    };
+  };
+  ASSERT_EQ(kvtest::AsUser(kvtest::kSecondUser, links({{"Mine.gdo", at("home/mine.gdo")}})), "linked");
+  ASSERT_EQ(kvtest::AsUser(kvtest::kFirstUser, links({{"Demo.gdo", at("home/notes.txt")},
+                                                      {"hvu2.dat", at("home/private.dat")},
+                                                      {"OFX_5678_20240101_20240131.ofx", at("home/statement.ofx")},
+                                                      {"ofxreg.log", at("home/requests.txt")},
+                                                      {"Chain.gdo", shared + "/Mine.gdo"},
+                                                      {"Same.gdo", "Real.gdo"}})),
+            "linked");
+  // How each file is written: an options setting, a file replaced whole (profiles, a download), a
+  // line appended (the request log).
+  enum class Writer { Setting, Replace, Append };
+  struct Case {
+    const char* name;
+    Writer writer;
+  };
+  const Case cases[] = {{"Demo.gdo", Writer::Setting},      {"hvu2.dat", Writer::Replace},
+                        {"OFX_5678_20240101_20240131.ofx", Writer::Replace},
+                        {"ofxreg.log", Writer::Append},     {"Chain.gdo", Writer::Replace},
+                        {"Same.gdo", Writer::Replace},      {"Mine.gdo", Writer::Replace}};
+  const std::string said = kvtest::AsUser(kvtest::kSecondUser, [&] {
+    std::string report;
+    for (const Case& c : cases) {
+      const std::string path = shared + "/" + c.name;
+      report += std::string(c.name) + ": ";
+      try {
+        switch (c.writer) {
+          case Writer::Setting:
+            if (WritePrivateProfileString("12-345678", "Owner", "1", path) == 0) RaiseProfileWriteError();
+            break;
+          case Writer::Replace: ReplaceFile(path, "written", 0644); break;
+          case Writer::Append:
+            MakeOwnerOnly(path);
+            AppendToFile(path, " and the log", 0600);
+            break;
+        }
+        report += "written\n";
+      } catch (const RuntimeError& e) {
+        report += std::to_string(e.number()) + " " + e.description() + "\n";
+      }
+    }
+    return report;
+  });
+  const std::string refused =
+      "70 Permission denied: the file is a link another user made, which this program does not write through. Ask "
+      "your administrator to make the link, or to put a file in its place.\n";
+  EXPECT_EQ(said, "Demo.gdo: " + refused + "hvu2.dat: " + refused + "OFX_5678_20240101_20240131.ofx: " + refused +
+                      "ofxreg.log: " + refused + "Chain.gdo: " + refused +
+                      "Same.gdo: written\nMine.gdo: written\n");
+  for (const std::string& file : herFiles) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(ReadWholeFile(at(file)), file == "shared/Real.gdo" || file == "home/mine.gdo" ? "written" : "hers");
+    struct stat st {};
+    ASSERT_EQ(stat(at(file).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u) << "a log's narrowing to its owner passes her files by";
+  }
+  for (const Case& c : cases) EXPECT_TRUE(std::filesystem::is_symlink(shared + "/" + c.name)) << c.name;
 }
 
 // A file marked read-only (no one may write it) is refused and left as it is, where it was
@@ -195,6 +290,44 @@ TEST_F(FilesTest, ReplaceFileRefusesAFileMarkedReadOnly) {
     EXPECT_EQ(st.st_mode & 07777, c.mode);
     std::filesystem::remove(at("Demo.gdo"));
   }
+}
+
+// A file marked read-only is told once a run: the first refusal of each file is asked about, and a
+// later one of a save the user did not ask for goes on without a word (Ignore), where every save
+// asked; a save the user asked for, and a Retry, are asked about again. Once its mark is cleared,
+// the file is saved.
+TEST_F(FilesTest, AFileMarkedReadOnlyIsToldOnceARun) {
+  for (const char* name : {"Demo.gdo", "Other.gdo", "Third.gdo"}) {
+    WriteWholeFile(at(name), "old");
+    ASSERT_EQ(chmod(at(name).c_str(), 0444), 0);
+  }
+  std::vector<std::string> asked;
+  std::vector<StepChoice> answers;
+  const auto save = [&](const char* name, bool userAsked) {
+    return RunStep("", [&] { ReplaceFile(at(name), "new", 0644); },
+                   ReadOnlyToldOnce(
+                       [&](const RuntimeError& e, std::string_view) {
+                         EXPECT_TRUE(IsReadOnlyRefusal(e));
+                         asked.push_back(e.context());
+                         const StepChoice answer = answers.empty() ? StepChoice::Ignore : answers.front();
+                         if (!answers.empty()) answers.erase(answers.begin());
+                         return answer;
+                       },
+                       userAsked));
+  };
+  EXPECT_EQ(save("Demo.gdo", false), StepOutcome::Ignored);
+  EXPECT_EQ(save("Demo.gdo", false), StepOutcome::Ignored);
+  EXPECT_EQ(save("Other.gdo", false), StepOutcome::Ignored);
+  EXPECT_EQ(save("Demo.gdo", true), StepOutcome::Ignored);
+  answers = {StepChoice::Retry, StepChoice::Abort};
+  EXPECT_EQ(save("Third.gdo", false), StepOutcome::Aborted);
+  EXPECT_EQ(asked, (std::vector<std::string>{"replacing " + at("Demo.gdo"), "replacing " + at("Other.gdo"),
+                                             "replacing " + at("Demo.gdo"), "replacing " + at("Third.gdo"),
+                                             "replacing " + at("Third.gdo")}));
+  for (const char* name : {"Demo.gdo", "Other.gdo", "Third.gdo"}) EXPECT_EQ(ReadWholeFile(at(name)), "old") << name;
+  ASSERT_EQ(chmod(at("Demo.gdo").c_str(), 0644), 0);
+  EXPECT_EQ(save("Demo.gdo", false), StepOutcome::Done);
+  EXPECT_EQ(ReadWholeFile(at("Demo.gdo")), "new");
 }
 
 // The group of a replaced file stays: a profile file of the install's group, replaced by a user of

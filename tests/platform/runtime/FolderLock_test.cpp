@@ -194,15 +194,77 @@ TEST(FolderLock, EveryMemberOfTheFoldersGroupMaySave) {
   }
 }
 
-// Where no lock can be taken for a reason other than another holder, nothing is held, nothing is
-// busy, and the refusal names the reason and the lock file. Something planted at the lock file's
-// name is named, and so is what lets the save go on: its removal. A second name of a file elsewhere
-// (a hard link) is refused as a link is: taken as the lock file, that file was opened to every user
-// of the folder (0600 became 0666).
-TEST(FolderLock, WhereNoLockCanBeTakenTheRefusalSaysWhy) {
+// A group-writable folder whose owner is outside its group (an administrator's share): the owner's
+// first save makes the lock file, which cannot take the folder's group from that owner; its access
+// list opens it to the group, so each member of the group saves after it as before it, where every
+// member's save was then refused with permission denied.
+TEST(FolderLock, TheFoldersGroupLocksAFileItsOwnerOutsideTheGroupMade) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
   const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string shared = dir.file("shared");
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(::chown(shared.c_str(), kvtest::kOutsider.uid, kvtest::kSharedGroup), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
+  const kvtest::CreationMask umask022(022);
+  const auto save = [&](const char* key) {
+    return [&shared, key] {
+      const long written = WritePrivateProfileString("12-345678", key, "1", shared + "/Demo.gdo");
+      return std::to_string(written) + (ProfileWriteError() ? " " + ProfileWriteError()->description() : "");
+    };
+  };
+  EXPECT_EQ(kvtest::AsUser(kvtest::kOutsider, save("Owner")), "1");
+  EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, save("First")), "1");
+  EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, save("Second")), "1");
+  EXPECT_EQ(kvtest::AsUser(kvtest::kOutsider, save("Owner")), "1") << "its owner again";
+  EXPECT_EQ(ReadWholeFile(shared + "/Demo.gdo"), "[12-345678]\nOwner=1\nFirst=1\nSecond=1\n");
+  struct stat st {};
+  ASSERT_EQ(::stat((shared + "/.settings.lock").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kvtest::kOutsider.uid);
+  EXPECT_EQ(st.st_mode & S_IWOTH, 0u) << "opened to the group, not to every user";
+}
+
+// A lock file of more than one name is locked as it is, its mode and owner left alone: after a
+// hard-linked copy of the program folder (cp -al), every save of both folders goes on, where each
+// was refused as though a link stood there; a second name of a file elsewhere planted at the
+// lock file's name is not opened to the folder's users (0600 stays, where it became 0666).
+TEST(FolderLock, ALockFileOfMoreNamesThanOneIsLockedAsItIs) {
+  const kvtest::TempFolder dir;
+  const std::string program = dir.file("program"), snapshot = dir.file("snapshot"), open = dir.file("open");
+  for (const std::string& folder : {program, snapshot, open}) std::filesystem::create_directory(folder);
+  for (const auto& [folder, mode] : {std::pair{program, 0755}, {snapshot, 0755}, {open, 0777}})
+    ASSERT_EQ(::chmod(folder.c_str(), static_cast<mode_t>(mode)), 0);
+  const kvtest::CreationMask umask022(022);
+  ASSERT_EQ(WritePrivateProfileString("12-345678", "Days", "3", program + "/Demo.gdo"), 1);
+  for (const char* name : {"/.settings.lock", "/Demo.gdo"})
+    std::filesystem::create_hard_link(program + name, snapshot + name);
   dir.write("secret", "kept");
   ASSERT_EQ(::chmod(dir.file("secret").c_str(), 0600), 0);
+  std::filesystem::create_hard_link(dir.file("secret"), open + "/.settings.lock");
+  for (const std::string& folder : {program, snapshot, open}) {
+    SCOPED_TRACE(folder);
+    const FolderLock lock(folder + "/Demo.gdo", 0);
+    EXPECT_TRUE(lock.Held());
+    EXPECT_TRUE(kvtest::LockedForOthers(folder + "/.settings.lock"));
+  }
+  EXPECT_EQ(WritePrivateProfileString("12-345678", "Days", "5", program + "/Demo.gdo"), 1);
+  EXPECT_EQ(WritePrivateProfileString("12-345678", "Days", "7", snapshot + "/Demo.gdo"), 1);
+  EXPECT_EQ(ReadWholeFile(program + "/Demo.gdo"), "[12-345678]\nDays=5\n");
+  EXPECT_EQ(ReadWholeFile(snapshot + "/Demo.gdo"), "[12-345678]\nDays=7\n");
+  struct stat st {};
+  ASSERT_EQ(::stat((program + "/.settings.lock").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(st.st_nlink, 2u);
+  ASSERT_EQ(::stat(dir.file("secret").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "the hard link's file is not opened to the folder's users";
+  EXPECT_EQ(dir.read("secret"), "kept");
+}
+
+// Where no lock can be taken for a reason other than another holder, nothing is held, nothing is
+// busy, and the refusal names the reason and the lock file. Something planted at the lock file's
+// name is named, and so is what lets the save go on: its removal.
+TEST(FolderLock, WhereNoLockCanBeTakenTheRefusalSaysWhy) {
+  const kvtest::TempFolder dir;
   const std::string administrator = "Ask your administrator to let you create and lock files in that folder.";
   const std::string removeIt =
       "Remove it, or ask your administrator to: the save can then go on, and the program makes its own lock file "
@@ -224,9 +286,6 @@ TEST(FolderLock, WhereNoLockCanBeTakenTheRefusalSaysWhy) {
       {"a link at the lock file's name",
        [&](const std::string& at) { std::filesystem::create_symlink(dir.file("elsewhere"), at); }, "link", 75,
        "a link stands at the lock file's name", removeIt},
-      {"a hard link at the lock file's name",
-       [&](const std::string& at) { std::filesystem::create_hard_link(dir.file("secret"), at); }, "hard", 75,
-       "a link stands at the lock file's name", removeIt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -246,10 +305,6 @@ TEST(FolderLock, WhereNoLockCanBeTakenTheRefusalSaysWhy) {
     EXPECT_TRUE(IsLockRefusal(refusal));
     EXPECT_FALSE(IsLockBusy(refusal));
   }
-  struct stat st {};
-  ASSERT_EQ(::stat(dir.file("secret").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u) << "the hard link's file is not opened to the folder's users";
-  EXPECT_EQ(dir.read("secret"), "kept");
   // Once what stood there is gone, the lock is taken.
   std::filesystem::remove(dir.file("fifo/.settings.lock"));
   EXPECT_TRUE(FolderLock(dir.file("fifo/Demo.gdo"), 0).Held());
