@@ -153,7 +153,8 @@ void ClosedPeriodDialog::ValidateClosedPeriod() {
     for (int i = 1; i <= ClosedMonthCount(); ++i) monthChosen = monthChosen || optMth(i).Value();
     if (!monthChosen) {
       kv::MsgBox(std::string("No month selected.") + kv::CrLf + kv::CrLf + "Select closed month.");
-      FocusStyle::SetFocusOptionIfEnabled(optMth(1));
+      // The focus waits on the first month for the user's choice: it closes no month by itself.
+      if (optMth(1).Enabled()) optMth(1).focusWithoutChoosing();
       return;
     }
   }

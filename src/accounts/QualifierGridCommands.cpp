@@ -311,16 +311,19 @@ void QualifierTableEditorWindow::FindInQualifiers(int mode, const std::string& t
     return;
   }
   const int startCol = g.Col();
-  // A block a right press kept around the current cell is searched from its top left.
+  // A block is searched from its top left, whichever way it was dragged (the current cell is
+  // where the drag ended) and around whichever cell a right press made current.
   int row, col, rowSel, colSel;
   g.SelectionCorners(row, col, rowSel, colSel);
-  if (findFirstRow_ != row + 1) findFirstRow_ = row;
-  findFirstCol_ = col;
-  const bool singleCell = row == rowSel && col == colSel;
-  findLastCol_ = singleCell ? g.Cols() - 1 : colSel;
-  const bool oneRow = row == rowSel;
-  findLastRow_ = oneRow ? g.Rows() - 1 : rowSel;
-  const int selectionEnd = rowSel;
+  const int top = std::min(row, rowSel), bottom = std::max(row, rowSel);
+  const int left = std::min(col, colSel), right = std::max(col, colSel);
+  if (findFirstRow_ != top + 1) findFirstRow_ = top;
+  findFirstCol_ = left;
+  const bool singleCell = top == bottom && left == right;
+  findLastCol_ = singleCell ? g.Cols() - 1 : right;
+  const bool oneRow = top == bottom;
+  findLastRow_ = oneRow ? g.Rows() - 1 : bottom;
+  const int fromRow = g.Row(), fromCol = g.Col();
   switch (mode) {
     case 1:
       FlexGridFind::FindInFlexGrid(g, findText_, findHistory_, wholeWord_, matchCase_, findFirstCol_, findLastCol_,
@@ -351,8 +354,10 @@ void QualifierTableEditorWindow::FindInQualifiers(int mode, const std::string& t
                                        findFirstRow_, findLastRow_, foundRow_, false);
       break;
   }
-  // A block still kept (nothing found) is the selection as it was.
-  if (!oneRow && selectionEnd < g.Rows() && !g.BlockKept()) g.RowSel = selectionEnd;
+  // After a match the block runs from it to the block's last row, which Find Next searches on to;
+  // without one the selection stays as it was.
+  const bool moved = g.Row() != fromRow || g.Col() != fromCol;
+  if (!oneRow && moved && bottom < g.Rows() && !g.BlockKept()) g.RowSel = bottom;
   const int found = static_cast<int>(foundCol_);
   if (foundRow_ > 0 && found >= 0 && found < g.Cols() && g.ColHidden(found)) {
     if (startCol >= 0 && startCol < g.Cols()) g.ColHidden(startCol) = true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/forms/Backend.h"
+#include "platform/forms/Controls.h"
 #include "qtui/KeyMap.h"
 #include "qtui/Units.h"
 #include "qtui/WidgetView.h"
@@ -533,6 +534,13 @@ bool FormWindow::routeKey(QWidget* receiver, QKeyEvent* e) {
     if (c != code) {
       rewritten = true;
       code = c;
+    }
+    // An arrow on an option moves the focus and the choice within its group, never along Qt's
+    // chain of widgets.
+    if (target && target->kind() == ControlKind::OptionButton &&
+        (code == key::Left || code == key::Up || code == key::Right || code == key::Down)) {
+      if (shift == 0) RunEvent([&] { static_cast<OptionButton*>(target)->userArrowKey(code); });
+      return true;
     }
   }
   int ascii = rewritten ? asciiForCode(code, 0) : keyAsciiFromEvent(*e);

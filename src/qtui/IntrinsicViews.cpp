@@ -409,7 +409,8 @@ class CheckView final : public ChoiceView<CheckBox, QCheckBox, QStyle::SE_CheckB
 class OptionView final : public ChoiceView<OptionButton, QRadioButton, QStyle::SE_RadioButtonContents> {
  public:
   OptionView(OptionButton& c, FormWindow& w) : ChoiceView(c, w) {
-    // The model keeps the groups (window and container); Qt must not uncheck on its own.
+    // The model keeps the groups (window and container) and moves the choice with the arrow keys
+    // (FormWindow::routeKey); Qt must not uncheck on its own.
     b_->setAutoExclusive(false);
     QObject::connect(b_, &QRadioButton::clicked, this, [this] { fire([this] { c_.userClick(); }); });
   }

@@ -9,6 +9,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <algorithm>
 #include <clocale>
 #include <QClipboard>
@@ -26,6 +27,7 @@
 #include <QPrinterInfo>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
@@ -480,11 +482,20 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* e) {
       // the text.
       auto* button = qobject_cast<QAbstractButton*>(watched);
       auto* fw = button ? dynamic_cast<FormWindow*>(button->window()) : nullptr;
-      if (fw && !fw->dead() && button->isEnabled() && button->focusPolicy() != Qt::NoFocus &&
-          !static_cast<QShortcutEvent*>(e)->isAmbiguous() && !button->hasFocus()) {
-        QPointer<QAbstractButton> pressed(button);
+      if (!fw || fw->dead() || !button->isEnabled() || button->focusPolicy() == Qt::NoFocus ||
+          static_cast<QShortcutEvent*>(e)->isAmbiguous())
+        return false;
+      QPointer<QAbstractButton> pressed(button);
+      if (!button->hasFocus()) {
         if (!fw->takeEditsForButton(button) || !pressed) return true;
         if (pressed->isEnabled()) pressed->setFocus(Qt::ShortcutFocusReason);
+      }
+      // An option or a check box takes its choice at once, not after the pressed look a command
+      // button shows: Enter right after the key writes what the key chose.
+      if (pressed && pressed->isEnabled() &&
+          (qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button))) {
+        pressed->click();
+        return true;
       }
       return false;
     }

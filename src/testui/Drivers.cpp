@@ -367,6 +367,8 @@ void pressKey(Form& form, int keyCode, int shift) {
     });
     const bool gridsKey = target && target == form.ActiveControl() && target->kind() == ControlKind::SpreadGrid &&
                           gridKey(static_cast<SpreadGrid&>(*target), code, shift);
+    if (target && target == form.ActiveControl() && target->kind() == ControlKind::OptionButton && shift == 0)
+      RunEvent([&] { static_cast<OptionButton&>(*target).userArrowKey(code); });
     if (!gridsKey && code == key::Tab && !(shift & (shiftmask::Ctrl | shiftmask::Alt)) && stillUp(form))
       RunEvent([&] { form.moveFocus(shift & shiftmask::Shift); });
   }

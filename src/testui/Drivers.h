@@ -37,8 +37,9 @@ void doubleClick(Control& control);
 void type(Control& box, const std::string& text);
 // A key pressed and released on the window's active control. Keys that make a character
 // (Enter, Esc, Backspace, Space, letters and digits) also send KeyPress. Tab and Shift+Tab move
-// the focus; Enter or Space on a focused button and Space on a check box press it; Enter in a
-// spreadsheet grid moves its active cell as its Enter action says; Space on a
+// the focus; an arrow on an option moves the focus and the choice within its group
+// (OptionButton::userArrowKey); Enter or Space on a focused button and Space on a check box press
+// it; Enter in a spreadsheet grid moves its active cell as its Enter action says; Space on a
 // flexible grid toggles the check box of its current cell.
 void pressKey(Form& form, int keyCode, int shift = 0);
 // A character typed on the window's active control (KeyDown of its key, KeyPress, KeyUp).

@@ -125,6 +125,7 @@ TEST_F(ClosedPeriodWindow, AYearAndAMonthAreRequired) {
     kv::test::pressKey(f, kv::key::F3);
     EXPECT_TRUE(f.Visible());
     EXPECT_EQ(f.ActiveControl(), &f.optMth(1));
+    EXPECT_FALSE(f.optMth(1).Value()) << "the user has yet to choose the month";
     kv::test::doubleClick(f.optMth(3));
   });
   EXPECT_EQ(tag, "False");
@@ -144,12 +145,20 @@ TEST_F(ClosedPeriodWindow, ClickedMonthsMarkTheClosedOnes) {
     expected.assign(MonthNames, MonthNames + 12);
     expected[0] += "  (Closed)";
     EXPECT_EQ(captions(), expected);
+    // A key that takes the focus to a month or to an option of the period chooses it.
     kv::test::typeChar(f, 'r');  // the access letter of "Ma&r"
     EXPECT_EQ(f.ActiveControl(), &f.optMth(3));
-    kv::test::typeChar(f, 't');
-    EXPECT_EQ(f.ActiveControl(), &f.optOpenClosed(1));
+    EXPECT_TRUE(f.optMth(3).Value());
+    EXPECT_EQ(captions()[2], "Ma&r  (Closed)");
     kv::test::pressKey(f, kv::key::End);
     EXPECT_EQ(f.ActiveControl(), &f.optMth(12));
+    EXPECT_TRUE(f.optMth(12).Value());
+    kv::test::pressKey(f, kv::key::Up);
+    EXPECT_TRUE(f.optMth(11).Value());
+    kv::test::typeChar(f, 't');
+    EXPECT_EQ(f.ActiveControl(), &f.optOpenClosed(1));
+    EXPECT_TRUE(f.optOpenClosed(1).Value());
+    EXPECT_FALSE(f.fraMth.Enabled()) << "keeping all periods open leaves no month to choose";
     kv::test::pressKey(f, kv::key::Escape);
   });
   EXPECT_EQ(tag, "True");

@@ -79,6 +79,16 @@ class QualifierEditorTest : public kvtest::AccountFixture {
       kv::test::click(d.cmdAcctQual(AddQualifierDialog::OkButton));
     });
   }
+  // The Replace dialog answered with Replace All of one text by another, and its question Yes.
+  void answerReplaceAll(const std::string& find, const std::string& with) {
+    ui->onModal("frmReplace", [find, with](kv::Form& f) {
+      auto& w = static_cast<ReplaceDialog&>(f);
+      w.cboReplace(0).Text = find;
+      w.cboReplace(1).Text = with;
+      kv::test::click(w.cmdReplace(4));
+    });
+    ui->expectMsgBox("Replace all occurences of:\r\n     " + find + "\r\nwith:\r\n     " + with, kv::mb::Yes);
+  }
   std::unique_ptr<E> editor;
 };
 
@@ -313,13 +323,7 @@ TEST_P(QualifierEditorTest, FindAndReplaceOverTheTables) {
   EXPECT_EQ(editor->grdTables.Row(), 0) << "the table list stays where the search began";
   EXPECT_TRUE(editor->mnuFindNext.Enabled());
 
-  ui->onModal("frmReplace", [](kv::Form& f) {
-    auto& w = static_cast<ReplaceDialog&>(f);
-    w.cboReplace(0).Text = "WATER";
-    w.cboReplace(1).Text = "A;B";
-    kv::test::click(w.cmdReplace(4));
-  });
-  ui->expectMsgBox("Replace all occurences of:\r\n     WATER\r\nwith:\r\n     A;B", kv::mb::Yes);
+  answerReplaceAll("WATER", "A;B");
   ui->expectMsgBox(" 1 replacements made.", kv::mb::OK);
   ui->expectMsgBox("A qualifier table cannot hold a semicolon or a line break.");
   pick(1);
@@ -338,18 +342,42 @@ TEST_P(QualifierEditorTest, ReplaceAfterARightPressInsideABlockStaysWithinTheBlo
   ASSERT_TRUE(q.userContextPress(2, 0));
   ASSERT_EQ(q.Row(), 2);
   ASSERT_TRUE(q.BlockKept());
-  ui->onModal("frmReplace", [](kv::Form& f) {
-    auto& w = static_cast<ReplaceDialog&>(f);
-    w.cboReplace(0).Text = "X";
-    w.cboReplace(1).Text = "Y";
-    kv::test::click(w.cmdReplace(4));
-  });
-  ui->expectMsgBox("Replace all occurences of:\r\n     X\r\nwith:\r\n     Y", kv::mb::Yes);
+  answerReplaceAll("X", "Y");
   ui->expectMsgBox(" 3 replacements made.", kv::mb::OK);
   kv::test::chooseMenu(editor->mnuReplace);
   EXPECT_EQ(shown(), (std::vector<std::string>{"Y1", "Y2", "Y3", "X4"}));
   EXPECT_EQ(q.TextMatrix(1, 1)(), "X5");
   EXPECT_TRUE(ui->allAnswered());
+}
+
+// X1 to X3 of BANK dragged over either way (the current cell is where the drag ended): Find of X2
+// finds it, and Replace All of X by Y replaces within the block, leaving X4 and CARD's X5.
+TEST_P(QualifierEditorTest, FindAndReplaceKeepToABlockDraggedEitherWay) {
+  for (const bool downwards : {true, false}) {
+    SCOPED_TRACE(downwards ? "dragged from X1 down to X3" : "dragged from X3 up to X1");
+    open("BANK;X1;X2;X3;X4\rCARD;X5\r");
+    kv::FlexGrid& q = editor->grdQualifiers;
+    const auto drag = [&] { downwards ? q.Select(3, 0, 1, 0) : q.Select(1, 0, 3, 0); };
+    drag();
+    ui->onModal("frmFind", [](kv::Form& f) {
+      auto& w = static_cast<FindDialog&>(f);
+      w.cboFind.Text = "X2";
+      kv::test::pressKey(f, kv::key::Return);
+    });
+    kv::test::click(editor->cmdEditQualTable(E::FindButton));
+    EXPECT_EQ(q.Row(), 2);
+    EXPECT_EQ(q.Col(), 0);
+
+    drag();
+    answerReplaceAll("X", "Y");
+    ui->expectMsgBox(" 3 replacements made.", kv::mb::OK);
+    kv::test::click(editor->cmdEditQualTable(E::ReplaceButton));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Y1", "Y2", "Y3", "X4"}));
+    EXPECT_EQ(q.TextMatrix(1, 1)(), "X5");
+    EXPECT_TRUE(ui->allAnswered());
+    ui->expectMsgBox("Save changes?", kv::mb::No);
+    editor->Unload();
+  }
 }
 
 // Two programs at once, each with the editor open on the entity's tables: the other program

@@ -77,6 +77,33 @@ TEST_F(OptionBoxTest, AccessLettersMoveTheFocusAndHOpensHelp) {
   EXPECT_EQ(cls, 0);
 }
 
+// Select Class opened on Income: the class a key takes the focus to is the one Enter creates the
+// account in, as the box shows it chosen.
+TEST_F(OptionBoxTest, TheClassAKeyReachesIsTheOneChosen) {
+  const struct {
+    const char* keys;
+    int key;
+    char letter;
+    int cls;
+  } cases[] = {{"E", 0, 'e', 4}, {"Down", kv::key::Down, 0, 4}, {"Up", kv::key::Up, 0, 2},
+               {"Home", kv::key::Home, 0, 0}, {"L", 0, 'l', 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ui.onModal("frmOptionBox", [&c](kv::Form& f) {
+      ASSERT_EQ(f.ActiveControl(), &box(f).optButton(3));
+      if (c.letter) kv::test::typeChar(f, c.letter);
+      else kv::test::pressKey(f, c.key);
+      EXPECT_EQ(f.ActiveControl(), &box(f).optButton(c.cls));
+      EXPECT_TRUE(box(f).optButton(c.cls).Value());
+      kv::test::pressKey(f, kv::key::Return);
+    });
+    std::string text;
+    int cls = 4;
+    AccountClassChoice::SelectClass(text, cls);
+    EXPECT_EQ(cls, c.cls);
+  }
+}
+
 TEST_F(OptionBoxTest, MoreThanTwentyOneOptionsAreRefused) {
   std::vector<std::string> items = {"Too many"};
   for (int i = 1; i <= 22; ++i) items.push_back("Option " + std::to_string(i));

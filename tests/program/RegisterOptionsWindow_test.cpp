@@ -310,7 +310,8 @@ TEST_P(OptionsWindowTest, FocusAndTheMouseShowCaptionsInBold) {
     for (const Step& step : steps) {
       SCOPED_TRACE(step.name);
       if (w.tabKVTrnOpt.Tab() != step.tab) kv::test::clickTab(w.tabKVTrnOpt, step.tab);
-      step.focus.SetFocus();
+      // The focus alone: an option given it by a key would be chosen as well.
+      step.focus.focusWithoutChoosing();
       ASSERT_EQ(w.ActiveControl(), &step.focus);
       for (const kv::Control* c : watched) {
         const bool expected = std::find(step.bold.begin(), step.bold.end(), c) != step.bold.end();

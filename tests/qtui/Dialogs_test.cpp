@@ -21,6 +21,7 @@
 #include <functional>
 #include <set>
 
+#include "accounts/AccountClassChoice.h"
 #include "base/FiscalMonths.h"
 #include "base/DataFileSpecs.h"
 #include "controls/ToolbarModel.h"
@@ -251,6 +252,43 @@ TEST_F(QtDialogs, OptionBoxTakesAccessLetters) {
   int chosen = OptionBox::ShowOptionBox({"Pick", "&One", "&Two", "T&hree"}, {0, 0, 0, 0}, 3, selected, width, top,
                                           left, 1);
   EXPECT_GE(chosen, 1);
+}
+
+// Select Class opened on Income: E, the Down arrow and Alt+E each take the focus to Expense and
+// choose it, and Enter pressed at once creates the account in the class the box shows chosen.
+TEST_F(QtDialogs, TheClassAKeyReachesIsTheOneEnterTakes) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QString text;
+  } keys[] = {{"E", Qt::Key_E, Qt::NoModifier, "e"},
+              {"Down", Qt::Key_Down, Qt::NoModifier, {}},
+              {"Alt+E", Qt::Key_E, Qt::AltModifier, {}}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.name);
+    bool shownChosen = false;
+    whenShown([&](kv::Form& f) {
+      auto& w = static_cast<OptionBoxDialog&>(f);
+      kvtest::qt::settle();
+      ASSERT_EQ(w.ActiveControl(), &w.optButton(3));
+      QWidget* income = widgetOf(w.optButton(3));
+      // Active, as the desktop makes the box, so that the access key reaches its option.
+      QApplication::setActiveWindow(income->window());
+      kvtest::qt::settle();
+      if (k.mods & Qt::AltModifier) kvtest::qt::pressShortcut(income, k.key, k.mods);
+      else pressKey(income, k.key, k.mods, k.text);
+      auto* expense = qobject_cast<QAbstractButton*>(widgetOf(w.optButton(4)));
+      shownChosen = w.ActiveControl() == &w.optButton(4) && expense && expense->isChecked() &&
+                    !qobject_cast<QAbstractButton*>(income)->isChecked();
+      pressKey(widgetOf(*w.ActiveControl()), Qt::Key_Return);
+    });
+    std::string text;
+    int cls = 4;
+    AccountClassChoice::SelectClass(text, cls);
+    EXPECT_TRUE(shownChosen);
+    EXPECT_EQ(cls, 4) << "Expense";
+  }
 }
 
 TEST_F(QtDialogs, EditBoxFiltersNumbersMovesByArrowsAndAsksBeforeLeaving) {

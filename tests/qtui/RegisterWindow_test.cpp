@@ -4,6 +4,7 @@
 // has the focus. Pictures are saved beside the test program (qtui_register*.png, qtui_options*.png).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -35,6 +36,7 @@
 #include "accounts/ChartWindow.h"
 #include "base/Session.h"
 #include "desktop/ThreeButtonQuestion.h"
+#include "dialogs/OptionBoxDialog.h"
 #include "dialogs/PrintPreviewWindow.h"
 #include "import/FileSelectionWindow.h"
 #include "import/StatementLoader.h"
@@ -588,6 +590,42 @@ TEST_F(QtRegisterWindow, TheChartOfAccountsAddsTheAccountTheRowAskedFor) {
   ChartWindow::release();
 }
 
+// A new account typed on CHECK 1004 and "Add new account?" answered OK: Select Class opens on
+// Income, E takes the focus to Expense and chooses it, and Enter creates the account as an
+// expense, as the box showed it.
+TEST_F(QtRegisterWindow, TheClassTheKeyChoseIsTheNewAccountsClass) {
+  RegisterWindow& w = start();
+  const int row = rowNamed(w, "CHECK 1004");
+  ASSERT_GT(row, 0);
+  toRow(w, row);
+  for (int i = 0; i < col::AccountName && w.grdKVTrn.ActiveCol() != col::AccountName; ++i) key(Qt::Key_Right);
+  ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
+  typeText("Garden Tools");
+  bool openedOnIncome = false, expenseShown = false;
+  kvtest::qt::whenFormShown("frmAlertB3", [&](kv::Form& question) {
+    kvtest::qt::whenFormShown("frmOptionBox", [&](kv::Form& f) {
+      auto& box = static_cast<OptionBoxDialog&>(f);
+      kvtest::qt::settle();
+      openedOnIncome = box.optButton(3).Value() && box.ActiveControl() == &box.optButton(3);
+      kvtest::qt::pressKey(kvtest::qt::widgetOf(ui, box.optButton(3)), Qt::Key_E, Qt::NoModifier, "e");
+      auto* expense = qobject_cast<QAbstractButton*>(kvtest::qt::widgetOf(ui, box.optButton(4)));
+      expenseShown = box.ActiveControl() == &box.optButton(4) && expense && expense->isChecked();
+      kvtest::qt::pressKey(expense, Qt::Key_Return);
+    });
+    static_cast<ThreeButtonQuestionWindow&>(question).cmdAlertB3(1).userClick();
+  });
+  key(Qt::Key_Tab);
+  kvtest::qt::settle();
+  EXPECT_TRUE(openedOnIncome);
+  EXPECT_TRUE(expenseShown);
+  const auto found = ledger.connect()->execute(
+      "SELECT Account_Code FROM Accounts WHERE Entity_No = 1 AND Account_Name = 'GARDEN TOOLS'", {});
+  ASSERT_EQ(found.rows.size(), 1u);
+  const int code = std::stoi(found.rows.at(0).at(0).toText());
+  EXPECT_TRUE(code >= 30000 && code <= 39999) << "an expense's code: " << code;
+  EXPECT_EQ(kv::UCase(w.grdKVTrn.GetText(col::AccountName, row)), "GARDEN TOOLS");
+}
+
 // Ctrl+U goes to the next unresolved row: the cell it leaves loses its highlight at once, not at
 // the user's next move.
 TEST_F(QtRegisterWindow, CtrlUTakesTheHighlightToTheUnresolvedRow) {
@@ -967,6 +1005,46 @@ TEST_F(QtRegisterWindow, TheOptionsWindowSwitchesTabsExpandsAndSaves) {
                                              RegisterOptions::TrnOptionsFile());
   EXPECT_EQ(buffer.substr(0, static_cast<std::size_t>(n)), "0");
   EXPECT_LT(matchedRows(w), before) << "matched again within the exact date";
+}
+
+// In Transaction Options an arrow key in the Status group and in the Month group takes the focus
+// and the choice to the other option, and O&K writes what the window shows chosen.
+TEST_F(QtRegisterWindow, TheArrowsMoveTheChoiceOfStatusAndMonth) {
+  using W = RegisterOptionsWindow;
+  RegisterWindow& w = start();
+  std::string wanted;
+  int month = 0;
+  bool shown = false;
+  kvtest::qt::whenFormShown("frmKVTrnOptions", [&](kv::Form& f) {
+    shown = true;
+    auto& o = static_cast<W&>(f);
+    kvtest::qt::settle();
+    const int s = o.optStatus(0).Value() ? 0 : 1;
+    wanted = o.optStatus(1 - s).Caption().substr(1, 1);
+    o.optStatus(s).SetFocus();
+    kvtest::qt::pressKey(kvtest::qt::widgetOf(ui, o.optStatus(s)), Qt::Key_Down);
+    EXPECT_EQ(o.ActiveControl(), &o.optStatus(1 - s));
+    EXPECT_TRUE(o.optStatus(1 - s).Value());
+    auto* chosen = qobject_cast<QAbstractButton*>(kvtest::qt::widgetOf(ui, o.optStatus(1 - s)));
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(chosen->isChecked());
+    month = o.optPostMonth(1).Value() ? 2 : 1;
+    o.optPostMonth(3 - month).SetFocus();
+    kvtest::qt::pressKey(kvtest::qt::widgetOf(ui, o.optPostMonth(3 - month)), Qt::Key_Up);
+    EXPECT_EQ(o.ActiveControl(), &o.optPostMonth(month));
+    kvtest::qt::click(kvtest::qt::widgetOf(ui, o.cmdKVTrnOpt(W::OkButton)));
+  });
+  kv::RunEvent([&] { w.mnuKVTranOptions.userClick(); });
+  kvtest::qt::settle();
+  ASSERT_TRUE(shown);
+  const auto read = [](const char* key) {
+    std::string buffer(64, '\0');
+    const long n = kv::GetPrivateProfileString(Register::CurrentBankAccountNumber(), key, "", buffer, 64,
+                                               RegisterOptions::TrnOptionsFile());
+    return buffer.substr(0, static_cast<std::size_t>(n));
+  };
+  EXPECT_EQ(read("Status"), wanted);
+  EXPECT_EQ(read("PostMonth"), std::to_string(month));
 }
 
 // Arrow keys and Enter in the payee and account boxes never make a hidden column the active

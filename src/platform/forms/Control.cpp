@@ -36,6 +36,12 @@ void Control::Move(int left, int top, int width, int height) {
 }
 
 void Control::SetFocus() {
+  focusWithoutChoosing();
+  // Only while it holds the focus: its GotFocus may have sent it on.
+  if (HasFocus()) focusSet();
+}
+
+void Control::focusWithoutChoosing() {
   if (!Enabled() || !Visible()) throw RuntimeError(err::InvalidProcedureCall);
   form_.setActive(this);
   if (hasBackend() && form_.Visible()) backend().focusControl(*this);

@@ -80,8 +80,13 @@ class Control : public PropertyOwner {
 
   void Move(int left, int top, int width = -1, int height = -1);
   // Error 5 when the control is disabled or hidden, as the runtime raises it; the focus helpers
-  // of the program test Enabled first.
+  // of the program test Enabled first. An option button given the focus so is chosen (its Click
+  // runs), as the desktop chooses an option that the focus reaches by a key: its letter, Home,
+  // End, an arrow.
   void SetFocus();
+  // The focus alone, choosing nothing: Tab onto an option of a group where none is chosen, or the
+  // focus put on an option for the user to choose one.
+  void focusWithoutChoosing();
   bool HasFocus() const;
   // Brings the control in front of its siblings (0) or behind them (1).
   void ZOrder(int position = 0);
@@ -141,6 +146,10 @@ class Control : public PropertyOwner {
   // Whether the control refused the text its last editor handed over (a figure past a cell's
   // limits, a text its validation turned down): the text went into no cell (Form::CommitEdits).
   virtual bool editRefused() const { return false; }
+
+ protected:
+  // SetFocus gave the control the focus.
+  virtual void focusSet() {}
 
  private:
   Form& form_;

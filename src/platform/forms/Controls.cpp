@@ -161,15 +161,44 @@ void OptionButton::copyPropertiesFrom(const Control& other) {
 
 void OptionButton::valueSet() {
   if (!Value()) return;
-  for (Control* c : form().controls()) {
-    if (c == this || c->kind() != ControlKind::OptionButton || c->Container() != Container()) continue;
-    auto* other = static_cast<OptionButton*>(c);
-    if (other->Value()) {
+  for (OptionButton* other : group()) {
+    if (other != this && other->Value()) {
       other->Value.setQuietly(false);
       other->propertyChanged();
     }
   }
   if (Click) Click();
+}
+
+std::vector<OptionButton*> OptionButton::group() const {
+  std::vector<OptionButton*> options;
+  for (Control* c : form().controls())
+    if (c->kind() == ControlKind::OptionButton && c->Container() == Container())
+      options.push_back(static_cast<OptionButton*>(c));
+  std::stable_sort(options.begin(), options.end(),
+                   [](const OptionButton* a, const OptionButton* b) { return a->TabIndex() < b->TabIndex(); });
+  return options;
+}
+
+void OptionButton::focusSet() {
+  if (!Value()) Value = true;
+}
+
+void OptionButton::userArrowKey(int keyCode) {
+  int step = 0;
+  if (keyCode == key::Up || keyCode == key::Left) step = -1;
+  if (keyCode == key::Down || keyCode == key::Right) step = 1;
+  if (step == 0) return;
+  const std::vector<OptionButton*> options = group();
+  const auto n = static_cast<std::ptrdiff_t>(options.size());
+  const std::ptrdiff_t from = std::find(options.begin(), options.end(), this) - options.begin();
+  for (std::ptrdiff_t k = 1; k < n; ++k) {
+    OptionButton* next = options[static_cast<std::size_t>(((from + step * k) % n + n) % n)];
+    if (next->isShown() && next->isEnabledInChain()) {
+      next->SetFocus();
+      return;
+    }
+  }
 }
 
 void OptionButton::userClick() {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/forms/Control.h"
 
@@ -127,6 +128,8 @@ class CheckBox : public Control {
 };
 
 // Options with the same window and container form one group: setting one clears the others.
+// The option the focus reaches by a key is the chosen one (Control::SetFocus); Tab stops only at
+// the chosen option of a group (Form::tabOrder).
 class OptionButton : public Control {
  public:
   using Control::Control;
@@ -140,6 +143,16 @@ class OptionButton : public Control {
   std::string captionText() const override { return Caption(); }
   void copyPropertiesFrom(const Control& other) override;
   void userClick();
+  // An arrow key the option's KeyDown let through: Up and Left take the focus to the option before
+  // it in its group (in tab order, round from the first to the last), Down and Right to the one
+  // after it, and choose that one. The options the user cannot reach (hidden, disabled) are passed
+  // over; another key does nothing.
+  void userArrowKey(int keyCode);
+  // The options of its window in its container, in tab order, itself among them.
+  std::vector<OptionButton*> group() const;
+
+ protected:
+  void focusSet() override;
 
  private:
   void valueSet();

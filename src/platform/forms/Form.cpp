@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/forms/Backend.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/DragDrop.h"
 #include "platform/forms/Menu.h"
 #include "platform/runtime/RuntimeError.h"
@@ -155,16 +156,30 @@ double Form::TextHeight(const std::string& text) const {
   return backend().TextHeight(text, FontSpec{FontName(), FontSize(), false, false});
 }
 
-std::vector<Control*> Form::tabOrder() const {
+std::vector<Control*> Form::tabOrder(const Control* also) const {
+  const auto stop = [](const Control* c) {
+    return c->canTakeFocus() && c->TabStop() && c->isShown() && c->isEnabledInChain();
+  };
+  // A group of options is one stop, its chosen option; without one that Tab reaches, each option.
+  std::vector<const Control*> chosenIn;
+  for (Control* c : controls_)
+    if (c->kind() == ControlKind::OptionButton && static_cast<OptionButton*>(c)->Value() && stop(c))
+      chosenIn.push_back(c->Container());
+  const auto passedOver = [&](const Control* c) {
+    return c->kind() == ControlKind::OptionButton && !static_cast<const OptionButton*>(c)->Value() &&
+           std::find(chosenIn.begin(), chosenIn.end(), c->Container()) != chosenIn.end();
+  };
   std::vector<Control*> order;
   for (Control* c : controls_)
-    if (c->canTakeFocus() && c->TabStop() && c->isShown() && c->isEnabledInChain()) order.push_back(c);
+    if (c == also || (stop(c) && !passedOver(c))) order.push_back(c);
   std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
   return order;
 }
 
 void Form::moveFocus(bool backward) {
-  auto order = tabOrder();
+  // The focused control keeps its place in the order, also where Tab would not stop (an option
+  // not chosen): the next stop is the one after it.
+  auto order = tabOrder(active_);
   if (order.empty()) return;
   auto it = std::find(order.begin(), order.end(), active_);
   Control* next;
@@ -175,7 +190,7 @@ void Form::moveFocus(bool backward) {
   } else {
     next = (it + 1 == order.end()) ? order.front() : *(it + 1);
   }
-  next->SetFocus();
+  next->focusWithoutChoosing();
 }
 
 std::vector<Menu*> Form::menuBar() const {

@@ -91,8 +91,9 @@ class Form : public PropertyOwner {
   Control* findControl(const std::string& name, int index = -1) const;
   Control* ActiveControl() const { return active_; }
   // The controls the focus visits, in tab order (TabIndex, then declaration order): shown,
-  // enabled, with TabStop, of a kind that takes the focus.
-  std::vector<Control*> tabOrder() const;
+  // enabled, with TabStop, of a kind that takes the focus; of a group of options the chosen one
+  // alone, where Tab reaches it. `also` stands in its place in the order, a stop or not.
+  std::vector<Control*> tabOrder(const Control* also = nullptr) const;
   // Moves the focus to the next (or previous) control in tab order, as Tab and Shift+Tab do.
   void moveFocus(bool backward);
   // The menu-bar titles, in declaration order.

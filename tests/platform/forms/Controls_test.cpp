@@ -3,6 +3,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/ListControls.h"
 #include "platform/forms/PictureBox.h"
@@ -133,6 +136,91 @@ TEST(Options, OneOptionPerContainerAndClickOnWrite) {
   test::click(f.chk);
   EXPECT_EQ(f.chk.Value(), 0);
   EXPECT_EQ(chkClicks, 2);
+}
+
+// A box, a group of four options in a frame (the third disabled), an option of the window's own
+// and a button, in that tab order.
+class OptionGroupWindow : public Form {
+ public:
+  OptionGroupWindow() : Form("frmOptions") {
+    for (OptionButton* o : {&optA, &optB, &optC, &optD}) o->Container = &fra;
+    optC.Enabled = false;
+    int tab = 0;
+    for (Control* c : std::initializer_list<Control*>{&txt, &optA, &optB, &optC, &optD, &optOwn, &cmd})
+      c->TabIndex = tab++;
+    for (OptionButton* o : {&optA, &optB, &optC, &optD, &optOwn})
+      o->Click = [this, o] { clicks += o->name() + " "; };
+  }
+  TextBox txt{*this, "txt"};
+  Frame fra{*this, "fra"};
+  OptionButton optA{*this, "optA"}, optB{*this, "optB"}, optC{*this, "optC"}, optD{*this, "optD"};
+  OptionButton optOwn{*this, "optOwn"};
+  CommandButton cmd{*this, "cmd"};
+  std::string clicks;
+};
+
+// An arrow on an option takes the focus and the choice to the next option of its group that the
+// user can reach, round from the last to the first; each choice runs its Click once, and another
+// group keeps its choice. A key the option's KeyDown swallows moves nothing.
+TEST(Options, AnArrowChoosesTheOptionItReaches) {
+  TestBackend ui;
+  OptionGroupWindow f;
+  f.Show();
+  f.optOwn.Value = true;
+  f.optA.Value = true;
+  f.optA.SetFocus();
+  f.clicks.clear();
+  const struct {
+    int key;
+    OptionButton* reached;
+  } steps[] = {{key::Down, &f.optB}, {key::Down, &f.optD}, {key::Right, &f.optA},
+               {key::Up, &f.optD},   {key::Left, &f.optB}};
+  for (const auto& step : steps) {
+    const std::string from = f.ActiveControl()->name();
+    SCOPED_TRACE("key " + std::to_string(step.key) + " from " + from);
+    test::pressKey(f, step.key);
+    EXPECT_EQ(f.ActiveControl(), step.reached);
+    for (OptionButton* o : {&f.optA, &f.optB, &f.optC, &f.optD}) EXPECT_EQ(o->Value(), o == step.reached) << o->name();
+  }
+  EXPECT_EQ(f.clicks, "optB optD optA optD optB ");
+  EXPECT_TRUE(f.optOwn.Value());
+  f.optB.KeyDown = [](int& k, int) { k = 0; };
+  test::pressKey(f, key::Down);
+  EXPECT_EQ(f.ActiveControl(), &f.optB);
+  EXPECT_TRUE(f.optB.Value());
+}
+
+// Tab stops at the chosen option of a group alone and chooses nothing: without a choice it stops
+// at each option, and from an option not chosen it goes on to the next stop. The program's
+// SetFocus on an option chooses it, as a key reaching it does; the focus alone does not.
+TEST(Options, TabStopsAtTheChosenOptionAndSetFocusChooses) {
+  TestBackend ui;
+  OptionGroupWindow f;
+  f.Show();
+  f.txt.SetFocus();
+  const auto tabs = [&f](int count, int shift = 0) {
+    std::string visited;
+    for (int i = 0; i < count; ++i) {
+      test::pressKey(f, key::Tab, shift);
+      visited += f.ActiveControl()->name() + " ";
+    }
+    return visited;
+  };
+  EXPECT_EQ(tabs(5), "optA optB optD optOwn cmd ") << "no option chosen";
+  EXPECT_EQ(f.clicks, "");
+  f.optB.Value = true;
+  f.txt.SetFocus();
+  EXPECT_EQ(tabs(3), "optB optOwn cmd ");
+  EXPECT_EQ(tabs(2, shiftmask::Shift), "optOwn optB ");
+  f.optD.focusWithoutChoosing();
+  EXPECT_TRUE(f.optB.Value());
+  EXPECT_EQ(tabs(1), "optOwn ");
+  f.clicks.clear();
+  f.optD.SetFocus();
+  f.optD.SetFocus();
+  EXPECT_TRUE(f.optD.Value());
+  EXPECT_FALSE(f.optB.Value());
+  EXPECT_EQ(f.clicks, "optD ") << "an option already chosen is not clicked again";
 }
 
 TEST(ScrollBarControl, RangeCheckAndUserScroll) {
