@@ -312,6 +312,25 @@ void NoteStoredGainAccounts(const DefaultAccounts& held) {
   state().gains = {.unrealised = held.unrealised, .shortTerm = held.shortTerm, .longTerm = held.longTerm};
 }
 
+std::optional<UserAmountArray> USRReadUserAmounts(std::int16_t entity) {
+  CloseOnError closer;
+  USROpenRead();
+  kv::SqlText select = "SELECT ";
+  for (int i = 0; i <= 10; ++i) select += (i > 0 ? ", " : "") + USRFieldName(20) + kv::GeneralNumber(i);
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery(select + " FROM " + Table + " WHERE " + USRKeyWhere(entity), rs(), error);
+  std::optional<UserAmountArray> held;
+  if (TableSupport::RowPresence(rs()) == TableSupport::Presence::Present) {
+    held.emplace();
+    for (int i = 0; i <= 10; ++i)
+      (*held)[static_cast<std::size_t>(i)] = SqlValues::SQLFieldDouble(USRFieldName(20) + kv::GeneralNumber(i), rs());
+  } else if (TableSupport::StatementRan(rs())) {
+    kv::MsgBox("No Entity Record for Entity#=" + Str(entity));
+  }
+  USRCloseRead();
+  return held;
+}
+
 bool USRUpdateUserAmt(std::int16_t entity, std::int16_t index, double amount) {
   if (index < 0 || index > 10) {
     kv::MsgBox("Invalid UserAmt index:" + Str(index));

@@ -102,6 +102,10 @@ struct DefaultAccounts {
 std::optional<DefaultAccounts> USRClearDefaultAccount(std::int16_t entity, std::int32_t account);
 // After the commit of the write that read them: StoredGainAccounts takes the gain accounts of held.
 void NoteStoredGainAccounts(const DefaultAccounts& held);
+// User_Amt0..User_Amt10 as the entity's row holds them; inside the caller's transaction the row is
+// held until its end. nullopt when the row is missing or the read did not run (the user has been
+// told). Errors of its own steps reach the caller.
+std::optional<UserAmountArray> USRReadUserAmounts(std::int16_t entity);
 // Writes User_Amt0..User_Amt10 unchanged, as USRUpdateField; another index shows
 // "Invalid UserAmt index:" and writes nothing (false).
 [[nodiscard]] bool USRUpdateUserAmt(std::int16_t entity, std::int16_t index, double amount);
