@@ -1,6 +1,7 @@
 #include "accounts/ChartDelete.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "accounts/AccountLookup.h"
@@ -12,7 +13,6 @@
 #include "accounts/ChartSelection.h"
 #include "accounts/ChartWindow.h"
 #include "base/MessageBoxes.h"
-#include "base/Session.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/TableSupport.h"
 #include "ledger/records/AccountDeletion.h"
@@ -107,8 +107,9 @@ bool CheckAccountDeletable(ChartWindow& w, std::int32_t position) {
 }
 
 // The deletion's writes: the account's row marked deleted and cleared, its budgets of the year
-// handed to the budget account, the default-account settings that name it, its index rows.
-bool MarkAccountDeleted(std::int32_t account) {
+// handed to the budget account, the entity's default accounts that name it (defaults: the row's
+// defaults as they then stand), its index rows.
+bool MarkAccountDeleted(std::int32_t account, std::optional<EntityTable::DefaultAccounts>& defaults) {
   readAccount(account, 4);
   AccountRecords::AccountRecord& record = AccountRecords::CurrentAccount();
   record.CheckNumbers[0] = 0;
@@ -117,7 +118,8 @@ bool MarkAccountDeleted(std::int32_t account) {
   record.Payment = 0;
   record.Description = std::string(19, ' ');
   record.Name = kv::PaddedChars(DeletedAccountName(record.Name, account), 255);
-  if (!AccountDeletion::ClearDeletedAccountDefaults(account) || !AccountRecords::WriteAccountRecord()) return false;
+  defaults = AccountDeletion::ClearDeletedAccountDefaults(account);
+  if (!defaults || !AccountRecords::WriteAccountRecord()) return false;
   if (!AccountIndexTable::ACTIDXDeleteAccount(account) || !ChartIndexTable::GRPIDXDeleteCode(account)) return false;
   // The budgets of the year move to the budget account, for every class: the account keeps
   // none, so they are counted once.
@@ -175,7 +177,7 @@ bool DeleteSelectedAccount(ChartWindow& w) {
   if (!node) return false;
 
   const std::int32_t account = ChartIndexTable::COAIndexArrays().groups[at(position)];
-  const auto settings = Session::EntitySettings();
+  std::optional<EntityTable::DefaultAccounts> defaults;
   std::string deletedName, inUse;
   bool moved = false;
   // The name as this window knew it: a reading of the chart may give the account another.
@@ -193,19 +195,19 @@ bool DeleteSelectedAccount(ChartWindow& w) {
         // for this deletion, and then sees it): it may have been used while the question was open.
         inUse = inUseMessage(account);
         if (!inUse.empty()) return false;
-        if (!MarkAccountDeleted(account)) return false;
+        if (!MarkAccountDeleted(account, defaults)) return false;
         deletedName = DeletedAccountName(w.Caches.account(account).name, account);
         return true;
       },
       true);
   if (end != ChartEdits::Ending::Saved) {
-    Session::EntitySettings() = settings;  // the cleared default accounts are not cleared
     // The chart has been read again after a move of another user's, or a lock's refusal.
     if (moved) MessageBoxes::AlertInfo(noLongerHereMessage(name));
     else if (!inUse.empty()) MessageBoxes::AlertInfo(inUse);
     else if (end == ChartEdits::Ending::Refused) kv::MsgBox(ChartEdits::NotSavedMessage);
     return false;
   }
+  AccountDeletion::TakeDefaultAccounts(account, *defaults);
   ChartMoves::RemoveChartSlot(ChartIndexTable::COAIndexArrays(), position);
   auto& index = AccountIndexCache::AccountIndex();
   const std::int32_t n = OrderedIndex::EntryCount(index);

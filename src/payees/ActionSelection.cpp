@@ -1,11 +1,15 @@
 #include "payees/ActionSelection.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "base/MessageBoxes.h"
 #include "base/Session.h"
 #include "desktop/BusyPointer.h"
 #include "desktop/ProgramSettings.h"
+#include "desktop/SettingsMerge.h"
 #include "desktop/WindowHelpers.h"
 #include "desktop/WindowPlacement.h"
 #include "dialogs/EditBoxDialog.h"
@@ -220,15 +224,19 @@ void EditActionRates(int code) {
   const std::string caption =
       code == 22 ? ActionCodes::GetActionInfo(code).name : "Rate w/" + s.second + " Limit";
   auto& amounts = Session::UserAmounts();
+  const auto rateSlot = static_cast<std::size_t>(s.rate);
+  const auto limitSlot = static_cast<std::size_t>(std::max(s.limit, 0));  // read only with two fields
   EditBoxDialog w;
   w.Load();
   w.Move(5400, 5280 - 480 * fields, 3960, 1200 + 480 * fields);
   WindowPlacement::RestoreFormPosition(caption, w, false, true);
   w.Caption = caption;
-  addRateField(w, 0, s.first + "&" + s.firstPart2, FormatRatePercent(amounts[static_cast<std::size_t>(s.rate)]));
-  if (fields == 2)
-    addRateField(w, 1, s.second + "&Limit " + ProgramSettings::GetCurrencySymbol(),
-                 cents(amounts[static_cast<std::size_t>(s.limit)]));
+  // The texts the box shows for the amounts as this program holds them: a field the user leaves as
+  // shown is not written.
+  std::string shownRate = FormatRatePercent(amounts[rateSlot]);
+  std::string shownLimit = fields == 2 ? cents(amounts[limitSlot]) : std::string();
+  addRateField(w, 0, s.first + "&" + s.firstPart2, shownRate);
+  if (fields == 2) addRateField(w, 1, s.second + "&Limit " + ProgramSettings::GetCurrencySymbol(), shownLimit);
   w.txtEditField(0).Tag = kv::StrForm(fields);
   for (;;) {
     w.Show(kv::vbModal);
@@ -243,17 +251,54 @@ void EditActionRates(int code) {
       MessageBoxes::AlertExclamation("Limit is invalid!\r\nMust be between 0 & " + cents(kMaxLimitCents));
       continue;
     }
-    // The rate and its limit are stored together or not at all.
+    // Only what the user changed is written, and only while the entity's row holds what the box
+    // showed: another user's rate or limit set since this program read the row is never written
+    // over with the copy, nor with this user's. The rate and its limit are stored together or not
+    // at all; the program's amounts then follow the row.
+    struct Typed {
+      std::size_t slot;
+      double value;
+      bool changed;
+    };
+    std::vector<Typed> typed{{rateSlot, rate, w.txtEditField(0).Text() != shownRate}};
+    if (fields == 2) typed.push_back({limitSlot, limit, w.txtEditField(1).Text() != shownLimit});
     const std::int16_t entity = LedgerConnection::CurrentEntityNo();
-    const bool stored = LedgerEdits::WriteInOneTransaction([&] {
-      return EntityTable::USRUpdateUserAmt(entity, static_cast<std::int16_t>(s.rate), rate) &&
-             (fields == 1 || EntityTable::USRUpdateUserAmt(entity, static_cast<std::int16_t>(s.limit), limit));
-    });
+    std::optional<Session::UserAmountArray> held;
+    bool changedThere = false;
+    const bool stored = LedgerEdits::WriteInOneTransaction(
+        [&] {
+          held = EntityTable::USRReadUserAmounts(entity);
+          if (!held) return false;
+          for (const Typed& t : typed) {
+            double& now = (*held)[t.slot];
+            if (!t.changed || now == t.value) continue;
+            if (now != amounts[t.slot]) {
+              changedThere = true;
+              return false;
+            }
+            if (!EntityTable::USRUpdateUserAmt(entity, static_cast<std::int16_t>(t.slot), t.value)) return false;
+            now = t.value;
+          }
+          return true;
+        },
+        true);
     if (stored) {
-      amounts[static_cast<std::size_t>(s.rate)] = rate;
-      if (fields == 2) amounts[static_cast<std::size_t>(s.limit)] = limit;
+      amounts = *held;
+      break;
     }
-    break;
+    if (!changedThere) {
+      kv::MsgBox(LedgerEdits::NotSavedMessage);
+      break;
+    }
+    // The box shows the amounts as the other user stored them, for this user to decide again.
+    amounts = *held;
+    shownRate = FormatRatePercent(amounts[rateSlot]);
+    w.txtEditField(0).Text = shownRate;
+    if (fields == 2) {
+      shownLimit = cents(amounts[limitSlot]);
+      w.txtEditField(1).Text = shownLimit;
+    }
+    kv::MsgBox(SettingsMerge::ChangedThereMessage);
   }
   if (w.Loaded()) w.Unload();
 }

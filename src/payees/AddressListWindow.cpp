@@ -57,6 +57,15 @@ int fieldOfName(const std::string& name) {
 
 std::string plain(std::int64_t n) { return std::to_string(n); }
 
+// Whether the address of a row (named as shown) may be acted on: not when the ledger holds another
+// one under its number or this one changed (told here), nor when it could not be read. One deleted
+// meanwhile may: it is gone, or has no payees.
+bool stillShown(const AddressRecords::ShownAddress& shown, const std::string& name) {
+  const AddressRecords::Standing standing = AddressRecords::StandingOf(shown);
+  if (standing == AddressRecords::Standing::Changed) AddressList::TellAddressNotAsShown(standing, name, shown.number);
+  return standing == AddressRecords::Standing::AsShown || standing == AddressRecords::Standing::Deleted;
+}
+
 }  // namespace
 
 AddressListWindow::AddressListWindow() : kv::Form("frmListAdr") {
@@ -393,31 +402,51 @@ void AddressListWindow::gridMouseMove(int button) {
 
 // ---- deleting an address, and its payees ----
 
+AddressRecords::ShownAddress AddressListWindow::ShownAddressAt(int row) const {
+  AddressRecords::ShownAddress shown;
+  if (row < 1 || row >= flexListAdr.Rows()) return shown;
+  shown.number = static_cast<std::int32_t>(kv::Val(flexListAdr.TextMatrix(row, 0)()));
+  for (int c = 0; c < flexListAdr.Cols(); ++c)
+    shown.columns.emplace_back(flexListAdr.TextMatrix(0, c)(), flexListAdr.TextMatrix(row, c)());
+  return shown;
+}
+
 void AddressListWindow::DeleteAddress() {
   if (!mayChange()) return;
   // A deleted address, hidden, is none to act on.
   const int r = FlexGridOps::ShownFlexRow(flexListAdr, flexListAdr.Row());
   if (r < 1) return;
-  const auto n = static_cast<std::int32_t>(kv::Val(flexListAdr.TextMatrix(r, 0)()));
+  const AddressRecords::ShownAddress shown = ShownAddressAt(r);
+  const std::int32_t n = shown.number;
   if (n <= 0) return;
   const std::string name = flexListAdr.TextMatrix(r, 1)();
   std::int32_t count = PayeesTable::PAYCountForAddress(n);
+  // The count and the question are about the address the row shows, not another one its number
+  // has gone to since: looked at after the count, the row still reads as shown when counted.
+  if (!stillShown(shown, name)) return;
   if (count < 1) {
     if (MessageBoxes::AlertYesNoCancelDefNo("Delete Address Number:" + plain(n) + " for: \r\n" + name + "?") !=
         kv::mb::Yes)
       return;
-    // Counted again with the delete, in one transaction, once the address's row is taken (the
-    // writers' order, AddressTable): a payee linked meanwhile is counted and keeps its address, and
-    // one linked after waits and finds it gone. An address another user deleted meanwhile is gone.
+    // Looked at and counted again with the delete, in one transaction, once the address's row is
+    // taken (the writers' order, AddressTable): a payee linked meanwhile is counted and keeps its
+    // address, and one linked after waits and finds it gone; an address changed, or its number
+    // given to another one, meanwhile is left as it is.
+    auto standing = AddressRecords::Standing::AsShown;
     const bool deleted = LedgerEdits::WriteInOneTransaction([&] {
-      const TableSupport::Presence presence = AddressTable::ADRRecPresence(n);
-      if (presence == TableSupport::Presence::Unknown) return false;
+      standing = AddressRecords::StandingOf(shown);
+      if (standing == AddressRecords::Standing::Unknown || standing == AddressRecords::Standing::Changed)
+        return false;
       count = PayeesTable::PAYCountForAddress(n);
-      return count < 1 && (presence == TableSupport::Presence::Absent || AddressTable::ADRSQLDelete(n));
+      return count < 1 && (standing == AddressRecords::Standing::Deleted || AddressTable::ADRSQLDelete(n));
     }, true);
     if (deleted) {
       flexListAdr.RowHidden(r) = true;
       FlexGridOps::KeepFlexCurrentRowShown(flexListAdr, 1);
+      return;
+    }
+    if (standing == AddressRecords::Standing::Changed) {
+      AddressList::TellAddressNotAsShown(standing, name, n);
       return;
     }
     // A payee linked meanwhile is told below; anything else stopped the deletion.
@@ -436,9 +465,11 @@ void AddressListWindow::UsedByPayee() {
   // A deleted address, hidden, is none to act on.
   const int r = FlexGridOps::ShownFlexRow(flexListAdr, flexListAdr.Row());
   if (r < 1) return;
-  const auto n = static_cast<std::int32_t>(kv::Val(flexListAdr.TextMatrix(r, 0)()));
-  if (n <= 0) return;
-  AddressList::ShowPayeesUsingAddress(n, flexListAdr.TextMatrix(r, 1)());
+  const AddressRecords::ShownAddress shown = ShownAddressAt(r);
+  if (shown.number <= 0) return;
+  const std::string name = flexListAdr.TextMatrix(r, 1)();
+  // The payees of another address that took the number since are none of this one's.
+  if (stillShown(shown, name)) AddressList::ShowPayeesUsingAddress(shown.number, name);
 }
 
 namespace AddressList {
@@ -479,6 +510,12 @@ void ShowAddressList(std::string& result, std::int32_t& chosenRow, std::int32_t&
   } else {
     kv::MsgBox("Undefined button from List Addresses");
   }
+}
+
+void TellAddressNotAsShown(AddressRecords::Standing standing, const std::string& name, std::int32_t address) {
+  const std::string named = "Address:\r\n     " + name + " (" + plain(address) + ")\r\n";
+  if (standing == AddressRecords::Standing::Deleted) kv::MsgBox(named + "has been deleted.");
+  else kv::MsgBox(named + "has been changed since the list was read.\r\nRefresh the list and select the address again.");
 }
 
 void ShowPayeesUsingAddress(std::int32_t address, const std::string& name) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ledger/LedgerTableSource.h"
+#include "ledger/records/AddressRecords.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
@@ -65,9 +66,12 @@ class AddressListWindow : public kv::Form {
   void SaveAddressListColumns();
   void FindInAddressList(bool findNext);
   void ApplyAddressListPermissions();
-  // The pop-up's Delete and Used by Payee on the grid's current row.
+  // The pop-up's Delete and Used by Payee on the grid's current row, each only while the ledger
+  // holds the address as the row shows it.
   void DeleteAddress();
   void UsedByPayee();
+  // The address of a data row as the list read it: its number (column 0) and every column's text.
+  AddressRecords::ShownAddress ShownAddressAt(int row) const;
   void ShowAddressListMenu();
 
   int sortColumn() const { return sortColumn_; }
@@ -113,5 +117,8 @@ void reset();
 
 // Shows the payees of every entity that use the address, or that none does.
 void ShowPayeesUsingAddress(std::int32_t address, const std::string& name);
+// Tells that an address of the list (its name as shown, its number) was deleted, or changed (or its
+// number given to another address) since the list was read (standing Deleted or Changed).
+void TellAddressNotAsShown(AddressRecords::Standing standing, const std::string& name, std::int32_t address);
 
 }  // namespace AddressList

@@ -240,7 +240,7 @@ void AddressWindow::OpenGlobalAddressList() {
   std::int32_t row = 0;
   AddressList::ShowAddressList(word, row, address);
   word = kv::UCase(word);
-  if (word == "ASSIGN" && row > 0) AssignListedAddress();
+  if (word == "ASSIGN" && row > 0) AssignListedAddress(row);
   else if (word == "COPY" && row > 0) CopyListedAddress(row);
   else if (word != "CLOSE" && word != "CANCEL") kv::MsgBox("Undefined button from List Addresses");
 }
@@ -253,22 +253,24 @@ void AddressWindow::CopyListedAddress(int row) {
   }
 }
 
-void AddressWindow::AssignListedAddress() {
+void AddressWindow::AssignListedAddress(int row) {
   // Linking the payee to a listed address changes it: it needs the change right of 228.
   if (UserProfiles::PermissionDenied(UserProfiles::CurrentUserChangeCol(), 228)) return;
-  kv::FlexGrid& g = AddressList::Window().flexListAdr;
-  const int row = g.Row();
-  const auto address = row > 0 && row < g.Rows() ? static_cast<std::int32_t>(kv::Val(g.TextMatrix(row, 0)())) : 0;
-  if (address > 0) {
-    // Another user may delete the address while this list shows it: the link is refused then,
-    // never left pointing at an address the ledger no longer holds.
-    bool gone = false;
+  AddressListWindow& list = AddressList::Window();
+  const AddressRecords::ShownAddress shown = list.ShownAddressAt(row);
+  if (shown.number > 0) {
+    // Another user may delete the address while this list shows it, and its number may go to a new
+    // address: the link is made only to the address the list shows, never to another one or to one
+    // the ledger no longer holds.
+    auto standing = AddressRecords::Standing::AsShown;
     const std::int32_t payee = PayeeRecords::CurrentPayee().PayNo;
-    if (!LedgerEdits::WriteInOneTransaction([&] { return AddressRecords::LinkPayeeToAddress(payee, address, gone); },
-                                            true))
-      kv::MsgBox(gone ? "Address:\r\n     " + g.TextMatrix(row, 1)() + " (" + std::to_string(address) +
-                            ")\r\nhas been deleted."
-                      : std::string(LedgerEdits::NotSavedMessage));
+    if (!LedgerEdits::WriteInOneTransaction(
+            [&] { return AddressRecords::LinkPayeeToAddress(payee, shown, standing); }, true)) {
+      if (standing == AddressRecords::Standing::Deleted || standing == AddressRecords::Standing::Changed)
+        AddressList::TellAddressNotAsShown(standing, list.flexListAdr.TextMatrix(row, 1)(), shown.number);
+      else
+        kv::MsgBox(LedgerEdits::NotSavedMessage);
+    }
   }
   CancelAddressInfo();
 }

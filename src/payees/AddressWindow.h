@@ -38,7 +38,8 @@ class AddressWindow : public kv::Form {
   void OpenFieldTool(int box);
   void OpenGlobalAddressList();
   void CopyListedAddress(int row);
-  void AssignListedAddress();
+  // The payee linked to the address of the list's row, while it is the one the list shows.
+  void AssignListedAddress(int row);
   void ApplyAddressInfoPermissions();
   void cmdAdrInfo_Click(int index);
   bool changed() const { return changed_; }

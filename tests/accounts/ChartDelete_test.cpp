@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "ChartFixture.h"
 #include "base/Session.h"
+#include "ledger/tables/EntityTable.h"
 #include "platform/runtime/Text.h"
 #include "testui/Drivers.h"
 
@@ -36,6 +40,21 @@ class ChartDeleteTest : public ChartFixture {
     return rows("SELECT Account_No, Budget1, Budget6, Budget12 FROM Balances WHERE Entity_No = 7 AND Yr = 2004 "
                 "ORDER BY Account_No");
   }
+  // Another user's change, made as the deletion's transaction begins: after every check made
+  // before it. changedMeanwhile tells whether it was made; stopChanging takes the hook away.
+  void changeAsTheTransactionBegins(std::function<void()> change) {
+    changedMeanwhile = false;
+    LedgerConnection::SQLConnection()->SetFaultHook(
+        [this, change](const std::string& sql) -> std::optional<kv::StatementFault> {
+          if (!changedMeanwhile && (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)) {
+            changedMeanwhile = true;
+            change();
+          }
+          return std::nullopt;
+        });
+  }
+  static void stopChanging() { LedgerConnection::SQLConnection()->SetFaultHook(nullptr); }
+  bool changedMeanwhile = false;
   static std::vector<std::int32_t> memoryOrder() {
     const auto& a = ChartIndexTable::COAIndexArrays();
     return {a.groups.begin() + 1, a.groups.begin() + 1 + a.codes[0]};
@@ -52,6 +71,7 @@ TEST_P(ChartDeleteTest, ADeletedAccountLeavesTheChartAndItsBudgetsGoToTheBudgetA
   seed(chart());
   exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Budget1, Budget6, Budget12) VALUES (7, 6, 2004, 10, 20, 30)");
   exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Budget1, Budget6, Budget12) VALUES (7, -1, 2004, 1, 2, 3)");
+  exec("UPDATE Entity SET Transfer_Clr_ActNo = 4 WHERE Entity_No = 7");
   Session::EntitySettings()[41] = 4;
   ChartWindow& w = open();
   confirm("PETTY CASH");
@@ -112,21 +132,13 @@ TEST_P(ChartDeleteTest, AnAccountInUseOrNotConfirmedIsNotDeleted) {
 TEST_P(ChartDeleteTest, AnEntryAnotherUserShiftedAsTheDeletionBeganIsNotDeleted) {
   seed(chart());
   ChartWindow& w = open();
-  const auto connection = LedgerConnection::SQLConnection();
-  bool shifted = false;
-  connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
-    if (!shifted && (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)) {
-      shifted = true;
-      otherAddsAccount(7, "AARDVARK", 1005, 1, 4);
-    }
-    return std::nullopt;
-  });
+  changeAsTheTransactionBegins([&] { otherAddsAccount(7, "AARDVARK", 1005, 1, 4); });
   confirm("PETTY CASH");
   ui->expectMsgBox("Account:\r\n     PETTY CASH\r\nis no longer at this location in the Chart of Accounts\r\n\r\n"
                    "Chart of account is being refreshed.\r\nReselect account to delete.");
   del(w, "A_PETTY CASH");
-  connection->SetFaultHook(nullptr);
-  ASSERT_TRUE(shifted);
+  stopChanging();
+  ASSERT_TRUE(changedMeanwhile);
   EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 4"), (Rows{{"PETTY CASH"}}));
   EXPECT_EQ(rows("SELECT Index_No FROM COAIdx WHERE Entity_No = 7 AND Group_No = 4 AND Group_Type = 4"), (Rows{{"7"}}));
   EXPECT_EQ(memoryChartOrder(), storedChartOrder());
@@ -139,21 +151,14 @@ TEST_P(ChartDeleteTest, AnEntryAnotherUserShiftedAsTheDeletionBeganIsNotDeleted)
 TEST_P(ChartDeleteTest, AnAccountAnotherProgramPostedToAsTheDeletionBeganIsNotDeleted) {
   seed(chart());
   ChartWindow& w = open();
-  const auto connection = LedgerConnection::SQLConnection();
-  bool posted = false;
-  connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
-    if (!posted && (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)) {
-      posted = true;
-      exec("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Status, Account_No) VALUES (7, 1, 2004, 2, 4)");
-    }
-    return std::nullopt;
-  });
+  changeAsTheTransactionBegins(
+      [&] { exec("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Status, Account_No) VALUES (7, 1, 2004, 2, 4)"); });
   const Rows before = accounts(), index = chartIndex(), names = accountIdx();
   confirm("PETTY CASH");
   ui->expectMsgBox("1 Transactions exist in one or more years.\r\n" + advice("PETTY CASH"));
   del(w, "A_PETTY CASH");
-  connection->SetFaultHook(nullptr);
-  ASSERT_TRUE(posted);
+  stopChanging();
+  ASSERT_TRUE(changedMeanwhile);
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_EQ(accounts(), before);
   EXPECT_EQ(chartIndex(), index);
@@ -164,6 +169,7 @@ TEST_P(ChartDeleteTest, AnAccountAnotherProgramPostedToAsTheDeletionBeganIsNotDe
 TEST_P(ChartDeleteTest, AFailureAtEachWriteLeavesLedgerMemoryAndTreeAsTheyWere) {
   seed(chart());
   exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Budget1) VALUES (7, 4, 2004, 10)");
+  exec("UPDATE Entity SET Transfer_Clr_ActNo = 4 WHERE Entity_No = 7");
   Session::EntitySettings()[41] = 4;
   ChartWindow& w = open();
   const Rows rowsBefore = accounts(), index = chartIndex(), idx = accountIdx(), budget = budgets();
@@ -188,6 +194,49 @@ TEST_P(ChartDeleteTest, AFailureAtEachWriteLeavesLedgerMemoryAndTreeAsTheyWere) 
       });
   EXPECT_GE(writes, 5);
   EXPECT_FALSE(w.tvwCOA.Nodes.exists("A_PETTY CASH"));
+}
+
+// The defaults the deletion clears are those the entity's row names at the moment of the delete:
+// another user sets the transfer account and the short-term gain account as the deletion's
+// transaction begins, after every check, while this program's settings still hold what it read.
+TEST_P(ChartDeleteTest, TheDeletionClearsTheDefaultsTheEntityRowHoldsAtThatMoment) {
+  struct Case {
+    const char* name;
+    std::int16_t loaded, setByOther;  // what this program read, and what the other user sets
+    std::int16_t stored;              // the row's transfer and short-term accounts after the delete
+  };
+  const Case cases[] = {
+      {"loaded 4, another user set 2", 4, 2, 2},
+      {"loaded 2, another user set 4", 2, 4, 0},
+      {"loaded 4, left so", 4, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reseed(chart());
+    exec("UPDATE Entity SET Transfer_Clr_ActNo = ?, Cap_Gain_Short_ActNo = ? WHERE Entity_No = 7",
+         {c.loaded, c.loaded});
+    auto& settings = Session::EntitySettings();
+    settings[41] = settings[63] = c.loaded;
+    ChartWindow& w = open();
+    changeAsTheTransactionBegins([&] {
+      exec("UPDATE Entity SET Transfer_Clr_ActNo = ?, Cap_Gain_Short_ActNo = ? WHERE Entity_No = 7",
+           {c.setByOther, c.setByOther});
+    });
+    confirm("PETTY CASH");
+    del(w, "A_PETTY CASH");
+    stopChanging();
+    ASSERT_TRUE(changedMeanwhile);
+    EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 4"),
+              (Rows{{"~Del~PETTY CASH(4)"}}));
+    const std::string stored = std::to_string(c.stored);
+    EXPECT_EQ(rows("SELECT Transfer_Clr_ActNo, Cap_Gain_Short_ActNo FROM Entity WHERE Entity_No = 7"),
+              (Rows{{stored, stored}}));
+    // The program's copy of the row follows it; its working short-term account (the bank account's
+    // options may name their own) falls back to the row's only where it named the deleted account.
+    EXPECT_EQ(settings[41], c.stored);
+    EXPECT_EQ(EntityTable::StoredGainAccounts().shortTerm, c.stored);
+    EXPECT_EQ(settings[63], c.loaded == 4 ? c.stored : c.loaded);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChartDeleteTest, kvtest::AllEngines(), kvtest::EngineName);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "accounts/ChartEdits.h"
+#include "desktop/SettingsMerge.h"
 #include "dialogs/EditBoxDialog.h"
 #include "dialogs/PickListDialog.h"
 #include "payees/AutoEntryFixture.h"
@@ -102,6 +103,52 @@ TEST_P(ActionSelectionTest, AFailedWriteStoresNeitherValue) {
   EXPECT_EQ(stored(), before);
   EXPECT_EQ(Session::UserAmounts()[3], 0);
   EXPECT_EQ(Session::UserAmounts()[4], 0);
+}
+
+// This program read the tax #1 rate 5 and limit 1.00; another user stores a rate as the box is
+// confirmed. A field left as shown is not written, so the other user's rate stays; a rate typed
+// here over the other user's is refused, and the box shows the rate stored, to be decided again.
+TEST_P(ActionSelectionTest, TheBoxWritesOnlyWhatItsUserChangedOverWhatItShowed) {
+  struct Case {
+    const char* name;
+    double otherRate;
+    std::vector<std::string> typed, typedAgain;  // typedAgain: after a refusal
+    Rows stored;
+    double rateInMemory;
+  };
+  const Case cases[] = {
+      {"the limit changed here", 7, {"     5.00000 %", "2.00"}, {}, {{"7", "200"}}, 7},
+      {"the rate changed here and there", 7, {"6.25", "1.00"}, {"6.5", "1.00"}, {{"6.5", "100"}}, 6.5},
+      {"the rate changed alike", 6.25, {"6.25", "3.00"}, {}, {{"6.25", "300"}}, 6.25},
+  };
+  const std::string refused = SettingsMerge::ChangedThereMessage;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("UPDATE Entity SET User_Amt3 = 5, User_Amt4 = 100 WHERE Entity_No = 7");
+    Session::UserAmounts()[3] = 5;
+    Session::UserAmounts()[4] = 100;
+    ui->onModal("frmEditBox", [&](kv::Form& f) {
+      auto& w = static_cast<EditBoxDialog&>(f);
+      w.txtEditField(0).Text = c.typed[0];
+      w.txtEditField(1).Text = c.typed[1];
+      exec("UPDATE Entity SET User_Amt3 = ? WHERE Entity_No = 7", {c.otherRate});
+      kv::test::click(w.cmdEditBox(1));
+    });
+    if (!c.typedAgain.empty()) {
+      ui->expectMsgBox(refused);
+      ui->onModal("frmEditBox", [&](kv::Form& f) {
+        auto& w = static_cast<EditBoxDialog&>(f);
+        EXPECT_EQ(w.txtEditField(0).Text(), FormatRatePercent(c.otherRate));
+        w.txtEditField(0).Text = c.typedAgain[0];
+        w.txtEditField(1).Text = c.typedAgain[1];
+        kv::test::click(w.cmdEditBox(1));
+      });
+    }
+    ActionSelection::EditActionRates(24);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(stored(), c.stored);
+    EXPECT_EQ(Session::UserAmounts()[3], c.rateInMemory);
+  }
 }
 
 TEST_P(ActionSelectionTest, TheListPreselectsTheLinesCodeAndAnswersTheChosenOne) {

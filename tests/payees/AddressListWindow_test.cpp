@@ -250,6 +250,82 @@ TEST_P(AddressListTest, WithoutTheChangeRightNeitherAssignNorDeleteActs) {
   EXPECT_EQ(addresses().size(), 3u);
 }
 
+// The list shows Moss (3). Meanwhile another user deletes Moss and gives a new address the freed
+// number 3 (Stranger, with or without a payee of another entity), or edits Moss. A command on the
+// row "Moss" acts on no other address than the one shown: Assign links nothing, Delete deletes
+// nothing (also when the change comes while its question is open), Used by Payee lists none of
+// Stranger's payees; the user is told, and the ledger keeps the other user's change.
+TEST_P(AddressListTest, ACommandOnAnAddressActsOnlyWhileTheLedgerHoldsItAsShown) {
+  enum class Change { Replaced, ReplacedUnused, Edited };
+  enum class Command { Assign, Delete, DeleteAnsweredAfter, UsedBy };
+  struct Case {
+    const char* name;
+    Change change;
+    Command command;
+  };
+  const Case cases[] = {
+      {"Assign on an address given to another", Change::Replaced, Command::Assign},
+      {"Assign on an address edited", Change::Edited, Command::Assign},
+      {"Delete on an address given to another", Change::Replaced, Command::Delete},
+      {"Delete answered once its address went to another", Change::ReplacedUnused, Command::DeleteAnsweredAfter},
+      {"Delete answered once its address was edited", Change::Edited, Command::DeleteAnsweredAfter},
+      {"Used by Payee on an address given to another", Change::Replaced, Command::UsedBy},
+  };
+  const std::string told = "Address:\r\n     Moss (3)\r\nhas been changed since the list was read.\r\n"
+                           "Refresh the list and select the address again.";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM Address WHERE Address_No = 3");
+    exec("INSERT INTO Address (Address_No, Name, City) VALUES (3, 'Moss', 'Narvik')");
+    exec("DELETE FROM Payee WHERE Entity_No = 1 AND Pay_No = 98");
+    exec("UPDATE Payee SET Address_No = 0 WHERE Entity_No = 7 AND Pay_No = 6");
+    AddressList::reset();
+    AddressInfo::UnloadAddressInfoWindow();
+    const auto change = [&] {
+      if (c.change == Change::Edited) {
+        exec("UPDATE Address SET City = 'Bodo' WHERE Address_No = 3");
+        return;
+      }
+      exec("DELETE FROM Address WHERE Address_No = 3");
+      exec("INSERT INTO Address (Address_No, Name, City) VALUES (3, 'Stranger', 'Oslo')");
+      if (c.change == Change::Replaced)
+        exec("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, Address_No) VALUES (1, 98, 'Stranger', 3)");
+    };
+    const Rows after = c.change == Change::Edited ? Rows{{"3", "Moss", "Bodo"}} : Rows{{"3", "Stranger", "Oslo"}};
+    if (c.command == Command::DeleteAnsweredAfter)
+      ui->expectMsgBox("Delete Address Number:3 for: \r\nMoss?", kv::mb::Yes).whileShown(change);
+    ui->expectMsgBox(told);
+    if (c.command == Command::Assign) {
+      current().PayNo = 6;
+      ui->onModal("frmAdrInfo", [&](kv::Form& f) {
+        ui->onModal("frmListAdr", [&](kv::Form& l) {
+          auto& list = static_cast<AddressListWindow&>(l);
+          selectName(list, "Moss");
+          change();
+          kv::test::click(list.cmdListAdr(0));
+        });
+        kv::test::click(static_cast<AddressWindow&>(f).cmdAdrInfo(6));
+      });
+      AddressInfo::AddressInfoFill fill;
+      fill.payeeLine1 = "Payee: Water";
+      EXPECT_EQ(AddressInfo::ShowAddressInfoWindow(fill), 0);
+    } else {
+      showList([&](AddressListWindow& w) {
+        selectName(w, "Moss");
+        const int row = w.flexListAdr.Row();
+        if (c.command != Command::DeleteAnsweredAfter) change();
+        if (c.command == Command::UsedBy) w.UsedByPayee();
+        else w.DeleteAddress();
+        EXPECT_FALSE(w.flexListAdr.RowHidden(row));
+        kv::test::click(w.cmdListAdr(2));
+      });
+    }
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(rows("SELECT Address_No, Name, City FROM Address WHERE Address_No = 3"), after);
+    EXPECT_EQ(rows("SELECT Address_No FROM Payee WHERE Entity_No = 7 AND Pay_No = 6"), (Rows{{"0"}}));
+  }
+}
+
 // One program deletes the unused address Moss from the address list while another assigns Moss
 // to Water from Water's address window: one of the two reaches the address first and holds it
 // (the deletion after counting Moss's payees, the assignment before it links Water), and the

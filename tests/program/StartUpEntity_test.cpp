@@ -48,11 +48,15 @@ TEST_P(StartUpEntityTest, ReadsTheEntityItsAccountsAndItsFiscalYear) {
 }
 
 TEST_P(StartUpEntityTest, ADeletedAccountLeavesEveryDefaultItWas) {
+  ledger->connect()->execute("UPDATE Entity SET Cap_Gain_Short_ActNo = 17, Cap_Gain_Long_ActNo = 17, "
+                             "Transfer_Clr_ActNo = 5 WHERE Entity_No = 1", {});
   auto& settings = Session::EntitySettings();
   settings[63] = 17;
   settings[64] = 17;
   settings[41] = 5;
-  EXPECT_TRUE(AccountDeletion::ClearDeletedAccountDefaults(17));
+  const auto held = AccountDeletion::ClearDeletedAccountDefaults(17);
+  ASSERT_TRUE(held);
+  AccountDeletion::TakeDefaultAccounts(17, *held);
   EXPECT_EQ(settings[63], 0);
   EXPECT_EQ(settings[64], 0);
   EXPECT_EQ(settings[41], 5);

@@ -2,26 +2,24 @@
 
 #include "base/Session.h"
 #include "ledger/LedgerConnection.h"
-#include "ledger/tables/EntityTable.h"
 
 namespace AccountDeletion {
 
-bool ClearDeletedAccountDefaults(std::int32_t account) {
-  // (settings element, entity field): transfer/clearing, short-term, mid-term and long-term
-  // capital gain, unrealised gain.
-  static constexpr struct {
-    int element;
-    std::int16_t field;
-  } kDefaults[] = {{41, 41}, {63, 38}, {93, 39}, {64, 40}, {44, 42}};
+std::optional<EntityTable::DefaultAccounts> ClearDeletedAccountDefaults(std::int32_t account) {
+  return EntityTable::USRClearDefaultAccount(LedgerConnection::CurrentEntityNo(), account);
+}
+
+void TakeDefaultAccounts(std::int32_t account, const EntityTable::DefaultAccounts& held) {
   auto& settings = Session::EntitySettings();
-  bool written = true;
-  for (const auto& d : kDefaults) {
-    auto& element = settings[static_cast<std::size_t>(d.element)];
-    if (element != account) continue;
-    element = 0;
-    written = EntityTable::USRUpdateField(LedgerConnection::CurrentEntityNo(), d.field, 0) && written;
+  settings[41] = held.transferClearing;
+  settings[93] = held.midTerm;
+  // Elements 44, 63 and 64 are the gain accounts posting uses, loaded from the bank account's
+  // options where they name any.
+  for (const auto& [element, value] : {std::pair{44, held.unrealised}, {63, held.shortTerm}, {64, held.longTerm}}) {
+    auto& working = settings[static_cast<std::size_t>(element)];
+    if (working == account) working = value;
   }
-  return written;
+  EntityTable::NoteStoredGainAccounts(held);
 }
 
 }  // namespace AccountDeletion

@@ -1,5 +1,7 @@
 #include "ledger/records/AddressRecords.h"
 
+#include <algorithm>
+
 #include "ledger/RecordErrorPrompt.h"
 #include "ledger/TableSupport.h"
 #include "ledger/tables/PayeesTable.h"
@@ -79,11 +81,25 @@ bool WriteAddressChanges(std::int32_t address, std::int32_t linkedTo, const Addr
   return WriteAddressForPayee(address, merged, payee);
 }
 
-bool LinkPayeeToAddress(std::int32_t payee, std::int32_t address, bool& gone) {
-  const TableSupport::Presence presence = AddressTable::ADRRecPresence(address);
-  gone = presence == TableSupport::Presence::Absent;
-  return presence == TableSupport::Presence::Present && !PayeesTable::PAYToldDeleted(payee) &&
-         PayeesTable::PAYUpdateAddress(payee, address);
+Standing StandingOf(const ShownAddress& shown) {
+  AddressTable::Columns held;
+  switch (AddressTable::ADRReadColumns(shown.number, held)) {
+    case TableSupport::Presence::Absent: return Standing::Deleted;
+    case TableSupport::Presence::Unknown: return Standing::Unknown;
+    case TableSupport::Presence::Present: break;
+  }
+  for (const auto& [name, text] : shown.columns) {
+    const auto it = std::find_if(held.begin(), held.end(),
+                                 [&](const auto& column) { return kv::UCase(column.first) == kv::UCase(name); });
+    if (it == held.end() || it->second != text) return Standing::Changed;
+  }
+  return Standing::AsShown;
+}
+
+bool LinkPayeeToAddress(std::int32_t payee, const ShownAddress& address, Standing& standing) {
+  standing = StandingOf(address);
+  return standing == Standing::AsShown && !PayeesTable::PAYToldDeleted(payee) &&
+         PayeesTable::PAYUpdateAddress(payee, address.number);
 }
 
 void ReadPayeeAddressList() {

@@ -36,11 +36,29 @@ void ReadAddressRecord(std::int32_t address, AddressTable::AddressRecord& record
 [[nodiscard]] bool WriteAddressChanges(std::int32_t address, std::int32_t linkedTo,
                                        const AddressTable::AddressRecord& asRead,
                                        const AddressTable::AddressRecord& edited, std::int32_t payee);
+// An address as a window read it: its number, and the columns it shows with the texts it read
+// there (AddressTable::ADRReadColumns).
+struct ShownAddress {
+  std::int32_t number = 0;
+  AddressTable::Columns columns;
+};
+// Whether a shown address is still the one the ledger holds under its number. A number freed by a
+// deletion is handed out again (highest + 1), so the number alone may name another address now:
+// the row must also read as shown, column by column.
+enum class Standing {
+  AsShown,
+  Changed,  // the row of that number reads otherwise: another address now, or this one edited
+  Deleted,  // no row of that number
+  Unknown,  // the read did not run (the user has been told)
+};
+// Reads the row; inside the caller's transaction it is taken (the writers' order, AddressTable).
+Standing StandingOf(const ShownAddress& shown);
 // Inside the caller's transaction: links the payee of the current entity to the address, once
-// the address's row is taken (the writers' order, AddressTable). False when the address is not in
-// the ledger (gone set: another user deleted it), another program deleted or merged the payee, or
-// a statement failed (the user has been told).
-[[nodiscard]] bool LinkPayeeToAddress(std::int32_t payee, std::int32_t address, bool& gone);
+// the address's row is taken (the writers' order, AddressTable) and only while it reads as shown.
+// False, with standing saying why, when the address is not the one shown or not in the ledger
+// (another user changed or deleted it); also when another program deleted or merged the payee,
+// or a statement failed (the user has been told).
+[[nodiscard]] bool LinkPayeeToAddress(std::int32_t payee, const ShownAddress& address, Standing& standing);
 // Both arrays 0..50 (or 0..n when more payees have addresses), filled from the Payee table.
 void ReadPayeeAddressList();
 

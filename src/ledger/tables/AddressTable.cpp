@@ -111,11 +111,19 @@ bool ADRSQLWrite(std::int32_t address, const AddressRecord& record) {
 }
 
 TableSupport::Presence ADRRecPresence(std::int32_t address) {
+  Columns columns;
+  return ADRReadColumns(address, columns);
+}
+
+TableSupport::Presence ADRReadColumns(std::int32_t address, Columns& columns) {
   CloseOnError closer;
   ADROpenRead();
   std::int32_t error = 0;
   QueryRunner::SQLOpenQuery("SELECT * FROM " + std::string(Table) + keyWhere(address), rs(), error);
   const TableSupport::Presence presence = TableSupport::RowPresence(rs());
+  columns.clear();
+  if (presence == TableSupport::Presence::Present)
+    for (int i = 0; i < rs()->FieldCount(); ++i) columns.emplace_back(rs()->Fields(i).Name(), rs()->Fields(i).Text());
   ADRCloseRead();
   return presence;
 }

@@ -18,6 +18,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ledger/TableSupport.h"
 #include "platform/db/SqlText.h"
@@ -44,6 +46,11 @@ void ADRSQLRead(std::int32_t address, AddressRecord& record, std::int32_t& count
 [[nodiscard]] bool ADRSQLWrite(std::int32_t address, const AddressRecord& record);
 // Unknown when the test's query did not run. Errors of its own steps reach the caller.
 TableSupport::Presence ADRRecPresence(std::int32_t address);
+// Each column of an address row: its name, and its text as a grid bound to the table shows it ("" for
+// Null).
+using Columns = std::vector<std::pair<std::string, std::string>>;
+// As ADRRecPresence, with the row's columns in the table's order when it is Present.
+TableSupport::Presence ADRReadColumns(std::int32_t address, Columns& columns);
 // True when the row exists, and also when the test could not be made.
 bool ADRRecExist(std::int32_t address);
 [[nodiscard]] bool ADRSQLInsert(std::int32_t address, const AddressRecord& record);

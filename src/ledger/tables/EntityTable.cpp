@@ -262,6 +262,75 @@ bool USRUpdateField(std::int16_t entity, std::int16_t field, std::int16_t value)
 
 const GainAccounts& StoredGainAccounts() { return state().gains; }
 
+std::optional<DefaultAccounts> USRClearDefaultAccount(std::int16_t entity, std::int32_t account) {
+  // In the order the defaults are tested: transfer and clearing, short-, mid- and long-term capital
+  // gain, unrealised gain.
+  static constexpr struct {
+    std::int16_t field;
+    std::int16_t DefaultAccounts::*member;
+  } kDefaults[] = {{41, &DefaultAccounts::transferClearing},
+                   {kShortTermField, &DefaultAccounts::shortTerm},
+                   {39, &DefaultAccounts::midTerm},
+                   {kLongTermField, &DefaultAccounts::longTerm},
+                   {kUnrealisedField, &DefaultAccounts::unrealised}};
+  const auto readDefaults = [&]() -> std::optional<DefaultAccounts> {
+    CloseOnError closer;
+    USROpenRead();
+    kv::SqlText select = "SELECT ";
+    for (const auto& d : kDefaults) select += (d.field == 41 ? "" : ", ") + USRFieldName(d.field);
+    std::int32_t error = 0;
+    QueryRunner::SQLOpenQuery(select + " FROM " + Table + " WHERE " + USRKeyWhere(entity), rs(), error);
+    std::optional<DefaultAccounts> held;
+    if (TableSupport::RowPresence(rs()) == TableSupport::Presence::Present) {
+      held.emplace();
+      for (const auto& d : kDefaults) (*held).*d.member = int16(d.field);
+    } else if (TableSupport::StatementRan(rs())) {
+      kv::MsgBox("No Entity Record for Entity#=" + Str(entity));
+    }
+    USRCloseRead();
+    return held;
+  };
+  // Read inside the caller's transaction, the row is held until its end.
+  std::optional<DefaultAccounts> held = readDefaults();
+  if (!held) return held;
+  bool cleared = false;
+  for (const auto& d : kDefaults) {
+    if ((*held).*d.member != account) continue;
+    const std::string column = USRFieldName(d.field);
+    if (!TableSupport::RunCountedUpdate(Table, rs(),
+                                        "UPDATE " + std::string(Table) + " SET " + SqlValues::SQLAssign(column, "0") +
+                                            " WHERE " + USRKeyWhere(entity) + " AND " + column + " = " +
+                                            TableSupport::Plain(account)))
+      return std::nullopt;
+    cleared = true;
+  }
+  if (cleared) held = readDefaults();
+  return held;
+}
+
+void NoteStoredGainAccounts(const DefaultAccounts& held) {
+  state().gains = {.unrealised = held.unrealised, .shortTerm = held.shortTerm, .longTerm = held.longTerm};
+}
+
+std::optional<UserAmountArray> USRReadUserAmounts(std::int16_t entity) {
+  CloseOnError closer;
+  USROpenRead();
+  kv::SqlText select = "SELECT ";
+  for (int i = 0; i <= 10; ++i) select += (i > 0 ? ", " : "") + USRFieldName(20) + kv::GeneralNumber(i);
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery(select + " FROM " + Table + " WHERE " + USRKeyWhere(entity), rs(), error);
+  std::optional<UserAmountArray> held;
+  if (TableSupport::RowPresence(rs()) == TableSupport::Presence::Present) {
+    held.emplace();
+    for (int i = 0; i <= 10; ++i)
+      (*held)[static_cast<std::size_t>(i)] = SqlValues::SQLFieldDouble(USRFieldName(20) + kv::GeneralNumber(i), rs());
+  } else if (TableSupport::StatementRan(rs())) {
+    kv::MsgBox("No Entity Record for Entity#=" + Str(entity));
+  }
+  USRCloseRead();
+  return held;
+}
+
 bool USRUpdateUserAmt(std::int16_t entity, std::int16_t index, double amount) {
   if (index < 0 || index > 10) {
     kv::MsgBox("Invalid UserAmt index:" + Str(index));

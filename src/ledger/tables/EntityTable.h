@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/Session.h"
@@ -87,6 +88,24 @@ struct GainAccounts {
   std::int16_t unrealised = 0, shortTerm = 0, longTerm = 0;
 };
 const GainAccounts& StoredGainAccounts();
+// The entity's default accounts as its row holds them: the transfer and clearing account (field
+// 41), the short-, mid- and long-term capital-gain accounts (38, 39, 40) and the unrealised-gain
+// account (42).
+struct DefaultAccounts {
+  std::int16_t transferClearing = 0, shortTerm = 0, midTerm = 0, longTerm = 0, unrealised = 0;
+};
+// Inside the caller's transaction: each default account of the entity's row that names the account
+// now becomes 0, by an UPDATE that holds only where the column still names it, so a default another
+// user has chosen since this program read the row stays; then the defaults as the row holds them.
+// nullopt when the row is missing or a statement did not run (the user has been told). Errors of
+// its own steps reach the caller.
+std::optional<DefaultAccounts> USRClearDefaultAccount(std::int16_t entity, std::int32_t account);
+// After the commit of the write that read them: StoredGainAccounts takes the gain accounts of held.
+void NoteStoredGainAccounts(const DefaultAccounts& held);
+// User_Amt0..User_Amt10 as the entity's row holds them; inside the caller's transaction the row is
+// held until its end. nullopt when the row is missing or the read did not run (the user has been
+// told). Errors of its own steps reach the caller.
+std::optional<UserAmountArray> USRReadUserAmounts(std::int16_t entity);
 // Writes User_Amt0..User_Amt10 unchanged, as USRUpdateField; another index shows
 // "Invalid UserAmt index:" and writes nothing (false).
 [[nodiscard]] bool USRUpdateUserAmt(std::int16_t entity, std::int16_t index, double amount);
