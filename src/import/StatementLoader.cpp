@@ -236,6 +236,7 @@ struct FileReading {
       : path(std::move(path_)), bankAccountNumber(std::move(number)), id(std::move(id_)), flags(flags_) {}
   std::string path, bankAccountNumber, id;
   std::vector<std::string> unpostedIds;  // the ids an unposted file's rows are kept for
+  UnpostedFile::SplitLinesRead unpostedLines;  // an unposted file's split lines, while it is read
   bool unposted = false, ofxId = false, qifId = false;
   bool ofxBegun = false;
   DecimalMarks::Mark ofxMark = DecimalMarks::Mark::Unknown;  // an OFX file's decimal mark
@@ -352,7 +353,7 @@ void HandLineOn(FileReading& f, std::string& line, bool& stop) {
     // compares it, so every row of the account comes back.
     if (f.bankAccountNumber == "*" ||
         StatementAccountIds::IsStatementAccount(TransactionLineAccount(line, f.id, true), f.unpostedIds))
-      UnpostedFile::AddUnpostedRow(line);
+      UnpostedFile::AddUnpostedRow(line, f.unpostedLines);
     stop = false;  // an unposted file is always read to its end
   } else if (f.ofxId) {
     ReadOfxStatementLine(f, line, stop);
@@ -634,7 +635,7 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
     if (!failed(kv::RunStep("reading", [&] { EndOfxFile(f); }, ask)) && f.qifId)
       failed(kv::RunStep("reading", [&] { QifReader::EndQifFile(f.qif); }, ask));
   }
-  if (f.unposted && grid) UnpostedFile::MarkSplitLinesRead(grid->DataRowCnt() - StatementRows::RowsAddedThisFile() + 1);
+  if (f.unposted && grid) f.unpostedLines.End();
   f.ofxBegun = false;
 
   if (StatementRows::LinesSkippedThisFile()) flags.LinesSkipped = true;
