@@ -29,6 +29,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Menu.h"
 #include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/DatabaseFiles.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/ProgramEnd.h"
@@ -199,6 +200,18 @@ bool ReplaceUnpostedRows(const RegisterSnapshot& kept, std::int32_t unposted) {
                        OnKeptRows(kept, [&] { saved = UnpostedFile::SaveStatementUnposted(path, kept.context.file); });
                        return saved;
                      });
+}
+
+// The file chosen is the one the rows in hand would be saved to (the statement's own unposted
+// file, opened again over its rows still to post): saved there first, the rows are what the load
+// then reads, so the question names the file once and says what each answer does. Asked before the
+// file is read; false for Cancel, back to the rows.
+bool SaveBeforeReadingThem(std::int32_t unposted, const std::string& path, const std::string& statementPath) {
+  return SavedOrLetGo(std::to_string(unposted) + " unposted transactions are in the register." + CrLf +
+                          "Save them to the unposted transaction file:" + CrLf + path + CrLf +
+                          "and load them again from it?" + CrLf + CrLf + "No loads the file as it is now, without them." +
+                          CrLf + "Cancel returns to the transactions.",
+                      [&] { return UnpostedFile::SaveStatementUnposted(path, statementPath); });
 }
 
 // An empty register laid out for a load: the imported columns as the View menu asks, row numbers
@@ -427,6 +440,18 @@ bool LoadTransactions() {
   const std::int32_t unposted = UnpostedRowCount();
   std::optional<RegisterSnapshot> kept;
   if (Register::RegisterGrid().DataRowCnt() > 0) kept = RegisterSnapshot::Take(before);
+  bool savedFirst = false;
+  if (kept && unposted > 0) {
+    const std::string path = UnpostedFile::StatementUnpostedFileName(before.file);
+    if (kv::NamesFile(Register::GetTransactionFileName(), path)) {
+      if (!SaveBeforeReadingThem(unposted, path, before.file)) {
+        kept->Restore();
+        Register::SetRegisterStatusText("File not loaded: " + path);
+        return false;
+      }
+      savedFirst = true;
+    }
+  }
   const std::string captionBefore = bound.registerWindow ? bound.registerWindow->Caption() : std::string();
   lastLoadRead = true;
   // The grid's view follows the emptied, laid-out and read register once, when the rows are in.
@@ -479,7 +504,7 @@ bool LoadTransactions() {
   grid.MaxRows = grid.DataRowCnt();
   held.reset();
   if (grid.DataRowCnt() > 0) {
-    if (kept && unposted > 0 && !ReplaceUnpostedRows(*kept, unposted)) {
+    if (kept && unposted > 0 && !savedFirst && !ReplaceUnpostedRows(*kept, unposted)) {
       const std::string path = Register::GetTransactionFileName();
       kept->Restore();
       Register::SetRegisterStatusText("File not loaded: " + path);
