@@ -29,6 +29,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Menu.h"
 #include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/DatabaseFiles.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/ProgramEnd.h"
@@ -201,6 +202,18 @@ bool ReplaceUnpostedRows(const RegisterSnapshot& kept, std::int32_t unposted) {
                      });
 }
 
+// The file chosen is the one the rows in hand would be saved to (the statement's own unposted
+// file, opened again over its rows still to post): saved there first, the rows are what the load
+// then reads, so the question names the file once and says what each answer does. Asked before the
+// file is read; false for Cancel, back to the rows.
+bool SaveBeforeReadingThem(std::int32_t unposted, const std::string& path, const std::string& statementPath) {
+  return SavedOrLetGo(std::to_string(unposted) + " unposted transactions are in the register." + CrLf +
+                          "Save them to the unposted transaction file:" + CrLf + path + CrLf +
+                          "and load them again from it?" + CrLf + CrLf + "No loads the file as it is now, without them." +
+                          CrLf + "Cancel returns to the transactions.",
+                      [&] { return UnpostedFile::SaveStatementUnposted(path, statementPath); });
+}
+
 // An empty register laid out for a load: the imported columns as the View menu asks, row numbers
 // as checked, no split block. The grid is left with its drawing held.
 void ClearRegisterForLoad() {
@@ -236,6 +249,7 @@ struct FileReading {
       : path(std::move(path_)), bankAccountNumber(std::move(number)), id(std::move(id_)), flags(flags_) {}
   std::string path, bankAccountNumber, id;
   std::vector<std::string> unpostedIds;  // the ids an unposted file's rows are kept for
+  UnpostedFile::SplitLinesRead unpostedLines;  // an unposted file's split lines, while it is read
   bool unposted = false, ofxId = false, qifId = false;
   bool ofxBegun = false;
   DecimalMarks::Mark ofxMark = DecimalMarks::Mark::Unknown;  // an OFX file's decimal mark
@@ -352,7 +366,7 @@ void HandLineOn(FileReading& f, std::string& line, bool& stop) {
     // compares it, so every row of the account comes back.
     if (f.bankAccountNumber == "*" ||
         StatementAccountIds::IsStatementAccount(TransactionLineAccount(line, f.id, true), f.unpostedIds))
-      UnpostedFile::AddUnpostedRow(line);
+      UnpostedFile::AddUnpostedRow(line, f.unpostedLines);
     stop = false;  // an unposted file is always read to its end
   } else if (f.ofxId) {
     ReadOfxStatementLine(f, line, stop);
@@ -426,6 +440,18 @@ bool LoadTransactions() {
   const std::int32_t unposted = UnpostedRowCount();
   std::optional<RegisterSnapshot> kept;
   if (Register::RegisterGrid().DataRowCnt() > 0) kept = RegisterSnapshot::Take(before);
+  bool savedFirst = false;
+  if (kept && unposted > 0) {
+    const std::string path = UnpostedFile::StatementUnpostedFileName(before.file);
+    if (kv::NamesFile(Register::GetTransactionFileName(), path)) {
+      if (!SaveBeforeReadingThem(unposted, path, before.file)) {
+        kept->Restore();
+        Register::SetRegisterStatusText("File not loaded: " + path);
+        return false;
+      }
+      savedFirst = true;
+    }
+  }
   const std::string captionBefore = bound.registerWindow ? bound.registerWindow->Caption() : std::string();
   lastLoadRead = true;
   // The grid's view follows the emptied, laid-out and read register once, when the rows are in.
@@ -478,7 +504,7 @@ bool LoadTransactions() {
   grid.MaxRows = grid.DataRowCnt();
   held.reset();
   if (grid.DataRowCnt() > 0) {
-    if (kept && unposted > 0 && !ReplaceUnpostedRows(*kept, unposted)) {
+    if (kept && unposted > 0 && !savedFirst && !ReplaceUnpostedRows(*kept, unposted)) {
       const std::string path = Register::GetTransactionFileName();
       kept->Restore();
       Register::SetRegisterStatusText("File not loaded: " + path);
@@ -634,7 +660,7 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
     if (!failed(kv::RunStep("reading", [&] { EndOfxFile(f); }, ask)) && f.qifId)
       failed(kv::RunStep("reading", [&] { QifReader::EndQifFile(f.qif); }, ask));
   }
-  if (f.unposted && grid) UnpostedFile::MarkSplitLinesRead(grid->DataRowCnt() - StatementRows::RowsAddedThisFile() + 1);
+  if (f.unposted && grid) f.unpostedLines.End();
   f.ofxBegun = false;
 
   if (StatementRows::LinesSkippedThisFile()) flags.LinesSkipped = true;

@@ -1,9 +1,9 @@
 #include "import/UnpostedFile.h"
 
-#include <algorithm>
-#include <map>
+#include <charconv>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -48,6 +48,62 @@ std::string quoted(const std::string& text) {
 
 std::size_t charCount(const std::string& text) { return kv::CharCount(text); }
 
+constexpr std::string_view kSplitWord = "split ";
+
+// The line of a row, its field 16 the match number followed, for a row of a split line of
+// `lineRows` rows (2 or more), by the line's mark and that count ("12 split 7/2").
+std::string lineOf(std::int32_t row, std::size_t lineRows) {
+  Register::RegisterGrid().Row = row;
+  std::string line;
+  for (int col = 1; col <= kFields; ++col) {
+    if (col > 1) line += ',';
+    // A quantity keeps the fourth decimal the register holds (a split line's 13.3333), which the
+    // Shares cell does not show.
+    std::string text = col == Register::col::Shares ? Register::GetRowSharesText(row) : Register::GridGetText(col, row);
+    if (col == Register::col::MatchNo && lineRows >= 2) {
+      if (!text.empty()) text += ' ';
+      text += kSplitWord;
+      text += Register::GridGetText(Register::col::SplitLine, row) + '/' + std::to_string(lineRows);
+    }
+    line += quoted(text);
+  }
+  return line;
+}
+
+// A count or mark of a split line as the file writes it: 1 to 9 digits.
+std::optional<std::int64_t> splitNumber(std::string_view text) {
+  std::int64_t n = 0;
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
+// What field 16 of a row of a split line holds: the match number before its split mark, the
+// line's mark and its count of rows. nullopt for any other text (a match number alone, as every
+// row of a file written before the marks holds).
+struct SplitMark {
+  std::string_view matchNo;
+  std::int64_t mark = 0, rows = 0;
+};
+std::optional<SplitMark> splitMarkOf(std::string_view field) {
+  const std::size_t at = field.rfind(kSplitWord);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view matchNo = field.substr(0, at);
+  if (!matchNo.empty()) {
+    if (matchNo.back() != ' ') return std::nullopt;
+    matchNo.remove_suffix(1);
+    if (!splitNumber(matchNo)) return std::nullopt;
+  }
+  const std::string_view numbers = field.substr(at + kSplitWord.size());
+  const std::size_t slash = numbers.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  const std::optional<std::int64_t> mark = splitNumber(numbers.substr(0, slash));
+  const std::optional<std::int64_t> rows = splitNumber(numbers.substr(slash + 1));
+  if (!mark || !rows) return std::nullopt;
+  return SplitMark{matchNo, *mark, *rows};
+}
+
 // A line as the statement line it holds: its fields without the match number, which a row takes
 // anew when it is posted or matched, so a row saved before its post is the same row after it.
 std::string StatementLineKey(std::string_view line) {
@@ -64,7 +120,7 @@ std::string StatementLineKey(std::string_view line) {
 bool HoldsOnlyTheRegistersRows(const std::string& path) {
   std::set<std::string> lines;
   const int n = Register::RegisterGrid().DataRowCnt();
-  for (int row = 1; row <= n; ++row) lines.insert(StatementLineKey(UnpostedLine(row)));
+  for (int row = 1; row <= n; ++row) lines.insert(StatementLineKey(lineOf(row, 0)));
   std::string text;
   try {
     text = kv::ReadWholeFile(path);
@@ -148,19 +204,37 @@ std::vector<std::string> SplitUnpostedLine(std::string_view line) {
   return fields;
 }
 
-std::string UnpostedLine(std::int32_t row) {
-  Register::RegisterGrid().Row = row;
-  std::string line;
-  for (int col = 1; col <= kFields; ++col) {
-    if (col > 1) line += ',';
-    // A quantity keeps the fourth decimal the register holds (a split line's 13.3333), which the
-    // Shares cell does not show.
-    line += quoted(col == Register::col::Shares ? Register::GetRowSharesText(row) : Register::GridGetText(col, row));
+std::string UnpostedLine(std::int32_t row) { return lineOf(row, Register::RowsOfItsLine(row).size()); }
+
+void SplitLinesRead::Add(std::int32_t row, std::int64_t mark, std::int64_t rows) {
+  const auto [at, added] = byMark_.try_emplace(mark, lines_.size());
+  if (added) lines_.push_back({.rows = rows, .read = {}});
+  Line& line = lines_[at->second];
+  if (line.rows != rows) line.rows = -1;
+  line.read.push_back(row);
+}
+
+void SplitLinesRead::End() {
+  kv::SpreadGrid& grid = Register::RegisterGrid();
+  long long mark = -1;
+  for (const Line& line : lines_) {
+    if (line.read.size() < 2 || static_cast<std::int64_t>(line.read.size()) != line.rows) continue;
+    // The line's own mark, after every mark the register holds (rows of another file read before).
+    if (mark < 0) mark = Register::HighestSplitLineMark();
+    const std::string shared = std::to_string(++mark);
+    for (const std::int32_t row : line.read) grid.SetText(Register::col::SplitLine, row, shared);
   }
-  return line;
+  lines_.clear();
+  byMark_.clear();
 }
 
 void AddUnpostedRow(std::string_view line) {
+  SplitLinesRead lines;
+  AddUnpostedRow(line, lines);
+  lines.End();
+}
+
+void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   // A file saved by an editor in Windows-1252 is read as such, like every statement.
   std::string buffer;
   line = StatementRows::LineAsUtf8(line, buffer);
@@ -194,31 +268,15 @@ void AddUnpostedRow(std::string_view line) {
   if (sign == TransactionCodes::SharesSign::NotNegative && StatementRows::WholeNumber(field(col::Amount)) != 0.0 &&
       !StatementRows::RowQuantity(sign, shares, field(col::SecId), [line] { return std::string(line); }))
     return;
-  StatementRows::AppendRegisterRow();
+  const std::int32_t row = StatementRows::AppendRegisterRow();
   std::string& date = fields[Register::col::Date - 1];
   if (charCount(date) != 10 && kv::IsDate(date)) date = kv::Format(kv::CDate(date), "mm/dd/yyyy");
+  // A row is a split line's row only as field 16 says: its match number goes to the row alone.
+  std::string& matchNo = fields[col::MatchNo - 1];
+  const std::optional<SplitMark> split = splitMarkOf(matchNo);
+  if (split) matchNo = std::string(split->matchNo);
   for (int col = 1; col <= kFields; ++col) StatementRows::SetGridCellText(col, fields[static_cast<std::size_t>(col - 1)]);
-}
-
-void MarkSplitLinesRead(std::int32_t firstRow) {
-  kv::SpreadGrid& grid = Register::RegisterGrid();
-  namespace col = Register::col;
-  const int last = grid.DataRowCnt();
-  // A split copies every imported field of its line but the amounts into each of its rows.
-  std::map<std::string, std::vector<std::int32_t>> lines;
-  std::string fitId;
-  for (std::int32_t row = std::max(firstRow, 1); row <= last; ++row) {
-    if (!grid.GetText(col::FitId, row, fitId)) continue;
-    std::string key;
-    for (const int c : {col::Account, col::Date, col::Name}) key += grid.GetText(c, row) + '\x1f';
-    lines[key + fitId].push_back(row);
-  }
-  long long mark = Register::HighestSplitLineMark();
-  for (const auto& [key, rows] : lines) {
-    if (rows.size() < 2) continue;
-    const std::string shared = std::to_string(++mark);
-    for (const std::int32_t row : rows) grid.SetText(col::SplitLine, row, shared);
-  }
+  if (split) lines.Add(row, split->mark, split->rows);
 }
 
 bool IsUnpostedRow(std::int32_t row) {
@@ -244,11 +302,16 @@ std::optional<std::string> SaveUnpostedTransactions(const std::string& path) {
                                                             "Saving unposted transaction file:" + "\r\n" + path));
   };
   BusyPointer::PleaseWaitOn();
+  // The rows of each split line, counted once: a line is told whole in the file by its count.
+  std::unordered_map<std::string, std::size_t> lineRows;
+  std::string mark;
+  for (int row = 1; row <= last; ++row)
+    if (grid.GetText(Register::col::SplitLine, row, mark)) ++lineRows[mark];
   std::string text;
   std::int32_t count = 0;
   for (int row = 1; row <= last; ++row) {
     if (!IsUnpostedRow(row)) continue;
-    text += UnpostedLine(row) + "\r\n";
+    text += lineOf(row, grid.GetText(Register::col::SplitLine, row, mark) ? lineRows[mark] : 1) + "\r\n";
     ++count;
   }
   BusyPointer::PleaseWaitOff();

@@ -4,12 +4,22 @@
 //   "12345","DEBIT","01/05/2024","","","","-12.50","ACME, Inc.","", ... ,""
 // A double quote inside a text is written doubled and read back as one, so any text survives a
 // save and a reload. Owns nothing; the rows are the register grid's.
+//
+// A statement line the split editor made into several rows says so in field 16 of each of its
+// rows: after the match number (and a blank when there is one) "split", the line's mark and the
+// count of the line's rows, as in "split 7/2" or "12 split 7/2". Read back, rows of one mark are
+// that line's rows again once all of them are read; every other row is a line of its own, whatever
+// it shares with another (a FITID, a day, a name: a reinvestment's buy and dividend rows, two buys
+// of one security on one day, a bank's reused FITID). A file written without these marks (by an
+// older version) reads each row as a line of its own; an older version reading a marked file
+// takes field 16 as it takes any match number: the display pass clears it.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace UnpostedFile {
@@ -52,20 +62,41 @@ std::optional<std::string> SaveUnpostedTransactions(const std::string& path);
 // the rows are safe when it is another file holding nothing but the statement's rows.
 bool SaveStatementUnposted(const std::string& path, const std::string& statementPath,
                            const std::string& formerPath = "");
-// The line of one row (the grid's current row becomes that row).
+// The line of one row as a save writes it (the grid's current row becomes that row).
 std::string UnpostedLine(std::int32_t row);
+
+// The split lines of one file being read: the rows that field 16 marks as rows of one statement
+// line, gathered while the file is read, and made that line's rows (Register::RowsOfItsLine) when
+// it ends, once every row of the line has been read. A line some of whose rows are missing (posted
+// before the save, or taken out of the file) leaves each row read a line of its own: the rows
+// read are not the line, and are never matched as it. Only the split rows cost anything here.
+class SplitLinesRead {
+ public:
+  // Register row `row` was read as a row of the file's split line `mark`, which has `rows` rows.
+  void Add(std::int32_t row, std::int64_t mark, std::int64_t rows);
+  // The file has been read: the marks of its complete lines go to their rows, after the highest
+  // mark the register holds (Register::HighestSplitLineMark).
+  void End();
+
+ private:
+  struct Line {
+    std::int64_t rows = 0;  // the count the file gives; -1 when its rows give different counts
+    std::vector<std::int32_t> read;
+  };
+  std::vector<Line> lines_;  // in the order the file first names them
+  std::unordered_map<std::int64_t, std::size_t> byMark_;
+};
+
 // Appends a register row from one line (not valid UTF-8: read as Windows-1252); field 3 not ten
 // characters long that reads as a date is written as "mm/dd/yyyy". A line of more than 16 fields
 // raises error 9, which the load driver reports as an error of reading the file. A line whose
 // amount, shares or commission (fields 7, 9, 11) is no number as a whole adds no row: it is
 // reported as a statement line is (StatementRows::RowNumber); so is a line that ends before its
-// amount. A blank line adds nothing.
+// amount. A blank line adds nothing. Field 16 goes to the row without its split mark, which
+// `lines` takes (the load driver keeps one for each file it reads).
+void AddUnpostedRow(std::string_view line, SplitLinesRead& lines);
+// One line read alone: a row of a split line of several rows is a line of its own.
 void AddUnpostedRow(std::string_view line);
-
-// After the rows of an unposted file were read, from `firstRow` on: the rows of one statement line
-// that a split made (one FITID, date, name and account; a row without a FITID is a line by itself)
-// are that line's rows again, as the split left them (Register::RowsOfItsLine).
-void MarkSplitLinesRead(std::int32_t firstRow);
 
 // The fields of a line: the trimmed line split at commas, leading blanks of each field dropped;
 // a field that starts with a double quote runs to its closing quote ("" inside stands for one

@@ -255,6 +255,9 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     kv::MsgBox("No transactions exist to post.");
     return {};
   }
+  // No row moves or changes its line while the run goes through them: each row's line (the check
+  // for another program's post of it, the count of lines posted) is found among the lines read here.
+  const StatementLinesHeld lines;
   int grand = 0;
   bool marked = false;
   const PostRow::RunNotices notices;

@@ -331,26 +331,53 @@ std::int32_t StatementLineCount() {
   return n - splitRows + static_cast<std::int32_t>(lines.size());
 }
 
-bool CompletesItsLine(std::int32_t row) {
+namespace {
+
+const StatementLinesHeld* heldLines = nullptr;
+
+}  // namespace
+
+StatementLinesHeld::StatementLinesHeld() : previous_(heldLines) {
   const kv::SpreadGrid& grid = RegisterGrid();
-  std::string mark, other;
-  if (!grid.GetText(col::SplitLine, row, mark)) return true;
   const int n = grid.DataRowCnt();
+  std::string mark;
   for (int r = 1; r <= n; ++r)
-    if (r != row && grid.GetText(col::SplitLine, r, other) && other == mark && grid.GetText(col::Post, r) != "Posted")
-      return false;
-  return true;
+    if (grid.GetText(col::SplitLine, r, mark)) byMark_[mark].push_back(r);
+  heldLines = this;
+}
+
+StatementLinesHeld::~StatementLinesHeld() { heldLines = previous_; }
+
+const std::vector<std::int32_t>* StatementLinesHeld::RowsOf(const std::string& mark) const {
+  const auto it = byMark_.find(mark);
+  return it == byMark_.end() ? nullptr : &it->second;
 }
 
 std::vector<std::int32_t> RowsOfItsLine(std::int32_t row) {
   const kv::SpreadGrid& grid = RegisterGrid();
   std::string mark, other;
   if (!grid.GetText(col::SplitLine, row, mark)) return {row};
+  // The lines held, as long as they hold the row where it is.
+  if (heldLines != nullptr)
+    if (const std::vector<std::int32_t>* rows = heldLines->RowsOf(mark);
+        rows != nullptr && std::find(rows->begin(), rows->end(), row) != rows->end())
+      return *rows;
   std::vector<std::int32_t> rows;
   const int n = grid.DataRowCnt();
   for (int r = 1; r <= n; ++r)
     if (grid.GetText(col::SplitLine, r, other) && other == mark) rows.push_back(r);
   return rows;
+}
+
+bool CompletesItsLine(std::int32_t row) {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  std::string text;
+  for (const std::int32_t r : RowsOfItsLine(row)) {
+    if (r == row) continue;
+    grid.GetText(col::Post, r, text);
+    if (text != "Posted") return false;
+  }
+  return true;
 }
 
 HeldRedraw::HeldRedraw(kv::SpreadGrid& grid) : grid_(grid), redraw_(grid.ReDraw()) { grid_.ReDraw = false; }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kv {
@@ -235,6 +236,23 @@ std::int32_t StatementLineCount();
 bool CompletesItsLine(std::int32_t row);
 // The rows of the row's statement line in grid order: the row alone when it is a line by itself.
 std::vector<std::int32_t> RowsOfItsLine(std::int32_t row);
+// The register's statement lines read once, for a pass over the rows that moves, adds and marks
+// none of them (a posting run, whose boxes are modal): while one is held, RowsOfItsLine and
+// CompletesItsLine find a row's line in it at the cost of the line's own rows, not of the whole
+// register, so a run's cost grows with its rows and not with their square. Holds may nest.
+class StatementLinesHeld {
+ public:
+  StatementLinesHeld();
+  ~StatementLinesHeld();
+  StatementLinesHeld(const StatementLinesHeld&) = delete;
+  StatementLinesHeld& operator=(const StatementLinesHeld&) = delete;
+  // The rows of the line of that mark, in grid order; nullptr when none was read.
+  const std::vector<std::int32_t>* RowsOf(const std::string& mark) const;
+
+ private:
+  std::unordered_map<std::string, std::vector<std::int32_t>> byMark_;
+  const StatementLinesHeld* previous_;
+};
 
 // ---- security name ----
 // True when the row's code is "INT", "XFER" or "REPEATPMT".

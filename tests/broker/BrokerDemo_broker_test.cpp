@@ -34,39 +34,6 @@ class BrokerDemo : public kvtest::BrokerWindowTest {
     EXPECT_LE(row, grid.DataRowCnt()) << code;
     return row;
   }
-  // The row split by its Split command into the amounts typed over lines 1, 2, ..., and the
-  // remainder (its button) on the line after them.
-  void split(int row, const std::vector<std::string>& amounts) {
-    window().grdKVTrn.SetActiveCell(col::Post, row);
-    ui->onModal("frmKVSplit", [amounts](kv::Form& f) {
-      auto& d = static_cast<SplitTransactionDialog&>(f);
-      for (std::size_t i = 0; i < amounts.size(); ++i)
-        EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, static_cast<int>(i) + 1, amounts[i]));
-      d.grdSplit.SetActiveCell(SplitTransactionDialog::kAmountCol, static_cast<int>(amounts.size()) + 1);
-      kv::test::click(d.cmdKVSplit(4));
-      kv::test::click(d.cmdKVSplit(1));
-    });
-    window().mnuSplitTrn.userClick();
-    EXPECT_TRUE(ui->allAnswered());
-  }
-  // The account typed into the row's Account cell, as a user gives it.
-  void typeAccount(int row, const std::string& name) {
-    RegisterWindow& w = window();
-    ui->deliverSentKeys(true);
-    kv::RunEvent([&] { w.grdKVTrn.userMoveTo(col::AccountName, row); });
-    ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
-    // The name typed over the one the box shows.
-    w.cboAccount.SelStart(0);
-    w.cboAccount.SelLength(static_cast<int>(w.cboAccount.Text().size()));
-    kv::test::type(w.cboAccount, name);
-    kv::test::pressKey(w, kv::key::Return);
-    EXPECT_TRUE(ui->allAnswered());
-  }
-  // The same, the account found and taken.
-  void giveAccount(int row, const std::string& name) {
-    typeAccount(row, name);
-    EXPECT_EQ(window().grdKVTrn.GetText(col::AccountName, row), name);
-  }
   // The quantities of the register's rows from `row` on, as posting reads them.
   std::string quantities(int row, int count) {
     std::string shown;
@@ -76,20 +43,8 @@ class BrokerDemo : public kvtest::BrokerWindowTest {
   // File > Save Unposted Transactions, then File > Open of the file saved, the rows in the register
   // given up (No): the register holds the `count` rows the file brings back.
   void saveAndOpenAgain(int count) {
-    RegisterWindow& w = window();
-    w.mnuFileSave.userClick();
-    const std::string unposted = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
-    ASSERT_TRUE(kv::FileExists(unposted));
-    const std::string bank = Register::GetBankId();
-    StatementLoader::SetFileSelectionWindow([bank, unposted] {
-      Register::SetBankId(bank);
-      Register::SetTransactionFileName(unposted);
-    });
-    closeSummary();
-    ui->expectMsgBoxStartingWith(std::to_string(count) + " unposted transactions are in the register.", kv::mb::No);
-    w.mnuFileOpen.userClick();
-    ASSERT_TRUE(ui->allAnswered());
-    ASSERT_EQ(w.grdKVTrn.DataRowCnt(), count);
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted());
+    ASSERT_EQ(window().grdKVTrn.DataRowCnt(), count);
   }
   // The amounts the ledger's transactions booked on the account.
   std::string booked(const char* account) {

@@ -191,29 +191,42 @@ TEST_F(ReadTransactionFile, UnpostedRowsComeBackUnderTheStoredAccountIds) {
   EXPECT_EQ(codes(), (std::vector<std::string>{"DEBIT", "DEBIT"}));
 }
 
-// The rows of a statement line a split made, read back from an unposted file, are that line's rows
-// again: one FITID, date, name and account. A row without a FITID, or differing in one of them,
-// is a line by itself.
-TEST_F(ReadTransactionFile, TheRowsOfASplitLineReadBackAreThatLinesRows) {
-  const auto line = [](const char* account, const char* date, const char* amount, const char* name, const char* fitId) {
-    return "\"" + std::string(account) + "\",\"POS\",\"" + date + "\",\"\",\"\",\"\",\"" + amount + "\",\"" + name +
-           "\",\"\",\"\",\"\",\"\",\"" + fitId + "\"" + CrLf;
+// Rows read back from an unposted file are one statement line's rows only where field 16 says they
+// were written as such (the split editor's rows), and only when every row of the line is read: rows
+// that share a FITID, day, name and account are each a line of their own (a bank's reused FITID,
+// a reinvestment's two rows), and so are the rows of a line whose other rows were not saved. Each
+// file's lines are its own: a second file's line of the same mark is another line.
+TEST_F(ReadTransactionFile, RowsAreOneLinesRowsOnlyWhereTheFileSaysSo) {
+  const auto line = [](const char* amount, const char* name, const char* fitId, const char* field16) {
+    return "\"12345\",\"POS\",\"03/23/2024\",\"\",\"\",\"\",\"" + std::string(amount) + "\",\"" + name +
+           "\",\"\",\"\",\"\",\"\",\"" + fitId + "\",\"\",\"\",\"" + field16 + "\"" + CrLf;
   };
-  dir.write("s.unp", line("12345", "03/23/2024", "-30.00", "GAS-N-GO", "F1") +
-                         line("12345", "03/24/2024", "-9.00", "GAS-N-GO", "F1") +
-                         line("12345", "03/23/2024", "-15.67", "GAS-N-GO", "F1") +
-                         line("12345", "03/23/2024", "-2.00", "GAS-N-GO SHOP", "F1") +
-                         line("99999", "03/23/2024", "-3.00", "GAS-N-GO", "F1") +
-                         line("12345", "03/23/2024", "-4.00", "GAS-N-GO", "") +
-                         line("12345", "03/23/2024", "-4.00", "GAS-N-GO", ""));
+  const std::string file = line("-30.00", "GAS-N-GO", "F1", "split 4/2") +  // 1: line 4 with row 3
+                           line("-9.00", "GAS-N-GO", "F1", "") +             // 2: shares the FITID only
+                           line("-15.67", "GAS-N-GO", "F1", "12 split 4/2") +  // 3: line 4, match number 12
+                           line("-20.00", "GAS-N-GO", "F2", "") +           // 4, 5: a reused FITID
+                           line("-20.00", "GAS-N-GO", "F2", "") +
+                           line("-5.00", "SHOP", "F3", "split 9/3") +       // 6, 7: two of a line of three
+                           line("-5.00", "SHOP", "F3", "split 9/3") +
+                           line("-1.00", "SHOP", "F4", "split 4/x") +       // 8, 9: no mark as written
+                           line("-1.00", "SHOP", "F4", "3split 4/2");
+  dir.write("s.unp", file);
+  dir.write("t.unp", line("-7.00", "KIOSK", "F5", "split 4/2") + line("-8.00", "KIOSK", "F5", "split 4/2"));
   Register::SetBankId("OFX");
   StatementLoader::LoadFlags flags;
   StatementLoader::ReadTransactionFile(dir.file("s.unp"), "*", flags);
-  ASSERT_EQ(grid.DataRowCnt(), 7);
+  ASSERT_EQ(grid.DataRowCnt(), 9);
+  StatementLoader::ReadTransactionFile(dir.file("t.unp"), "*", flags);
+  ASSERT_EQ(grid.DataRowCnt(), 11);
   EXPECT_EQ(Register::RowsOfItsLine(1), (std::vector<std::int32_t>{1, 3}));
   EXPECT_EQ(Register::RowsOfItsLine(3), (std::vector<std::int32_t>{1, 3}));
-  for (const std::int32_t row : {2, 4, 5, 6, 7}) EXPECT_EQ(Register::RowsOfItsLine(row), std::vector<std::int32_t>{row});
-  EXPECT_EQ(Register::StatementLineCount(), 6);
+  EXPECT_EQ(Register::RowsOfItsLine(10), (std::vector<std::int32_t>{10, 11}));
+  for (const std::int32_t row : {2, 4, 5, 6, 7, 8, 9}) EXPECT_EQ(Register::RowsOfItsLine(row), std::vector<std::int32_t>{row});
+  EXPECT_EQ(Register::StatementLineCount(), 9);
+  // Field 16 keeps the match number alone; text that is no mark stays as it was.
+  EXPECT_EQ(grid.GetText(Register::col::MatchNo, 3), "12");
+  EXPECT_EQ(grid.GetText(Register::col::MatchNo, 1), "");
+  EXPECT_EQ(grid.GetText(Register::col::MatchNo, 9), "3split 4/2");
 }
 
 // A line break a statement writes as a reference in a name or a memo reaches the cell as a blank,

@@ -143,6 +143,42 @@ TEST_F(Unposted, AQuantityKeepsItsFourthDecimal) {
   EXPECT_EQ(grid.GetText(Register::col::SecQty, 1), "13.3333");
 }
 
+// A statement line the split editor made into rows is written as such: field 16 of each row names
+// the line's mark and its count of rows, after the row's match number; read back, those rows are
+// the line's rows again. A line one of whose rows is not written (posted already) leaves the rows
+// written lines of their own, and so does a row that only shares the line's FITID, day and name.
+TEST_F(Unposted, ASplitLinesRowsComeBackAsItsRowsOnlyWhenTheWholeLineIsSaved) {
+  const auto row = [this](int r, const char* amount, const char* name, const char* fitId, const char* mark) {
+    put(r, {"1", "POS", "03/23/2024", "", "", "", amount, name, "", "", "", "", fitId, "", "", ""});
+    grid.SetText(Register::col::SplitLine, r, mark);
+  };
+  row(1, "-30.00", "GAS-N-GO", "F1", "3");
+  row(2, "-15.67", "GAS-N-GO", "F1", "3");
+  grid.SetText(Register::col::MatchNo, 2, "12");
+  row(3, "-20.00", "SHOP", "F2", "8");
+  row(4, "-20.00", "SHOP", "F2", "8");
+  row(5, "-20.00", "SHOP", "F2", "8");
+  grid.RowHidden(5) = true;  // posted
+  row(6, "-9.00", "GAS-N-GO", "F1", "");
+  SaveUnpostedTransactions(dir.file("stmt.unp"));
+  const std::vector<std::string> lines = kv::SplitLines(dir.read("stmt.unp"));
+  ASSERT_EQ(lines.size(), 5u);
+  std::vector<std::string> field16;
+  for (const std::string& line : lines) field16.push_back(SplitUnpostedLine(line).at(15));
+  EXPECT_EQ(field16, (std::vector<std::string>{"split 3/2", "12 split 3/2", "split 8/3", "split 8/3", ""}));
+  EXPECT_EQ(dir.read("stmt.unp"), UnpostedLine(1) + "\r\n" + UnpostedLine(2) + "\r\n" + UnpostedLine(3) + "\r\n" +
+                                      UnpostedLine(4) + "\r\n" + UnpostedLine(6) + "\r\n");
+
+  clearGrid();
+  SplitLinesRead read;
+  for (const std::string& line : lines) AddUnpostedRow(line, read);
+  read.End();
+  ASSERT_EQ(grid.DataRowCnt(), 5);
+  EXPECT_EQ(Register::RowsOfItsLine(1), (std::vector<std::int32_t>{1, 2}));
+  for (const std::int32_t r : {3, 4, 5}) EXPECT_EQ(Register::RowsOfItsLine(r), std::vector<std::int32_t>{r});
+  EXPECT_EQ(grid.GetText(Register::col::MatchNo, 2), "12");
+}
+
 TEST_F(Unposted, NothingToSave) {
   dir.write("old.unp", "kept\r\n");
   SaveUnpostedTransactions(dir.file("old.unp"));

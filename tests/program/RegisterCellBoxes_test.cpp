@@ -747,6 +747,68 @@ TEST_P(UnpostedQuestions, AnotherStatementsFileKeptBeforeLoading) { anotherState
 TEST_P(UnpostedQuestions, TheOwnFileRewrittenBeforeEnding) { ownFile(Road::Ending); }
 TEST_P(UnpostedQuestions, TheOwnFileRewrittenBeforeLoading) { ownFile(Road::Loading); }
 
+// File > Open of the statement's own unposted file while rows still to post are in the register
+// (CHECK 1004 split since the post wrote the file): the question names the file once and says what
+// each answer does. Yes saves the rows there and loads them from it, the split check one line; No
+// loads the file as the post left it; Cancel keeps the rows, and the file, as they were.
+TEST_P(UnpostedQuestions, OpeningTheFileTheRowsGoToSavesThemFirstOnYes) {
+  const std::string path = stem + ".unp";
+  post("Post 12 Transactions for Mar?");
+  const int check = rowOf.at("CHECK 1004");
+  split(check, "100.00", "150.00");
+  const std::string posted = kv::ReadWholeFile(path), lines = unpostedLines();
+  const auto rowsShown = [this] {
+    int shown = 0;
+    for (int row = 1; row <= w().grdKVTrn.DataRowCnt(); ++row) shown += w().grdKVTrn.RowHidden(row) ? 0 : 1;
+    return shown;
+  };
+  const std::string bank = Register::GetBankId();
+  const std::string question = "3 unposted transactions are in the register.\r\nSave them to the unposted transaction "
+                               "file:\r\n" + path + "\r\nand load them again from it?\r\n\r\nNo loads the file as it "
+                               "is now, without them.\r\nCancel returns to the transactions.";
+  const auto open = [&](int answer) {
+    StatementLoader::SetFileSelectionWindow([bank, path] {
+      Register::SetBankId(bank);
+      Register::SetTransactionFileName(path);
+    });
+    if (answer != mb::Cancel) closeSummary();
+    ui->expectMsgBox(question, answer);
+    w().mnuFileOpen.userClick();
+    ASSERT_TRUE(ui->allAnswered());
+  };
+
+  open(mb::Cancel);
+  EXPECT_EQ(kv::ReadWholeFile(path), posted);
+  EXPECT_EQ(unpostedLines(), lines);
+  EXPECT_EQ(Register::GetTransactionFileName(), stem + ".of9");
+  EXPECT_EQ(w().sbrStatusBar.Panels(1).Text(), "File not loaded: " + path);
+
+  open(mb::Yes);
+  EXPECT_EQ(kv::ReadWholeFile(path), lines);
+  EXPECT_EQ(rowsShown(), 3);
+  EXPECT_EQ(Register::RowsOfItsLine(rowsByName().at("CHECK 1004")).size(), 2u);
+}
+
+TEST_P(UnpostedQuestions, OpeningTheFileTheRowsGoToLoadsItAsItIsOnNo) {
+  const std::string path = stem + ".unp";
+  post("Post 12 Transactions for Mar?");
+  split(rowOf.at("CHECK 1004"), "100.00", "150.00");
+  const std::string posted = kv::ReadWholeFile(path);
+  const std::string bank = Register::GetBankId();
+  StatementLoader::SetFileSelectionWindow([bank, path] {
+    Register::SetBankId(bank);
+    Register::SetTransactionFileName(path);
+  });
+  closeSummary();
+  ui->expectMsgBoxStartingWith("3 unposted transactions are in the register.\r\nSave them to the unposted "
+                               "transaction file:\r\n" + path + "\r\nand load them again from it?",
+                               mb::No);
+  w().mnuFileOpen.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  EXPECT_EQ(kv::ReadWholeFile(path), posted);
+  EXPECT_EQ(w().grdKVTrn.DataRowCnt(), 2);
+}
+
 // A file an earlier run saved, holding some of the statement's rows and nothing else, is the
 // statement's own: it is told by the rows in hand, not by the new statement's rows the register
 // holds while the question is asked.

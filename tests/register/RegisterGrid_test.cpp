@@ -8,6 +8,7 @@
 #include "ledger/Money.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Values.h"
+#include "register/Matching.h"
 #include "register/RegisterOptions.h"
 
 namespace {
@@ -166,6 +167,35 @@ TEST_F(RegisterRow, SecurityNames) {
   grid.SetText(col::Code, 2, "xfer");
   EXPECT_TRUE(IsSecNameTrnType(1));
   EXPECT_FALSE(IsSecNameTrnType(2));
+}
+
+// The statement lines held for a posting run answer as the register's rows do: rows 2 and 5 one
+// line, 3, 4 and 6 another, 1 a line by itself; a line completes once its other rows are posted.
+// A hold let go (an inner one inside another) leaves the answers as they were.
+TEST_F(RegisterRow, HeldStatementLinesAnswerAsTheRows) {
+  grid.MaxRows = 6;
+  for (int row = 1; row <= 6; ++row) grid.SetText(col::Code, row, "DEBIT");
+  for (const auto& [row, mark] : {std::pair{2, "4"}, {5, "4"}, {3, "7"}, {4, "7"}, {6, "7"}})
+    grid.SetText(col::SplitLine, row, mark);
+  MarkRowPosted(3);
+  MarkRowPosted(4);
+  const auto answers = [] {
+    std::string all;
+    for (int row = 1; row <= 6; ++row) {
+      for (const std::int32_t r : RowsOfItsLine(row)) all += std::to_string(r);
+      all += CompletesItsLine(row) ? "+ " : "- ";
+    }
+    return all;
+  };
+  const std::string rows = "1+ 25- 346- 346- 25- 346+ ";
+  EXPECT_EQ(answers(), rows);
+  const StatementLinesHeld held;
+  EXPECT_EQ(answers(), rows);
+  {
+    const StatementLinesHeld inner;
+    EXPECT_EQ(answers(), rows);
+  }
+  EXPECT_EQ(answers(), rows);
 }
 
 TEST_F(RegisterRow, AccessorsRefuseAnUnboundRegister) {

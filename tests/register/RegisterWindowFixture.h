@@ -10,16 +10,20 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "HostLedger.h"
 #include "base/FiscalMonths.h"
 #include "desktop/HelpPages.h"
 #include "import/FileSelectionWindow.h"
 #include "import/StatementLoader.h"
+#include "import/UnpostedFile.h"
 #include "ledger/DataFixture.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/OwnFiles.h"
 #include "platform/runtime/Values.h"
 #include "program/ProgramStart.h"
+#include "posting/SplitTransactionDialog.h"
 #include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
 #include "register/LedgerFixture.h"
@@ -83,6 +87,58 @@ class RegisterWindowTest : public DataFixture {
   // The next transaction summary (after a load or a posting run) is closed with O&K.
   void closeSummary() {
     ui->onModal("frmKVSum", [](kv::Form& f) { kv::test::pressKey(f, kv::key::Return); });
+  }
+  // The row split by its Split command into the amounts typed over lines 1, 2, ..., and the
+  // remainder (its button) on the line after them.
+  void split(int row, const std::vector<std::string>& amounts) {
+    window().grdKVTrn.SetActiveCell(Register::col::Post, row);
+    ui->onModal("frmKVSplit", [amounts](kv::Form& f) {
+      auto& d = static_cast<SplitTransactionDialog&>(f);
+      for (std::size_t i = 0; i < amounts.size(); ++i)
+        EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, static_cast<int>(i) + 1, amounts[i]));
+      d.grdSplit.SetActiveCell(SplitTransactionDialog::kAmountCol, static_cast<int>(amounts.size()) + 1);
+      kv::test::click(d.cmdKVSplit(4));
+      kv::test::click(d.cmdKVSplit(1));
+    });
+    window().mnuSplitTrn.userClick();
+    EXPECT_TRUE(ui->allAnswered());
+  }
+  // The account typed into the row's Account cell, as a user gives it.
+  void typeAccount(int row, const std::string& name) {
+    RegisterWindow& w = window();
+    ui->deliverSentKeys(true);
+    kv::RunEvent([&] { w.grdKVTrn.userMoveTo(Register::col::AccountName, row); });
+    ASSERT_EQ(w.ActiveControl(), &w.cboAccount);
+    // The name typed over the one the box shows.
+    w.cboAccount.SelStart(0);
+    w.cboAccount.SelLength(static_cast<int>(w.cboAccount.Text().size()));
+    kv::test::type(w.cboAccount, name);
+    kv::test::pressKey(w, kv::key::Return);
+    EXPECT_TRUE(ui->allAnswered());
+  }
+  // The same, the account found and taken.
+  void giveAccount(int row, const std::string& name) {
+    typeAccount(row, name);
+    EXPECT_EQ(window().grdKVTrn.GetText(Register::col::AccountName, row), name);
+  }
+  // File > Save Unposted Transactions, then File > Open of the file saved, the rows in the register
+  // let go (No).
+  void saveAndOpenUnposted() {
+    RegisterWindow& w = window();
+    w.mnuFileSave.userClick();
+    const std::string unposted = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
+    ASSERT_TRUE(kv::FileExists(unposted));
+    const std::string bank = Register::GetBankId();
+    StatementLoader::SetFileSelectionWindow([bank, unposted] {
+      Register::SetBankId(bank);
+      Register::SetTransactionFileName(unposted);
+    });
+    closeSummary();
+    ui->expectMsgBoxStartingWith(std::to_string(UnpostedFile::UnpostedRowCount()) +
+                                     " unposted transactions are in the register.",
+                                 kv::mb::No);
+    w.mnuFileOpen.userClick();
+    ASSERT_TRUE(ui->allAnswered());
   }
 
   TempFolder windows, statements;

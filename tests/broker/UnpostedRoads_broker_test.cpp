@@ -1,0 +1,147 @@
+// The broker edition's statements posted directly and through their unposted file (File > Save
+// Unposted Transactions, File > Open of it, Post) leave the same ledger, on both engines: every
+// transaction, holding, sold position, price, gain and the cash. The investor's demo (its
+// reinvestment's buy and dividend rows one <REINVEST>), and one of every kind of line the OFX
+// investment reader gives, with two buys and two sales of one security on one day, and a sale
+// and a buy split by hand and a commission split out of a sale.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "broker/BrokerWindowFixture.h"
+#include "platform/runtime/Ini.h"
+#include "register/PostingRoadsFixture.h"
+#include "register/RegisterGrid.h"
+
+namespace {
+
+namespace col = Register::col;
+namespace mb = kv::mb;
+
+class UnpostedRoads : public kvtest::PostingRoads<kvtest::BrokerWindowTest> {
+ protected:
+  // The row of the statement line whose Deposit or Charge shows the amount.
+  int rowOfAmount(const char* amount) {
+    const kv::SpreadGrid& grid = window().grdKVTrn;
+    for (int r = 1; r <= grid.DataRowCnt(); ++r)
+      if (grid.GetText(col::Charge, r) == amount || grid.GetText(col::Deposit, r) == amount) return r;
+    ADD_FAILURE() << "no row of " << amount;
+    return 1;
+  }
+  std::size_t rowsOfLine(int row) { return Register::RowsOfItsLine(row).size(); }
+};
+
+const UnpostedRoads::Box kBrokerAllPosted{"All transactions posted.\r\n\r\nExit Galdrin?", mb::No};
+
+// The demo: its reinvestment's two rows post as two lines (BETA FUND 52.5 shares at 20), and the
+// sale split by hand into 1,400.00 and the remainder is still one line when read back.
+TEST_P(UnpostedRoads, TheInvestorsDemo) {
+  expectTheSameLedger({.prepare = [&] { split(rowOfAmount("2,400.00"), {"1400"}); },
+                       .readBack = [&] { EXPECT_EQ(rowsOfLine(rowOfAmount("1,400.00")), 2u); },
+                       .afterPost = {kBrokerAllPosted}});
+  EXPECT_EQ(rows("SELECT Qty, Price FROM Accounts WHERE Account_Name = 'BETA FUND'"), "52.5|20\n");
+}
+
+// An investment statement of the demo's brokerage account for March 2024, of the transactions given
+// (each an OFX aggregate), with the securities ACME (a stock) and BETA (a fund).
+std::string roadsInvestmentStatement(const std::vector<std::string>& transactions) {
+  std::string ofx =
+      "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX>\r\n<INVSTMTMSGSRSV1>\r\n<INVSTMTTRNRS>\r\n"
+      "<INVSTMTRS>\r\n<DTASOF>20240331\r\n<CURDEF>USD\r\n<INVACCTFROM>\r\n<BROKERID>broker.example.com\r\n"
+      "<ACCTID>X0-1001\r\n</INVACCTFROM>\r\n<INVTRANLIST>\r\n<DTSTART>20240301\r\n<DTEND>20240331\r\n";
+  for (const std::string& t : transactions) ofx += t;
+  return ofx +
+         "</INVTRANLIST>\r\n</INVSTMTRS>\r\n</INVSTMTTRNRS>\r\n</INVSTMTMSGSRSV1>\r\n<SECLISTMSGSRSV1>\r\n<SECLIST>\r\n"
+         "<STOCKINFO>\r\n<SECINFO>\r\n<SECID>\r\n<UNIQUEID>000111AAA\r\n<UNIQUEIDTYPE>CUSIP\r\n</SECID>\r\n"
+         "<SECNAME>Acme Corp Common\r\n<TICKER>ACME\r\n</SECINFO>\r\n</STOCKINFO>\r\n<MFINFO>\r\n<SECINFO>\r\n"
+         "<SECID>\r\n<UNIQUEID>000222BBB\r\n<UNIQUEIDTYPE>CUSIP\r\n</SECID>\r\n<SECNAME>Beta Fund\r\n"
+         "<TICKER>BETA\r\n</SECINFO>\r\n</MFINFO>\r\n</SECLIST>\r\n</SECLISTMSGSRSV1>\r\n</OFX>\r\n";
+}
+
+std::string roadsInvTran(const std::string& fitId, int day) {
+  const std::string date = "202403" + std::string(day < 10 ? "0" : "") + std::to_string(day);
+  return "<INVTRAN>\r\n<FITID>" + fitId + "\r\n<DTTRADE>" + date + "\r\n<DTSETTLE>" + date + "\r\n</INVTRAN>\r\n";
+}
+const std::string kRoadsAcme = "<SECID>\r\n<UNIQUEID>000111AAA\r\n<UNIQUEIDTYPE>CUSIP\r\n</SECID>\r\n";
+const std::string kRoadsBeta = "<SECID>\r\n<UNIQUEID>000222BBB\r\n<UNIQUEIDTYPE>CUSIP\r\n</SECID>\r\n";
+
+std::string roadsBuy(const std::string& fitId, int day, const char* units, const char* price, const char* total) {
+  return "<BUYSTOCK>\r\n<INVBUY>\r\n" + roadsInvTran(fitId, day) + kRoadsAcme + "<UNITS>" + units + "\r\n<UNITPRICE>" + price +
+         "\r\n<COMMISSION>0.00\r\n<TOTAL>" + total + "\r\n<SUBACCTSEC>CASH\r\n<SUBACCTFUND>CASH\r\n</INVBUY>\r\n"
+         "<BUYTYPE>BUY\r\n</BUYSTOCK>\r\n";
+}
+std::string roadsSale(const std::string& fitId, int day, const char* units, const char* price, const char* total) {
+  return "<SELLSTOCK>\r\n<INVSELL>\r\n" + roadsInvTran(fitId, day) + kRoadsAcme + "<UNITS>" + units + "\r\n<UNITPRICE>" + price +
+         "\r\n<COMMISSION>0.00\r\n<TOTAL>" + total + "\r\n<SUBACCTSEC>CASH\r\n<SUBACCTFUND>CASH\r\n</INVSELL>\r\n"
+         "<SELLTYPE>SELL\r\n</SELLSTOCK>\r\n";
+}
+std::string roadsIncome(const std::string& fitId, int day, const char* type, const char* total) {
+  return "<INCOME>\r\n" + roadsInvTran(fitId, day) + kRoadsAcme + "<INCOMETYPE>" + type + "\r\n<TOTAL>" + total +
+         "\r\n<SUBACCTSEC>CASH\r\n<SUBACCTFUND>CASH\r\n</INCOME>\r\n";
+}
+std::string roadsTransfer(const std::string& fitId, int day, const char* action, const char* units) {
+  return "<TRANSFER>\r\n" + roadsInvTran(fitId, day) + kRoadsAcme + "<SUBACCTSEC>CASH\r\n<UNITS>" + units + "\r\n<TFERACTION>" +
+         action + "\r\n<POSTYPE>LONG\r\n</TRANSFER>\r\n";
+}
+
+// Every kind of line, each given its payee by payee memory: cash in, two buys and two sales of ACME
+// on one day, a buy split by hand into 600.00 and 400.00, a sale split into 1,400.00 and 1,000.00,
+// a sale with its commission split out (-10.00 on Interest Expense), a dividend, interest, a
+// reinvestment (a buy and a dividend row), shares transferred in and out, and a return of capital.
+TEST_P(UnpostedRoads, AStatementOfEveryKindOfLine) {
+  const std::vector<std::string> transactions = {
+      "<INVBANKTRAN>\r\n<STMTTRN>\r\n<TRNTYPE>CREDIT\r\n<DTPOSTED>20240302\r\n<TRNAMT>5000.00\r\n<FITID>T0\r\n"
+      "<NAME>TRANSFER FROM CHECKING\r\n</STMTTRN>\r\n<SUBACCTFUND>CASH\r\n</INVBANKTRAN>\r\n",
+      roadsBuy("T1", 5, "5", "110.00", "-550.00"),
+      roadsBuy("T2", 5, "1", "90.00", "-90.00"),
+      roadsBuy("T3", 6, "10", "100.00", "-1000.00"),
+      roadsTransfer("T4", 7, "IN", "10"),
+      roadsSale("T5", 12, "-5", "60.00", "300.00"),
+      roadsSale("T6", 12, "-3", "62.00", "186.00"),
+      roadsSale("T7", 13, "-40", "60.00", "2400.00"),
+      roadsSale("T8", 14, "-10", "61.00", "610.00"),
+      roadsIncome("T9", 15, "DIV", "45.00"),
+      roadsIncome("T10", 16, "INTEREST", "12.50"),
+      "<REINVEST>\r\n" + roadsInvTran("T11", 20) + kRoadsBeta +
+          "<INCOMETYPE>DIV\r\n<TOTAL>-50.00\r\n<SUBACCTSEC>CASH\r\n<UNITS>2.5\r\n<UNITPRICE>20.00\r\n</REINVEST>\r\n",
+      roadsTransfer("T12", 21, "OUT", "5"),
+      "<RETOFCAP>\r\n" + roadsInvTran("T13", 22) + kRoadsAcme + "<TOTAL>20.00\r\n<SUBACCTSEC>CASH\r\n<SUBACCTFUND>CASH\r\n"
+          "</RETOFCAP>\r\n",
+  };
+  const auto ledgerBefore = [&] {
+    const std::string options = ledger->folder().file("Demo Investor.gdo");
+    for (const auto& [key, payee] : {std::pair{"in-stock", "ACME Dividends"}, std::pair{"rc-stock", "ACME Securities"},
+                                     std::pair{"by-other", "ACME Securities"}, std::pair{"sl-other", "ACME Securities"}})
+      ASSERT_NE(kv::WritePrivateProfileString("X0-1001", key, payee, options), 0) << key;
+  };
+  const auto commission = [&] { giveAccount(rowOfAmount("10.00"), "Interest Expense"); };
+  expectTheSameLedger({.bytes = roadsInvestmentStatement(transactions),
+                       .ledgerBefore = ledgerBefore,
+                       .prepare =
+                           [&] {
+                             split(rowOfAmount("1,000.00"), {"600"});
+                             split(rowOfAmount("2,400.00"), {"1400"});
+                             split(rowOfAmount("610.00"), {"620"});
+                             commission();
+                           },
+                       .prepareAgain =
+                           [&] {
+                             // The register is the active window again once the file window is
+                             // gone, as on the desktop.
+                             kv::RunEvent([&] { window().activatedByUser(); });
+                             commission();
+                           },
+                       .readBack =
+                           [&] {
+                             for (const char* amount : {"600.00", "1,400.00", "620.00"})
+                               EXPECT_EQ(rowsOfLine(rowOfAmount(amount)), 2u) << amount;
+                             for (const char* amount : {"550.00", "90.00", "300.00", "186.00", "45.00", "50.00"})
+                               EXPECT_EQ(rowsOfLine(rowOfAmount(amount)), 1u) << amount;
+                           },
+                       .afterPost = {kBrokerAllPosted}});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, UnpostedRoads, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
