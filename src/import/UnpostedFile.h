@@ -59,7 +59,8 @@ std::string UnpostedLine(std::int32_t row);
 // raises error 9, which the load driver reports as an error of reading the file. A line whose
 // amount, shares or commission (fields 7, 9, 11) is no number as a whole adds no row: it is
 // reported as a statement line is (StatementRows::RowNumber); so is a line that ends before its
-// amount. A blank line adds nothing.
+// amount or leaves it empty, and one without its date (field 3) or whose date (or field 12) is no
+// day. A blank line adds nothing.
 void AddUnpostedRow(std::string_view line);
 
 // After the rows of an unposted file were read, from `firstRow` on: the rows of one statement line
