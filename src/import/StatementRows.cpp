@@ -324,7 +324,10 @@ std::string_view LineAsUtf8(std::string_view line, std::string& buffer) {
 }
 
 void ReportRecordBrokenByLineFeed(std::string_view record) {
-  reportSkipped("Statement line broken by a line feed skipped:\r\n" + std::string(record), brokenRecordReportsSilenced);
+  // A file of CR LF lines whose later lines an editor ended with LFs alone makes one record of them
+  // all: the box shows as much of it as a box can.
+  reportSkipped("Statement line broken by a line feed skipped:\r\n" + MessageBoxes::ShortForBox(std::string(record)),
+                brokenRecordReportsSilenced);
 }
 
 void reset() {

@@ -205,8 +205,9 @@ std::string_view LineAsUtf8(std::string_view line, std::string& buffer);
 
 // True when the record holds an LF: a line break inside it cut it in two, and its figure or the
 // fields after the break would be read from half a record. It is reported, whole and as the file
-// writes it ("Statement line broken by a line feed skipped:"), until the user silences such reports
-// for the file, and the caller adds no row.
+// writes it ("Statement line broken by a line feed skipped:"; a record of many lines cut as a box
+// shows it, MessageBoxes::ShortForBox), until the user silences such reports for the file, and the
+// caller adds no row.
 void ReportRecordBrokenByLineFeed(std::string_view record);
 inline bool RecordBrokenByLineFeed(std::string_view record) {
   if (record.find('\n') == std::string_view::npos) return false;

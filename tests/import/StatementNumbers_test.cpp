@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/MessageBoxes.h"
 #include "import/BrokerCsvReader.h"
 #include "import/FixedColumns.h"
 #include "import/FixedRecordReader.h"
@@ -443,6 +444,17 @@ TEST_F(TriedLines, ARecordALoneLfBrokeInsideItsAmountIsRefusedWhole) {
     ASSERT_EQ(grid.DataRowCnt(), 1);
     EXPECT_EQ(std::fabs(std::stod(grid.GetValue(col::Amount, 1))), 3.0);
   }
+  // Lines an editor ended with LFs alone in a file of CR LF lines are one record, told once as much
+  // of it as a box shows; the line after its CR LF is read.
+  clearGrid();
+  std::string run = fixed;
+  for (int i = 0; i < 300; ++i) run += "\n" + fixed;
+  ui.expectMsgBox("Statement line broken by a line feed skipped:\r\n" + MessageBoxes::ShortForBox(run) +
+                      "\r\n\r\nContinue to receive messages?",
+                  kv::mb::Yes, kv::mb::YesNoCancel);
+  kvtest::ReadStatementFile("BS", "12345", lines::fixed(run));
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_EQ(grid.DataRowCnt(), 1);
 }
 
 }  // namespace
