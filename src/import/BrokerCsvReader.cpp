@@ -116,9 +116,9 @@ std::int32_t countedFields() {
   return counted;
 }
 
-// The figures a split moves: commission 12, quantity 13, the field before the amount 14 and the
-// amount 15; the amount, or its part after the comma, then stands in field 16.
-constexpr std::int32_t kFirstFigure = 12, kLastFigure = kAmountField, kAfterAmount = kAmountField + 1;
+// The line's figures: commission 12, quantity 13, amount 15. Field 14 (a price) and field 16 are
+// fields the reader does not read: they may hold anything, a figure or a date too.
+constexpr std::int32_t kCommissionField = 12, kQuantityField = 13, kAfterAmount = kAmountField + 1;
 
 // Field n of the line as the file writes it: from its first character (after the blanks that
 // TextFields::ParseFieldsDelimited drops) to the comma that ends it, quotes and all, found as that
@@ -143,40 +143,54 @@ std::string_view writtenField(std::string_view line, std::int32_t n) {
   return {};
 }
 
-// A figure that an unquoted comma split in two ("-1" and "234.56" of -1,234.56) moves every field
-// after it one place on. Where the line's field count leaves that open (one field more than the
-// layout, which a heading ending with a comma allows, or a short line), the line's own fields show
-// it: two fields from the commission to the amount that the line writes as one grouped figure,
-// unquoted and without a blank ("-1,234.56"; "-1","234.56" and "-1, 234.56" are two fields as
-// written), split before the amount with the amount pushed on into field 16 or, in a short line
-// without an amount, in its last figure (a transfer of 1,000 shares without an amount is no
-// transfer of 1; a line of the writer's own shape without an amount is read as written), or split
-// in the amount itself. A line whose fields are no such split is read as written, in a file that
-// mixes lines with and without the writer's comma too: commission 5 and quantity 100 with no
-// figure after the amount are no 5,100. The figure as the file writes it, else "".
-std::string splitFigure(std::string_view line) {
-  if (fieldCount == kLayoutFields) return {};
-  const bool amountPushedOn =
-      !StatementRows::BlankFigure(fieldAt(kAfterAmount)) && StatementRows::WholeNumber(fieldAt(kAfterAmount));
-  // A short line whose fields after the pair at n, up to field 16, are blank: no amount follows
-  // the pair, moved or not.
-  const auto lastBeforeNoAmount = [](std::int32_t n) {
-    if (fieldCount > kLayoutFields) return false;
-    for (std::int32_t k = n + 2; k <= kAfterAmount; ++k)
-      if (!StatementRows::BlankFigure(fieldAt(k))) return false;
-    return true;
-  };
-  for (std::int32_t n = kFirstFigure; n <= kLastFigure; ++n) {
-    if (fieldAt(n).empty() || fieldAt(n + 1).empty()) continue;
-    if (n < kLastFigure && !amountPushedOn && !lastBeforeNoAmount(n)) continue;
-    const std::string joined = fieldAt(n) + "," + fieldAt(n + 1);
-    if (!StatementRows::WholeNumber(joined)) continue;
-    const std::string_view first = writtenField(line, n);
-    if (first.data() + first.size() + 1 + fieldAt(n + 1).size() > line.data() + line.size()) continue;
-    const std::string_view written(first.data(), first.size() + 1 + fieldAt(n + 1).size());
-    if (written == joined) return joined;
-  }
+// Fields n and n + 1 when the line writes them as one grouped figure, unquoted and without a blank
+// ("-1,234.56"; "-1","234.56" and "-1, 234.56" are two fields as written): that figure, else "".
+std::string writtenAsOneFigure(std::string_view line, std::int32_t n) {
+  if (fieldAt(n).empty() || fieldAt(n + 1).empty()) return {};
+  std::string joined = fieldAt(n) + "," + fieldAt(n + 1);
+  if (!StatementRows::WholeNumber(joined)) return {};
+  const std::string_view first = writtenField(line, n);
+  if (first.data() + first.size() + 1 + fieldAt(n + 1).size() > line.data() + line.size()) return {};
+  if (std::string_view(first.data(), first.size() + 1 + fieldAt(n + 1).size()) != joined) return {};
+  return joined;
+}
+
+// A figure that an unquoted comma split in two moves every field after it one place on. Where the
+// line's field count leaves that open (one field more than the layout, which a heading ending with
+// a comma allows, or a short line), only the fields the line's figures stand in tell, never a field
+// the reader does not read. The amount split itself: its two halves stand in fields 15 and 16 as
+// one grouped figure ("-1" and "234.56"). The figure as the file writes it, else "".
+std::string amountSplit(std::string_view line) {
+  if (fieldCount == kLayoutFields || fieldCount < kAmountField) return {};
+  return writtenAsOneFigure(line, kAmountField);
+}
+
+// A figure before the amount split (the commission, fields 12 and 13, or the quantity, 13 and 14)
+// pushes the amount on into field 16: the amount's own field then holds no figure of its own. Only
+// a line whose amount field is blank may be such a line; one that writes its amount there is read
+// as written, whatever its other fields (commission 5 and quantity 100 are no 5,100). The figure as
+// the file writes it, else "".
+std::string figureBeforeAmountSplit(std::string_view line) {
+  if (fieldCount == kLayoutFields || !StatementRows::BlankFigure(fieldAt(kAmountField))) return {};
+  for (const std::int32_t n : {kCommissionField, kQuantityField})
+    if (std::string figure = writtenAsOneFigure(line, n); !figure.empty()) return figure;
   return {};
+}
+
+// The figures a line must write by its type (the amount 0 or more, the quantity as read): a trade
+// its amount and quantity; a split, a closure, a transfer of shares, a dividend paid in shares and a
+// type the table does not hold nothing; any other type its amount.
+StatementRows::Requires requiredFigures(std::string_view type, double quantity) {
+  const std::string lower = kv::LCase(type);
+  if (lower == "split" || lower == "closure") return StatementRows::Requires::Nothing;
+  if (lower == "transfer" || lower == "dividend")
+    return (lower == "transfer" ? quantity != 0 : quantity > 0) ? StatementRows::Requires::Nothing
+                                                                : StatementRows::Requires::Amount;
+  if (lower == "buy" || lower == "sell" || lower == "reinvestment") return StatementRows::RequiredByCode(Buy);
+  double ignored = 0;
+  int sign = 1;
+  return knownTypePosition(type, quantity, ignored, sign) == 0 ? StatementRows::Requires::Nothing
+                                                               : StatementRows::Requires::Amount;
 }
 
 void readLine(std::string_view line) {
@@ -191,12 +205,14 @@ void readLine(std::string_view line) {
   // after it would be the one before.
   if (StatementRows::RowFieldsBeyondLayout(countedFields(), kLayoutFields, record)) return;
   // Such a line reads two ways, with one figure or another: it is never read as either.
-  if (const std::string figure = splitFigure(line); !figure.empty()) {
+  if (const std::string figure = amountSplit(line); !figure.empty()) {
     StatementRows::ReportSplitFigure(figure, record);
     return;
   }
   const std::string date = YyyymmddToMmddyy(fieldAt(10));
   if (StatementRows::RowDateMissing(date, line)) return;
+  const std::string date2 = YyyymmddToMmddyy(fieldAt(11));
+  if (StatementRows::RowDateUnread(date2, record)) return;
   // A line that ends before its amount holds none: a writer that broke the line there put the
   // figure on the next one. It is never read as 0.
   if (fieldCount < kAmountField) {
@@ -210,6 +226,16 @@ void readLine(std::string_view line) {
   if (!quantityRead || !StatementRows::RowNumber("commission", fieldAt(12), record)) return;
   const double quantity = *quantityRead;
   const double amount = *amountRead;
+  const StatementRows::Requires required = requiredFigures(fieldAt(9), quantity);
+  // A line without an amount may be one whose figure before the amount a comma split. Where the
+  // line's type needs an amount, one of either reading, in field 15 as written or pushed on into
+  // field 16, is needed for the split to matter: a line with neither is refused for its amount.
+  if (const std::string figure = figureBeforeAmountSplit(line);
+      !figure.empty() && (required == StatementRows::Requires::Nothing || !StatementRows::BlankFigure(fieldAt(kAfterAmount)))) {
+    StatementRows::ReportSplitFigure(figure, record);
+    return;
+  }
+  if (!StatementRows::RequiredFiguresWritten(required, fieldAt(15), fieldAt(13), record)) return;
   int sign = 1;
   std::int16_t position = knownTypePosition(fieldAt(9), quantity, amount, sign);
   // The institution's types are coarse: the amount's sign decides between money in and out.
@@ -262,14 +288,16 @@ void readLine(std::string_view line) {
   SetGridCellText(col::Commission, fieldAt(12));
   SetGridCellText(col::Bank, "BAA");
   SetGridCellText(col::Comment, fieldAt(37));
-  StatementRows::SetGridCellMmddyyDate(col::Date2, YyyymmddToMmddyy(fieldAt(11)));
+  StatementRows::SetGridCellMmddyyDate(col::Date2, date2);
 }
 
 }  // namespace
 
 void ReadBaaLine(std::string_view line, bool& /*StopFlag*/) {
   std::string buffer;
-  StatementRows::ForEachLfLine(StatementRows::LineAsUtf8(line, buffer), readLine);
+  line = StatementRows::LineAsUtf8(line, buffer);
+  if (StatementRows::RecordBrokenByLineFeed(line)) return;
+  readLine(line);
 }
 
 void BeginBaaFile() { trailingHeadingFields = 0; }

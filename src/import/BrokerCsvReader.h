@@ -5,18 +5,21 @@
 // run's flag silencing the unknown-type message; rows go into the register grid through the row
 // helpers.
 //
-// A line without a date adds no row: it is reported and the reading goes on. So does a line whose
-// amount, quantity or commission is no number as a whole (a blank one is 0): a number is never the
-// leading part of its text ("12,5x" is no 12, "4,5" no 4); and a line of more than 46 fields, whose
-// fields would be read shifted (an unquoted "-1,234.56" is two fields). The heading line decides
-// whether a line may end with a comma: when the heading itself ends with an empty field, every line
-// may hold as many fields as the heading, those after the 46th empty. Such a line, or a short one,
-// could also be a line whose figure a comma split: when its own fields show that split (two of its
-// fields from the commission to the amount written as one unquoted grouped figure, "-1,234.56",
-// with the amount pushed on into field 16 or split itself), it is refused as well, the figure
-// quoted as the file writes it. A line that ends before its amount (field 15) is refused: its
-// writer put the amount on the next line, and it is never read as 0. A line holding lone LFs is
-// read as the lines between them.
+// A line without a date, or whose date (or second date) is no day, adds no row: it is reported and
+// the reading goes on. So does a line whose amount, quantity or commission is no number as a whole:
+// a number is never the leading part of its text ("12,5x" is no 12, "4,5" no 4); a line that
+// leaves out a figure its type must write (StatementRows::Requires: a buy, sale or reinvestment
+// its amount and quantity, a split, closure, transfer of shares or dividend paid in shares
+// neither, any other type its amount); a line that ends before its amount (field 15), whose writer
+// put the amount on the next line; and a line of more than 46 fields, whose fields would be read
+// shifted (an unquoted "-1,234.56" is two fields). The heading line decides whether a line may end
+// with a comma: when the heading itself ends with an empty field, every line may hold as many
+// fields as the heading, those after the 46th empty. Such a line, or a short one, could also be a
+// line whose figure a comma split: where the fields its figures stand in show that split (its
+// amount written as one unquoted grouped figure over fields 15 and 16, "-1,234.56"; or, with its
+// amount field blank, its commission or quantity over two fields), it is refused as well, the
+// figure quoted as the file writes it. A field the reader does not read (the price in 14, field 16
+// and on) never decides whether a line is read. A record a lone LF broke in two is refused whole.
 //
 // Life of one file: the driver calls BeginBaaFile, then hands on the heading line (whatever account
 // the download is for) and the lines of the download's account.

@@ -89,6 +89,10 @@ std::optional<std::string> sharesOf(std::int16_t position, const std::string& qu
                                     [line = r.text()] { return std::string(line); });
 }
 
+// A record's amount field as its cell takes it: a blank field (a record whose code moves no money)
+// is 0, as the register and the unposted file take it.
+std::string amountText(std::string_view field) { return blank(field) ? std::string("0") : std::string(field); }
+
 // The position of a 104-character record's transaction word; 0 for a word the table does not hold.
 std::int16_t csWordPosition(std::string_view word);
 
@@ -110,19 +114,29 @@ void readFixedRecord(std::string_view line) {
   if (blank(line)) return;
   const std::string_view date = r.field(13, 18);
   if (StatementRows::RowDateMissing(date, line)) return;
+  const auto record = [line] { return std::string(line); };
   // A record that ends before its amount holds none: a writer that broke the line there put the
-  // figure on the next one. It is never read as 0; a blank amount field is written as such.
+  // figure on the next one. It is never read as 0.
   if (r.length() < 32) {
-    StatementRows::ReportUnreadNumber("amount", [line] { return std::string(line); });
+    StatementRows::ReportUnreadNumber("amount", record);
     return;
   }
-  if (!numbersReadWhole(r, {{"amount", r.field(32, 43)},
-                            {"quantity", r.field(52, 63)},
-                            {"commission", r.field(72, 80)}}))
-    return;
+  // The settlement date stands at 82-87 between blanks (81 and 88; a line ending at 87 needs no
+  // blank after it); without one the record's date serves.
+  std::string_view settled = date;
+  if (r.blankAt(81) && (r.blankAt(88) || r.length() == 87)) {
+    const std::string_view second = r.field(82, 87);
+    if (StatementRows::RowDateUnread(second, record)) return;
+    if (!blank(second)) settled = second;
+  }
+  const std::string_view amount = r.field(32, 43), quantity = r.field(52, 63);
+  if (!numbersReadWhole(r, {{"amount", amount}, {"quantity", quantity}, {"commission", r.field(72, 80)}})) return;
   const std::string code = kv::LCase(kind);
-  const std::optional<std::string> shares = sharesOf(TransactionCodes::TrnTypePosition(code),
-                                                     std::string(r.field(52, 63)), r.field(23, 31), r.field(44, 50), r);
+  const std::int16_t position = TransactionCodes::TrnTypePosition(code);
+  // A figure the record's code must write, left blank, is never read as 0 (StatementRows::Requires).
+  if (!StatementRows::RequiredFiguresWritten(StatementRows::RequiredByCode(position), amount, quantity, record)) return;
+  const std::optional<std::string> shares =
+      sharesOf(position, std::string(quantity), r.field(23, 31), r.field(44, 50), r);
   if (!shares) return;
   StatementRows::AppendRegisterRow();
   SetGridCellText(col::Account, std::string(r.field(1, 8)));
@@ -130,18 +144,11 @@ void readFixedRecord(std::string_view line) {
   SetGridCellMmddyyDate(col::Date2, date);
   SetGridCellText(col::SecId, std::string(r.field(20, 21)));
   SetGridCellText(col::CheckNo, trimmed(r.field(23, 31)));
-  SetGridCellText(col::Amount, std::string(r.field(32, 43)));
+  SetGridCellText(col::Amount, amountText(amount));
   SetGridCellText(col::Name, trimmed(r.field(44, 50)));
   SetGridCellText(col::Shares, *shares);
   SetGridCellText(col::Bank, std::string(r.field(64, 70)));
   SetGridCellText(col::Commission, std::string(r.field(72, 80)));
-  // The settlement date stands at 82-87 between blanks (81 and 88; a line ending at 87 needs no
-  // blank after it); without one the record's date serves.
-  std::string_view settled = date;
-  if (r.blankAt(81) && (r.blankAt(88) || r.length() == 87)) {
-    const std::string_view second = r.field(82, 87);
-    if (!blank(second)) settled = second;
-  }
   SetGridCellMmddyyDate(col::Date, settled);
   SetGridCellText(col::FitId, std::string(r.field(89, 89)));
   SetGridCellText(col::Source, "");
@@ -157,13 +164,15 @@ void readCs104(std::string_view line) {
   const std::string_view date = r.field(10, 15);
   if (StatementRows::RowDateMissing(date, line)) return;
   const std::string_view second = r.field(87, 97);
-  if (!numbersReadWhole(r, {{"amount", r.field(34, 45)},
-                            {"quantity", r.field(54, 64)},
-                            {"commission", r.field(66, 74)},
+  const std::string_view amount = r.field(34, 45), quantity = r.field(54, 64);
+  if (!numbersReadWhole(r, {{"amount", amount}, {"quantity", quantity}, {"commission", r.field(66, 74)},
                             {"amount", second}}))
     return;
-  const std::optional<std::string> shares =
-      sharesOf(csWordPosition(r.field(17, 19)), std::string(r.field(54, 64)), r.field(24, 32), r.field(47, 52), r);
+  const std::int16_t position = csWordPosition(r.field(17, 19));
+  if (!StatementRows::RequiredFiguresWritten(StatementRows::RequiredByCode(position), amount, quantity,
+                                             [line] { return std::string(line); }))
+    return;
+  const std::optional<std::string> shares = sharesOf(position, std::string(quantity), r.field(24, 32), r.field(47, 52), r);
   if (!shares) return;
   StatementRows::AppendRegisterRow();
   SetGridCellText(col::Account, std::string(r.field(1, 8)));
@@ -171,7 +180,7 @@ void readCs104(std::string_view line) {
   SetGridCellText(col::Code, CsTransactionCode(r.field(17, 19)));
   SetGridCellText(col::SecId, std::string(r.field(21, 22)));
   SetGridCellText(col::CheckNo, trimmed(r.field(24, 32)));
-  SetGridCellText(col::Amount, std::string(r.field(34, 45)));
+  SetGridCellText(col::Amount, amountText(amount));
   SetGridCellText(col::Name, trimmed(r.field(47, 52)));
   SetGridCellText(col::Shares, *shares);
   SetGridCellText(col::Commission, std::string(r.field(66, 74)));
@@ -209,12 +218,16 @@ std::int16_t csWordPosition(std::string_view word) {
 
 void ReadFixedRecordLine(std::string_view line, bool& /*StopFlag*/) {
   std::string buffer;
-  StatementRows::ForEachLfLine(StatementRows::LineAsUtf8(line, buffer), readFixedRecord);
+  line = StatementRows::LineAsUtf8(line, buffer);
+  if (StatementRows::RecordBrokenByLineFeed(line)) return;
+  readFixedRecord(line);
 }
 
 void ReadCs104Line(std::string_view line, bool& /*StopFlag*/) {
   std::string buffer;
-  StatementRows::ForEachLfLine(StatementRows::LineAsUtf8(line, buffer), readCs104);
+  line = StatementRows::LineAsUtf8(line, buffer);
+  if (StatementRows::RecordBrokenByLineFeed(line)) return;
+  readCs104(line);
 }
 
 std::string CsTransactionCode(std::string_view word) {

@@ -6,12 +6,14 @@
 // line does not reach is empty.
 // Owns nothing; rows go into the register grid through the row helpers.
 //
-// A record without a date adds no row: it is reported and the reading goes on (a blank line is
-// passed over). So does a record whose amount, quantity or commission field (or second amount)
-// holds no number as a whole: blanks around the number, or a blank field, are as a fixed column
-// writes them, but "12,5x" or "4,5" is never read as its leading digits; and a record that ends
-// before its amount (position 32), whose amount its writer put on the next line. A line holding
-// lone LFs is read as the lines between them.
+// A record without a date, or whose date (or second date) is no day, adds no row: it is reported
+// and the reading goes on (a blank line is passed over). So does a record whose amount, quantity or
+// commission field (or second amount) holds no number as a whole: blanks around the number, or a
+// blank field, are as a fixed column writes them, but "12,5x" or "4,5" is never read as its leading
+// digits; a record that ends before its amount (position 32), whose amount its writer put on the
+// next line; and one whose code must write a figure it leaves blank (StatementRows::RequiredByCode:
+// a buy or sale its amount and quantity, money its amount). A blank amount a record may leave out
+// is 0. A record a lone LF broke in two is refused whole.
 #pragma once
 
 #include <string>

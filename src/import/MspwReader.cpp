@@ -295,6 +295,29 @@ using namespace TransactionCodes::pos;
 constexpr std::string_view kReceivingBuys[] = {"PURCHASE", "INCOME REINVESTMENT", "SECURITY RECEIVED",
                                                "SECURITY JOURNAL RECEIVED"};
 
+// The descriptions that move securities without money: splits, spin-offs, stock dividends, name
+// changes, exchanges, securities received, delivered, journaled or set up, and options expired.
+// Their amount may be left out, as their shares may (a split's shares are its own figure).
+constexpr std::string_view kSecuritiesOnly[] = {
+    "DEBIT REVERSE SPLIT", "DEBIT SPIN", "DEBIT SPLIT", "DEBIT STOCK DIVIDEND", "EXCHANGED", "EXCHANGED-IN",
+    "LONG NAMECHG IN", "REVERSE SPLIT", "SECURITY JOURNAL RECEIVED", "SECURITY JOURNAL SHORT RECEIVED",
+    "SECURITY RECEIVED", "SHORT SECURITY RECEIVED", "SHT NAMECHG IN", "SPIN", "SPIN-OFF", "STOCK DIVIDEND",
+    "STOCK SPLIT", "SETUP HOLDING", "SETUP SHORT HOLDING", "TRANSFER HOLDING", "TRANSFER SHORT HOLDING",
+    "DEBIT EXCHANGED", "EXPIRED", "LONG NAMECHG OUT", "SECURITY WITHDRAWAL", "SHT NAMECHG OUT",
+    "EXPIRE WRITE OPTION", "DELIVERY OUT", "SECURITY JOURNAL SHORT WITHDRAWAL", "SECURITY JOURNAL WITHDRAWAL",
+    "SHORT SECURITY WITHDRAWAL"};
+
+// The figures the line must write by its description (StatementRows::Requires): a move of
+// securities without money and a description the table does not hold (position 0) nothing, any
+// other as its code says (a trade its amount and shares, money its amount).
+StatementRows::Requires requiredFigures(std::string_view description, std::int16_t position) {
+  if (position == 0) return StatementRows::Requires::Nothing;
+  const std::string upper = kv::UCase(description);
+  for (std::string_view securities : kSecuritiesOnly)
+    if (securities == upper) return StatementRows::Requires::Nothing;
+  return StatementRows::RequiredByCode(position);
+}
+
 // What the description's code says of the line's shares.
 TransactionCodes::SharesSign sharesSign(std::string_view description, std::int16_t position) {
   if (position != Buy) return TransactionCodes::SharesSignOf(position);
@@ -319,7 +342,9 @@ void tabAmount(int col, std::string_view field, double value, std::int16_t& posi
       return;
     }
   }
-  StatementRows::SetGridCellText(col, std::string(field));
+  // A figure left out (a move of securities writes none) is 0, as the register and the unposted
+  // file take it.
+  StatementRows::SetGridCellText(col, StatementRows::BlankFigure(field) ? std::string("0") : std::string(field));
 }
 
 void readLine(std::string_view line) {
@@ -337,10 +362,15 @@ void readLine(std::string_view line) {
     StatementRows::ReportUnreadNumber("amount", record);
     return;
   }
+  const std::string_view settled = fields[3];
+  if (StatementRows::RowDateUnread(settled == "//" ? std::string_view() : settled, record)) return;
   const std::optional<double> amount = StatementRows::RowNumber("amount", fields[5], record);
   if (!amount || !StatementRows::RowNumber("quantity", fields[6], record)) return;
   const std::string_view description = fields[2];
   std::int16_t position = transactionPosition(description);
+  // A figure the line's kind must write and leaves blank is never read as 0.
+  if (!StatementRows::RequiredFiguresWritten(requiredFigures(description, position), fields[5], fields[6], record))
+    return;
   const std::optional<std::string> shares =
       StatementRows::RowQuantity(sharesSign(description, position), std::string(fields[6]),
                                  StatementRows::TickerOrName(fields[7], fields[8]), record);
@@ -350,7 +380,7 @@ void readLine(std::string_view line) {
   using StatementRows::SetGridCellText;
   SetGridCellText(col::Account, MspwLineAccount(line));
   const std::string securityType = MsSecurityType(fields[9]);
-  tabDate(col::Date2, fields[3]);
+  tabDate(col::Date2, settled);
   tabDate(col::Date, date);
   tabAmount(col::Amount, fields[5], *amount, position);
   SetGridCellText(col::Shares, *shares);
@@ -369,7 +399,9 @@ void readLine(std::string_view line) {
 
 void ReadMspwLine(std::string_view line, bool& /*StopFlag*/) {
   std::string buffer;
-  StatementRows::ForEachLfLine(StatementRows::LineAsUtf8(line, buffer), readLine);
+  line = StatementRows::LineAsUtf8(line, buffer);
+  if (StatementRows::RecordBrokenByLineFeed(line)) return;
+  readLine(line);
 }
 
 std::string MspwLineAccount(std::string_view line) {

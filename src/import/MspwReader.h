@@ -3,11 +3,13 @@
 // transaction descriptions into codes and its security-class descriptions into two-letter
 // security types. Owns nothing; rows go into the register grid through the row helpers.
 //
-// A line without a date (field 4 empty or "//") adds no row: it is reported and the reading goes
-// on. So does a line whose amount (field 5) or quantity (field 6) is no number as a whole ("$" and
-// parentheses for a negative amount are read; "12,5x" is no 12), and a line that ends before its
-// amount, whose writer put it on the next line. A line holding lone LFs is read as the lines
-// between them.
+// A line without a date (field 4 empty or "//"), or whose date (field 4, or field 3) is no day,
+// adds no row: it is reported and the reading goes on. So does a line whose amount (field 5) or
+// quantity (field 6) is no number as a whole ("$" and parentheses for a negative amount are read;
+// "12,5x" is no 12), a line that ends before its amount, whose writer put it on the next line, and
+// one that leaves blank a figure its description must write (StatementRows::Requires: a purchase or
+// sale its amount and quantity, a move of securities without money, a split among them, neither,
+// any other its amount). A record a lone LF broke in two is refused whole.
 #pragma once
 
 #include <string>

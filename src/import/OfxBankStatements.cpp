@@ -234,7 +234,9 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
       rec_.Row.date.clear();
       return;
     case LedgerBalEnd:
-      sink_.StatementBalance(rec_.Row.date, rec_.Row.amount, mark_);
+      // A balance without its figure is none the summary could reconcile with: the user is told.
+      if (StatementRows::BlankFigure(rec_.Row.amount)) sink_.StatementBalanceMissing();
+      else sink_.StatementBalance(rec_.Row.date, rec_.Row.amount, mark_);
       rec_.InLedgerBal = false;
       return;
     default:
@@ -281,7 +283,6 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
       return;
     case TrnAmt:
       AssignValue(rec_.Row.amount, value);
-      rec_.Row.amountTagged = true;
       return;
     case TrnType:
       AssignValue(rec_.Row.trnType, value);
@@ -313,7 +314,6 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
 void OfxBankReader::clearTransaction() {
   rec_.Row.date.clear();
   rec_.Row.amount.clear();
-  rec_.Row.amountTagged = false;
   rec_.Row.memo.clear();
   rec_.Row.name.clear();
   rec_.Row.trnType.clear();
@@ -345,8 +345,9 @@ class RegisterSink final : public OfxBankSink {
   void StatementBalance(const std::string& date, const std::string& amount, DecimalMarks::Mark mark) override {
     ShowStatementBalance(date, amount, mark);
   }
-  void StatementStartDate(const std::string& date) override { SetStatementStartDate(date); }
-  void StatementEndDate(const std::string& date) override { SetStatementEndDate(date); }
+  void StatementBalanceMissing() override { ShowStatementBalanceMissing("<BALAMT>"); }
+  void StatementStartDate(const std::string& date) override { TakeStatementStartDate(date); }
+  void StatementEndDate(const std::string& date) override { TakeStatementEndDate(date); }
 };
 
 RegisterSink registerSink;
@@ -387,22 +388,18 @@ void AddOfxBankRow(const OfxBankRow& row) {
   const std::string date = StatementDates::OfxDateToMmddyyyy(row.date);
   const auto text = [&] { return recordText(row); };
   if (StatementRows::RowDateMissing(date, text)) return;
-  // A <TRNAMT> without its figure (a bank that wrote it on the next line, or not at all) is never
+  // A transaction without its <TRNAMT> figure (none, or one a bank wrote on the next line) is never
   // read as 0: the figure is not in the file.
-  if (row.amountTagged && StatementRows::BlankFigure(row.amount)) {
-    StatementRows::ReportUnreadNumber("amount", text);
-    return;
-  }
+  if (!StatementRows::RequiredFiguresWritten(StatementRows::Requires::Amount, row.amount, {}, text)) return;
   const std::optional<std::string> amount =
       StatementRows::RowNumberByMark("amount", row.amount, row.mark, DecimalMarks::Unmarked::BothDecimal, text);
   if (!amount) return;
   StatementRows::AppendRegisterRow();
-  static const std::string zero = "0";
   using namespace Register;
   StatementRows::FillAppendedRow({{col::Account, row.acctId},
                                  {col::Code, row.trnType},
                                  {col::Date, date},
-                                 {col::Amount, amount->empty() ? zero : *amount},
+                                 {col::Amount, *amount},
                                  {col::Name, row.name},
                                  {col::Comment, row.memo},
                                  {col::FitId, row.fitId},
@@ -411,22 +408,67 @@ void AddOfxBankRow(const OfxBankRow& row) {
                                  {col::RefNo, row.refNum}});
 }
 
+namespace {
+
+// No balance kept, and the user told why (`what` says what of it cannot be read).
+void refuseStatementBalance(const std::string& what) {
+  Register::SetStatementBalance("", "");
+  kv::MsgBox(what +
+                 "\r\n\r\nThe Transaction Summary shows no statement balance for this file. Compare its New "
+                 "Balance with the balance your bank or broker reports.",
+             kv::mb::OKOnly | kv::mb::Exclamation);
+}
+
+// Set when a date of the statement period was no day: the period stays empty until it is set again.
+bool periodRefused = false;
+
+void takePeriodDate(std::string& kept, const std::string& text) {
+  if (periodRefused && !text.empty()) return;
+  if (StatementDates::StatementDateReads(text)) {
+    kept = text;
+    periodRefused = false;
+    return;
+  }
+  statementStart.clear();
+  statementEnd.clear();
+  periodRefused = true;
+  kv::MsgBox("The statement period in the file cannot be read: " + text +
+                 "\r\n\r\nThe Transaction Summary shows no statement period for this file.",
+             kv::mb::OKOnly | kv::mb::Exclamation);
+}
+
+}  // namespace
+
 void ShowStatementBalance(const std::string& date, const std::string& written, DecimalMarks::Mark fileMark) {
+  // The summary shows the balance as of its date: a date that is no day would stop it.
+  if (!StatementDates::StatementDateReads(date)) {
+    refuseStatementBalance("The date of the statement balance in the file cannot be read: " + date);
+    return;
+  }
   const std::optional<std::string> amount =
       StatementRows::NumberByMark("amount", written, fileMark, DecimalMarks::Unmarked::BothDecimal);
   if (amount) {
     Register::SetStatementBalance(date, *amount);
     return;
   }
-  Register::SetStatementBalance("", "");
-  kv::MsgBox("The statement balance in the file cannot be read: " + written +
-                 "\r\n\r\nThe Transaction Summary shows no statement balance for this file. Compare its New "
-                 "Balance with the balance your bank or broker reports.",
-             kv::mb::OKOnly | kv::mb::Exclamation);
+  refuseStatementBalance("The statement balance in the file cannot be read: " + written);
 }
 
-void SetStatementStartDate(const std::string& text) { statementStart = text; }
-void SetStatementEndDate(const std::string& text) { statementEnd = text; }
+void ShowStatementBalanceMissing(std::string_view tag) {
+  refuseStatementBalance("The statement balance in the file cannot be read: its " + std::string(tag) +
+                         " holds no figure.");
+}
+
+void SetStatementStartDate(const std::string& text) {
+  statementStart = text;
+  periodRefused = false;
+}
+void SetStatementEndDate(const std::string& text) {
+  statementEnd = text;
+  periodRefused = false;
+}
+void TakeStatementStartDate(const std::string& text) { takePeriodDate(statementStart, text); }
+void TakeStatementEndDate(const std::string& text) { takePeriodDate(statementEnd, text); }
 std::string GetStatementStartDate() { return statementStart; }
 std::string GetStatementEndDate() { return statementEnd; }
 
@@ -436,6 +478,7 @@ void reset() {
   file.End();
   statementStart.clear();
   statementEnd.clear();
+  periodRefused = false;
   suppressTagMessages = false;
 }
 

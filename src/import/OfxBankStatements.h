@@ -15,9 +15,11 @@
 //               balance; a non-matching <ACCTID> or <OFX> goes back to unmatched
 //   finished  - Finish() ends the last line; EndedWhole() tells whether the file's last <OFX>
 //               was closed (a download cut short ends inside it)
-// A transaction without a posted date adds no row: it is reported and the reading goes on. So
-// does one whose <TRNAMT> its line leaves without a figure: a value is never read across a line
-// end, and a figure never read is never taken as 0.
+// A transaction without a posted date, or whose date is no day, adds no row: it is reported and
+// the reading goes on. So does one without its <TRNAMT> figure (no such tag, or one its line leaves
+// without a figure: a value is never read across a line end): a figure never read is never taken
+// as 0. A balance without its <BALAMT> figure, and a date of the statement period or of the
+// balance that is no day, are told: the summary shows none.
 //
 // The program's reader writes into the register grid: the load driver calls BeginOfxBankFile at
 // the start of each OFX file, hands it the file line by line (ReadOfxBankLine) or in pieces
@@ -38,7 +40,6 @@ namespace OfxBankStatements {
 struct OfxBankRow {
   std::string acctId, trnType, date, amount, name, memo, org, checkNum, refNum, fitId;
   DecimalMarks::Mark mark = DecimalMarks::Mark::Unknown;
-  bool amountTagged = false;  // the transaction holds a <TRNAMT>, with its figure or without
 };
 
 // Where the reader's results go.
@@ -48,6 +49,8 @@ class OfxBankSink {
   virtual void AddRow(const OfxBankRow& row) = 0;
   // The balance as the file writes it, to be read by the file's decimal mark.
   virtual void StatementBalance(const std::string& date, const std::string& amount, DecimalMarks::Mark mark) = 0;
+  // A balance aggregate that closed without its figure.
+  virtual void StatementBalanceMissing() {}
   virtual void StatementStartDate(const std::string& date) = 0;
   virtual void StatementEndDate(const std::string& date) = 0;
 };
@@ -115,11 +118,11 @@ void ReadOfxBankPiece(std::string_view bytes, bool& AccountFoundFlag);
 bool EndOfxBankFile(bool& AccountFoundFlag);
 
 // Appends the row to the register: columns 1 account, 2 code, 3 date, 5 check number,
-// 6 reference number, 7 amount ("0" when the row has no <TRNAMT>; read by the row's mark), 8 name,
-// 10 bank (ORG), 13 FITID, 14 comment. A row without a date, or whose amount goes against the
-// file's mark or does not read, is reported as the file writes it and not added; so is a row whose
-// <TRNAMT> its line leaves without a figure (a figure on the next line is never read: it is no
-// value of the tag).
+// 6 reference number, 7 amount (read by the row's mark), 8 name, 10 bank (ORG), 13 FITID,
+// 14 comment. A row without a date or whose date is no day, or whose amount is left out, goes
+// against the file's mark or does not read, is reported as the file writes it and not added: a
+// <TRNAMT> its line leaves without a figure has none (a figure on the next line is never read: it
+// is no value of the tag).
 void AddOfxBankRow(const OfxBankRow& row);
 // Keeps the statement balance for the summary's reconcile block: its date (DTASOF) as the file
 // writes it, and its amount (BALAMT, AVAILCASH) read by the file's decimal mark as the rows'
@@ -130,14 +133,34 @@ void AddOfxBankRow(const OfxBankRow& row);
 //
 //   The Transaction Summary shows no statement balance for this file. Compare its New Balance with
 //   the balance your bank or broker reports.
+// So is a balance whose date is no day (StatementDates::StatementDateReads):
+//   The date of the statement balance in the file cannot be read: 20260431
+//
+//   The Transaction Summary shows no statement balance for this file. ...
 // The load driver calls it with two empty texts before it reads a file.
 void ShowStatementBalance(const std::string& date, const std::string& written,
                           DecimalMarks::Mark fileMark = DecimalMarks::Mark::Unknown);
+// A balance aggregate that closed without its figure (tag "<BALAMT>", "<AVAILCASH>": none, or one
+// its line leaves without a figure): no balance is kept, and the user is told
+//   The statement balance in the file cannot be read: its <BALAMT> holds no figure.
+//
+//   The Transaction Summary shows no statement balance for this file. ...
+void ShowStatementBalanceMissing(std::string_view tag);
 
 // The statement period as sent (raw OFX dates); cleared by the load driver before each load and
 // by every <OFX>.
 void SetStatementStartDate(const std::string& text);
 void SetStatementEndDate(const std::string& text);
+// A statement's DTSTART or DTEND as a reader takes it. A date that is no day is none the summary
+// could show (StatementDates::StatementDateReads): the user is told, with the date as the file
+// writes it,
+//   The statement period in the file cannot be read: 20260431
+//
+//   The Transaction Summary shows no statement period for this file.
+// and the period is kept empty, its other date too, until it is set again (SetStatementStartDate,
+// SetStatementEndDate: the next statement's <OFX>, the next load). An empty text clears the date.
+void TakeStatementStartDate(const std::string& text);
+void TakeStatementEndDate(const std::string& text);
 std::string GetStatementStartDate();
 std::string GetStatementEndDate();
 

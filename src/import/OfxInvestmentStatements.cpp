@@ -53,7 +53,7 @@ enum Tag : int {
   Other, Ofx, BrokerId, AcctId, DtAsOf, InvTranList, InvTranListEnd, SecList, SecListEnd, InvBal, DtStart,
   DtStartEnd, DtEnd, DtEndEnd, IncomeType, BuyType, SellType, OptBuyType, OptSellType, Commission, DtTrade,
   Total, TrnAmt, Units, TferAction, TrnType, CheckNum, DtSettle, DtPosted, Memo, Name, SecId, SecIdEnd, UniqueId,
-  Ticker, SecName, UnitPrice, AvailCash, OfxEnd,
+  Ticker, SecName, UnitPrice, AvailCash, OfxEnd, InvBalEnd,
   InfoOpen = 50,   // + the entry's index in kInfos
   InfoClose = 60,
   AggOpen = 100,   // + Aggregate
@@ -78,7 +78,7 @@ class TagIndex {
         {"TFERACTION", TferAction}, {"TRNTYPE", TrnType}, {"CHECKNUM", CheckNum}, {"DTSETTLE", DtSettle},
         {"DTPOSTED", DtPosted}, {"MEMO", Memo}, {"NAME", Name}, {"SECID", SecId}, {"/SECID", SecIdEnd},
         {"UNIQUEID", UniqueId}, {"TICKER", Ticker}, {"SECNAME", SecName}, {"UNITPRICE", UnitPrice},
-        {"AVAILCASH", AvailCash}};
+        {"AVAILCASH", AvailCash}, {"/INVBAL", InvBalEnd}};
     for (const auto& [name, id] : fixed) add(tag("<", name), id);
     for (std::size_t i = 0; i < kInfos.size(); ++i) {
       add(tag("<", kInfos[i]), InfoOpen + static_cast<int>(i));
@@ -206,6 +206,21 @@ std::int16_t transactionPosition(int aggregate, const OfxInvRecord& r, std::stri
     }
     default:
       return 0;
+  }
+}
+
+// The figures a transaction's kind must write, as OFX writes them: a trade its total and units; a
+// transfer, an option's closure and a journal of securities move units alone and a split writes
+// its own (old and new units), so they need neither; every other kind its total.
+StatementRows::Requires requiredFigures(int aggregate) {
+  switch (aggregate) {
+    case BuyDebt: case BuyMf: case BuyOpt: case BuyOther: case BuyStock: case Reinvest:
+    case SellDebt: case SellMf: case SellOpt: case SellOther: case SellStock:
+      return StatementRows::Requires::AmountAndShares;
+    case Transfer: case ClosureOpt: case JrnlSec: case Split:
+      return StatementRows::Requires::Nothing;
+    default:
+      return StatementRows::Requires::Amount;
   }
 }
 
@@ -354,33 +369,28 @@ void OfxInvestmentReader::handle(int id, std::string_view tag, std::string_view 
     AssignValue(rec_.Total, value);
     OfxBankStatements::ShowStatementBalance(rec_.AsOfDate, rec_.Total, mark_);
     rec_.InInvBal = false;
+  } else if (rec_.InInvBal && id == InvBalEnd) {
+    // The balance closed without its figure (none, or none on the line after its tag either).
+    OfxBankStatements::ShowStatementBalanceMissing("<AVAILCASH>");
+    rec_.InInvBal = false;
   }
 }
 
 void OfxInvestmentReader::onTransactionListTag(int id, std::string_view tag, std::string_view value) {
   OfxInvRecord& r = rec_;
   switch (id) {
-    case DtStart: OfxBankStatements::SetStatementStartDate(DecodedValue(value)); return;
-    case DtEnd: OfxBankStatements::SetStatementEndDate(DecodedValue(value)); return;
+    case DtStart: OfxBankStatements::TakeStatementStartDate(DecodedValue(value)); return;
+    case DtEnd: OfxBankStatements::TakeStatementEndDate(DecodedValue(value)); return;
     case DtStartEnd: case DtEndEnd: return;
     case IncomeType: AssignValue(r.IncomeType, value); return;
     case BuyType: AssignValue(r.BuyType, value); return;
     case SellType: AssignValue(r.SellType, value); return;
     case OptBuyType: AssignValue(r.OptBuyType, value); return;
     case OptSellType: AssignValue(r.OptSellType, value); return;
-    case Commission:
-      AssignValue(r.Commission, value);
-      r.CommissionTagged = true;
-      return;
+    case Commission: AssignValue(r.Commission, value); return;
     case DtTrade: AssignValue(r.TradeDate, value); return;
-    case Total: case TrnAmt:
-      AssignValue(r.Total, value);
-      r.TotalTagged = true;
-      return;
-    case Units:
-      AssignValue(r.Units, value);
-      r.UnitsTagged = true;
-      return;
+    case Total: case TrnAmt: AssignValue(r.Total, value); return;
+    case Units: AssignValue(r.Units, value); return;
     case TferAction: AssignValue(r.TferAction, value); return;
     case TrnType: AssignValue(r.TrnType, value); return;
     case CheckNum: AssignValue(r.CheckNum, value); return;
@@ -424,7 +434,6 @@ void OfxInvestmentReader::openTransaction(std::string_view tag, bool aggregate) 
                              &r.Name, &r.IncomeType, &r.TrnType, &r.TferAction, &r.CheckNum, &r.BuyType, &r.SellType,
                              &r.OptBuyType, &r.OptSellType})
     field->clear();
-  r.TotalTagged = r.UnitsTagged = r.CommissionTagged = false;
   r.InTrn = true;
   r.LastTrnTag.assign(tag.data(), tag.size());
 }
@@ -442,15 +451,15 @@ void OfxInvestmentReader::closeTransaction(int aggregate, std::string_view tag) 
   row_.checkNum = r.CheckNum;
   row_.written = {r.Total, r.Units, r.Commission};
   const auto text = [this] { return recordText(row_); };
+  // A figure its kind must write that the file leaves out (no tag, or nothing on its line nor on
+  // the next) refuses the transaction when its row is added: 0 was never written.
+  row_.needs = requiredFigures(aggregate);
   // The figures read by the file's decimal mark: one written against it refuses the transaction,
-  // which is never read as another number. So does a figure's tag without its figure (nothing on
-  // its line nor on the next): its figure is not in the file, and 0 was never written.
-  for (const auto& [what, written, read, tagged] :
-       {std::tuple{"amount", &r.Total, &row_.total, r.TotalTagged},
-        std::tuple{"quantity", &r.Units, &row_.units, r.UnitsTagged},
-        std::tuple{"commission", &r.Commission, &row_.commission, r.CommissionTagged}}) {
-    if ((tagged && StatementRows::BlankFigure(*written)) ||
-        DecimalMarks::AgainstFileMark(*written, mark_, StatementRows::FigureOf(what),
+  // which is never read as another number.
+  for (const auto& [what, written, read] : {std::tuple{"amount", &r.Total, &row_.total},
+                                           std::tuple{"quantity", &r.Units, &row_.units},
+                                           std::tuple{"commission", &r.Commission, &row_.commission}}) {
+    if (DecimalMarks::AgainstFileMark(*written, mark_, StatementRows::FigureOf(what),
                                       DecimalMarks::Unmarked::BothDecimal)) {
       StatementRows::ReportUnreadNumber(what, text);
       r.InTrn = false;
@@ -476,9 +485,8 @@ void OfxInvestmentReader::closeTransaction(int aggregate, std::string_view tag) 
     return;
   }
   row_.units = *StatementRows::RowQuantity(sign, row_.units, {}, text);
-  addRow(row_);
-  // A reinvestment is the income and the purchase it paid for.
-  if (aggregate == Reinvest) {
+  // A reinvestment is the income and the purchase it paid for: both rows, or neither.
+  if (addRow(row_) && aggregate == Reinvest) {
     row_.code = code(Buy);
     addRow(row_);
   }
@@ -486,9 +494,10 @@ void OfxInvestmentReader::closeTransaction(int aggregate, std::string_view tag) 
   r.LastTrnTag.assign(tag.data(), tag.size());
 }
 
-void OfxInvestmentReader::addRow(const OfxInvRow& row) {
+bool OfxInvestmentReader::addRow(const OfxInvRow& row) {
   const std::int32_t added = AddOfxInvestmentRow(row);
   if (added > 0 && securityIndexBuilt_ && !row.uniqueId.empty()) rowsBySecurity_[row.uniqueId].push_back(added);
+  return added > 0;
 }
 
 void OfxInvestmentReader::onSecurityListTag(int id, std::string_view value) {
@@ -570,8 +579,11 @@ bool EndOfxInvestmentFile(bool& AccountFoundFlag) { return file.Finish(AccountFo
 
 std::int32_t AddOfxInvestmentRow(const OfxInvRow& row) {
   const std::string settleDate = StatementDates::OfxDateToMmddyyyy(row.settleDate);
-  if (StatementRows::RowDateMissing(settleDate, [&] { return recordText(row); })) return 0;
+  const std::string tradeDate = StatementDates::OfxDateToMmddyyyy(row.tradeDate);
   const auto text = [&] { return recordText(row); };
+  if (StatementRows::RowDateMissing(settleDate, text) || StatementRows::RowDateUnread(tradeDate, text) ||
+      !StatementRows::RequiredFiguresWritten(row.needs, row.written.total, row.written.units, text))
+    return 0;
   if (!StatementRows::RowNumbersRead(
           {{"amount", row.total}, {"quantity", row.units}, {"commission", row.commission}}, text))
     return 0;
@@ -580,7 +592,7 @@ std::int32_t AddOfxInvestmentRow(const OfxInvRow& row) {
   StatementRows::SetGridCellText(col::Account, row.acctId);
   StatementRows::SetGridCellText(col::Code, row.code);
   StatementRows::SetGridCellText(col::Date, settleDate);
-  StatementRows::SetGridCellDate(col::Date2, row.tradeDate);
+  StatementRows::SetGridCellText(col::Date2, tradeDate);
   StatementRows::SetGridCellAmount(col::Amount, row.total);
   StatementRows::SetGridCellTextOrZero(col::Shares, row.units);
   StatementRows::SetGridCellText(col::RefNo, row.uniqueId);

@@ -21,13 +21,19 @@
 //   finished     - Finish() ends the last line; EndedWhole() tells whether the file's last
 //                  <OFX> was closed (a download cut short ends inside it)
 // A figure's tag that ends its line without its figure takes the next line's text before its first
-// "<" (a tag alone on its line too, as <TOTAL> on one line and 12.50 on the next), and a tag that
-// gets no figure there either refuses its transaction: a figure never read is never taken as 0.
-// A transaction without a settlement or trade date adds no row: it is reported and the reading
-// goes on. So does one whose figures go against the file's decimal mark or do not read, and a
-// purchase of negative units, whose report waits for the end of the file, where the security list
-// has named its security. An error while handling a tag shows the error box: Retry handles the tag again,
-// Ignore goes on with the next tag, Abort leaves the rest of the line unread.
+// "<" (a tag alone on its line too, as <TOTAL> on one line and 12.50 on the next). A transaction
+// without a figure its kind must write (StatementRows::Requires: a buy, sale or reinvestment its
+// <TOTAL> and <UNITS>, income, expenses, bank and cash transactions their <TOTAL> or <TRNAMT>; a
+// transfer, an option's closure, a journal of securities or a split neither, as OFX writes them)
+// is refused: a figure never read is never taken as 0. A figure it need not write that is left out
+// or written empty (<COMMISSION></COMMISSION>, an income's <UNITS>) is none. A balance without its
+// <AVAILCASH> figure, and a date of the statement period or of the balance that is no day, are
+// told: the summary shows none. A transaction without a settlement or trade date, or whose date
+// (or trade date) is no day, adds no row: it is reported and the reading goes on. So does one whose
+// figures go against the file's decimal mark or do not read, and a purchase of negative units,
+// whose report waits for the end of the file, where the security list has named its security. An
+// error while handling a tag shows the error box: Retry handles the tag again, Ignore goes on with
+// the next tag, Abort leaves the rest of the line unread.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +44,7 @@
 #include <vector>
 
 #include "import/OfxTagReader.h"
+#include "import/StatementRows.h"
 
 namespace OfxInvestmentStatements {
 
@@ -50,6 +57,8 @@ struct OfxInvRow {
   struct Written {
     std::string total, units, commission;
   } written;
+  // The figures its kind must write (a buy its total and units, ...): one left out refuses the row.
+  StatementRows::Requires needs = StatementRows::Requires::Nothing;
 };
 
 // The reader's state, kept from tag to tag.
@@ -65,9 +74,6 @@ struct OfxInvRecord {
   std::string Units, Commission, TradeDate, Memo, Name, UniqueId, TrnType, IncomeType, LastTrnTag, TferAction,
       CheckNum, BuyType, SellType, OptBuyType, OptSellType;
   std::string Ticker, SecName, UnitPrice;  // of the security-list entry being read
-  // The open transaction holds a TOTAL (or TRNAMT), UNITS, COMMISSION tag: one whose figure the
-  // file leaves out refuses the transaction.
-  bool TotalTagged = false, UnitsTagged = false, CommissionTagged = false;
 };
 
 class OfxInvestmentReader : private OfxTagReader::OfxTagHandler {
@@ -96,7 +102,8 @@ class OfxInvestmentReader : private OfxTagReader::OfxTagHandler {
   // aggregate: opened by a transaction aggregate's tag (else by a tag the reader does not know).
   void openTransaction(std::string_view tag, bool aggregate);
   void closeTransaction(int aggregate, std::string_view tag);
-  void addRow(const OfxInvRow& row);
+  // False when the row was refused.
+  bool addRow(const OfxInvRow& row);
   void updateRowsFromSecurity(const std::string& type);
 
   std::vector<std::string> accountIds_;
@@ -137,7 +144,8 @@ bool EndOfxInvestmentFile(bool& AccountFoundFlag);
 // Appends the row: columns 1 account, 2 code, 3 settlement date, 4 security type, 6 UNIQUEID,
 // 7 total ("0" when empty), 8 name, 9 units (sold units positive), 10 broker id, 11 commission
 // ("0" when empty), 12 trade date, 13 TRNTYPE (or the opening tag), 14 memo, 15 check number.
-// A row without a date is reported and not added; returns the row, or 0.
+// A row without a date, whose dates are no days, or without a figure its kind needs (row.needs,
+// as the file writes its figures) is reported and not added; returns the row, or 0.
 std::int32_t AddOfxInvestmentRow(const OfxInvRow& row);
 
 // The kind of a transaction aggregate's tag: 1 opening, -1 closing, 0 any other tag.

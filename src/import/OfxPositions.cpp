@@ -84,11 +84,11 @@ void OfxPositionsReader::OnTag(std::string_view tag, std::string_view value) {
 void OfxPositionsReader::onPositionListTag(std::string_view tag, std::string_view value) {
   OfxPosRecord& r = rec_;
   if (tag == "<DTSTART>") {
-    OfxBankStatements::SetStatementStartDate(OfxTagReader::DecodedValue(value));
+    OfxBankStatements::TakeStatementStartDate(OfxTagReader::DecodedValue(value));
     return;
   }
   if (tag == "<DTEND>") {
-    OfxBankStatements::SetStatementEndDate(OfxTagReader::DecodedValue(value));
+    OfxBankStatements::TakeStatementEndDate(OfxTagReader::DecodedValue(value));
     return;
   }
   if (const int kind = positionTag(tag); kind != 0) {

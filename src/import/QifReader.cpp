@@ -46,35 +46,44 @@ bool holds(const std::array<std::string_view, N>& list, std::string_view text) {
 // file an action under the same position; the broker edition's list holds the investment code of
 // that position (capital gain distributions, reinvestments and share and cash transfers in are
 // filed with the buys, transfers out with the sells, so posting books them as such).
+// The figures the action's record must write: a trade its amount and shares, a move of shares or
+// a split (whose quantity is its own figure) and a reminder neither, any other action its amount.
 struct Action {
   std::string_view action;
   std::int16_t position;
+  StatementRows::Requires needs = StatementRows::Requires::Amount;
 };
 // A split's quantity is the split's own figure, filed with the buys: its sign is kept.
 constexpr std::string_view kSplitAction = "STKSPLIT";
 using namespace TransactionCodes::pos;
+constexpr auto kTrade = StatementRows::Requires::AmountAndShares, kNothing = StatementRows::Requires::Nothing;
 constexpr Action kActions[] = {
-    {"BUY", Buy},          {"BUYX", Buy},          {"CGLONG", Buy},      {"CGLONGX", Buy},
-    {"CGMID", Buy},        {"CGMIDX", Buy},        {"CGSHORT", Buy},     {"CGSHORTX", Buy},
-    {"REINVDIV", Buy},     {"REINVINT", Buy},      {"REINVLG", Buy},     {"REINVMD", Buy},
-    {"REINVSH", Buy},      {"SHRSIN", Buy},        {"STKSPLIT", Buy},    {"XIN", Buy},
-    {"MISCINC", Deposit},  {"MISCINCX", Deposit},  {"DIV", Dividend},    {"DIVX", Dividend},
-    {"INTINC", Interest},  {"INTINCX", Interest},  {"MARGINT", Interest}, {"MARGINTX", Interest},
+    {"BUY", Buy, kTrade},      {"BUYX", Buy, kTrade},      {"CGLONG", Buy},       {"CGLONGX", Buy},
+    {"CGMID", Buy},            {"CGMIDX", Buy},            {"CGSHORT", Buy},      {"CGSHORTX", Buy},
+    {"REINVDIV", Buy, kTrade}, {"REINVINT", Buy, kTrade},  {"REINVLG", Buy, kTrade}, {"REINVMD", Buy, kTrade},
+    {"REINVSH", Buy, kTrade},  {"SHRSIN", Buy, kNothing},  {"STKSPLIT", Buy, kNothing}, {"XIN", Buy},
+    {"MISCINC", Deposit},      {"MISCINCX", Deposit},      {"DIV", Dividend},     {"DIVX", Dividend},
+    {"INTINC", Interest},      {"INTINCX", Interest},      {"MARGINT", Interest}, {"MARGINTX", Interest},
     {"RTRNCAP", ReturnOfCapital}, {"RTRNCAPX", ReturnOfCapital},
-    {"SELL", Sell},        {"SELLX", Sell},        {"SHRSOUT", Sell},    {"XOUT", Sell},
-    {"MISCEXP", Withdrawal}, {"MISCEXPX", Withdrawal},
-    {"REMINDER", Uncoded},
+    {"SELL", Sell, kTrade},    {"SELLX", Sell, kTrade},    {"SHRSOUT", Sell, kNothing}, {"XOUT", Sell},
+    {"MISCEXP", Withdrawal},   {"MISCEXPX", Withdrawal},
+    {"REMINDER", Uncoded, kNothing},
 };
 
 std::string code(std::int16_t position) { return TransactionCodes::OFXTrnTypeCode(position); }
 
-// What the record's action says of its shares; an action the table does not hold is uncoded.
-TransactionCodes::SharesSign actionSharesSign(std::string_view action) {
+// The action's row of the table (any letter case); nullptr for an action it does not hold.
+const Action* actionOf(std::string_view action) {
   const std::string upper = kv::UCase(action);
-  if (upper == kSplitAction) return TransactionCodes::SharesSign::AsWritten;
   for (const Action& a : kActions)
-    if (a.action == upper) return TransactionCodes::SharesSignOf(a.position);
-  return TransactionCodes::SharesSign::AsWritten;
+    if (a.action == upper) return &a;
+  return nullptr;
+}
+
+// What the record's action says of its shares; an action the table does not hold is uncoded.
+TransactionCodes::SharesSign actionSharesSign(const Action* action) {
+  if (!action || action->action == kSplitAction) return TransactionCodes::SharesSign::AsWritten;
+  return TransactionCodes::SharesSignOf(action->position);
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -254,28 +263,30 @@ void AddQifRow(const QifRecord& record, const std::string& accountType, DecimalM
   // The reports name the record as the file writes it.
   const auto text = [&] { return recordText(record); };
   if (StatementRows::RowDateMissing(QifDateToMmddyyyy(record.Date), text)) return;
-  // A figure's line without its figure refuses the record: the figure is not in the file, and 0 was
-  // never written.
-  const auto number = [&](std::string_view what, const std::string& written, bool tagged) {
-    if (tagged && StatementRows::BlankFigure(written)) {
-      StatementRows::ReportUnreadNumber(what, text);
-      return std::optional<std::string>();
-    }
+  // A figure the record must write that it leaves out (no line of its letter, or one without its
+  // figure, which the writer put on the next line) refuses the record: 0 was never written. Any
+  // other figure left out or written empty is none: a commission ("O" alone), a dividend's shares.
+  const bool investment = accountType == "Invst";
+  const Action* action = investment ? actionOf(record.Number) : nullptr;
+  const StatementRows::Requires required =
+      !investment ? StatementRows::Requires::Amount : action ? action->needs : StatementRows::Requires::Nothing;
+  if (!StatementRows::RequiredFiguresWritten(required, record.Amount, record.Quantity, text)) return;
+  const auto number = [&](std::string_view what, const std::string& written) {
     return StatementRows::RowNumberByMark(what, written, mark, DecimalMarks::Unmarked::CommaGroups, text);
   };
-  std::optional<std::string> amount = number("amount", record.Amount, record.AmountTagged);
+  std::optional<std::string> amount = number("amount", record.Amount);
   if (!amount) return;
   if (!amount->empty() && amount->back() == '-') *amount = "-" + amount->substr(0, amount->size() - 1);
   // An investment record's shares and commission reach the register too: read as well. Its action
   // gives the direction of the shares: a sale's are their magnitude, a buy's are never negative.
   std::string quantity, commission;
-  if (accountType == "Invst") {
-    std::optional<std::string> shares = number("quantity", record.Quantity, record.QuantityTagged);
+  if (investment) {
+    std::optional<std::string> shares = number("quantity", record.Quantity);
     if (!shares) return;
-    const std::optional<std::string> fee = number("commission", record.Commission, record.CommissionTagged);
+    const std::optional<std::string> fee = number("commission", record.Commission);
     if (!fee) return;
     commission = *fee;
-    shares = StatementRows::RowQuantity(actionSharesSign(record.Number), *shares, record.Security, text);
+    shares = StatementRows::RowQuantity(actionSharesSign(action), *shares, record.Security, text);
     if (!shares) return;
     quantity = std::move(*shares);
   }

@@ -11,9 +11,14 @@
 //   taking records   - a type header of a bank-like type (or no header yet): fields gather in
 //                      the record, "^" adds its row and empties it
 //   skipping         - any other header: nothing is taken until a bank-like type header
-// A record without a date adds no row: it is reported and the reading goes on. So does a record
-// whose amount (or an investment record's quantity or commission) does not read, or whose T, Q or
-// O line holds no figure (a writer that put the figure on the next line, which is then no field).
+// A record without a date, or whose date is no day, adds no row: it is reported and the reading
+// goes on. So does a record whose amount (or an investment record's quantity or commission) does
+// not read, and one that leaves out a figure its kind must write (StatementRows::Requires): a bank
+// record its T, an investment buy, sale or reinvestment its T and Q, any other action but a move of
+// shares, a split or a reminder its T. A T or Q line without its figure leaves it out (a writer
+// that put the figure on the next line, which is then no field). A figure a record need not write,
+// left out or written empty, is none: an "O" line alone is no commission, a dividend's empty "Q"
+// no shares.
 #pragma once
 
 #include <cstddef>
@@ -44,8 +49,8 @@ struct QifRecord {
   std::string Price;       // I, trimmed
   std::string Quantity;    // Q, trimmed
   std::string Commission;  // O, trimmed
-  // The record holds a T, Q, O line: one without its figure (written on the next line, or not at
-  // all) refuses the record, whose figure is not in the file.
+  // The record holds a T, Q, O line, with its figure or without: a record of such lines alone is
+  // still a record (EndQifFile).
   bool AmountTagged = false, QuantityTagged = false, CommissionTagged = false;
   bool empty() const;
 };

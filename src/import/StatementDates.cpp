@@ -49,6 +49,28 @@ bool plainDay(std::string_view text, kv::DateValue& date) {
   return true;
 }
 
+// A day that exists written "mmddyy" (a two-digit year by the runtime's window) or "mm/dd/yyyy", as
+// record files and tab-separated statements write nearly every date: told at once. False for any
+// other text, which the runtime's reading decides.
+bool writtenDay(std::string_view text) {
+  int year = 0;
+  std::string_view monthDigits, dayDigits;
+  if (text.size() == 6 && std::all_of(text.begin(), text.end(), isDigit)) {
+    monthDigits = text.substr(0, 2), dayDigits = text.substr(2, 2);
+    year = kv::WindowTwoDigitYear(number(text.substr(4, 2)));
+  } else if (text.size() == 10 && text[2] == '/' && text[5] == '/') {
+    monthDigits = text.substr(0, 2), dayDigits = text.substr(3, 2);
+    const std::string_view yearDigits = text.substr(6, 4);
+    for (const std::string_view digits : {monthDigits, dayDigits, yearDigits})
+      if (!std::all_of(digits.begin(), digits.end(), isDigit)) return false;
+    year = number(yearDigits);
+  } else {
+    return false;
+  }
+  const int month = number(monthDigits), day = number(dayDigits);
+  return month >= 1 && month <= 12 && day >= 1 && year >= 100 && day <= kv::DaysInMonthOf(year, month);
+}
+
 // A text that begins with a run of digits worth more than 9999 (an OFX date, "yyyymmdd" and on)
 // never reads as a date: the runtime takes such a run for the year. The run is not read further.
 bool beginsWithLongNumber(std::string_view text) {
@@ -57,6 +79,21 @@ bool beginsWithLongNumber(std::string_view text) {
   std::size_t end = start;
   while (end < text.size() && isDigit(text[end])) ++end;
   return end - start >= 5;
+}
+
+// The text DateTextToDate converts: 6 characters as "mm/dd/yy", 8 as "mm/dd/yyyy", 10 as they
+// stand; "" for any other length.
+std::string convertedForm(std::string_view text) {
+  switch (text.size()) {
+    case 6:
+      return std::string(mid(text, 1, 2)) + "/" + std::string(mid(text, 3, 2)) + "/" + std::string(mid(text, 5, 2));
+    case 8:
+      return std::string(mid(text, 1, 2)) + "/" + std::string(mid(text, 3, 2)) + "/" + std::string(mid(text, 5, 4));
+    case 10:
+      return std::string(text);
+    default:
+      return {};
+  }
 }
 
 // The date of dateText, or the error box ("Converting date" and the text as the line gave it):
@@ -95,38 +132,24 @@ std::string OfxDateToShortDate(std::string_view text) {
   return kv::Format(kv::CDate(dateText), "Short Date");
 }
 
-void CheckDateText(std::string_view text) {
+bool DateTextReads(std::string_view text) {
   int year, month, day;
-  if (plainDay(text, year, month, day)) return;
+  if (plainDay(text, year, month, day) || writtenDay(text)) return true;
   // A date the runtime reads ("1/4/2024", as a tab-separated statement may write one) passes: the
   // row's date cell reads it so, however DateTextToDate would cut it.
-  if (!beginsWithLongNumber(text) && kv::IsDate(text)) return;
-  if (text.size() == 6 || text.size() == 8 || text.size() == 10) {
-    DateTextToDate(text);
-    return;
-  }
-  // Any other length is no date to DateTextToDate, which gives it the zero date without a word; a
-  // row's date of that length ("/012/29", rearranged from a QIF date of no day, "2/29/01") is
-  // told as every other date that does not convert.
-  convertWithBox(text, std::string(text));
+  if (!beginsWithLongNumber(text) && kv::IsDate(text)) return true;
+  const std::string dateText = convertedForm(text);
+  return !dateText.empty() && kv::IsDate(dateText);
+}
+
+bool StatementDateReads(std::string_view text) {
+  return text.empty() || kv::IsDate(text) || kv::IsDate(rearranged(text, "/"));
 }
 
 kv::DateValue DateTextToDate(std::string_view text) {
   if (kv::DateValue date; plainDay(text, date)) return date;
-  std::string dateText;
-  switch (text.size()) {
-    case 6:
-      dateText = std::string(mid(text, 1, 2)) + "/" + std::string(mid(text, 3, 2)) + "/" + std::string(mid(text, 5, 2));
-      break;
-    case 8:
-      dateText = std::string(mid(text, 1, 2)) + "/" + std::string(mid(text, 3, 2)) + "/" + std::string(mid(text, 5, 4));
-      break;
-    case 10:
-      dateText = std::string(text);
-      break;
-    default:
-      return kv::DateValue{0};
-  }
+  const std::string dateText = convertedForm(text);
+  if (dateText.empty()) return kv::DateValue{0};
   // Digits as "mm/dd/yyyy", as nearly every statement line gives them, are read at once; any other
   // text, and a day that does not exist, go through the runtime's reading and its error box.
   std::int32_t day = 0;

@@ -22,9 +22,12 @@ std::string OfxDateToShortDate(std::string_view text);
 // error box "Error:" ... "Converting date" and the text; Retry converts again, Abort and Ignore
 // give the zero date.
 kv::DateValue DateTextToDate(std::string_view text);
-// The check of a statement line's date: a text of a day that exists, or any text the runtime
-// reads as a date, passes without a word; any other text shows DateTextToDate's error box, whatever
-// its length.
-void CheckDateText(std::string_view text);
+// Whether a statement line's date text gives a day that exists: a text the runtime reads as a
+// date ("1/4/2024"), or one DateTextToDate converts ("mmddyy", "mmddyyyy", ten characters). No
+// box: "04312026", "/012/29" or "2024ABCD" is no date, and a reader refuses its line.
+bool DateTextReads(std::string_view text);
+// Whether OfxDateToShortDate shows the statement date (an OFX date, "yyyymmdd" and on) without an
+// error: "" and "20240131120000.000[-5:EST]" do, "20260431" does not.
+bool StatementDateReads(std::string_view text);
 
 }  // namespace StatementDates

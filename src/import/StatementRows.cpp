@@ -21,6 +21,7 @@ namespace {
 bool undatedReportsSilenced = false;
 bool unreadNumberReportsSilenced = false;
 bool extraFieldReportsSilenced = false;
+bool brokenRecordReportsSilenced = false;
 bool linesSkipped = false;  // a line of the current file was skipped
 std::int32_t fileStartRows = 0;  // data rows of the grid when the current file began
 
@@ -127,8 +128,13 @@ bool RowDateMissing(std::string_view dateText, const std::function<std::string()
                                         undatedReportsSilenced);
     return true;
   }
-  StatementDates::CheckDateText(dateText);
-  return false;
+  return RowDateUnread(dateText, recordText);
+}
+
+bool RowDateUnread(std::string_view dateText, const std::function<std::string()>& recordText) {
+  if (blank(dateText) || StatementDates::DateTextReads(dateText)) return false;
+  ReportUnreadNumber("date", recordText);
+  return true;
 }
 
 std::optional<double> WholeNumber(std::string_view text) {
@@ -181,6 +187,39 @@ std::optional<std::string> RowNumberByMark(std::string_view what, std::string_vi
   std::optional<std::string> read = NumberByMark(what, text, fileMark, unmarked);
   if (!read) ReportUnreadNumber(what, recordText);
   return read;
+}
+
+Requires RequiredByCode(std::int16_t position) {
+  namespace pos = TransactionCodes::pos;
+  switch (position) {
+    case 0:
+    case pos::Uncoded:
+    case pos::TransferIn:
+    case pos::TransferOut:
+      return Requires::Nothing;
+    case pos::Buy:
+    case pos::CoverShort:
+    case pos::Sell:
+    case pos::ShortSell:
+      return Requires::AmountAndShares;
+    default:
+      return Requires::Amount;
+  }
+}
+
+bool RequiredFiguresWritten(Requires required, std::string_view amount, std::string_view shares,
+                            const std::function<std::string()>& recordText) {
+  if (required == Requires::Nothing) return true;
+  if (BlankFigure(amount)) {
+    ReportUnreadNumber("amount", recordText);
+    return false;
+  }
+  // Shares in the broker edition, which posts them: the bank edition posts a trade's money alone.
+  if (required == Requires::AmountAndShares && BlankFigure(shares) && Edition::IsBrokerEdition()) {
+    ReportUnreadNumber("quantity", recordText);
+    return false;
+  }
+  return true;
 }
 
 DecimalMarks::Figure FigureOf(std::string_view what) {
@@ -260,6 +299,7 @@ void BeginStatementFile() {
   undatedReportsSilenced = false;
   unreadNumberReportsSilenced = false;
   extraFieldReportsSilenced = false;
+  brokenRecordReportsSilenced = false;
   linesSkipped = false;
   fileStartRows = Register::RegisterGrid().DataRowCnt();
 }
@@ -283,10 +323,18 @@ std::string_view LineAsUtf8(std::string_view line, std::string& buffer) {
   return line;
 }
 
+void ReportRecordBrokenByLineFeed(std::string_view record) {
+  // A file of CR LF lines whose later lines an editor ended with LFs alone makes one record of them
+  // all: the box shows as much of it as a box can.
+  reportSkipped("Statement line broken by a line feed skipped:\r\n" + MessageBoxes::ShortForBox(std::string(record)),
+                brokenRecordReportsSilenced);
+}
+
 void reset() {
   undatedReportsSilenced = false;
   unreadNumberReportsSilenced = false;
   extraFieldReportsSilenced = false;
+  brokenRecordReportsSilenced = false;
   linesSkipped = false;
   fileStartRows = 0;
 }

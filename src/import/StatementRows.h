@@ -17,9 +17,9 @@
 // file's rows are counted from there.
 //
 // Lines: the load driver hands on a line at a time, ended at CR LF, CR or LF
-// (kv::TextFile::AnyLineInput). A reader handed a text of several LF-ended lines reads them one by
-// one with ForEachLfLine, so that no LF ever lands in a field (and from there in a settings key or
-// a file name).
+// (kv::TextFile::AnyLineInput). A broker's record file written with CR LF ends its records there
+// alone: a lone LF inside one broke it in two, and the record comes whole, the LF in it; its reader
+// refuses it whole (RecordBrokenByLineFeed), never reading the figure the LF cut.
 #pragma once
 
 #include <cstdint>
@@ -62,13 +62,18 @@ void SetGridCellMmddyyDate(std::int32_t col, std::string_view text);
 // The amount text as it stands (its sign kept), "0" for an empty text.
 void SetGridCellAmount(std::int32_t col, const std::string& text);
 
-// True when the line's date text is empty or blank: the line is reported (recordText names it;
-// "Continue to receive messages?" lets the user silence further reports of the file) and the
-// caller adds no row. A non-empty date is converted once, so a date that does not convert shows the
-// "Converting date" error box; the answer is false and the row is added.
+// True when the line's date text is empty or blank, or gives no day that exists ("04312026"): the
+// line is reported ("Statement line without a date skipped:", "Statement line whose date cannot be
+// read skipped:"; recordText names it; "Continue to receive messages?" lets the user silence
+// further reports of the file) and the caller adds no row. A date that is no day is never a row's:
+// the register, the summary and posting would each stop on it.
 bool RowDateMissing(std::string_view dateText, std::string_view recordText);
 // As above, the record's name built only for the report: a reader's rows nearly all have dates.
 bool RowDateMissing(std::string_view dateText, const std::function<std::string()>& recordText);
+// A line's other date (a trade or settlement date beside its date), which it may leave out: true,
+// the line reported as RowDateMissing reports a date that is no day, when the text is not blank
+// and gives no day that exists.
+bool RowDateUnread(std::string_view dateText, const std::function<std::string()>& recordText);
 // A number of a statement line read whole, as a statement writes one: blanks around it, one sign
 // at most (a leading "-" or "+", a trailing "-", or parentheses), an optional "$", digits grouped
 // by "," in threes (a first group of one to three digits, the first no 0), an optional "." and
@@ -100,6 +105,25 @@ inline bool BlankFigure(std::string_view text) {
 }
 // What the field `what` holds: a quantity, or money.
 DecimalMarks::Figure FigureOf(std::string_view what);
+
+// The figures a line must write, by its kind of transaction: a line that moves money its amount, a
+// trade (a buy, a sale, a short sale or its cover, a reinvestment) its amount and its shares. A
+// figure a line must write is refused where it is left out or written blank, never read as 0; any
+// other figure left out or blank is none (a commission, a dividend's shares, a transfer of
+// shares' amount). A split, a transfer of shares or a line of a kind the reader does not know
+// must write neither.
+enum class Requires { Nothing, Amount, AmountAndShares };
+// By the position of the line's code (TransactionCodes::pos): trades (buys, sales, short sales,
+// covers) their amount and shares, transfers in and out (16, 17), the uncoded (13) and an unknown
+// code (0) nothing, any other code its amount.
+Requires RequiredByCode(std::int16_t position);
+// Whether the line writes the figures its kind requires (amount and shares as the file writes
+// them); the first one blank is reported as RowNumber reports a figure that does not read
+// ("Statement line whose amount cannot be read skipped:", "... quantity ..."), and the caller adds
+// no row. Shares only in the broker edition, which posts them: the bank edition takes a trade's
+// amount alone.
+bool RequiredFiguresWritten(Requires required, std::string_view amount, std::string_view shares,
+                            const std::function<std::string()>& recordText);
 // A number of a file whose reader takes decimal commas (QIF, OFX), as its cell takes it: read by the
 // file's decimal mark (DecimalMarks::ReadNumber), then whole and within its limit (RowNumber).
 // Nothing when it goes against the file's mark (DecimalMarks::AgainstFileMark: "-1,234.56" in a
@@ -179,22 +203,16 @@ void reset();
 // The line as UTF-8: a line that is not valid UTF-8 is read as Windows-1252 (into buffer).
 std::string_view LineAsUtf8(std::string_view line, std::string& buffer);
 
-// Calls f(line) for each part of the text between lone LFs (one call for a text without one); a
-// CR before an LF goes with it.
-template <class F>
-void ForEachLfLine(std::string_view text, F&& f) {
-  for (;;) {
-    const std::size_t lf = text.find('\n');
-    if (lf == std::string_view::npos) {
-      f(text);
-      return;
-    }
-    std::string_view line = text.substr(0, lf);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    f(line);
-    text.remove_prefix(lf + 1);
-    if (text.empty()) return;
-  }
+// True when the record holds an LF: a line break inside it cut it in two, and its figure or the
+// fields after the break would be read from half a record. It is reported, whole and as the file
+// writes it ("Statement line broken by a line feed skipped:"; a record of many lines cut as a box
+// shows it, MessageBoxes::ShortForBox), until the user silences such reports for the file, and the
+// caller adds no row.
+void ReportRecordBrokenByLineFeed(std::string_view record);
+inline bool RecordBrokenByLineFeed(std::string_view record) {
+  if (record.find('\n') == std::string_view::npos) return false;
+  ReportRecordBrokenByLineFeed(record);
+  return true;
 }
 
 }  // namespace StatementRows

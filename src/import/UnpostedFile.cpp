@@ -248,13 +248,19 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
     return;
   }
   fields.resize(kFields);
+  const auto field = [&fields](int column) -> std::string_view { return fields[static_cast<std::size_t>(column - 1)]; };
+  const auto record = [line] { return std::string(line); };
+  namespace col = Register::col;
+  // Every row the register saves has its date and its amount (0.00 where its line wrote none): a
+  // line without one, or whose date is no day, was edited into something the register never holds.
+  if (StatementRows::RowDateMissing(field(col::Date), record) || StatementRows::RowDateUnread(field(col::Date2), record) ||
+      !StatementRows::RequiredFiguresWritten(StatementRows::Requires::Amount, field(col::Amount), {}, record))
+    return;
   // The amount, the shares and the commission come back as the grid showed them ("-1,234.50"); a
   // line edited into something else is refused, never read as the number its text begins with.
-  const auto field = [&fields](int column) -> std::string_view { return fields[static_cast<std::size_t>(column - 1)]; };
-  namespace col = Register::col;
   if (!StatementRows::RowNumbersRead(
           {{"amount", field(col::Amount)}, {"quantity", field(col::Shares)}, {"commission", field(col::Commission)}},
-          [line] { return std::string(line); }))
+          record))
     return;
   // A sale's shares come back as their magnitude, as every reader takes them, whatever sign the
   // saved row holds (a file edited, or saved by an older version). A buy or a transfer in never

@@ -144,6 +144,29 @@ TEST_P(BrokerDemo, FiguresOnTheLinesAfterTheirTagsPostAsWritten) {
   EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'BETA FUND'"), "52.5\n");
 }
 
+// The demo's dividend of 45.00 written without its <TOTAL> is told by its line at the load and is
+// not in the register: the post books the other rows, and no dividend of 0.00.
+TEST_P(BrokerDemo, ADividendWithoutItsTotalIsToldAndNeverPostsZero) {
+  const std::string name = statementFile.substr(statementFile.rfind('/') + 1);
+  std::string text = statements.read(name);
+  text = TextEdits::ReplaceText(text, "<INCOMETYPE>DIV\r\n<TOTAL>45.00\r\n", "<INCOMETYPE>DIV\r\n");
+  statements.write(name, text);
+  ui->expectMsgBoxStartingWith("Statement line whose amount cannot be read skipped:\r\nAccount ", kv::mb::Yes);
+  start();
+  RegisterWindow& w = window();
+  EXPECT_TRUE(ui->allAnswered());
+  ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 5);
+  ui->expectMsgBox("Post 5 Transactions for Mar?", kv::mb::Yes);
+  closeSummary();
+  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Galdrin?", kv::mb::No);
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions WHERE Journal_No = " + std::to_string(journal()) +
+                 " AND Trans_Date = '2024-03-15'"),
+            "0\n");
+  EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_No = " + accountNo("ACME")), "70\n");
+}
+
 // The buy of 10 ACME for 1,000.00 split into 600.00 and the remainder, as a user splits it, and
 // posted; the posted statement opened again (File > Open offers the posted file): the buy pairs
 // with its two posted lines as one and is not marked, so no post books its cash and shares again.

@@ -19,7 +19,7 @@ TEST_F(BrokerFixedRecord, WordsGiveInvestmentCodes) {
   for (const auto& [word, code] : words) EXPECT_EQ(FixedRecordReader::CsTransactionCode(word), code) << word;
 
   // The second amount is accrued interest.
-  std::string record = "ACC00001 011524 buy mf  VFIAX       2500.00   VFI";
+  std::string record = "ACC00001 011524 buy mf  VFIAX       2500.00   VFI         10.000";
   record.resize(86, ' ');
   record += "      12.50 CS    ";
   bool stop = false;

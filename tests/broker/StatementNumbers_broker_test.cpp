@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "import/FixedColumns.h"
 #include "import/NumberShapes.h"
 #include "import/OfxInvestmentStatements.h"
 #include "import/QifReader.h"
@@ -89,10 +90,9 @@ TEST_F(InvestmentNumbers, ATotalOrUnitsThatIsNoNumberRefusesItsTransactionWhatev
     const char* kind;
     const char* what;
     std::string transaction;  // with @ where the text goes
-    int rows = 1;             // the rows the transaction makes, each refused with its report
   } cases[] = {
       {"buy", "amount", "<BUYSTOCK><INVBUY>" + tran + security + "<UNITS>10<TOTAL>@</INVBUY><BUYTYPE>BUY</BUYSTOCK>"},
-      {"reinvestment", "amount", "<REINVEST>" + tran + security + "<INCOMETYPE>DIV<TOTAL>@<UNITS>2</REINVEST>", 2},
+      {"reinvestment", "amount", "<REINVEST>" + tran + security + "<INCOMETYPE>DIV<TOTAL>@<UNITS>2</REINVEST>"},
       {"expense", "amount", "<INVEXPENSE>" + tran + security + "<TOTAL>@</INVEXPENSE>"},
       {"bank transaction", "amount",
        "<INVBANKTRAN><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240117<TRNAMT>@<FITID>T6</STMTTRN></INVBANKTRAN>"},
@@ -106,9 +106,9 @@ TEST_F(InvestmentNumbers, ATotalOrUnitsThatIsNoNumberRefusesItsTransactionWhatev
       StatementRows::BeginStatementFile();
       std::string transaction = c.transaction;
       transaction.replace(transaction.find('@'), 1, text);
-      for (int row = 1; row <= c.rows; ++row)
-        ui.expectMsgBoxStartingWith("Statement line whose " + std::string(c.what) + " cannot be read skipped:\r\n",
-                                    kv::mb::Yes);
+      // Refused once, its rows with it: a reinvestment's income and purchase are one transaction.
+      ui.expectMsgBoxStartingWith("Statement line whose " + std::string(c.what) + " cannot be read skipped:\r\n",
+                                  kv::mb::Yes);
       readInvestmentStatement(transaction);
       EXPECT_TRUE(ui.allAnswered());
       EXPECT_EQ(grid.DataRowCnt(), 0);
@@ -196,6 +196,122 @@ TEST_F(InvestmentFiguresOnTheNextLine, AreReadOrTheirTransactionRefused) {
       EXPECT_EQ(grid.GetValue(col::Commission, 1), c.read[2]);
     }
     EXPECT_EQ(Register::GetStatementBalanceAmount(), c.balance);
+  }
+}
+
+// A figure a line's kind must write, left out altogether or written empty, refuses the line with
+// its report, never read as 0: a dividend its amount, a buy its amount and its shares. A figure it
+// need not write, left out or written empty, is none: a commission, an income's shares, a transfer's
+// or a split's amount. Through the load driver, in each reader of the broker edition; the line after
+// (an income of 3.00) is read each time.
+TEST_F(InvestmentFiguresOnTheNextLine, AFigureLeftOutIsToldAndAnOptionalOneIsNone) {
+  const auto ofx = [](const std::string& transaction) {
+    return "OFXHEADER:100\r\n\r\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><DTASOF>20240131<INVACCTFROM>"
+           "<BROKERID>broker.example.com<ACCTID>X0-1001</INVACCTFROM>\r\n<INVTRANLIST>\r\n" + transaction +
+           "\r\n<INCOME><INVTRAN><DTTRADE>20240120</INVTRAN><INCOMETYPE>DIV<TOTAL>3.00</INCOME>\r\n</INVTRANLIST>\r\n"
+           "</INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1></OFX>\r\n";
+  };
+  const auto buy = [](const std::string& figures) {
+    return "<BUYSTOCK><INVBUY><INVTRAN><DTTRADE>20240105</INVTRAN><SECID><UNIQUEID>000111AAA</SECID>" + figures +
+           "</INVBUY><BUYTYPE>BUY</BUYSTOCK>";
+  };
+  const auto income = [](const std::string& figures) {
+    return "<INCOME><INVTRAN><DTTRADE>20240116</INVTRAN><SECID><UNIQUEID>000222BBB</SECID><INCOMETYPE>DIV" + figures +
+           "</INCOME>";
+  };
+  const auto qif = [](const std::string& record) {
+    return "!Type:Invst\r\nD1/5/24\r\n" + record + "^\r\nD1/20/24\r\nNDiv\r\nYACME\r\nT3.00\r\n^\r\n";
+  };
+  const auto baa = [](const std::string& line) {
+    return line + "\r\nX0-1001,IBM,TICKER,,,,,,dividend,20240116,,,,,3\r\n";
+  };
+  const auto mspw = [](const std::string& line) {
+    return line + "\r\nJane Doe (X0-1001)\tDIVIDEND INCOME\t01/14/2024\t01/16/2024\t3\t\tIBM\tINTL\t\r\n";
+  };
+  const auto fixed = [](const std::string& record) {
+    return record + "\r\n" + kvtest::at({{1, "X0-1001"}, {10, "dv"}, {13, "011624"}, {32, "        3.00"}}) + "\r\n";
+  };
+  const std::string baaBuy = "X0-1001,IBM,TICKER,,,,,,buy,20240115,,,,,-100";
+  const std::string mspwPurchase = "Jane Doe (X0-1001)\tPURCHASE\t01/14/2024\t01/16/2024\t-100\t\tIBM\tINTL\t";
+  const std::string fixedBuy = kvtest::at({{1, "X0-1001"}, {10, "by"}, {13, "011524"}, {52, "      10.000"}});
+  const struct {
+    const char* name;
+    const char* institution;
+    std::string file;
+    std::string report;             // the refusal's report; "" when the line is read
+    std::vector<std::string> read = {};  // amount, units of its row when read
+  } cases[] = {
+      {"OFX, a dividend without <TOTAL>", "OFX", ofx(income("")),
+       "Statement line whose amount cannot be read skipped:\r\nAccount X0-1001, Type <INCOME>, Security 000222BBB"},
+      {"OFX, a buy without <TOTAL>", "OFX", ofx(buy("<UNITS>10")),
+       "Statement line whose amount cannot be read skipped:\r\nAccount X0-1001, Type <BUYSTOCK>, Units 10, "
+       "Security 000111AAA"},
+      {"OFX, a buy without <UNITS>", "OFX", ofx(buy("<TOTAL>-2.00")),
+       "Statement line whose quantity cannot be read skipped:\r\nAccount X0-1001, Type <BUYSTOCK>, Total -2.00, "
+       "Security 000111AAA"},
+      {"OFX, a buy's commission written empty", "OFX", ofx(buy("<UNITS>10<COMMISSION></COMMISSION><TOTAL>-1000")),
+       "", {"1000", "10"}},
+      {"OFX, an income's units written empty", "OFX", ofx(income("<UNITS></UNITS><TOTAL>12.50")), "",
+       {"12.5", "0"}},
+      {"OFX, a transfer of shares", "OFX",
+       ofx("<TRANSFER><INVTRAN><DTTRADE>20240105</INVTRAN><SECID><UNIQUEID>000111AAA</SECID><UNITS>10"
+           "<TFERACTION>IN</TRANSFER>"),
+       "", {"0", "10"}},
+      {"OFX, a split", "OFX",
+       ofx("<SPLIT><INVTRAN><DTTRADE>20240105</INVTRAN><SECID><UNIQUEID>000111AAA</SECID><OLDUNITS>10"
+           "<NEWUNITS>20<NUMERATOR>2<DENOMINATOR>1</SPLIT>"),
+       "", {"0", "0"}},
+      {"QIF, a buy without its T line", "QIF", qif("NBuy\r\nYACME\r\nQ10\r\n"),
+       "Statement line whose amount cannot be read skipped:\r\nDate 1/5/24, Number Buy, Security ACME, Quantity 10"},
+      {"QIF, a buy without its Q line", "QIF", qif("NBuy\r\nYACME\r\nT100.00\r\n"),
+       "Statement line whose quantity cannot be read skipped:\r\nDate 1/5/24, Amount 100.00, Number Buy, "
+       "Security ACME"},
+      {"QIF, a buy's O line empty", "QIF", qif("NBuy\r\nYACME\r\nQ10\r\nT100.00\r\nO\r\n"), "", {"100", "10"}},
+      {"QIF, a dividend's Q line empty", "QIF", qif("NDiv\r\nYACME\r\nT12.50\r\nQ\r\n"), "", {"12.5", ""}},
+      {"QIF, shares moved in", "QIF", qif("NShrsIn\r\nYACME\r\nQ10\r\n"), "", {"0", "10"}},
+      {"broker CSV, a buy without its quantity", "BAA", baa(baaBuy),
+       "Statement line whose quantity cannot be read skipped:\r\n" + baaBuy},
+      {"MSPW, a purchase without its quantity", "MSPW", mspw(mspwPurchase),
+       "Statement line whose quantity cannot be read skipped:\r\n" + mspwPurchase},
+      {"fixed record, a buy without its amount", "BS", fixed(fixedBuy),
+       "Statement line whose amount cannot be read skipped:\r\n" + fixedBuy},
+      {"fixed record, shares moved in", "BS",
+       fixed(kvtest::at({{1, "X0-1001"}, {10, "li"}, {13, "011524"}, {52, "      10.000"}})), "", {"0", "10"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearGrid();
+    if (!c.report.empty())
+      ui.expectMsgBox(c.report + "\r\n\r\nContinue to receive messages?", kv::mb::Yes, kv::mb::YesNoCancel);
+    kvtest::ReadStatementFile(c.institution, "X0-1001", c.file);
+    EXPECT_TRUE(ui.allAnswered());
+    ASSERT_EQ(grid.DataRowCnt(), c.read.empty() ? 1 : 2);
+    EXPECT_EQ(grid.GetValue(col::Amount, grid.DataRowCnt()), "3");
+    if (!c.read.empty()) {
+      EXPECT_EQ(grid.GetValue(col::Amount, 1), c.read[0]);
+      EXPECT_EQ(grid.GetValue(col::Shares, 1), c.read[1]);
+      EXPECT_EQ(Register::GetStatementBalanceAmount(), "");
+    }
+  }
+}
+
+// The cash balance without its figure (no <AVAILCASH>, or one that gets no figure on its line nor
+// on the next) is told, and no balance is kept: the summary shows none.
+TEST_F(InvestmentFiguresOnTheNextLine, ACashBalanceWithoutItsFigureIsTold) {
+  for (const std::string balance : {"<INVBAL>\r\n<AVAILCASH>\r\n</INVBAL>\r\n", "<INVBAL><MARGINBALANCE>0</INVBAL>\r\n"}) {
+    SCOPED_TRACE(balance);
+    clearGrid();
+    Register::SetStatementBalance("20231231", "1.00");  // an earlier load's
+    ui.expectMsgBox("The statement balance in the file cannot be read: its <AVAILCASH> holds no figure.\r\n\r\nThe "
+                    "Transaction Summary shows no statement balance for this file. Compare its New Balance with the "
+                    "balance your bank or broker reports.",
+                    kv::mb::OK, kv::mb::Exclamation);
+    kvtest::ReadStatementFile("OFX", "X0-1001",
+                              "OFXHEADER:100\r\n\r\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><DTASOF>20240131"
+                              "<INVACCTFROM><BROKERID>b<ACCTID>X0-1001</INVACCTFROM>\r\n" + balance +
+                                  "</INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1></OFX>\r\n");
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(Register::GetStatementBalanceAmount(), "");
   }
 }
 

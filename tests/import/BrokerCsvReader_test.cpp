@@ -108,7 +108,7 @@ TEST_F(BaaCsv, ALineWithoutADateIsReportedAndTheNextOneRead) {
   const std::string undated = csv({{1, "ACCT1"}, {9, "fee"}, {15, "-1"}});
   ui.expectMsgBox("Statement line without a date skipped:\r\n" + undated + "\r\n\r\nContinue to receive messages?",
                   Yes);
-  read({undated + "\n" + trade("fee", "", "-2") + "\n"});
+  read({undated, trade("fee", "", "-2")});
   ASSERT_EQ(grid.DataRowCnt(), 1);
   EXPECT_EQ(grid.GetText(7, 1), "2.00");
 }
@@ -226,79 +226,130 @@ TEST_F(BaaCsv, AHeadingEndingWithACommaLetsEveryLineEndWithOne) {
 }
 
 // A line whose field count does not show its layout (one field more, which a heading ending with a
-// comma allows, or a short line) may be a line whose figure an unquoted comma split. Its own fields
-// tell: two of its fields from the commission to the amount written as one grouped figure, with the
-// amount pushed on into field 16 or split itself. Such a line reads two ways and is refused, the
-// figure quoted as the file writes it, wherever it stands in the file and whatever the other lines'
-// ends; any other line is read as written. A line of the layout's 46 fields is read.
+// comma allows, or a short line) may be a line whose figure an unquoted comma split. Only the fields
+// its figures stand in tell: its amount written as one grouped figure over fields 15 and 16, or,
+// with its amount field blank, its commission or quantity over two fields. Such a line reads two
+// ways and is refused, the figure that was split quoted as the file writes it, wherever it stands in
+// the file and whatever the other lines' ends; quoted as the box advises, the line reads right. A
+// field the reader does not read (the price in 14, field 16) decides nothing: a line that writes its
+// amount is read as written, whatever those hold. A line of the layout's 46 fields is read, and one
+// that ends before its amount, or leaves out the amount its type needs in either reading, is refused
+// for its amount.
 TEST_F(BaaCsv, FieldsThatMayBeOneFigureSplitAtItsCommaRefuseTheirLine) {
   const std::string trailingHeading = "ACCOUNT_IDENTIFIER" + std::string(45, ',') + ",";
-  const auto buy = [](std::map<int, std::string> fields) {
-    fields.insert({{1, "ACCT1"}, {2, "IBM"}, {3, "TICKER"}, {9, "buy"}, {10, "20080102"}});
+  const auto typed = [](const char* type, std::map<int, std::string> fields) {
+    fields.insert({{1, "ACCT1"}, {2, "IBM"}, {3, "TICKER"}, {9, type}, {10, "20080102"}});
     return csv(fields);
   };
+  const auto buy = [&](std::map<int, std::string> fields) { return typed("buy", std::move(fields)); };
   // A line of the layout's 46 fields in a file whose heading ends with a comma: its writer does
   // not end every line alike. A line of the writer's own shape, ending with the comma.
   const std::string withoutTheComma = buy({{13, "10"}, {15, "-2400.00"}});
   const std::string ownShape = buy({{12, "9.95"}, {13, "100"}, {15, "-1509.95"}}) + ",";
   const std::string split = trade("fee", "", "-1,234.56");
   const std::string shortLine = "ACCT1,IBM,TICKER,,,,,,fee,20080102,,,,,";
+  const std::string transfer1000 = typed("transfer", {{13, "1,000"}, {36, "IBM CORP"}});
+  struct Read {
+    const char* amount;  // columns 7, 9 and 11 of the row the line gives once quoted
+    const char* shares;
+    const char* commission;
+  };
   const struct {
     const char* name;
     std::vector<std::string> before, after;  // the lines around the one tried, each read
     std::string line;
-    const char* figure;  // "" when the line is read
+    std::string refused;  // "" read; "amount" refused for its amount; else the figure the box quotes
+    Read quoted = {};     // the figure quoted as the box advises: the row the line then gives
   } cases[] = {
-      {"amount, after a line without the writer's comma", {trailingHeading, withoutTheComma}, {}, split, "-1,234.56"},
-      {"amount, the first line of a file that mixes", {trailingHeading}, {withoutTheComma}, split, "-1,234.56"},
+      {"amount, after a line without the writer's comma", {trailingHeading, withoutTheComma}, {}, split,
+       "-1,234.56", {"1,234.56", "", ""}},
+      {"amount, the first line of a file that mixes", {trailingHeading}, {withoutTheComma}, split, "-1,234.56",
+       {"1,234.56", "", ""}},
       {"amount, the only line without the writer's comma", {trailingHeading, ownShape}, {ownShape}, split,
-       "-1,234.56"},
-      {"quantity", {trailingHeading, withoutTheComma}, {}, buy({{13, "1,000"}, {15, "-5000.00"}}), "1,000"},
-      {"commission", {trailingHeading}, {}, buy({{12, "1,000.00"}, {13, "10"}, {15, "-5000.00"}}), "1,000.00"},
-      {"the field before the amount", {trailingHeading, withoutTheComma}, {},
-       buy({{14, "1,234.50"}, {15, "-2469.00"}}), "1,234.50"},
-      // A short transfer of 1,000 shares without an amount: nothing is pushed on, no amount follows.
+       "-1,234.56", {"1,234.56", "", ""}},
+      // Commission 5 and quantity 100 before it are no 5,100: the amount's own fields show the split.
+      {"amount, after a commission and a quantity", {trailingHeading}, {}, buy({{12, "5"}, {13, "100"}, {15, "-1,234.56"}}),
+       "-1,234.56", {"1,234.56", "100.000", "5.00"}},
+      {"quantity", {trailingHeading, withoutTheComma}, {}, buy({{13, "1,000"}, {15, "-5000.00"}}), "1,000",
+       {"5,000.00", "1,000.000", ""}},
+      {"commission", {trailingHeading}, {}, buy({{12, "1,000.00"}, {13, "10"}, {15, "-5000.00"}}), "1,000.00",
+       {"5,000.00", "10.000", "1,000.00"}},
+      // A transfer of 1,000 shares without an amount, its writer's comma left out: no transfer of 1.
+      {"a transfer's quantity, no amount", {trailingHeading, ownShape}, {}, transfer1000, "1,000",
+       {"0.00", "1,000.000", ""}},
+      // A short transfer of 1,000 shares without an amount: no amount follows.
       {"a short line of 37 fields, quantity, no amount", {}, {},
-       "ACCT1,IBM,TICKER,,,,,,transfer,20080102,,,1,000" + std::string(23, ',') + "IBM CORP", "1,000"},
+       "ACCT1,IBM,TICKER,,,,,,transfer,20080102,,,1,000" + std::string(23, ',') + "IBM CORP", "1,000",
+       {"0.00", "1,000.000", ""}},
       {"a short line, a quantity alone, no amount", {}, {},
        "ACCT1,IBM,TICKER,,,,,,transfer,20080102,,,100" + std::string(23, ',') + "IBM CORP", ""},
-      // Commission 5 and quantity 100 with nothing after the amount: no 5,100 pushed the amount on.
+      // Field 16 (not read) holds a figure or a date: the lines write their amounts, and are read.
+      {"commission 5 and quantity 100, a date in field 16", {trailingHeading}, {},
+       buy({{12, "5"}, {13, "100"}, {14, "240.00"}, {15, "-24005.00"}, {16, "20080105"}}) + ",", ""},
+      {"quantity 10 and price 250.00, a figure in field 16", {trailingHeading, withoutTheComma}, {},
+       buy({{13, "10"}, {14, "250.00"}, {15, "-2500.00"}, {16, "1234.56"}}) + ",", ""},
       {"the writer's own shape, in a file that mixes", {trailingHeading, withoutTheComma}, {withoutTheComma},
        buy({{12, "5"}, {13, "100"}, {15, "-1505.00"}}) + ",", ""},
-      {"the writer's own shape", {trailingHeading}, {}, buy({{12, "5"}, {13, "100"}, {14, "240.00"}}) + ",", ""},
+      // The price (field 14, not read) split before the amount cannot be told from the line's figures:
+      // the line is read as it writes them.
+      {"the price before the amount", {trailingHeading, withoutTheComma}, {},
+       buy({{13, "10"}, {14, "1,234.50"}, {15, "-2469.00"}}), ""},
+      // A buy without an amount in either reading, field 15 or 16: refused for its amount.
+      {"the writer's own shape, no amount", {trailingHeading}, {}, buy({{12, "5"}, {13, "100"}, {14, "240.00"}}) + ",",
+       "amount"},
       // Every field quoted: "5","100" are two fields as the file writes them, whatever follows.
       {"fields quoted apart", {trailingHeading, withoutTheComma}, {},
        buy({{12, "\"5\""}, {13, "\"100\""}, {14, "\"15.00\""}, {15, "\"-1505.00\""}, {16, "\"0.00\""}}) + ",", ""},
-      {"a short line", {}, {}, shortLine + "-1,234.56", "-1,234.56"},
+      {"a short line", {}, {}, shortLine + "-1,234.56", "-1,234.56", {"1,234.56", "", ""}},
       // 36 fields written, the amount split: the fields before its last two show it.
       {"a short line of 37 fields", {}, {}, shortLine + "-1,234.56" + std::string(20, ',') + "IBM CORP,fee",
-       "-1,234.56"},
+       "-1,234.56", {"1,234.56", "", ""}},
       {"a short line, the figure quoted", {}, {}, shortLine + "\"-1,234.56\"", ""},
       // Its writer dropped the empty fields after the 16th: commission 5 and quantity 100 are no split.
       {"a short line ending past its figures", {}, {}, "ACCT1,IBM,TICKER,,,,,,buy,20080102,,5,100,,-1500.00,NOTE",
        ""},
-      {"the layout's 46 fields", {}, {}, buy({{12, "5"}, {13, "100"}, {16, "-1505.00"}}), ""},
+      // 14 fields: the line stops before its amount, whatever its last fields join into.
+      {"a line of 14 fields", {}, {}, "ACCT1,IBM,TICKER,,,,,,buy,20080102,,5,100,240.00", "amount"},
+      {"the layout's 46 fields", {}, {}, typed("transfer", {{12, "5"}, {13, "100"}, {16, "-1505.00"}}), ""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  const auto readCase = [&](const std::vector<std::string>& before, const std::string& line,
+                            const std::vector<std::string>& after) {
     clearGrid();
     StatementRows::BeginStatementFile();
     BrokerCsvReader::BeginBaaFile();
-    const std::string figure = c.figure;
-    if (!figure.empty())
-      ui.expectMsgBox("Statement line skipped: " + figure +
+    std::vector<std::string> lines = before;
+    lines.push_back(line);
+    lines.insert(lines.end(), after.begin(), after.end());
+    read(lines);
+    EXPECT_TRUE(ui.allAnswered());
+    return static_cast<int>(lines.size()) - 1 - (before.empty() ? 0 : 1);  // the rows of the others
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.refused == "amount")
+      ui.expectMsgBox("Statement line whose amount cannot be read skipped:\r\n" + c.line +
+                          "\r\n\r\nContinue to receive messages?",
+                      Yes, kv::mb::YesNoCancel);
+    else if (!c.refused.empty())
+      ui.expectMsgBox("Statement line skipped: " + c.refused +
                           " may be one figure that its comma split in two, and the line's fields cannot be told "
                           "apart.\r\nPut the figure in double quotes in the statement file and open it again, or "
                           "enter the transaction in the ledger by hand.\r\n" + c.line +
                           "\r\n\r\nContinue to receive messages?",
                       Yes, kv::mb::YesNoCancel);
-    std::vector<std::string> lines = c.before;
-    lines.push_back(c.line);
-    lines.insert(lines.end(), c.after.begin(), c.after.end());
-    read(lines);
-    EXPECT_TRUE(ui.allAnswered());
-    const int others = static_cast<int>(lines.size()) - 1 - (c.before.empty() ? 0 : 1);  // the heading adds none
-    EXPECT_EQ(grid.DataRowCnt(), others + (figure.empty() ? 1 : 0));
+    const int others = readCase(c.before, c.line, c.after);
+    EXPECT_EQ(grid.DataRowCnt(), others + (c.refused.empty() ? 1 : 0));
+    if (!c.quoted.amount) continue;
+    // The box's advice followed: the figure in double quotes, the line gives the row it writes.
+    std::string quoted = c.line;
+    quoted.replace(quoted.find(c.refused), c.refused.size(), "\"" + c.refused + "\"");
+    SCOPED_TRACE(quoted);
+    readCase(c.before, quoted, c.after);
+    const int row = static_cast<int>(c.before.size()) > 1 ? 2 : 1;
+    ASSERT_EQ(grid.DataRowCnt(), others + 1);
+    EXPECT_EQ(grid.GetText(7, row), c.quoted.amount);
+    EXPECT_EQ(grid.GetText(9, row), c.quoted.shares);
+    EXPECT_EQ(grid.GetText(11, row), c.quoted.commission);
   }
 }
 

@@ -96,11 +96,18 @@ TEST_F(FixedRecord, ARecordWithoutADateIsReportedAndTheReadingGoesOn) {
   EXPECT_EQ(grid.DataRowCnt(), 1);
 }
 
-TEST_F(FixedRecord, LinesEndingInALoneLfAreReadOneByOne) {
-  read({record("011524", "") + "\n" + record("011624", "", "ACC00002") + "\n"});
-  ASSERT_EQ(grid.DataRowCnt(), 2);
-  EXPECT_EQ(grid.GetText(1, 2), "ACC00002");
-  EXPECT_EQ(grid.GetText(3, 2), "01/16/2024");
+// The load driver hands on a record whole, up to its writer's CR LF: a lone LF inside it broke it
+// in two (here inside its amount, -1500.00 cut after -15). It is refused whole with its report,
+// never read as its first half with the figure cut; the next record is read.
+TEST_F(FixedRecord, ARecordALoneLfBrokeIsRefusedWhole) {
+  const std::string whole = record("011524", "");
+  const std::string broken = whole.substr(0, 37) + "\n" + whole.substr(37);
+  ui.expectMsgBox("Statement line broken by a line feed skipped:\r\n" + broken + "\r\n\r\nContinue to receive messages?",
+                  Yes);
+  read({broken, record("011624", "", "ACC00002")});
+  ASSERT_EQ(grid.DataRowCnt(), 1);
+  EXPECT_EQ(grid.GetText(1, 1), "ACC00002");
+  EXPECT_EQ(grid.GetText(7, 1), "-1,500.00");
 }
 
 // A 104-character record; the second amount at 87-97.

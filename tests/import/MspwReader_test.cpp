@@ -84,7 +84,7 @@ TEST_F(Mspw, ALineWithoutADateIsReportedAndTheNextOneRead) {
   ui.expectMsgBox("Statement line without a date skipped:\r\n" + empty + "\r\n\r\nContinue to receive messages?", Yes);
   ui.expectMsgBox("Statement line without a date skipped:\r\n" + slashes + "\r\n\r\nContinue to receive messages?",
                   Yes);
-  read({empty + "\n" + slashes + "\n" + tabs({"A1", "DEPOSIT", "//", "01/16/2024", "5"})});
+  read({empty, slashes, tabs({"A1", "DEPOSIT", "//", "01/16/2024", "5"})});
   ASSERT_EQ(grid.DataRowCnt(), 1);
   EXPECT_EQ(grid.GetText(12, 1), "");
 }

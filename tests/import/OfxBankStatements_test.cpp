@@ -274,26 +274,38 @@ TEST_F(OfxBank, AmountsWithThreeDecimalsReadByTheFilesMark) {
 
 // The closing balance is read as the statement's amounts are, by the file's own mark: one against
 // that mark, one that does not read whole and one beyond what a row may post are no balance the
-// summary could reconcile with. It keeps none (as for a statement without one), and the user is
-// told, with the figure as the file writes it.
+// summary could reconcile with. Nor is a balance without its figure (a <BALAMT> alone on its line,
+// the figure on the next, which this reader never reads; an empty one; none at all), nor one whose
+// date is no day. It keeps none (as for a statement without one), and the user is told, with the
+// figure or the date as the file writes it.
 TEST_F(OfxBank, ABalanceThatCannotBeReadIsToldAndNoneKept) {
+  const std::string noFigure = "its <BALAMT> holds no figure.";
   const struct {
-    const char* balance;
-    const char* kept;  // nullptr: told, none kept
+    std::string ledgerBal;  // what <LEDGERBAL> holds
+    const char* kept;       // nullptr: told, none kept
+    std::string told = "";  // what cannot be read, when told
   } cases[] = {
-      {"3.089,43", "3089.43"}, {"1.500", "1500"},          {"3,089.43", nullptr}, {"12.50", nullptr},
-      {"n/a", nullptr},        {"100000000000000000", nullptr}, {"", ""},
+      {"<BALAMT>3.089,43\r\n<DTASOF>20240131", "3089.43"},
+      {"<BALAMT>1.500\r\n<DTASOF>20240131", "1500"},
+      {"<BALAMT>3,089.43\r\n<DTASOF>20240131", nullptr, "3,089.43"},
+      {"<BALAMT>12.50\r\n<DTASOF>20240131", nullptr, "12.50"},
+      {"<BALAMT>n/a\r\n<DTASOF>20240131", nullptr, "n/a"},
+      {"<BALAMT>100000000000000000\r\n<DTASOF>20240131", nullptr, "100000000000000000"},
+      {"<BALAMT>\r\n3.089,43\r\n<DTASOF>20240131", nullptr, noFigure},
+      {"<BALAMT></BALAMT><DTASOF>20240131", nullptr, noFigure},
+      {"<DTASOF>20240131", nullptr, noFigure},
+      {"<BALAMT>3.089,43\r\n<DTASOF>20260431", nullptr, ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.balance);
+    SCOPED_TRACE(c.ledgerBal);
     clearRegister();
     Register::SetStatementBalance("20231231", "1.00");  // an earlier load's
     std::string file = statement(trn("<DTPOSTED>20240102\r\n<TRNAMT>-1.234,56\r\n<FITID>A\r\n"));
-    file.insert(file.find("</OFX>"),
-                "<LEDGERBAL>\r\n<BALAMT>" + std::string(c.balance) + "\r\n<DTASOF>20240131\r\n</LEDGERBAL>\r\n");
+    file.insert(file.find("</OFX>"), "<LEDGERBAL>\r\n" + c.ledgerBal + "\r\n</LEDGERBAL>\r\n");
     dir.write("s.ofx", file);
     if (!c.kept)
-      ui.expectMsgBox("The statement balance in the file cannot be read: " + std::string(c.balance) +
+      ui.expectMsgBox((c.told.empty() ? "The date of the statement balance in the file cannot be read: 20260431"
+                                      : "The statement balance in the file cannot be read: " + c.told) +
                           "\r\n\r\nThe Transaction Summary shows no statement balance for this file. Compare its "
                           "New Balance with the balance your bank or broker reports.",
                       OK, kv::mb::Exclamation);
@@ -307,12 +319,43 @@ TEST_F(OfxBank, ABalanceThatCannotBeReadIsToldAndNoneKept) {
   }
 }
 
-TEST_F(OfxBank, ADateThatIsNoDateIsReportedAndTheRowKept) {
-  ui.expectMsgBox("Error:Type mismatch 13\r\nConverting dateABCD2024", kv::mb::Ignore);
-  readLines(statement(trn("<DTPOSTED>2024ABCD\r\n<TRNAMT>-1\r\n")), {"1"});
-  ASSERT_EQ(grid.DataRowCnt(), 1);
-  EXPECT_EQ(grid.GetText(3, 1), "ABCD2024");
-  EXPECT_EQ(grid.GetText(7, 1), "-1.00");
+// A posted date that is no day refuses its transaction with its report, as an amount that does not
+// read does; the next transaction is read. A date of the statement period that is no day is told,
+// and the summary shows no period: neither date is kept, the other of the pair read after it
+// neither, until the next statement.
+TEST_F(OfxBank, ADateThatIsNoDayIsToldByItsLine) {
+  for (const char* date : {"2024ABCD", "20260431"}) {
+    SCOPED_TRACE(date);
+    clearRegister();
+    ui.expectMsgBox("Statement line whose date cannot be read skipped:\r\nAccount 1, Amount -1, FITID A\r\n\r\n"
+                    "Continue to receive messages?",
+                    Yes, kv::mb::YesNoCancel);
+    readLines(statement(trn("<DTPOSTED>" + std::string(date) + "\r\n<TRNAMT>-1\r\n<FITID>A\r\n") +
+                        trn("<DTPOSTED>20240103\r\n<TRNAMT>-2\r\n")),
+              {"1"});
+    EXPECT_TRUE(ui.allAnswered());
+    ASSERT_EQ(grid.DataRowCnt(), 1);
+    EXPECT_EQ(grid.GetText(7, 1), "-2.00");
+  }
+  const std::string period = "The statement period in the file cannot be read: 20260431\r\n\r\nThe Transaction "
+                             "Summary shows no statement period for this file.";
+  for (const std::string dates : {"<DTSTART>20260431\r\n<DTEND>20240131\r\n", "<DTSTART>20240101\r\n<DTEND>20260431\r\n"}) {
+    SCOPED_TRACE(dates);
+    clearRegister();
+    ui.expectMsgBox(period, OK, kv::mb::Exclamation);
+    readLines(statement(dates + trn("<DTPOSTED>20240103\r\n<TRNAMT>-2\r\n")), {"1"});
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(grid.DataRowCnt(), 1);
+    EXPECT_EQ(OfxBankStatements::GetStatementStartDate(), "");
+    EXPECT_EQ(OfxBankStatements::GetStatementEndDate(), "");
+  }
+  // The next statement's period is its own.
+  clearRegister();
+  ui.expectMsgBox(period, OK, kv::mb::Exclamation);
+  readLines(statement("<DTSTART>20260431\r\n<DTEND>20240131\r\n") + statement("<DTSTART>20240201\r\n<DTEND>20240229\r\n"),
+            {"1"});
+  EXPECT_EQ(OfxBankStatements::GetStatementStartDate(), "20240201");
+  EXPECT_EQ(OfxBankStatements::GetStatementEndDate(), "20240229");
 }
 
 // What real banks write: every character reference, names in CDATA sections, amounts with a
@@ -337,9 +380,9 @@ TEST_F(OfxBank, ReferencesCdataDecimalCommasAndAnUnclosedListReadAsMeant) {
   EXPECT_EQ(Register::GetStatementBalanceDate(), "20240131");
 }
 
-TEST_F(OfxBank, CheckRuleAndEmptyAmount) {
+TEST_F(OfxBank, TheCheckRule) {
   readLines(statement(trn("<TRNTYPE>debit\r\n<NAME>Check\r\n<DTPOSTED>20240102\r\n<TRNAMT>-9\r\n<REFNUM>123456789\r\n") +
-                      trn("<TRNTYPE>DEBIT\r\n<NAME>CHECK\r\n<DTPOSTED>20240102\r\n<REFNUM>1234567890\r\n") +
+                      trn("<TRNTYPE>DEBIT\r\n<NAME>CHECK\r\n<DTPOSTED>20240102\r\n<REFNUM>1234567890\r\n<TRNAMT>0\r\n") +
                       trn("<TRNTYPE>DEBIT\r\n<NAME>CHECK\r\n<DTPOSTED>20240102\r\n<REFNUM>12A\r\n<TRNAMT>-2\r\n") +
                       trn("<TRNTYPE>DEBIT\r\n<NAME>CHECK\r\n<DTPOSTED>20240102\r\n<REFNUM>1e3\r\n<TRNAMT>-3\r\n") +
                       trn("<TRNTYPE>DEBIT\r\n<NAME>CHECK\r\n<DTPOSTED>20240102\r\n<REFNUM>-12\r\n<TRNAMT>-4\r\n")),
@@ -349,7 +392,7 @@ TEST_F(OfxBank, CheckRuleAndEmptyAmount) {
   EXPECT_EQ(grid.GetText(5, 1), "123456789");
   EXPECT_EQ(grid.GetText(2, 2), "DEBIT");  // ten digits are no check number
   EXPECT_EQ(grid.GetText(5, 2), "");
-  EXPECT_EQ(grid.GetText(7, 2), "0.00");  // no amount is written as 0
+  EXPECT_EQ(grid.GetText(7, 2), "0.00");
   EXPECT_EQ(grid.GetText(2, 3), "DEBIT");
   // A reference that only reads as a number is no check number either.
   for (int row : {4, 5}) {

@@ -68,11 +68,11 @@ TEST_F(OfxInvestment, TypesItCannotPlaceAreAskedAbout) {
   ui.expectMsgBox("Invalid TFERACTION" + std::string("SIDEWAYS"), OK, kv::mb::OKOnly);
   ui.expectMsgBox("Undefined OFX income type: BONUS\r\nAssume other\r\n\r\nContinue to receive messages?", Yes);
   ui.expectMsgBox("Undefined OFX income type: BONUS\r\nAssume Interest\r\n\r\nContinue to receive messages?", Yes);
-  read(investmentStatement("<BUYOPT><INVTRAN><DTTRADE>20240102</INVTRAN><OPTBUYTYPE>BUYSOME</BUYOPT>\r\n"
-                 "<BUYOPT><INVTRAN><DTTRADE>20240102</INVTRAN><OPTBUYTYPE>WHATEVER</BUYOPT>\r\n"
-                 "<SELLOPT><INVTRAN><DTTRADE>20240103</INVTRAN></SELLOPT>\r\n"
+  read(investmentStatement("<BUYOPT><INVTRAN><DTTRADE>20240102</INVTRAN><OPTBUYTYPE>BUYSOME<TOTAL>-1</BUYOPT>\r\n"
+                 "<BUYOPT><INVTRAN><DTTRADE>20240102</INVTRAN><OPTBUYTYPE>WHATEVER<TOTAL>-1</BUYOPT>\r\n"
+                 "<SELLOPT><INVTRAN><DTTRADE>20240103</INVTRAN><TOTAL>1</SELLOPT>\r\n"
                  "<TRANSFER><INVTRAN><DTTRADE>20240104</INVTRAN><TFERACTION>SIDEWAYS</TRANSFER>\r\n"
-                 "<INCOME><INVTRAN><DTTRADE>20240105</INVTRAN><INCOMETYPE>BONUS</INCOME>\r\n"));
+                 "<INCOME><INVTRAN><DTTRADE>20240105</INVTRAN><INCOMETYPE>BONUS<TOTAL>1</INCOME>\r\n"));
   EXPECT_EQ(column(2), (std::vector<std::string>{"INT", "INT", "POS", "INT", "DEP"}));
   EXPECT_EQ(column(4), (std::vector<std::string>{"opt", "opt", "opt", "other", "other"}));
 }
@@ -89,10 +89,11 @@ TEST_F(OfxInvestment, TransactionsOutOfStep) {
   ui.expectMsgBox("Starting a new OFX transaction: <SELLSTOCK>\r\n before finishing another transaction:\r\n"
                   "<BUYSTOCK>\r\nComment:half done",
                   OK, kv::mb::OKOnly);
-  read(investmentStatement("<BUYSTOCK><INVBUY><INVTRAN><DTTRADE>20240102<MEMO>first</INVTRAN><UNITS>5</INVBUY></BUYSTOCK>\r\n"
+  read(investmentStatement("<BUYSTOCK><INVBUY><INVTRAN><DTTRADE>20240102<MEMO>first</INVTRAN><UNITS>5<TOTAL>-5"
+                 "</INVBUY></BUYSTOCK>\r\n"
                  "<FOO>x\r\n<UNITS>2</SELLSTOCK>\r\n"
                  "<BUYSTOCK><INVBUY><INVTRAN><DTTRADE>20240103<MEMO>half done</INVTRAN>\r\n"
-                 "<SELLSTOCK><INVSELL><INVTRAN><DTTRADE>20240104</INVTRAN><UNITS>-2</INVSELL></SELLSTOCK>\r\n"));
+                 "<SELLSTOCK><INVSELL><INVTRAN><DTTRADE>20240104</INVTRAN><UNITS>-2<TOTAL>2</INVSELL></SELLSTOCK>\r\n"));
   EXPECT_EQ(column(9), (std::vector<std::string>{"5.000", "2.000"}));
   EXPECT_EQ(column(14), (std::vector<std::string>{"first", ""}));
 }
@@ -104,7 +105,7 @@ TEST_F(OfxInvestment, ATransactionWithoutDatesIsReportedAndTheNextOneRead) {
                   "Continue to receive messages?",
                   Yes);
   read(investmentStatement("<BUYSTOCK><UNITS>1<TOTAL>-10</BUYSTOCK>\r\n"
-                 "<BUYSTOCK><INVTRAN><DTTRADE>20240103</INVTRAN><UNITS>2</BUYSTOCK>\r\n"));
+                 "<BUYSTOCK><INVTRAN><DTTRADE>20240103</INVTRAN><UNITS>2<TOTAL>-20</BUYSTOCK>\r\n"));
   EXPECT_EQ(column(9), (std::vector<std::string>{"2.000"}));
 }
 
@@ -206,8 +207,8 @@ TEST_F(OfxInvestment, TheSignOfANumberReadWholeChoosesTheCode) {
 }
 
 TEST_F(OfxInvestment, ASecurityEntryWithoutAnIdChangesNothing) {
-  read(investmentStatement("<BUYSTOCK><INVTRAN><DTTRADE>20240102</INVTRAN><SECID><UNIQUEID>9</SECID></BUYSTOCK>\r\n"
-                 "<BUYSTOCK><INVTRAN><DTTRADE>20240103</INVTRAN><SECID><UNIQUEID>9</SECID></BUYSTOCK>\r\n") +
+  read(investmentStatement("<BUYSTOCK><INVTRAN><DTTRADE>20240102</INVTRAN><SECID><UNIQUEID>9</SECID><TOTAL>-1</BUYSTOCK>\r\n"
+                 "<BUYSTOCK><INVTRAN><DTTRADE>20240103</INVTRAN><SECID><UNIQUEID>9</SECID><TOTAL>-1</BUYSTOCK>\r\n") +
        "<OFX><SECLIST><STOCKINFO><SECINFO><SECNAME>No id<TICKER>NOID</SECINFO></STOCKINFO>\r\n"
        "<MFINFO><SECINFO><SECID><UNIQUEID>9</SECID><SECNAME>Nine Fund<TICKER>NINE</SECINFO></MFINFO></SECLIST>\r\n");
   EXPECT_EQ(column(5), (std::vector<std::string>{"NINE", "NINE"}));

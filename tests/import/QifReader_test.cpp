@@ -175,13 +175,17 @@ TEST_F(Qif, WindowsTextIsReadAsSuch) {
 // An amount is read whole: a decimal comma as the OFX reader reads it, or not at all. A file writes
 // its decimal commas, another its decimal points.
 TEST_F(Qif, AmountsAreReadWholeOrTheRecordIsRefused) {
+  // A record without its T line has no amount: it is refused, never read as 0.00.
+  ui.expectMsgBox("Statement line whose amount cannot be read skipped:\r\nDate 1/5/24\r\n\r\n"
+                  "Continue to receive messages?",
+                  Yes);
   read("!Type:Bank\r\nD1/5/24\r\nT-4,5\r\n^\r\nD1/5/24\r\nT1.234,56\r\n^\r\nD1/5/24\r\nT12,00-\r\n^\r\n"
        "D1/5/24\r\n^\r\nD1/5/24\r\nT$5\r\n^\r\n");
   std::vector<std::string> amounts;
   for (int row = 1; row <= grid.DataRowCnt(); ++row) amounts.push_back(grid.GetText(7, row));
-  EXPECT_EQ(amounts, (std::vector<std::string>{"-4.50", "1,234.56", "-12.00", "0.00", "5.00"}));
+  EXPECT_EQ(amounts, (std::vector<std::string>{"-4.50", "1,234.56", "-12.00", "5.00"}));
   // The code follows the amount read whole: $5 is money in, as 1.234,56 is.
-  EXPECT_EQ(grid.GetText(2, 5), grid.GetText(2, 2));
+  EXPECT_EQ(grid.GetText(2, 4), grid.GetText(2, 2));
   clearGrid();
   read("!Type:Bank\r\nD1/5/24\r\nT-1,234.56\r\n^\r\nD1/5/24\r\nT1,234,567\r\n^\r\n");
   EXPECT_EQ(rows().size(), 2u);
@@ -235,29 +239,32 @@ TEST_F(Qif, AnAmountAgainstTheFilesMarkIsRefusedAsTheFileWritesIt) {
   for (const AmountsCase& c : cases) checkAmounts(c);
 }
 
-// A date that is no day is told with the "Converting date" box, as every reader tells one; Ignore
-// adds the row with the date as it was rearranged, and a day that exists goes in without a word.
-TEST_F(Qif, ADateThatIsNoDayShowsTheConvertingDateBox) {
+// A date that is no day refuses its record with its line's report, as every reader refuses one: a
+// row never holds it (the summary and posting would stop on it). A day that exists goes in without
+// a word.
+TEST_F(Qif, ADateThatIsNoDayRefusesItsRecord) {
   const struct {
     const char* date;
-    const char* cell;  // the date cell of the row
-    const char* box;   // the text after "Converting date"; nullptr: no box
+    const char* cell;  // the date cell of the row; nullptr: refused
   } cases[] = {
-      {"2/29/01", "/012/29", "/012/29"},
-      {"4/31/26", "/264/31", "/264/31"},
-      {"2/29'04", "02/29/2004", nullptr},
-      {"12/31/99", "12/31/1999", nullptr},
+      {"2/29/01", nullptr},
+      {"4/31/26", nullptr},
+      {"2/29'04", "02/29/2004"},
+      {"12/31/99", "12/31/1999"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.date);
     clearGrid();
-    if (c.box)
-      ui.expectMsgBox(std::string("Error:Type mismatch 13\r\nConverting date") + c.box, kv::mb::Ignore,
-                      kv::mb::AbortRetryIgnore | kv::mb::DefaultButton3);
+    if (!c.cell)
+      ui.expectMsgBox("Statement line whose date cannot be read skipped:\r\nDate " + std::string(c.date) +
+                          ", Amount -5, Payee Shop\r\n\r\nContinue to receive messages?",
+                      Yes, kv::mb::YesNoCancel);
     read(std::string("!Type:Bank\r\nD") + c.date + "\r\nT-5\r\nPShop\r\n^\r\n");
     EXPECT_TRUE(ui.allAnswered());
-    ASSERT_EQ(grid.DataRowCnt(), 1);
-    EXPECT_EQ(grid.GetText(3, 1), c.cell);
+    ASSERT_EQ(grid.DataRowCnt(), c.cell ? 1 : 0);
+    if (c.cell) {
+      EXPECT_EQ(grid.GetText(3, 1), c.cell);
+    }
   }
 }
 

@@ -60,14 +60,22 @@ TEST(StatementDates, DateTextToDate) {
   ui.expectMsgBox(box, kv::mb::Abort);
   EXPECT_EQ(DateTextToDate("13452024"), kv::DateValue{0});
 
-  // CheckDateText shows the same box for a text that gives none, whatever its length, and nothing
-  // for a date, whatever form the runtime reads it in ("1/4/2024" is no "1//4//2024").
-  for (const char* good : {"02292024", "01010100", "010524", "01/05/2024", "1/05/2024", "1/4/2024", "1/5/24"})
-    CheckDateText(good);
-  for (const char* bad : {"02292023", "/012/29", "2/29/2023", "1/32/24"}) {
-    ui.expectMsgBox(std::string("Error:Type mismatch 13\r\nConverting date") + bad, kv::mb::Ignore);
-    CheckDateText(bad);
-  }
+  EXPECT_TRUE(ui.allAnswered());
+}
+
+// A statement line's date reads when it gives a day that exists, whatever form the runtime reads it
+// in ("1/4/2024" is no "1//4//2024"); any other text, whatever its length, is no date. No box.
+TEST(StatementDates, DateTextReads) {
+  kv::test::TestBackend ui;
+  for (const char* good : {"02292024", "01010100", "010524", "022900", "01/05/2024", "02/29/2024", "1/05/2024",
+                           "1/4/2024", "1/5/24"})
+    EXPECT_TRUE(DateTextReads(good)) << good;
+  for (const char* bad : {"02292023", "04312026", "022930", "043126", "04/31/2026", "01/05/0099", "/012/29",
+                          "2/29/2023", "1/32/24", "ABCD2024", "2008012"})
+    EXPECT_FALSE(DateTextReads(bad)) << bad;
+  // A statement's period or balance date as the summary shows it.
+  for (const char* good : {"", "20240131", "20240131120000.000[-5:EST]"}) EXPECT_TRUE(StatementDateReads(good)) << good;
+  for (const char* bad : {"20260431", "garbage!"}) EXPECT_FALSE(StatementDateReads(bad)) << bad;
   EXPECT_TRUE(ui.allAnswered());
 }
 

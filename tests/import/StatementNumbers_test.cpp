@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/MessageBoxes.h"
 #include "import/BrokerCsvReader.h"
 #include "import/FixedColumns.h"
 #include "import/FixedRecordReader.h"
@@ -215,6 +216,14 @@ class FiguresOnTheNextLine : public kvtest::RegisterTest {
     Register::SetBankAccountNumber("12345");
   }
   ~FiguresOnTheNextLine() override { StatementLoader::reset(); }
+  // The file read by the load driver for account 12345, named with the extension.
+  void readFile(const char* institution, const char* extension, const std::string& text) {
+    const std::string path = kv::AppPath() + "/statement" + extension;
+    kv::WriteWholeFile(path, text);
+    Register::SetBankId(institution);
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(path, "12345", flags);
+  }
 };
 
 TEST_F(FiguresOnTheNextLine, AreNeverReadAsZero) {
@@ -271,15 +280,181 @@ TEST_F(FiguresOnTheNextLine, AreNeverReadAsZero) {
     ui.expectMsgBox("Statement line whose amount cannot be read skipped:\r\n" + c.record +
                         "\r\n\r\nContinue to receive messages?",
                     kv::mb::Yes, kv::mb::YesNoCancel);
-    const std::string path = kv::AppPath() + "/statement" + c.extension;
-    kv::WriteWholeFile(path, c.file);
-    Register::SetBankId(c.institution);
-    StatementLoader::LoadFlags flags;
-    StatementLoader::ReadTransactionFile(path, "12345", flags);
+    readFile(c.institution, c.extension, c.file);
     EXPECT_TRUE(ui.allAnswered());
     ASSERT_EQ(grid.DataRowCnt(), 1);  // the next transaction
     EXPECT_EQ(std::fabs(std::stod(grid.GetValue(col::Amount, 1))), 3.0);
   }
+}
+
+// The lines of each reader's files tried below, each followed by a line that reads (an amount of
+// 3.00), through the load driver; the account is 12345.
+namespace lines {
+const std::string ofxHead =
+    "OFXHEADER:100\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>12345</BANKACCTFROM>\r\n"
+    "<BANKTRANLIST>\r\n";
+const std::string ofxNext = "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240106<TRNAMT>-3.00<FITID>2<NAME>Next</STMTTRN>\r\n"
+                            "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+std::string ofx(const std::string& transaction) { return ofxHead + transaction + "\r\n" + ofxNext; }
+std::string qif(const std::string& record) { return "!Type:Bank\r\n" + record + "D1/6/24\r\nT-3.00\r\nPNext\r\n^\r\n"; }
+std::string baa(const std::string& line) { return line + "\r\n12345,IBM,TICKER,,,,,,fee,20240116,,,,,-3\r\n"; }
+std::string mspw(const std::string& line) {
+  return line + "\r\nJane Doe (12345)\tSALE\t01/14/2024\t01/16/2024\t3\t1\tIBM\tINTL BUSINESS MACH\t\r\n";
+}
+std::string fixed(const std::string& record) {
+  return record + "\r\n" + kvtest::at({{1, "12345"}, {10, "BY"}, {13, "011624"}, {32, "      -3.00"}}) + "\r\n";
+}
+std::string cs104(const std::string& record) {
+  return record + "\r\n" + kvtest::at({{1, "12345"}, {10, "011624"}, {17, "wdl"}, {34, "       -3.00"}}, 104) + "\r\n";
+}
+std::string unposted(const std::string& line) {
+  return line + "\r\n\"12345\",\"DEBIT\",\"01/06/2024\",\"\",\"\",\"\",\"-3.00\"\r\n";
+}
+}  // namespace lines
+
+// One line tried in a file of its reader: refused with its report (the field `what` named, the
+// line as the report names it), or read, its amount cell then `shown`. Either way the next line
+// is read.
+struct TriedLine {
+  const char* name;
+  const char* institution;
+  const char* extension;
+  std::string file;
+  const char* what;    // the report's field; nullptr when the line is read
+  std::string record;  // as the report names the line
+  const char* shown = "";
+};
+
+class TriedLines : public FiguresOnTheNextLine {
+ protected:
+  void check(const std::vector<TriedLine>& cases) {
+    for (const TriedLine& c : cases) {
+      SCOPED_TRACE(c.name);
+      clearGrid();
+      if (c.what)
+        ui.expectMsgBox("Statement line whose " + std::string(c.what) + " cannot be read skipped:\r\n" + c.record +
+                            "\r\n\r\nContinue to receive messages?",
+                        kv::mb::Yes, kv::mb::YesNoCancel);
+      readFile(c.institution, c.extension, c.file);
+      EXPECT_TRUE(ui.allAnswered());
+      ASSERT_EQ(grid.DataRowCnt(), c.what ? 1 : 2);
+      EXPECT_EQ(std::fabs(std::stod(grid.GetValue(col::Amount, grid.DataRowCnt()))), 3.0);
+      if (!c.what) {
+        EXPECT_EQ(grid.GetText(col::Amount, 1), c.shown);
+      }
+    }
+  }
+};
+
+// A line without the amount its kind must write (no such tag, line or figure at all) is refused as
+// an empty one is, never read as 0.00. A line whose kind moves shares without money (a transfer of
+// shares, a split) needs none: its amount is 0.00.
+TEST_F(TriedLines, AnAmountLeftOutIsToldNeverReadAsZero) {
+  const std::string baaFee = "12345,IBM,TICKER,,,,,,fee,20240115,,,,,";
+  const std::string mspwDeposit = "Jane Doe (12345)\tDEPOSIT\t01/14/2024\t01/16/2024\t\t\t\t\t";
+  const std::string cs104Interest = kvtest::at({{1, "12345"}, {10, "011524"}, {17, "int"}, {21, "mf"}}, 104);
+  const std::string unpostedNoAmount = "\"12345\",\"DEBIT\",\"01/05/2024\",\"\",\"\",\"\",\"\",\"Shop\"";
+  check({
+      {"OFX without <TRNAMT>", "OFX", ".ofx",
+       lines::ofx("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<FITID>1<NAME>Shop</STMTTRN>"), "amount",
+       "Account 12345, Type DEBIT, Name Shop, FITID 1"},
+      {"QIF without its T line", "QIF", ".qif", lines::qif("D1/5/24\r\nPShop\r\n^\r\n"), "amount",
+       "Date 1/5/24, Payee Shop"},
+      {"broker CSV, an empty amount", "BAA", ".csv", lines::baa(baaFee), "amount", baaFee},
+      {"broker CSV, a transfer of shares", "BAA", ".csv",
+       lines::baa("12345,IBM,TICKER,,,,,,transfer,20240115,,,100,,"), nullptr, "", "0.00"},
+      {"broker CSV, a split", "BAA", ".csv", lines::baa("12345,IBM,TICKER,,,,,,split,20240115,,,100,,"), nullptr,
+       "", "0.00"},
+      {"MSPW, an empty amount", "MSPW", ".txt", lines::mspw(mspwDeposit), "amount", mspwDeposit},
+      {"MSPW, a stock split", "MSPW", ".txt",
+       lines::mspw("Jane Doe (12345)\tSTOCK SPLIT\t01/14/2024\t01/16/2024\t\t100\tIBM\tINTL BUSINESS MACH\t"),
+       nullptr, "", "0.00"},
+      {"104-character record, a blank amount", "CS", ".txt", lines::cs104(cs104Interest), "amount", cs104Interest},
+      {"unposted file, an empty amount", "OFX", ".unp", lines::unposted(unpostedNoAmount), "amount",
+       unpostedNoAmount},
+  });
+}
+
+// A date that is no day (20260431 as each file writes it), the line's date or its other date, is
+// told by its line as a figure that does not read is, and the line adds no row: the register, the
+// summary and posting would stop on it.
+TEST_F(TriedLines, ADateThatIsNoDayIsToldByItsLine) {
+  const std::string baaDate = "12345,IBM,TICKER,,,,,,fee,20260431,,,,,-12.50";
+  const std::string baaSecond = "12345,IBM,TICKER,,,,,,fee,20240115,20260431,,,,-12.50";
+  const std::string mspwDate = "Jane Doe (12345)\tDEPOSIT\t01/14/2024\t04/31/2026\t12.50\t\t\t\t";
+  const std::string mspwSecond = "Jane Doe (12345)\tDEPOSIT\t04/31/2026\t01/16/2024\t12.50\t\t\t\t";
+  const std::string fixedDate = kvtest::at({{1, "12345"}, {10, "BY"}, {13, "043126"}, {32, "     -12.50"}});
+  const std::string fixedSecond =
+      kvtest::at({{1, "12345"}, {10, "BY"}, {13, "011524"}, {32, "     -12.50"}, {81, " 043126 X"}});
+  const std::string cs104Date = kvtest::at({{1, "12345"}, {10, "043126"}, {17, "int"}, {34, "       12.50"}}, 104);
+  const std::string unpostedDate = "\"12345\",\"DEBIT\",\"04/31/2026\",\"\",\"\",\"\",\"-12.50\"";
+  const std::string unpostedSecond =
+      "\"12345\",\"DEBIT\",\"01/05/2024\",\"\",\"\",\"\",\"-12.50\",\"\",\"\",\"\",\"\",\"04/31/2026\"";
+  check({
+      {"OFX", "OFX", ".ofx",
+       lines::ofx("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20260431<TRNAMT>-12.50<FITID>1<NAME>Shop</STMTTRN>"), "date",
+       "Account 12345, Type DEBIT, Amount -12.50, Name Shop, FITID 1"},
+      {"QIF", "QIF", ".qif", lines::qif("D4/31/26\r\nT-12.50\r\nPShop\r\n^\r\n"), "date",
+       "Date 4/31/26, Amount -12.50, Payee Shop"},
+      {"broker CSV", "BAA", ".csv", lines::baa(baaDate), "date", baaDate},
+      {"broker CSV, its second date", "BAA", ".csv", lines::baa(baaSecond), "date", baaSecond},
+      {"MSPW", "MSPW", ".txt", lines::mspw(mspwDate), "date", mspwDate},
+      {"MSPW, its trade date", "MSPW", ".txt", lines::mspw(mspwSecond), "date", mspwSecond},
+      {"fixed record", "BS", ".txt", lines::fixed(fixedDate), "date", fixedDate},
+      {"fixed record, its settlement date", "BS", ".txt", lines::fixed(fixedSecond), "date", fixedSecond},
+      {"104-character record", "CS", ".txt", lines::cs104(cs104Date), "date", cs104Date},
+      {"unposted file", "OFX", ".unp", lines::unposted(unpostedDate), "date", unpostedDate},
+      {"unposted file, its second date", "OFX", ".unp", lines::unposted(unpostedSecond), "date", unpostedSecond},
+  });
+}
+
+// A record of a file whose writer ends its lines with CR LF, broken inside its amount by a lone LF:
+// the load driver hands it on whole and its reader refuses it whole, with one report naming the
+// record as the file writes it, never reading the first half's cut figure (-1,234.00 for
+// -1,234.56) or the second half as a record of its own. The next record is read. A file written
+// with LFs reads a record a line, as before (StatementLoader_test).
+TEST_F(TriedLines, ARecordALoneLfBrokeInsideItsAmountIsRefusedWhole) {
+  const std::string fixed =
+      kvtest::at({{1, "12345"}, {10, "BY"}, {13, "011524"}, {20, "cs"}, {23, "  IBM    "}, {32, "   -1234.56"},
+                  {44, " IBM   "}, {52, "      10.000"}});
+  const std::string baa = "12345,IBM,TICKER,,,,,,buy,20240115,,,10,,-24005.00,,,,,,,,,,,,,,,,,,,,,IBM CORP,memo";
+  const std::string mspw = "Jane Doe (12345)\tPURCHASE\t01/14/2024\t01/16/2024\t-1234.56\t10\tIBM\tINTL BUSINESS MACH\t";
+  const auto broken = [](const std::string& record, const std::string& figure) {
+    const std::size_t cut = record.find(figure) + figure.size() - 3;
+    return record.substr(0, cut) + "\n" + record.substr(cut);
+  };
+  const struct {
+    const char* name;
+    const char* institution;
+    std::string record;
+    std::string (*file)(const std::string&);
+  } cases[] = {
+      {"fixed record", "BS", broken(fixed, "-1234.56"), lines::fixed},
+      {"broker CSV", "BAA", broken(baa, "-24005.00"), lines::baa},
+      {"MSPW", "MSPW", broken(mspw, "-1234.56"), lines::mspw},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearGrid();
+    ui.expectMsgBox("Statement line broken by a line feed skipped:\r\n" + c.record +
+                        "\r\n\r\nContinue to receive messages?",
+                    kv::mb::Yes, kv::mb::YesNoCancel);
+    kvtest::ReadStatementFile(c.institution, "12345", c.file(c.record));
+    EXPECT_TRUE(ui.allAnswered());
+    ASSERT_EQ(grid.DataRowCnt(), 1);
+    EXPECT_EQ(std::fabs(std::stod(grid.GetValue(col::Amount, 1))), 3.0);
+  }
+  // Lines an editor ended with LFs alone in a file of CR LF lines are one record, told once as much
+  // of it as a box shows; the line after its CR LF is read.
+  clearGrid();
+  std::string run = fixed;
+  for (int i = 0; i < 300; ++i) run += "\n" + fixed;
+  ui.expectMsgBox("Statement line broken by a line feed skipped:\r\n" + MessageBoxes::ShortForBox(run) +
+                      "\r\n\r\nContinue to receive messages?",
+                  kv::mb::Yes, kv::mb::YesNoCancel);
+  kvtest::ReadStatementFile("BS", "12345", lines::fixed(run));
+  EXPECT_TRUE(ui.allAnswered());
+  EXPECT_EQ(grid.DataRowCnt(), 1);
 }
 
 }  // namespace

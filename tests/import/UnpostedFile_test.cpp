@@ -76,10 +76,14 @@ TEST_F(Unposted, DatesComeBackInTheGridsForm) {
   AddUnpostedRow("\"1\",\"DEBIT\",\"1/5/2024\",\"\",\"\",\"\",\"-3\"");
   AddUnpostedRow("\"1\",\"DEBIT\",\"01/06/2024\",\"\",\"\",\"\",\"-5\"");
   AddUnpostedRow("\"1\",\"DEBIT\",\"01072024\",\"\",\"\",\"\",\"-6\"");
-  // A number too long for a date is kept as text, with the rest of the line.
-  AddUnpostedRow("\"1\",\"DEBIT\",\"99999999999/1/1\",\"\",\"\",\"\",\"-4\"");
-  EXPECT_EQ(grid.GetText(3, 4), "99999999999/1/1");
-  EXPECT_EQ(grid.GetText(7, 4), "-4.00");
+  // A text that is no day (an edited file) is no row's date: the line is refused with its report.
+  for (const char* date : {"99999999999/1/1", "04/31/2026"}) {
+    const std::string line = "\"1\",\"DEBIT\",\"" + std::string(date) + "\",\"\",\"\",\"\",\"-4\"";
+    ui.expectMsgBox("Statement line whose date cannot be read skipped:\r\n" + line + "\r\n\r\nContinue to receive messages?",
+                    kv::mb::Yes);
+    AddUnpostedRow(line);
+  }
+  ASSERT_EQ(grid.DataRowCnt(), 3);
   EXPECT_EQ(grid.GetText(3, 1), "01/05/2024");
   EXPECT_EQ(grid.GetText(7, 1), "-3.00");
   EXPECT_EQ(grid.GetText(3, 2), "01/06/2024");
@@ -112,6 +116,8 @@ TEST_F(Unposted, ANumberThatDoesNotReadWholeRefusesItsLine) {
       {unposted("--3", "", ""), "amount"},
       {unposted("-3.00", "1,5", ""), "quantity"},
       {unposted("-3.00", "", "x"), "commission"},
+      // Every row the register saves has its amount: an empty one is none, never 0.00.
+      {unposted("", "", ""), "amount"},
   };
   for (const auto& b : bad) {
     ui.expectMsgBox("Statement line whose " + std::string(b.what) + " cannot be read skipped:\r\n" + b.line +
@@ -120,7 +126,7 @@ TEST_F(Unposted, ANumberThatDoesNotReadWholeRefusesItsLine) {
     AddUnpostedRow(b.line);
   }
   AddUnpostedRow(unposted("-1,234.50", "1,500.000", " "));
-  AddUnpostedRow(unposted("", "", ""));
+  AddUnpostedRow(unposted("0.00", "", ""));
   ASSERT_EQ(grid.DataRowCnt(), 2);
   EXPECT_EQ(grid.GetText(7, 1), "-1,234.50");
   EXPECT_EQ(grid.GetText(9, 1), "1,500.000");

@@ -48,6 +48,21 @@ std::string iniText(const char* section, const char* key, const std::string& fil
   return buffer.substr(0, static_cast<std::size_t>(n));
 }
 
+// The transactions posted after transaction `lastTrans`: each its payee and amount ("Gas-N-Go 45.67").
+std::vector<std::string> postedSince(kv::Connection& db, const std::string& lastTrans) {
+  std::vector<std::string> written;
+  for (const auto& row : db.execute("SELECT p.Pay_Name, t.Amount FROM Transactions t JOIN Payee p "
+                                    "ON p.Entity_No = t.Entity_No AND p.Pay_No = t.Pay_No WHERE t.Trans_No > " +
+                                        lastTrans + " ORDER BY t.Trans_No",
+                                    {})
+                            .rows) {
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%.2f", std::stod(row[1].toText()));
+    written.push_back(row[0].toText() + " " + amount);
+  }
+  return written;
+}
+
 // ---- layout ----
 
 struct LayoutCase {
@@ -510,17 +525,32 @@ TEST_P(RegisterWindowTest, ACutStatementIsToldBeforeItsLinesShowAndOnlyThoseLine
   ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.mnuFilePost.userClick();
   EXPECT_TRUE(ui->allAnswered());
-  std::vector<std::string> written;
-  for (const auto& row : db->execute("SELECT p.Pay_Name, t.Amount FROM Transactions t JOIN Payee p "
-                                     "ON p.Entity_No = t.Entity_No AND p.Pay_No = t.Pay_No WHERE t.Trans_No > " +
-                                         lastTrans + " ORDER BY t.Trans_No",
-                                     {})
-                             .rows) {
-    char amount[32];
-    std::snprintf(amount, sizeof amount, "%.2f", std::stod(row[1].toText()));
-    written.push_back(row[0].toText() + " " + amount);
-  }
-  EXPECT_EQ(written, std::vector<std::string>{"Gas-N-Go 45.67"});
+  EXPECT_EQ(postedSince(*db, lastTrans), std::vector<std::string>{"Gas-N-Go 45.67"});
+}
+
+// The demo's fuel line written without its <TRNAMT> is told by its line at the load and is not in
+// the register: the post writes the bank's fee alone, and no transaction of 0.00 for the fuel.
+TEST_P(RegisterWindowTest, ALineWithoutItsAmountIsToldAndNeverPostsZero) {
+  const std::string name = statementFile.substr(statementFile.rfind('/') + 1);
+  std::string text = statements.read(name);
+  const std::size_t fuel = text.find("<TRNAMT>", text.rfind("<STMTTRN>", text.find("GAS-N-GO")));
+  text.erase(fuel, text.find("\r\n", fuel) + 2 - fuel);
+  statements.write(name, text);
+  ui->expectMsgBoxStartingWith("Statement line whose amount cannot be read skipped:\r\nAccount 0012345678, ",
+                               mb::Yes);
+  start();
+  RegisterWindow& w = window();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(rowsByName().count("GAS-N-GO #1234"), 0u);
+
+  auto db = ledger->connect();
+  const auto lastTrans = db->execute("SELECT MAX(Trans_No) FROM Transactions", {}).rows[0][0].toText();
+  ui->expectMsgBox("Post 11 Transactions for Mar?", mb::Yes);
+  closeSummary();
+  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(postedSince(*db, lastTrans), std::vector<std::string>{"Main Street Bank 5.00"});
 }
 
 // The statement proposed at the start is one this user may not read (another user's, in a shared

@@ -705,6 +705,14 @@ void TextFile::skipLineEnd() {
   }
 }
 
+bool TextFile::LinesEndWithCr() {
+  if (mode_ != Mode::Input) throw RuntimeError(err::BadFileMode);
+  if (pos_ == end_) readMore();
+  constexpr std::size_t kFirstBlock = 64 * 1024;
+  const std::size_t end = std::min(end_, pos_ + kFirstBlock);
+  return std::memchr(buffer_.data() + pos_, '\r', end - pos_) != nullptr;
+}
+
 bool TextFile::Eof() {
   if (mode_ != Mode::Input) return true;
   skipLineEnd();

@@ -197,6 +197,10 @@ class TextFile {
   // few bytes of each line and at no more. Line ends as AnyLineInput's; none is split between
   // two views.
   bool WholeLinesInput(std::string_view& lines);
+  // Whether the file's writer ends its lines with CR (CR LF, or CR alone): a CR stands in the file's
+  // first block (64 KB), which a file written with LFs holds none of. Reads that block and hands
+  // nothing on; asked before the first line is read.
+  bool LinesEndWithCr();
   // True when no byte is left to read (it reads ahead to know).
   bool Eof();
   // Print # without and with the line end (CR LF).
