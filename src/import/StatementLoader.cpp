@@ -38,6 +38,7 @@
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
 #include "register/Institutions.h"
+#include "register/LineShares.h"
 #include "register/PayeeMemory.h"
 #include "register/RegisterDisplay.h"
 #include "register/RegisterGrid.h"
@@ -635,6 +636,8 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
       failed(kv::RunStep("reading", [&] { QifReader::EndQifFile(f.qif); }, ask));
   }
   if (f.unposted && grid) UnpostedFile::MarkSplitLinesRead(grid->DataRowCnt() - StatementRows::RowsAddedThisFile() + 1);
+  // A split line's rows written with more decimals than the register keeps still add up to its shares.
+  if (f.unposted && grid) Register::HoldLineSharesRead(grid->DataRowCnt() - StatementRows::RowsAddedThisFile() + 1);
   f.ofxBegun = false;
 
   if (StatementRows::LinesSkippedThisFile()) flags.LinesSkipped = true;
