@@ -39,6 +39,7 @@
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
 #include "register/Institutions.h"
+#include "register/LineShares.h"
 #include "register/PayeeMemory.h"
 #include "register/RegisterDisplay.h"
 #include "register/RegisterGrid.h"
@@ -679,7 +680,11 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
     if (!failed(kv::RunStep("reading", [&] { EndOfxFile(f); }, ask)) && f.qifId)
       failed(kv::RunStep("reading", [&] { QifReader::EndQifFile(f.qif); }, ask));
   }
-  if (f.unposted && grid) f.unpostedLines.End();
+  if (f.unposted && grid) {
+    f.unpostedLines.End();
+    // A split line's rows written with more decimals than the register keeps still add up to its shares.
+    Register::HoldLineSharesRead(grid->DataRowCnt() - StatementRows::RowsAddedThisFile() + 1);
+  }
   f.ofxBegun = false;
 
   if (StatementRows::LinesSkippedThisFile()) flags.LinesSkipped = true;

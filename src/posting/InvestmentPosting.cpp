@@ -213,21 +213,32 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
 }
 
 // Whether the account, as the row's transaction reads it, takes the row: a sale's record
-// takes none, a holding takes no charge of a sale that sells no shares (a commission split out of
-// it, which would post a sold position of nothing and book the charge as a gain), and the shares
-// and income of one security never go into the holding of another (Register::HoldingRefusalOf). A refusal's box says why and names the next step; accountRefused
-// is set, and the row's caller leaves the row without its account.
-bool AccountTakesRow(const InvestmentRow& r, std::int32_t account, bool* accountRefused) {
+// takes none, a holding takes no trade of no shares (a commission or credit split out of a trade,
+// which would post a purchase or sale of nothing, a basis or a sold position without shares), and
+// the shares and income of one security never go into the holding of another
+// (Register::HoldingRefusalOf). `format` is the format the road took the account as
+// (Register::FormatAsPosted), 0 on the cash road: an empty retirement plan account is tested as
+// the holding it becomes. A refusal's box says why and names the next step; accountRefused is
+// set, and the row's caller leaves the row without its account.
+bool AccountTakesRow(const InvestmentRow& r, std::int32_t account, std::int16_t format, bool* accountRefused) {
   const AccountsTable::AccountSummary a = AccountsTable::ACTReadSummary(account);
-  const Register::HoldingFacts facts{
-      .name = a.name, .description = a.description, .code = a.code, .formatType = a.formatType, .dateSold = a.dateSold};
-  const bool chargeOfASale =
-      Register::IsChargeOfASale(r.road.position, !r.row.isDeposit() && !Money::IsZeroCents(r.row.cents), r.quantity);
-  const Register::HoldingRefusal refusal = Register::HoldingRefusalOf(r.road.position, r.symbol, chargeOfASale, facts);
+  // The format as the transaction reads it, unless the road took it as the holding it becomes.
+  const bool becomesHolding = format != 0 && Register::FormatAsPosted(a.formatType, 0) == format;
+  const Register::HoldingFacts facts{.name = a.name,
+                                     .description = a.description,
+                                     .code = a.code,
+                                     .formatType = becomesHolding ? format : a.formatType,
+                                     .dateSold = a.dateSold};
+  const Register::RowTrade trade{.position = r.road.position,
+                                 .symbol = r.symbol,
+                                 .moneyIn = r.row.isDeposit(),
+                                 .movesMoney = !Money::IsZeroCents(r.row.cents),
+                                 .quantity = r.quantity};
+  const Register::HoldingRefusal refusal = Register::HoldingRefusalOf(trade, facts);
   if (refusal == Register::HoldingRefusal::None) return true;
-  MessageBoxes::AlertExclamation(Register::HoldingRefusalText(refusal, facts, r.symbol) + CrLf + CrLf +
+  MessageBoxes::AlertExclamation(Register::HoldingRefusalText(refusal, facts, trade) + CrLf + CrLf +
                                  "The row is not posted; its Account cell is left empty. Give it " +
-                                 Register::NewHoldingStep(refusal, facts, r.symbol, " there"));
+                                 Register::NewHoldingStep(refusal, facts, trade, " there"));
   if (accountRefused != nullptr) *accountRefused = true;
   return false;
 }
@@ -325,7 +336,7 @@ Outcome writeHoldingRow(const InvestmentRow& r, std::int32_t journal, std::int16
     if (r.road.mode == Holdings::SaleMode && r.road.position != TransactionCodes::pos::ReturnOfCapital)
       require(NewAccountEntry::HoldIndexes());
     if (!PostRow::RecordsStillLive(r.row, r.row.payeeNo, r.row.accountNo)) return Outcome::Refused;
-    if (!AccountTakesRow(r, r.row.accountNo, accountRefused)) return Outcome::Refused;
+    if (!AccountTakesRow(r, r.row.accountNo, format, accountRefused)) return Outcome::Refused;
     Plan plan;
     if (!BuildLines(r, journal, format, plan)) return Outcome::Refused;
     if (plan.holding.partial && !SoldPositions::FindSoldAccountPlace(plan.holdingName, plan.holding.sold))
@@ -390,12 +401,12 @@ Outcome WriteInvestmentRow(const InvestmentRow& r, std::int32_t journal, PostRow
   const PassMonth passMonth(r.row.month);
   AccountRecords::ReadAccountWithBalances(r.row.accountNo);
   const AccountRecords::AccountRecord& account = AccountRecords::CurrentAccount();
-  std::int16_t format = account.FormatType;
-  if (account.Balances[static_cast<std::size_t>(r.row.month)] == 0 && format == 23) format = 24;
+  const std::int16_t format =
+      Register::FormatAsPosted(account.FormatType, account.Balances[static_cast<std::size_t>(r.row.month)]);
   if (r.road.mode == 0 || !Register::IsInvestmentAccount(account.Code, format)) {
     // The cash road's rows (income of a security too) are tested alike, inside their transaction.
     PostRow::RowToPost cash = r.row;
-    cash.accountTakesRow = [&](std::int32_t number) { return AccountTakesRow(r, number, accountRefused); };
+    cash.accountTakesRow = [&](std::int32_t number) { return AccountTakesRow(r, number, 0, accountRefused); };
     return PostRow::WriteRowToLedger(cash, journal, written);
   }
 

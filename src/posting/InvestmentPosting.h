@@ -52,8 +52,8 @@ struct InvestmentRow {
 // month counts as format 24), otherwise on the cash road (PostRow::WriteRowToLedger). Refused:
 // a limit or a permission refused it, its box shown, nothing written; or, on either road, the
 // account read inside the row's transaction does not take the row (Register::HoldingRefusalOf: a
-// sale's record, a holding given a charge of a sale that sells no shares, or a holding of
-// another security than the one the row names), its box
+// sale's record, a holding given a trade of no shares (a commission or credit split out of a
+// trade), or a holding of another security than the one the row names), its box
 // naming the next step, and accountRefused (when given) set. A sale's, a cover's, a transfer
 // out's and a short sale's quantity counts as its magnitude; a sale of more than the holding owns
 // sells the shares it records, when it records any. A write that failed raises RowNotWritten;

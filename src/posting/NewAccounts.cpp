@@ -50,15 +50,14 @@ int DefaultClassForRowCode(std::int32_t row) {
   const std::string code = Register::GridGetText(Register::CodeColumnNumber(), row);
   // The broker edition's codes say what a row does: a row that moves the shares of the security it
   // names makes that security's holding, an asset (chart code 2701, which posting takes for a
-  // holding); every other row of a known code keeps the expense default, without a word, a
-  // commission or fee split out of a sale (a charge selling no shares) among them.
+  // holding); a trade of no shares split out of one is a commission or fee (an expense) or a
+  // credit (an income); every other row of a known code keeps the expense default, without a word.
   if (Edition::IsBrokerEdition()) {
     if (const std::int16_t position = TransactionCodes::TrnTypePosition(code); position != 0) {
-      const std::string symbol = kv::Trim(Register::GridGetText(Register::col::SecText, row));
-      return TransactionCodes::MovesHolding(position) && !symbol.empty() && symbol != "," &&
-                     !Register::RowIsChargeOfASale(row)
-                 ? 1
-                 : 5;
+      const Register::RowTrade trade = Register::RowTradeOf(row);
+      if (Register::TradesNoShares(trade)) return trade.moneyIn ? 4 : 5;
+      const std::string symbol = kv::Trim(trade.symbol);
+      return TransactionCodes::MovesHolding(position) && !symbol.empty() && symbol != "," ? 1 : 5;
     }
   } else {
     static const std::map<std::string, int> kDefault = {

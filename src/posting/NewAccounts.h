@@ -25,8 +25,9 @@ std::int32_t NewAccountCode(int cls);
 // any other code 5, after the message "Undefine Transaction code: " and the code. In the broker
 // edition a row of its own codes that moves the shares of a security it names (a buy, a sale, a
 // transfer, TransactionCodes::MovesHolding) gives 1, the class of that security's new holding, and
-// any other row of its codes 5, without the message: a charge of a sale that sells no shares (a
-// commission split out of it, Register::RowIsChargeOfASale) too.
+// any other row of its codes 5, without the message; a trade of no shares (Register::TradesNoShares)
+// gives 5 when it takes money out (a commission or fee split out of a trade), 4 when it brings
+// money in (a credit).
 int DefaultClassForRowCode(std::int32_t row);
 
 // Makes the account named (padded to 255) of the class (0..4) at the name-order position

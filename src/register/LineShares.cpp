@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "base/Edition.h"
+#include "base/FiscalMonths.h"
+#include "base/Session.h"
+#include "ledger/LedgerConnection.h"
 #include "ledger/tables/AccountsTable.h"
+#include "ledger/tables/BalancesTable.h"
 #include "platform/grids/CellValues.h"
 #include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/Dates.h"
 #include "register/RegisterGrid.h"
+#include "register/RegisterOptions.h"
 #include "register/RowCells.h"
 
 namespace Register {
@@ -19,12 +27,48 @@ std::int64_t quantityUnits(std::int32_t row) {
   return kv::cells::FixedUnits(RegisterGrid().GetNumber(col::SecQty, row).value_or(0), 4).value_or(0);
 }
 
+// The sum of the line's amounts (cents, a deposit positive): a row of the other sign is against it.
+std::int64_t lineCents(const std::vector<std::int32_t>& line) {
+  std::int64_t sum = 0;
+  for (const std::int32_t r : line) sum += RowSignedCents(r);
+  return sum;
+}
+
+bool againstLine(std::int32_t row, std::int64_t sum) { return (RowSignedCents(row) < 0) != (sum < 0); }
+
+bool isPosted(std::int32_t row) { return RegisterGrid().GetText(col::Post, row) == "Posted"; }
+
+void setShares(std::int32_t row, std::int64_t units, bool byAmount) {
+  const std::string shares = byAmount ? kv::cells::FormatFixed(static_cast<double>(units) / 1e4, 4, true) : "";
+  SetRowSecNamePart(row, shares);
+  SetRowSharesText(row, shares);
+  GridSetText(col::SharesByAmount, row, byAmount ? "1" : "");
+}
+
 }  // namespace
 
-bool AccountTakesShares(std::int32_t account) {
+bool AccountTakesShares(std::int32_t account, std::int16_t month) {
   if (account <= 0) return true;
   const AccountsTable::AccountSummary a = AccountsTable::ACTReadSummary(account);
-  return IsInvestmentAccount(a.code, a.formatType);
+  if (IsInvestmentAccount(a.code, a.formatType)) return true;
+  // Only an account whose format posting may read as a holding's has its balance read.
+  if (FormatAsPosted(a.formatType, 0) == a.formatType) return false;
+  std::vector<BalancesTable::Months> balances;
+  if (!BalancesTable::BALSQLReadBalancesOf({account}, LedgerConnection::CurrentYear(), balances) || balances.empty())
+    return false;
+  const auto m = static_cast<std::size_t>(std::clamp<int>(month, 0, 12));
+  return IsInvestmentAccount(a.code, FormatAsPosted(a.formatType, balances.front()[m]));
+}
+
+std::int16_t RowPostingMonth(std::int32_t row) {
+  const std::int16_t month = Session::CurrentMonth();
+  if (RegisterOptions::GetPostMonth() != 2) return month;
+  const std::string date = GridGetText(col::LedgerDate, row);
+  if (!kv::IsDate(date)) return month;
+  const int calendar = kv::Month(kv::CDate(date));
+  for (std::int16_t m = 1; m <= 12; ++m)
+    if (FiscalMonths::FiscalToCalendarMonth(m) == calendar) return m;
+  return month;
 }
 
 std::vector<std::int64_t> ShareByAmounts(std::int64_t quantity, const std::vector<std::int64_t>& amounts) {
@@ -44,39 +88,86 @@ std::vector<std::int64_t> ShareByAmounts(std::int64_t quantity, const std::vecto
   return parts;
 }
 
+bool TakesLineShares(std::int32_t row) {
+  if (!Edition::IsBrokerEdition() || row < 1 || isPosted(row)) return false;
+  const std::vector<std::int32_t> line = RowsOfItsLine(row);
+  return line.size() > 1 && !againstLine(row, lineCents(line));
+}
+
 void RowAccountChanged(std::int32_t row, std::int32_t before, std::int32_t after) {
   if (!Edition::IsBrokerEdition() || before == after || row < 1) return;
   const std::vector<std::int32_t> line = RowsOfItsLine(row);
-  if (line.size() < 2 || AccountTakesShares(before) == AccountTakesShares(after)) return;
-  // The rows posted already keep the shares they posted; the others share what they hold. A row
-  // against its line (a commission taken out of a sale) trades no shares wherever it goes.
-  const kv::SpreadGrid& grid = RegisterGrid();
-  const auto cents = [](std::int32_t r) { return ShownCents(GetRowSignedAmount(r)).value_or(0); };
-  std::int64_t lineCents = 0;
-  for (const std::int32_t r : line) lineCents += cents(r);
-  std::vector<std::int32_t> open, takers;
-  std::vector<std::int64_t> amounts;
-  std::int64_t quantity = 0;
+  if (line.size() < 2) return;
+  const std::int16_t month = RowPostingMonth(row);
+  if (AccountTakesShares(before, month) == AccountTakesShares(after, month)) return;
+  // A row against its line (a commission taken out of a sale) trades no shares wherever it goes:
+  // the shares of the line's other rows, their own ones among them, stay as they are.
+  const std::int64_t sum = lineCents(line);
+  if (againstLine(row, sum)) return;
+  // The rows posted already keep the shares they posted; the others share what they hold.
+  struct Open {
+    std::int32_t row;
+    bool taker, own;
+  };
+  std::vector<Open> open;
+  std::int64_t quantity = 0, ownShares = 0;
+  bool anyTaker = false, anyByAmount = false;
   for (const std::int32_t r : line) {
-    if (grid.GetText(col::Post, r) == "Posted") continue;
-    open.push_back(r);
+    if (isPosted(r)) continue;
     quantity += quantityUnits(r);
-    if (!AccountTakesShares(GetRowAccountNumber(r)) || (cents(r) < 0) != (lineCents < 0)) continue;
-    takers.push_back(r);
-    amounts.push_back(cents(r));
+    const bool taker = !againstLine(r, sum) && AccountTakesShares(GetRowAccountNumber(r), month);
+    // The row coming to the holding takes its part by amount; the others keep shares of their own.
+    const bool own = taker && r != row && GridGetText(col::SharesByAmount, r).empty();
+    open.push_back({r, taker, own});
+    anyTaker = anyTaker || taker;
+    anyByAmount = anyByAmount || (taker && !own);
+    if (own) ownShares += quantityUnits(r);
   }
-  if (takers.empty() || quantity == 0) return;
-  const std::vector<std::int64_t> parts = ShareByAmounts(quantity, amounts);
-  if (parts.empty()) return;
-  for (const std::int32_t r : open) {
-    const auto taker = std::find(takers.begin(), takers.end(), r);
-    const std::string shares =
-        taker == takers.end()
-            ? std::string()
-            : kv::cells::FormatFixed(static_cast<double>(parts[static_cast<std::size_t>(taker - takers.begin())]) / 1e4,
-                                     4, true);
-    SetRowSecNamePart(r, shares);
-    SetRowSharesText(r, shares);
+  if (!anyTaker || quantity == 0) return;
+  std::int64_t left = quantity - ownShares;
+  // Shares no row by amount can take, or fewer shares than the rows' own: the rows' own figures
+  // cannot all stand, and every row going to the holding shares the whole quantity by its amount.
+  if ((left != 0 && !anyByAmount) || (left != 0 && (left < 0) != (quantity < 0))) {
+    for (Open& o : open) o.own = false;
+    left = quantity;
+  }
+  std::vector<std::int64_t> amounts;
+  for (const Open& o : open)
+    if (o.taker && !o.own) amounts.push_back(RowSignedCents(o.row));
+  const std::vector<std::int64_t> parts = ShareByAmounts(left, amounts);
+  if (!amounts.empty() && parts.empty()) return;
+  std::size_t next = 0;
+  for (const Open& o : open) {
+    if (o.own) continue;
+    if (o.taker)
+      setShares(o.row, parts[next++], true);
+    else
+      setShares(o.row, 0, false);
+  }
+}
+
+void HoldLineSharesRead(std::int32_t firstRow) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  std::map<std::string, std::vector<std::int32_t>> lines;
+  std::string mark;
+  for (std::int32_t r = std::max(firstRow, 1); r <= grid.DataRowCnt(); ++r)
+    if (grid.GetText(col::SplitLine, r, mark)) lines[mark].push_back(r);
+  for (const auto& [shared, rows] : lines) {
+    if (rows.size() < 2) continue;
+    double total = 0;
+    std::vector<double> figures;
+    for (const std::int32_t r : rows) {
+      figures.push_back(grid.GetNumber(col::Shares, r).value_or(0));
+      total += figures.back();
+    }
+    std::int64_t left = kv::cells::FixedUnits(total, 4).value_or(0);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const std::int64_t units = i + 1 < rows.size() ? kv::cells::FixedUnits(figures[i], 4).value_or(0) : left;
+      left -= units;
+      const double held = static_cast<double>(units) / 1e4;
+      // A figure the register holds as written stays as it was written.
+      if (held != figures[i]) SetRowSharesText(rows[i], kv::cells::FormatFixed(held, 4, true));
+    }
   }
 }
 

@@ -36,9 +36,9 @@ std::int32_t lineAccount(const AutoEntryLinesTable::AutoEntryLines& lines, std::
 }
 
 // The account of a taking-part line, unless it is the journal account, a deleted account, a
-// sale's record (a sold format) or a holding of another security than the row's
-// (RowHoldingRefusal): the payee's account is for its own security, and the row's account cell is
-// left for the user.
+// sale's record (a sold format), a holding given a trade of no shares (a commission split out of
+// one) or a holding of another security than the row's (RowHoldingRefusal): the payee's account
+// is for its own security's trades, and the row's account cell is left for the user.
 void applyLineAccount(std::int32_t row, std::int32_t account) {
   if (account <= 0 || account == GetJournalAccountNo()) return;
   AccountRecords::ReadAccountWithBalances(account);

@@ -1,6 +1,7 @@
 #include "register/RowCells.h"
 
 #include <cmath>
+#include <utility>
 
 #include "base/Edition.h"
 #include "base/MessageBoxes.h"
@@ -84,12 +85,13 @@ void ApplyAccountToRow(std::int32_t row, bool& cancel) {
     return;
   }
   if (account.AccountNo == 0) return;
-  const HoldingRefusal refusal = RowHoldingRefusal(row, account);
-  const std::string rowSymbol = GridGetText(col::SecText, row);
-  if (refusal == HoldingRefusal::SaleRecord || refusal == HoldingRefusal::SaleCharge) {
-    const HoldingFacts facts = HoldingFactsOf(account);
-    MessageBoxes::AlertExclamation(HoldingRefusalText(refusal, facts, rowSymbol) + "\r\n\r\nGive the row " +
-                                   NewHoldingStep(refusal, facts, rowSymbol, ""));
+  const RowTrade trade = RowTradeOf(row);
+  const HoldingFacts facts = HoldingFactsOf(account);
+  const HoldingRefusal refusal = HoldingRefusalOf(trade, facts);
+  const std::string& rowSymbol = trade.symbol;
+  if (refusal == HoldingRefusal::SaleRecord || refusal == HoldingRefusal::NoShares) {
+    MessageBoxes::AlertExclamation(HoldingRefusalText(refusal, facts, trade) + "\r\n\r\nGive the row " +
+                                   NewHoldingStep(refusal, facts, trade, ""));
     keepRowsAccount(row);
     return;
   }
@@ -133,34 +135,47 @@ HoldingFacts HoldingFactsOf(const AccountRecords::AccountRecord& account) {
           .dateSold = account.ALDates[3]};
 }
 
-bool IsChargeOfASale(std::int16_t codePosition, bool charge, double quantity) {
-  using namespace TransactionCodes::pos;
-  return (codePosition == Sell || codePosition == TransferOut) && charge &&
-         kv::cells::FixedUnits(quantity, 4).value_or(1) == 0;
+std::int16_t FormatAsPosted(std::int16_t formatType, double monthBalance) {
+  constexpr std::int16_t kRetirementPlan = 23, kRetirementSecurities = 24;
+  return formatType == kRetirementPlan && monthBalance == 0 ? kRetirementSecurities : formatType;
 }
 
-bool RowIsChargeOfASale(std::int32_t row) {
+std::int64_t RowSignedCents(std::int32_t row) {
   // A load offers a row its remembered payee before the audit places its amount: till then the
   // imported amount's sign gives the side, as the audit reads it for a sale.
   const bool placed = !GridGetText(col::Deposit, row).empty() || !GridGetText(col::Charge, row).empty();
   const double amount = placed ? GetRowSignedAmount(row) : ShownAmount(RegisterGrid(), col::Amount, row);
-  return IsChargeOfASale(TransactionCodes::TrnTypePosition(GridGetText(col::Code, row)),
-                         ShownCents(amount).value_or(0) < 0, RegisterGrid().GetNumber(col::SecQty, row).value_or(0));
+  return ShownCents(amount).value_or(0);
 }
 
-HoldingRefusal HoldingRefusalOf(std::int16_t codePosition, const std::string& rowSymbol, bool chargeOfASale,
-                                const HoldingFacts& account) {
+RowTrade RowTradeOf(std::int32_t row) {
+  const std::int64_t cents = RowSignedCents(row);
+  RowTrade trade{.position = TransactionCodes::TrnTypePosition(GridGetText(col::Code, row)),
+                 .symbol = GridGetText(col::SecText, row),
+                 .moneyIn = cents > 0,
+                 .movesMoney = cents != 0,
+                 .quantity = RegisterGrid().GetNumber(col::SecQty, row).value_or(0)};
+  // The line is looked at only for a row that would trade no shares of its own.
+  trade.sharesByLine = TradesNoShares(trade) && TakesLineShares(row);
+  return trade;
+}
+
+bool TradesNoShares(const RowTrade& row) {
+  return TransactionCodes::MovesHolding(row.position) && row.position != TransactionCodes::pos::ReturnOfCapital &&
+         row.movesMoney && !row.sharesByLine && kv::cells::FixedUnits(row.quantity, 4).value_or(1) == 0;
+}
+
+HoldingRefusal HoldingRefusalOf(const RowTrade& row, const HoldingFacts& account) {
   if (!Edition::IsBrokerEdition()) return HoldingRefusal::None;
   if (AccountFormats::IsSoldFormat(account.formatType)) return HoldingRefusal::SaleRecord;
-  if (!TransactionCodes::NamesSecurity(codePosition)) return HoldingRefusal::None;
+  if (!TransactionCodes::NamesSecurity(row.position)) return HoldingRefusal::None;
   if (!IsInvestmentAccount(account.code, account.formatType)) return HoldingRefusal::None;
-  if (chargeOfASale) return HoldingRefusal::SaleCharge;
-  return IsOtherSecurity(account.description, rowSymbol) ? HoldingRefusal::OtherSecurity : HoldingRefusal::None;
+  if (TradesNoShares(row)) return HoldingRefusal::NoShares;
+  return IsOtherSecurity(account.description, row.symbol) ? HoldingRefusal::OtherSecurity : HoldingRefusal::None;
 }
 
 HoldingRefusal RowHoldingRefusal(std::int32_t row, const AccountRecords::AccountRecord& account) {
-  return HoldingRefusalOf(TransactionCodes::TrnTypePosition(GridGetText(col::Code, row)),
-                          GridGetText(col::SecText, row), RowIsChargeOfASale(row), HoldingFactsOf(account));
+  return HoldingRefusalOf(RowTradeOf(row), HoldingFactsOf(account));
 }
 
 std::string OtherHeldSecurity(std::int32_t row, const AccountRecords::AccountRecord& account) {
@@ -174,22 +189,40 @@ std::string OtherSecurityText(const std::string& accountName, const std::string&
          kv::Trim(rowSymbol) + ".";
 }
 
-std::string HoldingRefusalText(HoldingRefusal refusal, const HoldingFacts& account, const std::string& rowSymbol) {
-  if (refusal == HoldingRefusal::OtherSecurity) return OtherSecurityText(account.name, account.description, rowSymbol);
-  if (refusal == HoldingRefusal::SaleCharge)
-    return "Account:\r\n     " + kv::Trim(account.name) +
-           "\r\nis an investment account; the row takes money out with a sale and sells no shares.";
+namespace {
+// The trade a code names and what it does with shares, for the words of a trade of no shares.
+std::pair<const char*, const char*> tradeWords(std::int16_t position) {
+  using namespace TransactionCodes::pos;
+  switch (position) {
+    case Buy: return {"a buy", "buys"};
+    case ShortSell: return {"a short sale", "sells"};
+    case TransferIn: return {"a transfer in", "receives"};
+    case CoverShort: return {"a cover of a short sale", "buys"};
+    case TransferOut: return {"a transfer out", "delivers"};
+    default: return {"a sale", "sells"};
+  }
+}
+}  // namespace
+
+std::string HoldingRefusalText(HoldingRefusal refusal, const HoldingFacts& account, const RowTrade& row) {
+  if (refusal == HoldingRefusal::OtherSecurity) return OtherSecurityText(account.name, account.description, row.symbol);
+  if (refusal == HoldingRefusal::NoShares) {
+    const auto [trade, verb] = tradeWords(row.position);
+    return "Account:\r\n     " + kv::Trim(account.name) + "\r\nis an investment account; the row " +
+           (row.moneyIn ? "brings money in" : "takes money out") + " with " + trade + " and " + verb + " no shares.";
+  }
   const std::string on = account.dateSold == 0
                              ? std::string()
                              : " made on " + PackedDates::FormatPackedDate(account.dateSold, "mm/dd/yyyy");
   return "Account:\r\n     " + kv::Trim(account.name) + "\r\nrecords a sale" + on + " and holds no shares.";
 }
 
-std::string NewHoldingStep(HoldingRefusal refusal, const HoldingFacts& account, const std::string& rowSymbol,
+std::string NewHoldingStep(HoldingRefusal refusal, const HoldingFacts& account, const RowTrade& row,
                            const std::string& where) {
-  if (refusal == HoldingRefusal::SaleCharge)
-    return "the account of the commission or fee" + where + ", such as an expense account.";
-  std::string security = securityKey(rowSymbol).empty() ? securityKey(account.description) : kv::Trim(rowSymbol);
+  if (refusal == HoldingRefusal::NoShares)
+    return row.moneyIn ? "the account the credit goes to" + where + ", such as an income account."
+                       : "the account of the commission or fee" + where + ", such as an expense account.";
+  std::string security = securityKey(row.symbol).empty() ? securityKey(account.description) : kv::Trim(row.symbol);
   if (security.empty()) security = "the security";
   return "another account, or type a new account name" + where + " to create a holding for " + security + ".";
 }

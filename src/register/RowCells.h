@@ -42,6 +42,10 @@ bool IsOtherSecurity(const std::string& heldSymbol, const std::string& rowSymbol
 // Whether an account is an investment account, whose broker rows move its holding's shares: chart
 // code 2701 or a holding format.
 bool IsInvestmentAccount(std::int32_t code, std::int16_t formatType);
+// The format a broker row posts an account of format `formatType` as: an empty retirement plan
+// account (format 23 with a balance of 0 in the month posted to) takes securities as an IRA
+// security holding, format 24; any other format is itself.
+std::int16_t FormatAsPosted(std::int16_t formatType, double monthBalance);
 
 // What decides whether an account takes a broker row: its name, its chart code, its format, the
 // symbol it holds (its description) and the date of the sale it records (packed, 0 for none).
@@ -52,25 +56,41 @@ struct HoldingFacts {
 };
 HoldingFacts HoldingFactsOf(const AccountRecords::AccountRecord& account);
 
-// Whether a row of the code at the position is a charge that goes with a sale and sells no shares
-// (a commission or fee split out of the sale): a sale's or a transfer out's row that takes money
-// out (`charge`: a charge of an amount, not 0.00) with a quantity of 0. It trades nothing: in a
-// holding it would post as a sale of nothing, a sold position without shares and a gain of what
-// the charge took out.
-bool IsChargeOfASale(std::int16_t codePosition, bool charge, double quantity);
-// The same for the register's row: its Code, Deposit or Charge, and quantity (column 29) cells.
-bool RowIsChargeOfASale(std::int32_t row);
+// What decides whether an account takes a broker row, of the row: its code's position, the
+// security it names, the side of its money (a deposit brings it in) and whether it moves any (not
+// 0.00), its quantity (the register's column 29), and whether it takes its part of its split
+// line's shares when it goes to a holding (Register::TakesLineShares).
+struct RowTrade {
+  std::int16_t position = 0;
+  std::string symbol;
+  bool moneyIn = false, movesMoney = false;
+  double quantity = 0;
+  bool sharesByLine = false;
+};
+// The register row's: its Code, security, amount (RowSignedCents) and quantity cells, and its line.
+RowTrade RowTradeOf(std::int32_t row);
+// The row's amount in cents, a deposit positive: its Deposit or Charge, or its imported amount
+// (whose sign gives the side) while the audit has not placed it yet.
+std::int64_t RowSignedCents(std::int32_t row);
+
+// Whether the row is a trade of no shares: a buy, a sale, a short sale, a cover or a transfer
+// (TransactionCodes::MovesHolding; a return of capital changes a basis and moves none) that moves
+// money with a quantity of 0 (to the ten-thousandth), and takes none of its line's either. It
+// trades nothing: a commission or fee split out of a trade, a credit split out of a buy. In a
+// holding it would post as a purchase or a sale of nothing: a basis or a sold position without
+// shares, a gain the row never made. A trade of 0.00 (a stock split, a worthless position written
+// off) moves shares and is a trade.
+bool TradesNoShares(const RowTrade& row);
 
 // Why the broker edition does not post a row into an account. SaleRecord: the account is in a sold
 // format, the record of a sale (a holding sold whole, or the part sold of one) that holds no
 // shares, and takes no row. Where the row's code names a security (TransactionCodes::NamesSecurity)
-// and the account is an investment account (chart code 2701 or a holding format): SaleCharge, the
-// row is a charge of a sale that sells no shares (IsChargeOfASale); OtherSecurity, the row names a
-// security and the account holds another. None in the bank edition.
-enum class HoldingRefusal { None, SaleRecord, SaleCharge, OtherSecurity };
-HoldingRefusal HoldingRefusalOf(std::int16_t codePosition, const std::string& rowSymbol, bool chargeOfASale,
-                                const HoldingFacts& account);
-// The same for the register's row (its Code and security cells) and an account record.
+// and the account is an investment account (chart code 2701 or a holding format): NoShares, the
+// row is a trade of no shares (TradesNoShares); OtherSecurity, the row names a security and the
+// account holds another. None in the bank edition.
+enum class HoldingRefusal { None, SaleRecord, NoShares, OtherSecurity };
+HoldingRefusal HoldingRefusalOf(const RowTrade& row, const HoldingFacts& account);
+// The same for the register's row and an account record.
 HoldingRefusal RowHoldingRefusal(std::int32_t row, const AccountRecords::AccountRecord& account);
 
 // The symbol of the holding `account` when the row would post another security into it
@@ -82,14 +102,16 @@ std::string OtherSecurityText(const std::string& accountName, const std::string&
                               const std::string& rowSymbol);
 // What the refusal tells: OtherSecurityText; for a sale's record "Account:", its name, "records
 // a sale made on" its date " and holds no shares.": true of a part sold (ACME_SLD#1, while ACME still
-// holds shares) as of a holding sold whole; for a charge of a sale "Account:", its name, "is an
-// investment account; the row takes money out with a sale and sells no shares.".
-std::string HoldingRefusalText(HoldingRefusal refusal, const HoldingFacts& account, const std::string& rowSymbol);
+// holds shares) as of a holding sold whole; for a trade of no shares "Account:", its name, "is an
+// investment account; the row takes money out with a sale and sells no shares." (brings money in,
+// a buy and buys, and so on, as the row's side and code say).
+std::string HoldingRefusalText(HoldingRefusal refusal, const HoldingFacts& account, const RowTrade& row);
 // The user's next step after a refusal, for "Give the row " to lead: "another account, or type a
 // new account name" + `where` + " to create a holding for" the row's security (the holding's when
-// the row names none) "."; after SaleCharge "the account of the commission or fee" + `where` + ",
-// such as an expense account.".
-std::string NewHoldingStep(HoldingRefusal refusal, const HoldingFacts& account, const std::string& rowSymbol,
+// the row names none) "."; after NoShares "the account of the commission or fee" + `where` + ",
+// such as an expense account." for a row taking money out, "the account the credit goes to" +
+// `where` + ", such as an income account." for one bringing it in.
+std::string NewHoldingStep(HoldingRefusal refusal, const HoldingFacts& account, const RowTrade& row,
                            const std::string& where);
 
 // A row the posting refused for its account: the Account cell and Acct# emptied, the row

@@ -3,6 +3,7 @@
 // other rows with their holdings and a sold-position account, on both engines.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,29 @@ class BrokerDemo : public kvtest::BrokerWindowTest {
     EXPECT_LE(row, grid.DataRowCnt()) << code;
     return row;
   }
+  // The row split by its Split command as split() does, with shares typed over a line's where
+  // given ("" leaves the line its share).
+  struct SplitLine {
+    std::string amount, shares;
+  };
+  void splitWithShares(int row, const std::vector<SplitLine>& lines) {
+    window().grdKVTrn.SetActiveCell(col::Post, row);
+    ui->onModal("frmKVSplit", [lines](kv::Form& f) {
+      auto& d = static_cast<SplitTransactionDialog&>(f);
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int line = static_cast<int>(i) + 1;
+        EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, line, lines[i].amount));
+        if (!lines[i].shares.empty()) {
+          EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kQtyCol, line, lines[i].shares));
+        }
+      }
+      d.grdSplit.SetActiveCell(SplitTransactionDialog::kAmountCol, static_cast<int>(lines.size()) + 1);
+      kv::test::click(d.cmdKVSplit(4));
+      kv::test::click(d.cmdKVSplit(1));
+    });
+    window().mnuSplitTrn.userClick();
+    EXPECT_TRUE(ui->allAnswered());
+  }
   // The quantities of the register's rows from `row` on, as posting reads them.
   std::string quantities(int row, int count) {
     std::string shown;
@@ -41,10 +65,50 @@ class BrokerDemo : public kvtest::BrokerWindowTest {
     return shown;
   }
   // File > Save Unposted Transactions, then File > Open of the file saved, the rows in the register
-  // given up (No): the register holds the `count` rows the file brings back.
-  void saveAndOpenAgain(int count) {
-    ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted());
+  // given up (No): the register holds the `count` rows the file brings back. `edit`, when given,
+  // changes the file's text in between, as a user's editor does.
+  void saveAndOpenAgain(int count, const std::function<std::string(std::string)>& edit = {}) {
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted(edit));
     ASSERT_EQ(window().grdKVTrn.DataRowCnt(), count);
+  }
+  // The asset "Cash on Hand" made an empty retirement plan account (format 23): its balances go
+  // to the opening balances, so that the ledger's still sum to 0.
+  void makeCashOnHandAnEmptyRetirementPlan() {
+    const std::string cash = accountNo("Cash on Hand"), opening = accountNo("Opening Balances");
+    for (int m = 0; m <= 12; ++m) {
+      const std::string column = "Balance" + std::to_string(m);
+      std::string balance = rows("SELECT " + column + " FROM Balances WHERE Yr = 2024 AND Account_No = " + cash);
+      balance.pop_back();
+      ledger->connect()->execute("UPDATE Balances SET " + column + " = " + column + " + " + balance +
+                                     " WHERE Yr = 2024 AND Account_No = " + opening,
+                                 {});
+    }
+    std::string zeros;
+    for (int m = 0; m <= 12; ++m) zeros += std::string(m ? ", " : "") + "Balance" + std::to_string(m) + " = 0";
+    ledger->connect()->execute("UPDATE Balances SET " + zeros + " WHERE Yr = 2024 AND Account_No = " + cash, {});
+    ledger->connect()->execute("UPDATE Accounts SET Format_Type = 23 WHERE Account_No = " + cash, {});
+  }
+  // File > Post Transactions on `count` marked rows, of which one is refused for its account with
+  // the box `refusal`: the window then tells the row left, still shown.
+  void postRefusingOne(int count, const std::string& refusal) {
+    ui->expectMsgBox("Post " + std::to_string(count) + " Transactions for Mar?", kv::mb::Yes);
+    ui->expectMsgBox(refusal, kv::mb::OK, kv::mb::Exclamation);
+    closeSummary();
+    ui->expectMsgBox("1 marked transaction was not posted; it is still shown in the register.\r\n\r\nCorrect any "
+                     "row that was refused, then post again.",
+                     kv::mb::OK, kv::mb::Exclamation, "Galdrin");
+    window().mnuFilePost.userClick();
+    ASSERT_TRUE(ui->allAnswered());
+  }
+  // The months (0..12) whose balances do not sum to zero, joined by blanks; "" when all do.
+  std::string unbalancedMonths() {
+    std::string months;
+    for (int m = 0; m <= 12; ++m) {
+      const std::string column = "Balance" + std::to_string(m);
+      if (rows("SELECT ROUND(SUM(" + column + "), 2) FROM Balances WHERE Yr = 2024") != "0\n")
+        months += (months.empty() ? "" : " ") + std::to_string(m);
+    }
+    return months;
   }
   // The amounts the ledger's transactions booked on the account.
   std::string booked(const char* account) {
@@ -317,17 +381,10 @@ TEST_P(BrokerDemo, ACommissionLeftOnItsHoldingWaitsForItsExpense) {
   giveAccount(sale, "Interest Expense");
   giveAccount(sale, "ACME");
   EXPECT_EQ(quantities(sale, 2), "40.0000|");
-  ui->expectMsgBox("Post 7 Transactions for Mar?", kv::mb::Yes);
-  ui->expectMsgBox("Account:\r\n     ACME\r\nis an investment account; the row takes money out with a sale and sells "
-                   "no shares.\r\n\r\nThe row is not posted; its Account cell is left empty. Give it the account of "
-                   "the commission or fee there, such as an expense account.",
-                   kv::mb::OK, kv::mb::Exclamation);
-  closeSummary();
-  ui->expectMsgBox("1 marked transaction was not posted; it is still shown in the register.\r\n\r\nCorrect any row "
-                   "that was refused, then post again.",
-                   kv::mb::OK, kv::mb::Exclamation, "Galdrin");
-  w.mnuFilePost.userClick();
-  ASSERT_TRUE(ui->allAnswered());
+  ASSERT_NO_FATAL_FAILURE(postRefusingOne(
+      7, "Account:\r\n     ACME\r\nis an investment account; the row takes money out with a sale and sells no "
+         "shares.\r\n\r\nThe row is not posted; its Account cell is left empty. Give it the account of the "
+         "commission or fee there, such as an expense account."));
   ASSERT_FALSE(w.grdKVTrn.RowHidden(sale + 1));
   EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, sale + 1), "");
   EXPECT_FALSE(IsPostChecked(sale + 1));
@@ -402,6 +459,129 @@ TEST_P(BrokerDemo, ACommissionSavedAndOpenedAgainIsNotPutOnItsHolding) {
   EXPECT_EQ(rows("SELECT Qty, Tax_Basis FROM Accounts WHERE Account_Name = 'ACME'"), "70|3818.18\n");
   EXPECT_EQ(rows("SELECT Qty, Proceeds FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%'"), "40|2450\n");
   EXPECT_EQ(booked("Interest Expense"), "50\n");
+}
+
+// Shares the user typed in the split window are the lines' own: the sale of 40 ACME split into
+// 1,400.00 with 25 shares typed, 1,050.00 with 15 and the remainder (-50.00, its commission),
+// which is given "Interest Expense": the lines keep 25 and 15 and post so, where the expense shared
+// the 40 again by amount, 22.8571 and 17.1429. The buy of 10 ACME for 1,000.00 split into 500.00
+// with 5.5 typed, 300.00 and 200.00 sharing the 4.5 left (3 and 1.5): the 200.00 given "Bank
+// Fees" leaves the 5.5 typed and gives its share to the 300.00 alone (4.5), where the 500.00 and
+// the 300.00 shared the 10 again, 6.25 and 3.75.
+TEST_P(BrokerDemo, ASplitKeepsTheSharesTheUserTyped) {
+  start();
+  const int sale = rowOfCode("sl");
+  splitWithShares(sale, {{"1400", "25"}, {"1050", "15"}});
+  ASSERT_EQ(window().grdKVTrn.GetText(col::Charge, sale + 2), "50.00");
+  ASSERT_EQ(quantities(sale, 3), "25.0000|15.0000|");
+  giveAccount(sale + 2, "Interest Expense");
+  EXPECT_EQ(quantities(sale, 3), "25.0000|15.0000|");
+  const int buy = rowOfCode("by");
+  splitWithShares(buy, {{"500", "5.5"}, {"300", ""}});
+  ASSERT_EQ(quantities(buy, 3), "5.5000|3.0000|1.5000");
+  giveAccount(buy + 2, "Bank Fees");
+  EXPECT_EQ(quantities(buy, 3), "5.5000|4.5000|");
+  postMarkedRows(10);
+
+  EXPECT_EQ(rows("SELECT Qty, Proceeds FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' ORDER BY Account_Name"),
+            "25|1400\n15|1050\n");
+  EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME' ORDER BY Qty DESC"), "5.5\n4.5\n");
+  EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME'"), "70\n");
+  EXPECT_EQ(booked("Interest Expense"), "50\n");
+  EXPECT_EQ(booked("Bank Fees"), "200\n");
+}
+
+// An empty retirement plan account (format 23) takes a buy as the IRA holding it becomes (format
+// 24): the buy of 10 ACME for 1,000.00 split into 600.00 and the remainder, the 400.00 given such an
+// account, keeps its 4 shares and buys them there, the 600.00 its 6 on ACME. The 600.00 took all 10
+// and the account was made a holding of 0 shares at a basis of 400.00 without a word.
+TEST_P(BrokerDemo, AnEmptyRetirementPlanAccountTakesItsLinesShares) {
+  makeCashOnHandAnEmptyRetirementPlan();
+  start();
+  const int buy = rowOfCode("by");
+  split(buy, {"600"});
+  giveAccount(buy + 1, "Cash on Hand");
+  EXPECT_EQ(quantities(buy, 2), "6.0000|4.0000");
+  postMarkedRows(7);
+
+  EXPECT_EQ(rows("SELECT Format_Type, Qty, Tax_Basis, Account_Desc FROM Accounts WHERE Account_Name = 'Cash on Hand'"),
+            "24|4|400|ACME\n");
+  EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME' ORDER BY Qty DESC"), "6\n4\n");
+  EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// The same split with all 10 shares typed on the 600.00, so that the 400.00 buys none: its line into
+// the empty retirement plan account is refused at posting with a box naming the next step, and
+// waits without its account; the 600.00 buys the 10. It made the account a holding of 0 shares.
+TEST_P(BrokerDemo, ABuyOfNoSharesIntoAnEmptyRetirementPlanAccountIsRefused) {
+  makeCashOnHandAnEmptyRetirementPlan();
+  start();
+  RegisterWindow& w = window();
+  const int buy = rowOfCode("by");
+  splitWithShares(buy, {{"600", "10"}});
+  giveAccount(buy + 1, "Cash on Hand");
+  ASSERT_EQ(quantities(buy, 2), "10.0000|0.0000");
+  ASSERT_NO_FATAL_FAILURE(postRefusingOne(
+      7, "Account:\r\n     Cash on Hand\r\nis an investment account; the row takes money out with a buy and buys "
+         "no shares.\r\n\r\nThe row is not posted; its Account cell is left empty. Give it the account of the "
+         "commission or fee there, such as an expense account."));
+  EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, buy + 1), "");
+  EXPECT_FALSE(IsPostChecked(buy + 1));
+  EXPECT_EQ(rows("SELECT Format_Type, Qty, Tax_Basis FROM Accounts WHERE Account_Name = 'Cash on Hand'"), "23|0|0\n");
+  EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME'"), "10\n");
+}
+
+// The buy of 10 ACME for 1,000.00 split into 1,010.00 and the remainder, a credit of 10.00 left on
+// ACME: the buy buys its 10 shares for 1,010.00; the credit, which buys none, is refused with its
+// box and waits without its account; given "Other Income", it posts there. It posted "Sold Qty 0"
+// and proceeds of 10.00 on ACME.
+TEST_P(BrokerDemo, ABuysCreditLeftOnItsHoldingWaitsForItsAccount) {
+  start();
+  RegisterWindow& w = window();
+  const int buy = rowOfCode("by");
+  split(buy, {"1010"});
+  ASSERT_EQ(w.grdKVTrn.GetText(col::Deposit, buy + 1), "10.00");
+  EXPECT_EQ(quantities(buy, 2), "10.0000|");
+  ASSERT_NO_FATAL_FAILURE(postRefusingOne(
+      7, "Account:\r\n     ACME\r\nis an investment account; the row brings money in with a buy and buys no "
+         "shares.\r\n\r\nThe row is not posted; its Account cell is left empty. Give it the account the credit "
+         "goes to there, such as an income account."));
+  EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, buy + 1), "");
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Memos WHERE Memo_Type = 14 AND Qty = 0"), "0\n");
+  EXPECT_EQ(rows("SELECT Memos, Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME'"), "Bought Qty|10\n");
+
+  const std::string before = booked("Other Income");
+  giveAccount(buy + 1, "Other Income");
+  postMarkedRows(1);
+  EXPECT_EQ(booked("Other Income"), before + "10\n");
+  // 100 + 10 - 40 shares, the basis of 6,010.00 kept for 70 of 110.
+  EXPECT_EQ(rows("SELECT Qty, Tax_Basis, Proceeds FROM Accounts WHERE Account_Name = 'ACME'"), "70|3824.55|0\n");
+}
+
+// A hand-written unposted file: the sale split 800.00 / 800.00 / remainder saved, its shares
+// written over with more decimals than the register keeps (13.33333, 13.333330 and 13.33334) and
+// opened again. The line's rows keep its 40 shares: 13.3333, 13.3333 and 13.3334 sold, ACME 70 at
+// 3,818.18 and the sale's price, where each row rounded alone sold 39.9999 (ACME 70.0001 at
+// 3,818.19, a gain of 218.19 and a price of 60.00015).
+TEST_P(BrokerDemo, AHandWrittenUnpostedFileKeepsItsLinesShares) {
+  start();
+  const int sale = rowOfCode("sl");
+  split(sale, {"800", "800"});
+  ASSERT_EQ(quantities(sale, 3), "13.3333|13.3333|13.3334");
+  ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(8, [](std::string text) {
+    const std::size_t first = text.find("\"13.3333\"");
+    text.replace(first, 9, "\"13.33333\"");
+    text.replace(text.find("\"13.3333\"", first + 10), 9, "\"13.333330\"");
+    text.replace(text.find("\"13.3334\""), 9, "\"13.33334\"");
+    return text;
+  }));
+  postMarkedRows(8);
+
+  EXPECT_EQ(rows("SELECT Qty, Tax_Basis, Price FROM Accounts WHERE Account_Name = 'ACME'"), "70|3818.18|60\n");
+  EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' ORDER BY Account_Name"),
+            "13.3333\n13.3333\n13.3334\n");
+  const std::string shortTerm = accountNo("Capital Gains Short Term");
+  EXPECT_EQ(rows("SELECT ROUND(SUM(Amount), 2) FROM Distributions WHERE Account_No = " + shortTerm), "-218.18\n");
 }
 
 // The summary names the edition it is shown by, in its caption and its heading.

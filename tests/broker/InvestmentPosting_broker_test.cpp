@@ -594,6 +594,51 @@ TEST_P(InvestmentPostingTest, ARowIntoAHoldingSoldWholeIsRefused) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
+// A trade that moves money and no shares is no trade of the holding: a short sale's commission, a
+// buy's credit, a sale or a buy of no shares, a cover's credit and a transfer's charge, each left on
+// ACME, are refused with a box that tells the side of the money and names the account it goes to,
+// write nothing, and leave the row unmarked without its account. Posted, they made "Sold Qty 0" or
+// "Bought Qty 0" with the money as the holding's proceeds or basis, or a sold position of nothing.
+// A return of capital (a basis change, no shares by its nature) and a trade of 0.00 still post.
+TEST_P(InvestmentPostingTest, ATradeOfNoSharesIsRefusedByItsHolding) {
+  holding(100, 500000);
+  const std::string expense = "the account of the commission or fee there, such as an expense account.";
+  const std::string income = "the account the credit goes to there, such as an income account.";
+  const struct {
+    Investment row;
+    std::string told, step;
+  } refused[] = {
+      {{.code = "ss", .id = "Chg", .deposit = "", .charge = "50.00", .quantity = ""},
+       "takes money out with a short sale and sells", expense},
+      {{.code = "by", .id = "Dep", .deposit = "10.00", .charge = "", .quantity = ""}, "brings money in with a buy and buys",
+       income},
+      {{.code = "by", .charge = "400.00", .quantity = "0"}, "takes money out with a buy and buys", expense},
+      {{.code = "sl", .id = "Dep", .deposit = "100.00", .charge = "", .quantity = "0.00004"},
+       "brings money in with a sale and sells", income},
+      {{.code = "cs", .id = "Dep", .deposit = "5.00", .charge = "", .quantity = "0"},
+       "brings money in with a cover of a short sale and buys", income},
+      {{.code = "li", .charge = "5.00", .quantity = "0"}, "takes money out with a transfer in and receives", expense},
+      {{.code = "lo", .charge = "5.00", .quantity = "0"}, "takes money out with a transfer out and delivers", expense},
+  };
+  const std::string before = state();
+  int row = 0;
+  for (const auto& r : refused) {
+    investment(++row, r.row);
+    refusedAndLeftWithoutAccount(row, "Account:\r\n     ACME\r\nis an investment account; the row " + r.told +
+                                          " no shares.\r\n\r\nThe row is not posted; its Account cell is left "
+                                          "empty. Give it " + r.step);
+  }
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(count, 0);
+  investment(++row, {.code = "rc", .id = "Dep", .deposit = "100.00", .charge = "", .quantity = "0"});
+  ASSERT_TRUE(post(row));
+  investment(++row, {.code = "by", .charge = "0.00", .quantity = "10"});
+  ASSERT_TRUE(post(row));
+  EXPECT_EQ(rows("SELECT Qty, Tax_Basis FROM Accounts WHERE Account_No = 60"), "110|4900\n");
+  EXPECT_EQ(unbalancedMonths(), "");
+  EXPECT_TRUE(ui->allAnswered());
+}
+
 // A buy of 30 ACME for 900.00 split into 100.00 and 800.00 (3.3333 and 26.6667 shares, as the
 // split editor shares them): each row adds its shares, and ACME's price is the buy's 30, not a
 // row's amount over its rounded shares (100.00 for 3.3333 is 30.0003).

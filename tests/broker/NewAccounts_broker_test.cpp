@@ -34,13 +34,14 @@ TEST_F(BrokerNewAccountClass, AnAssetForARowMovingASecuritysSharesElseAnExpense)
     EXPECT_EQ(NewAccounts::DefaultClassForRowCode(1), c.option) << c;
   }
   // The lines of a sale of ACME split to take its commission out: the sale's makes a holding, the
-  // commission's (a charge that sells no shares) an expense.
+  // commission's (a charge that sells no shares) an expense; a credit split out of a buy (a deposit
+  // that buys none) an income.
   const struct {
-    const char *deposit, *charge, *quantity;
+    const char *code, *deposit, *charge, *quantity;
     int option;
-  } lines[] = {{"2,450.00", "", "40", 1}, {"", "50.00", "", 5}};
+  } lines[] = {{"sl", "2,450.00", "", "40", 1}, {"sl", "", "50.00", "", 5}, {"by", "10.00", "", "", 4}};
   for (const auto& line : lines) {
-    grid.SetText(col::Code, 1, "sl");
+    grid.SetText(col::Code, 1, line.code);
     grid.SetText(col::SecText, 1, "ACME");
     grid.SetText(col::Deposit, 1, line.deposit);
     grid.SetText(col::Charge, 1, line.charge);

@@ -17,6 +17,7 @@
 #include "import/QifReader.h"
 #include "import/RegisterFixture.h"
 #include "import/UnpostedFile.h"
+#include "register/LineShares.h"
 
 namespace {
 
@@ -250,6 +251,38 @@ TEST_F(ShareQuantities, UnpostedRows) {
   };
   check({{"sl", "-40", "40"}, {"by", "-10", nullptr}, {"li", "-5", nullptr}, {"by", "10", "10"}}, unposted("-1000"));
   check({{"by", "-10", "-10"}}, unposted("0"));
+}
+
+// The rows of one split line read back with more decimals than the register keeps hold the line's
+// shares to the fourth decimal: each row its own figure rounded, the last what the others leave,
+// so the rows add up to the line's shares rounded once. Figures the register holds as written stay.
+TEST_F(ShareQuantities, ASplitLinesRowsReadKeepTheLinesShares) {
+  const struct {
+    const char* name;
+    std::vector<std::string> written, held;
+  } cases[] = {
+      {"five decimals", {"13.33333", "13.33333", "13.33334"}, {"13.3333", "13.3333", "13.3334"}},
+      {"six decimals, each rounding up", {"13.333336", "13.333336", "13.333336"}, {"13.3333", "13.3333", "13.3334"}},
+      {"shares too small to show alone", {"0.00004", "0.00004", "0.00004"}, {"0.000", "0.000", "0.0001"}},
+      {"figures the register holds", {"25.5", "14.25", ""}, {"25.500", "14.250", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearGrid();
+    StatementRows::BeginStatementFile();
+    for (const std::string& shares : c.written) {
+      UnpostedFile::AddUnpostedRow("\"X0-1001\",\"sl\",\"03/12/2024\",\"\",\"ACME\",\"\",\"800\",\"ACME\",\"" + shares +
+                                   "\"");
+      grid.SetText(col::SplitLine, grid.DataRowCnt(), "7");
+    }
+    // A row that is a line by itself keeps its figure for the register to round alone.
+    UnpostedFile::AddUnpostedRow("\"X0-1001\",\"sl\",\"03/12/2024\",\"\",\"ACME\",\"\",\"800\",\"ACME\",\"1.23456\"");
+    Register::HoldLineSharesRead(1);
+    std::vector<std::string> held;
+    for (int row = 1; row <= static_cast<int>(c.written.size()); ++row) held.push_back(Register::GetRowSharesText(row));
+    EXPECT_EQ(held, c.held);
+    EXPECT_EQ(grid.GetNumber(col::Shares, grid.DataRowCnt()).value_or(0), 1.23456);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -122,12 +123,13 @@ class RegisterWindowTest : public DataFixture {
     EXPECT_EQ(window().grdKVTrn.GetText(Register::col::AccountName, row), name);
   }
   // File > Save Unposted Transactions, then File > Open of the file saved, the rows in the register
-  // let go (No).
-  void saveAndOpenUnposted() {
+  // let go (No). `edit`, when given, changes the file's text in between, as a user's editor does.
+  void saveAndOpenUnposted(const std::function<std::string(std::string)>& edit = {}) {
     RegisterWindow& w = window();
     w.mnuFileSave.userClick();
     const std::string unposted = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
     ASSERT_TRUE(kv::FileExists(unposted));
+    if (edit) kv::WriteWholeFile(unposted, edit(kv::ReadWholeFile(unposted)));
     const std::string bank = Register::GetBankId();
     StatementLoader::SetFileSelectionWindow([bank, unposted] {
       Register::SetBankId(bank);
