@@ -5,6 +5,7 @@
 #include "base/MessageBoxes.h"
 #include "base/NameCharacters.h"
 #include "desktop/BusyPointer.h"
+#include "ledger/LedgerConnection.h"
 #include "ledger/LedgerEdits.h"
 #include "ledger/LiveRecords.h"
 #include "ledger/records/AccountIndexCache.h"
@@ -67,7 +68,7 @@ Lines StoredLines(const Lines& working) {
 }
 
 bool StoreAutoEntries(const PayeesTable::PayeeRecord& asRead, const Lines& working, const Lines& shown,
-                      std::int16_t md, std::int32_t& payeeNumber, std::int32_t& position) {
+                      std::int16_t md, std::int32_t& payeeNumber, std::int32_t& position, bool copyTarget) {
   if (!MaintainedPayee::MayChange(MaintainedPayee::AutoEntriesRight, "change automatic entries")) return false;
   auto& payee = PayeeRecords::CurrentPayee();
   PayeesTable::PayeeRecord edited = payee;
@@ -85,17 +86,33 @@ bool StoreAutoEntries(const PayeesTable::PayeeRecord& asRead, const Lines& worki
     return true;
   };
   PayeesTable::PayeeRecord stored = edited;
-  const bool written = LedgerEdits::WriteInOneTransaction([&] {
-    // The rows in the order posting takes them: the payments' accounts, then the payee, then the
-    // balances the payments are written to (with their accounts).
-    for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount && working.Action[k] != 0; ++k)
-      if (paymentLine(k) && !LiveRecords::AccountAndPayee(working.Account[k], 0)) return false;
-    if (!LiveRecords::AccountAndPayee(0, payee.PayNo)) return false;
-    for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount && working.Action[k] != 0; ++k)
-      if (paymentLine(k) && !WritePayment(working.Account[k], working.Amount[k])) return false;
-    return PayeeRecords::WritePayeeChanges(asRead, edited, stored);
-  });
+  bool renamed = false;
+  const bool written = LedgerEdits::WriteInOneTransaction(
+      [&] {
+        // The rows in the order posting takes them: the payments' accounts, then the payee, then
+        // the balances the payments are written to (with their accounts).
+        for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount && working.Action[k] != 0; ++k)
+          if (paymentLine(k) && !LiveRecords::AccountAndPayee(working.Account[k], 0)) return false;
+        if (!LiveRecords::AccountAndPayee(0, payee.PayNo)) return false;
+        // A Copy-to target was chosen by its name: the lines go to it only while it carries it.
+        if (copyTarget && !MaintainedPayee::CarriesChosenName(asRead.PayNo, asRead.Name, asRead.For)) {
+          renamed = true;
+          return false;
+        }
+        for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount && working.Action[k] != 0; ++k)
+          if (paymentLine(k) && !WritePayment(working.Account[k], working.Amount[k])) return false;
+        return PayeeRecords::WritePayeeChanges(asRead, edited, stored);
+      },
+      true);
   if (!written) {
+    if (renamed) {
+      MaintainedPayee::TellRenamedMeanwhile(asRead.PayNo, asRead.Name, asRead.For,
+                                            "No automatic entries were copied.");
+      // The rename has moved the payee in the stored index.
+      PayeeLookup::ReloadPayeeIndex();
+    } else if (!LedgerConnection::LedgerLost()) {
+      kv::MsgBox(LedgerEdits::NotSavedMessage);
+    }
     // The payee and its lines are read again as the ledger holds them, another user's change
     // included (MaintainedPayee::SaveMaintainedPayee).
     payee.LoadEntries = 1;
@@ -142,7 +159,7 @@ void AutoEntriesTurn(std::int16_t& payeeIndexFlag, std::int16_t& accountIndexFla
     MaintainedPayee::NoteSaved(payeeNumber, position);
     return;
   }
-  StoreAutoEntries(asRead, working, AutoEntryEditor::ShownLines(), md, payeeNumber, position);
+  StoreAutoEntries(asRead, working, AutoEntryEditor::ShownLines(), md, payeeNumber, position, copied);
 }
 
 void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, std::int32_t& position,

@@ -855,6 +855,85 @@ TEST_P(MaintenanceTest, CopyToAPayorAsksAndCopyToANewNameAddsIt) {
             (Rows{{"1", "16"}, {"4", "16"}}));
 }
 
+// Adams's line (a constant 7.00 on LOAN) copied to Brown (2), or to Baker, a name the copy adds, and its
+// amount made 4.00 there; another user changes that payee while the window shows the copy, or as
+// its store begins. A new name or "for" text makes it another payee than the one the user chose:
+// nothing is copied, and the user is told what it is called now. A change of another part lets
+// the copy go on.
+TEST_P(MaintenanceTest, CopyToAPayeeAnotherUserRenamedMeanwhileCopiesNothing) {
+  struct Case {
+    const char* name;
+    const char* target;     // as typed in the payee box
+    const char* change;     // the other user's
+    bool asTheStoreBegins;  // else while the window shows the copy
+    std::string box;        // the box after OK ("": none, the lines copied)
+    Rows after;             // the target's name, "for" text and set number, then its lines
+  };
+  const std::string renamedBrown = "Payee/Payor:\r\n     Brown(2)\r\nhas been renamed by another user to:\r\n     ";
+  const std::string nothing = "\r\n\r\nNo automatic entries were copied.";
+  const Case cases[] = {
+      {"Brown renamed in the window", "Brown", "UPDATE Payee SET Pay_Name = 'Zed Motors' WHERE Entity_No = 7 AND Pay_No = 2",
+       false, renamedBrown + "Zed Motors(2)" + nothing, {{"Zed Motors", "", "0"}}},
+      {"Brown renamed as the store begins", "Brown",
+       "UPDATE Payee SET Pay_Name = 'Zed Motors' WHERE Entity_No = 7 AND Pay_No = 2", true,
+       renamedBrown + "Zed Motors(2)" + nothing, {{"Zed Motors", "", "0"}}},
+      {"Brown given a for text", "Brown", "UPDATE Payee SET Pay_For = 'Rent' WHERE Entity_No = 7 AND Pay_No = 2",
+       false, renamedBrown + "Brown/Rent(2)" + nothing, {{"Brown", "Rent", "0"}}},
+      {"Brown given a set number", "Brown", "UPDATE Payee SET Set_No = 4 WHERE Entity_No = 7 AND Pay_No = 2", false,
+       "", {{"Brown", "", "4"}, {"104", "5", "4"}}},
+      {"Baker added, then renamed", "Baker", "UPDATE Payee SET Pay_Name = 'Zed Motors' WHERE Entity_No = 7 AND Pay_No = 4",
+       false,
+       "Payee/Payor:\r\n     Baker(4)\r\nhas been renamed by another user to:\r\n     Zed Motors(4)" + nothing,
+       {{"Zed Motors", "", "0"}, {"104", "5", "7"}}},  // added with Adams's lines as stored
+  };
+  exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code) VALUES (7, 5, 'LOAN', 10500)");
+  exec("INSERT INTO PayeeAE (Entity_No, Pay_No, Line_No, Account_No, Pay_Action, Amount) VALUES (7, 1, 0, 5, 104, 7)");
+  const auto connection = LedgerConnection::SQLConnection();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
+    exec("DELETE FROM PayeeAE WHERE Entity_No = 7 AND Pay_No <> 1");
+    MaintainedPayee::reset();
+    const std::string target = c.target;
+    const std::string number = target == "Brown" ? "2" : "4";
+    box("Adams", "Adams");
+    entries("Adams", 4);
+    box("Adams", target, "Copy Automatic Entry to: ");
+    if (target == "Baker")
+      ui->expectMsgBox("Payee/Payor:\r\n     Baker\r\nnot found.\r\n\r\nAdd new Payee/Payor?", kv::mb::Yes);
+    ui->onModal("frmAutoEntry3", [&](kv::Form& f) {
+      auto& w = static_cast<AutoEntryWindow&>(f);
+      EXPECT_EQ(w.lblAutoEntry(1).Caption(), target);
+      EXPECT_TRUE(w.grdAutoEntry.userEditCell(AutoEntryWindow::ColAmount, 1, "4.00"));
+      if (c.asTheStoreBegins) {
+        connection->SetFaultHook([&, done = false](const std::string& sql) mutable -> std::optional<kv::StatementFault> {
+          if (!done && (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)) {
+            done = true;
+            exec(c.change);
+          }
+          return std::nullopt;
+        });
+      } else {
+        exec(c.change);
+      }
+      kv::test::click(w.cmdAutoEntry(8));
+    });
+    if (!c.box.empty()) ui->expectMsgBox(c.box);
+    box("*", "");
+    start(4, 1);
+    connection->SetFaultHook(nullptr);
+    EXPECT_TRUE(ui->allAnswered());
+    Rows after = rows("SELECT Pay_Name, Pay_For, Set_No FROM Payee WHERE Entity_No = 7 AND Pay_No = " + number);
+    for (const auto& line : rows("SELECT Pay_Action, Account_No, Amount FROM PayeeAE WHERE Entity_No = 7 AND Pay_No = " +
+                                 number + " ORDER BY Line_No"))
+      after.push_back(line);
+    EXPECT_EQ(after, c.after);
+    EXPECT_EQ(rows("SELECT Pay_Action, Account_No, Amount FROM PayeeAE WHERE Entity_No = 7 AND Pay_No = 1"),
+              (Rows{{"104", "5", "7"}}))
+        << "the source keeps its own lines";
+  }
+}
+
 // A failure at each write of adding a Copy-to target leaves the ledger and the payee index as
 // they were, and the payee box asks again.
 TEST_P(MaintenanceTest, AFailureAtEachWriteOfACopyTargetLeavesNothing) {
