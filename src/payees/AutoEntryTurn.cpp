@@ -1,6 +1,7 @@
 #include "payees/AutoEntryTurn.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "base/MessageBoxes.h"
 #include "base/NameCharacters.h"
@@ -8,10 +9,12 @@
 #include "ledger/LedgerConnection.h"
 #include "ledger/LedgerEdits.h"
 #include "ledger/LiveRecords.h"
+#include "ledger/TableSupport.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/AccountIndexTable.h"
+#include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/PayeeIndexTable.h"
 #include "payees/AddPayee.h"
 #include "payees/AutoEntryEditor.h"
@@ -87,12 +90,24 @@ bool StoreAutoEntries(const PayeesTable::PayeeRecord& asRead, const Lines& worki
   };
   PayeesTable::PayeeRecord stored = edited;
   bool renamed = false;
+  // A payment's account another user deleted since the window showed it: a Payment written there
+  // would land on a deleted account, or make a nameless one of a row no longer in the ledger.
+  std::int32_t goneAccount = 0;
+  LiveRecords::Standing gone = LiveRecords::Standing::Live;
   const bool written = LedgerEdits::WriteInOneTransaction(
       [&] {
         // The rows in the order posting takes them: the payments' accounts, then the payee, then
         // the balances the payments are written to (with their accounts).
-        for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount && working.Action[k] != 0; ++k)
-          if (paymentLine(k) && !LiveRecords::AccountAndPayee(working.Account[k], 0)) return false;
+        for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount && working.Action[k] != 0; ++k) {
+          if (!paymentLine(k)) continue;
+          const std::optional<LiveRecords::Standings> standing = LiveRecords::AccountAndPayee(working.Account[k], 0);
+          if (!standing) return false;
+          if (standing->account != LiveRecords::Standing::Live) {
+            goneAccount = working.Account[k];
+            gone = standing->account;
+            return false;
+          }
+        }
         if (!LiveRecords::AccountAndPayee(0, payee.PayNo)) return false;
         // A Copy-to target was chosen by its name: the lines go to it only while it carries it.
         if (copyTarget && !MaintainedPayee::CarriesChosenName(asRead.PayNo, asRead.Name, asRead.For)) {
@@ -105,6 +120,14 @@ bool StoreAutoEntries(const PayeesTable::PayeeRecord& asRead, const Lines& worki
       },
       true);
   if (!written) {
+    if (goneAccount != 0) {
+      std::string name;
+      AccountsTable::ACTReadName(goneAccount, name);
+      MessageBoxes::AlertExclamation(
+          std::string("Account:") + CrLf + "     " +
+          kv::Trim(TableSupport::NameBeforeDeletion(name, goneAccount) + " (" + std::to_string(goneAccount) + ")") +
+          CrLf + (gone == LiveRecords::Standing::Missing ? "is no longer in the ledger." : "has been deleted."));
+    }
     if (renamed) {
       MaintainedPayee::TellRenamedMeanwhile(asRead.PayNo, asRead.Name, asRead.For,
                                             "No automatic entries were copied.");

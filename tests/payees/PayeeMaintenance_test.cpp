@@ -461,6 +461,51 @@ TEST_P(MaintenanceTest, APaymentTheUserLeftAsShownIsNotWrittenBack) {
   }
 }
 
+// Brown's code-35 line names LOAN (5), whose Payment the window shows; another user deletes LOAN
+// (its row kept under the deletion mark, or gone from the ledger) while the window is open, and
+// this user then types a new Payment there: nothing is stored, the user is told what became of
+// LOAN, and no Payment (nor account row) is written for it.
+TEST_P(MaintenanceTest, APaymentIsNotWrittenIntoAnAccountAnotherUserDeleted) {
+  struct Case {
+    const char* name;
+    const char* change;  // the other user's, while the window shows the line
+    std::string box;
+    Rows loan;  // LOAN's row and its balances' Payment afterwards
+  };
+  const Case cases[] = {
+      {"deleted", "UPDATE Accounts SET Account_Name = '~Del~LOAN(5)' WHERE Entity_No = 7 AND Account_No = 5",
+       "Account:\r\n     LOAN (5)\r\nhas been deleted.", {{"~Del~LOAN(5)", "-12.5"}}},
+      {"gone", "DELETE FROM Accounts WHERE Entity_No = 7 AND Account_No = 5",
+       "Account:\r\n     (5)\r\nis no longer in the ledger.", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM Accounts WHERE Entity_No = 7");
+    exec("DELETE FROM Balances WHERE Entity_No = 7");
+    exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code) VALUES (7, 5, 'LOAN', 10500)");
+    exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Payment) VALUES (7, 5, 2024, -12.5)");
+    exec("DELETE FROM PayeeAE WHERE Entity_No = 7 AND Pay_No = 2");
+    exec("INSERT INTO PayeeAE (Entity_No, Pay_No, Line_No, Account_No, Pay_Action, Amount) VALUES (7, 2, 0, 5, 35, 0)");
+    const Rows lines = rows("SELECT Line_No, Account_No, Pay_Action, Amount FROM PayeeAE WHERE Entity_No = 7");
+    box("Brown", "Brown");
+    ui->onModal("frmAutoEntry3", [&](kv::Form& f) {
+      auto& w = static_cast<AutoEntryWindow&>(f);
+      EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, 1), "LOAN");
+      exec(c.change);
+      EXPECT_TRUE(w.grdAutoEntry.userEditCell(AutoEntryWindow::ColAmount, 1, "15.00"));
+      kv::test::click(w.cmdAutoEntry(8));
+    });
+    ui->expectMsgBox(c.box).expectMsgBox(LedgerEdits::NotSavedMessage);
+    box("Brown", "");
+    start(4, 2);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(rows("SELECT a.Account_Name, b.Payment FROM Accounts a LEFT JOIN Balances b ON b.Entity_No = 7 AND "
+                   "b.Account_No = 5 AND b.Yr = 2024 WHERE a.Entity_No = 7"),
+              c.loan);
+    EXPECT_EQ(rows("SELECT Line_No, Account_No, Pay_Action, Amount FROM PayeeAE WHERE Entity_No = 7"), lines);
+  }
+}
+
 // Another program posts a row of Adams into the loan account's journal while this one stores
 // Adams's automatic entries with a code-35 payment on that account: the posting holds Adams's row
 // (posting takes the account's row, then the payee's, then the balances) and writes the loan's
