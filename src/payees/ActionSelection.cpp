@@ -225,10 +225,10 @@ void EditActionRates(int code) {
   w.Move(5400, 5280 - 480 * fields, 3960, 1200 + 480 * fields);
   WindowPlacement::RestoreFormPosition(caption, w, false, true);
   w.Caption = caption;
-  addRateField(w, 0, s.first + "&" + s.firstPart2, FormatRatePercent(amounts[static_cast<std::size_t>(s.rate)]));
-  if (fields == 2)
-    addRateField(w, 1, s.second + "&Limit " + ProgramSettings::GetCurrencySymbol(),
-                 cents(amounts[static_cast<std::size_t>(s.limit)]));
+  const std::string shownRate = FormatRatePercent(amounts[static_cast<std::size_t>(s.rate)]);
+  const std::string shownLimit = fields == 2 ? cents(amounts[static_cast<std::size_t>(s.limit)]) : std::string();
+  addRateField(w, 0, s.first + "&" + s.firstPart2, shownRate);
+  if (fields == 2) addRateField(w, 1, s.second + "&Limit " + ProgramSettings::GetCurrencySymbol(), shownLimit);
   w.txtEditField(0).Tag = kv::StrForm(fields);
   for (;;) {
     w.Show(kv::vbModal);
@@ -243,16 +243,27 @@ void EditActionRates(int code) {
       MessageBoxes::AlertExclamation("Limit is invalid!\r\nMust be between 0 & " + cents(kMaxLimitCents));
       continue;
     }
-    // The rate and its limit are stored together or not at all.
+    // The rate and its limit are stored together or not at all. Only a box whose text the user
+    // changed is written, and only while the entity's row holds what the box showed: the amounts
+    // shown are the run's copy, which another user may have changed since.
     const std::int16_t entity = LedgerConnection::CurrentEntityNo();
-    const bool stored = LedgerEdits::WriteInOneTransaction([&] {
-      return EntityTable::USRUpdateUserAmt(entity, static_cast<std::int16_t>(s.rate), rate) &&
-             (fields == 1 || EntityTable::USRUpdateUserAmt(entity, static_cast<std::int16_t>(s.limit), limit));
+    const bool rateTyped = w.txtEditField(0).Text() != shownRate;
+    const bool limitTyped = fields == 2 && w.txtEditField(1).Text() != shownLimit;
+    const auto writeTyped = [&](int index, double typed) {
+      const auto slot = static_cast<std::int16_t>(index);
+      const std::optional<double> stored = EntityTable::USRReadUserAmt(entity, slot);
+      return stored && *stored == amounts[static_cast<std::size_t>(index)] &&
+             EntityTable::USRUpdateUserAmt(entity, slot, typed);
+    };
+    if (!rateTyped && !limitTyped) break;
+    LedgerEdits::WriteInOneTransaction([&] {
+      return (!rateTyped || writeTyped(s.rate, rate)) && (!limitTyped || writeTyped(s.limit, limit));
     });
-    if (stored) {
-      amounts[static_cast<std::size_t>(s.rate)] = rate;
-      if (fields == 2) amounts[static_cast<std::size_t>(s.limit)] = limit;
-    }
+    // Memory takes what the ledger holds now, the user's change or the other user's.
+    for (int index : {s.rate, s.limit})
+      if (index >= 0)
+        if (const std::optional<double> now = EntityTable::USRReadUserAmt(entity, static_cast<std::int16_t>(index)))
+          amounts[static_cast<std::size_t>(index)] = *now;
     break;
   }
   if (w.Loaded()) w.Unload();

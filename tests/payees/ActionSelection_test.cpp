@@ -104,6 +104,48 @@ TEST_P(ActionSelectionTest, AFailedWriteStoresNeitherValue) {
   EXPECT_EQ(Session::UserAmounts()[4], 0);
 }
 
+// The box for code 24 shows the rate 2 % and the limit 50.00 as this program read them; another
+// user changes one of them while it is open, and this user types over one. Only a box the user
+// typed in is written, and only while the ledger holds what it showed: the other user's change of
+// the other box holds, and one of the same box refuses the user's ("The change was not saved.").
+// Memory then holds what the ledger holds.
+TEST_P(ActionSelectionTest, AnotherUsersChangeOfARateOrLimitIsNotWrittenOver) {
+  struct Case {
+    const char* name;
+    const char* change;          // the other user's, while the box is open
+    int typedBox;                // 0 the rate, 1 the limit
+    const char* typed;
+    bool refused;
+    std::vector<double> stored;  // rate and limit (cents) afterwards, in the ledger and in memory
+  };
+  const Case cases[] = {
+      {"limit changed, rate typed", "UPDATE Entity SET User_Amt4 = 7500 WHERE Entity_No = 7", 0, "3", false, {3, 7500}},
+      {"rate changed, limit typed", "UPDATE Entity SET User_Amt3 = 4 WHERE Entity_No = 7", 1, "60.00", false, {4, 6000}},
+      {"rate changed, rate typed", "UPDATE Entity SET User_Amt3 = 4 WHERE Entity_No = 7", 0, "3", true, {4, 5000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("UPDATE Entity SET User_Amt3 = 2, User_Amt4 = 5000 WHERE Entity_No = 7");
+    Session::UserAmounts()[3] = 2;
+    Session::UserAmounts()[4] = 5000;
+    ui->onModal("frmEditBox", [&](kv::Form& f) {
+      auto& w = static_cast<EditBoxDialog&>(f);
+      EXPECT_EQ(w.txtEditField(0).Text(), "     2.00000 %");
+      EXPECT_EQ(w.txtEditField(1).Text(), "50.00");
+      exec(c.change);
+      w.txtEditField(c.typedBox).Text = c.typed;
+      kv::test::click(w.cmdEditBox(1));
+    });
+    if (c.refused) ui->expectMsgBox(ChartEdits::NotSavedMessage);
+    ActionSelection::EditActionRates(24);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(kv::Val(stored().at(0).at(0)), c.stored[0]);
+    EXPECT_EQ(kv::Val(stored().at(0).at(1)), c.stored[1]);
+    EXPECT_EQ(Session::UserAmounts()[3], c.stored[0]);
+    EXPECT_EQ(Session::UserAmounts()[4], c.stored[1]);
+  }
+}
+
 TEST_P(ActionSelectionTest, TheListPreselectsTheLinesCodeAndAnswersTheChosenOne) {
   ui->onModal("frmListbox", [](kv::Form& f) {
     auto& w = static_cast<PickListDialog&>(f);
