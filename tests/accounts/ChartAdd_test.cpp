@@ -199,13 +199,14 @@ TEST_P(ChartAddTest, AnExistingAccountAnotherUserRenamedMeanwhileIsNotMovedHere)
     const kvtest::BoxHook asked(*ui, kvtest::BoxHook::Hook([&](const std::string& prompt) {
       if (prompt != question) return;
       if (!c.asTheMoveBegins) return exec(rename);
-      LedgerConnection::SQLConnection()->SetFaultHook([&, done = false](const std::string& sql) mutable -> std::optional<kv::StatementFault> {
-        if (!done && (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)) {
-          done = true;
-          exec(rename);
-        }
-        return std::nullopt;
-      });
+      LedgerConnection::SQLConnection()->SetFaultHook(
+          [&, done = false](const std::string& sql) mutable -> std::optional<kv::StatementFault> {
+            if (!done && (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)) {
+              done = true;
+              exec(rename);
+            }
+            return std::nullopt;
+          });
     }));
     add(w, "C_ 10");
     LedgerConnection::SQLConnection()->SetFaultHook(nullptr);

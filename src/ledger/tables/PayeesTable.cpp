@@ -172,8 +172,9 @@ TableSupport::Presence readRow(PayeeRecord& r) {
 // named as it was known, not by the name this write was to give it. True when so (and told).
 bool toldDeleted(const std::string& stored, const PayeeRecord& r) {
   if (!TableSupport::IsDeletedName(stored) || TableSupport::IsDeletedName(r.Name)) return false;
-  kv::MsgBox("Payee/Payor:" + std::string(CrLf) + "     " + kv::Trim(TableSupport::NameBeforeDeletion(stored, r.PayNo)) + " (" +
-                 std::to_string(r.PayNo) + ")" + CrLf + "has been deleted or merged into another payee.",
+  const std::string known = kv::Trim(TableSupport::NameBeforeDeletion(stored, r.PayNo));
+  kv::MsgBox("Payee/Payor:" + std::string(CrLf) + "     " + known + " (" + std::to_string(r.PayNo) + ")" + CrLf +
+                 "has been deleted or merged into another payee.",
              kv::mb::Exclamation);
   return true;
 }
