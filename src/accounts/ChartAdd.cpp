@@ -164,10 +164,19 @@ void moveExistingAccount(ChartWindow& w, std::int32_t position, const TreePlace&
   const std::int32_t code = chart.codes[at(slot)];
   const OrderedIndex::ReliedRows chartRows = old != 0 ? ChartIndexTable::ChartNeighboursOfMove(current, old, slot)
                                                       : ChartIndexTable::ChartNeighboursOfInsert(current, position);
-  bool movedElsewhere = false;
+  bool movedElsewhere = false, renamed = false;
+  std::string storedName;
   const ChartEdits::Ending end = ChartEdits::WriteChartEdit(w, movedElsewhere, [&] {
     // An account moved here from elsewhere keeps its place in name order: no name rows.
     if (!OrderedIndex::Held(ChartSelection::PlacesHold(w, nullptr, chartRows), movedElsewhere)) return false;
+    // The account was found by the name the user typed: it is moved only while it carries that
+    // name (blind to case, as the name order is). Renamed by another user since, it is another
+    // account to this user, and the chart is read again.
+    AccountsTable::ACTReadName(account, storedName);
+    if (kv::UCase(kv::RTrim(storedName)) != kv::UCase(name)) {
+      movedElsewhere = renamed = true;
+      return false;
+    }
     if (!ChartMoves::WriteAccountPlace(account, code, format, priceFactor)) return false;
     if (old == 0)
       return ChartIndexTable::GRPIDXInsertAt(slot, code, ChartCaches::AccountLevel, chart.taxCodes[at(slot)],
@@ -177,8 +186,20 @@ void moveExistingAccount(ChartWindow& w, std::int32_t position, const TreePlace&
                                                      chart.sections[at(slot)], account, moved);
     movedElsewhere = moved == -1;
     return ok && !movedElsewhere;
-  });
-  if (end != ChartEdits::Ending::Saved) return;
+  }, true);
+  if (end != ChartEdits::Ending::Saved) {
+    // A lock's refusal has been told; a rename is told instead of the refusal.
+    if ((end == ChartEdits::Ending::Refused || movedElsewhere) && !renamed && !LedgerConnection::LedgerLost())
+      kv::MsgBox(ChartEdits::NotSavedMessage);
+    if (renamed)
+      MessageBoxes::AlertExclamation(
+          std::string("Account:") + CrLf + "     " + name + CrLf +
+          (kv::Trim(storedName).empty() || TableSupport::IsDeletedName(storedName)
+               ? std::string("has been deleted.")
+               : std::string("has been renamed by another user to:") + CrLf + "     " + kv::RTrim(storedName)) +
+          CrLf + CrLf + "It was not moved.");
+    return;
+  }
   ChartIndexTable::COAIndexArrays() = std::move(chart);
   cached.code = code;
   cached.formatType = format;

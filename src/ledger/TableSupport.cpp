@@ -10,6 +10,7 @@
 #include "platform/db/FieldValue.h"
 #include "platform/db/Recordset.h"
 #include "platform/forms/Backend.h"
+#include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 
 namespace TableSupport {
@@ -353,6 +354,15 @@ std::int32_t ReserveNextNo(const Reservation& t, std::int16_t year) {
 }
 
 bool IsDeletedName(const std::string& name) { return name.rfind("~Del", 0) == 0; }
+
+std::string NameBeforeDeletion(const std::string& kept, std::int32_t number) {
+  std::string name = kv::RTrim(kept);
+  if (name.rfind("~Del~", 0) == 0) name.erase(0, 5);
+  const std::string tag = "(" + std::to_string(number) + ")";
+  if (name.size() >= tag.size() && name.compare(name.size() - tag.size(), tag.size(), tag) == 0)
+    name = kv::RTrim(name.substr(0, name.size() - tag.size()));
+  return name;
+}
 
 std::optional<std::int32_t> NumberAfter(std::int32_t taken, const std::string& noun) {
   if (taken < std::numeric_limits<std::int32_t>::max()) return taken + 1;

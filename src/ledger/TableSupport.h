@@ -196,6 +196,9 @@ std::optional<std::int32_t> NumberAfter(std::int32_t taken, const std::string& n
 // A name a deletion (or a payee's merge into another) left on the row it keeps: its first four
 // characters are "~Del".
 bool IsDeletedName(const std::string& name);
+// The name a deleted payee or account had, out of the name its row keeps: "~Del~", the name and
+// "(number)" (a payee's after a blank), or the name cut so that "(number)" ends at character 255.
+std::string NameBeforeDeletion(const std::string& kept, std::int32_t number);
 
 // The four error numbers a reservation treats as a busy database (0x80040E21, 0x80004005,
 // 0x8000FFFF, 3021).

@@ -1,16 +1,20 @@
 #include "payees/AutoEntryTurn.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "base/MessageBoxes.h"
 #include "base/NameCharacters.h"
 #include "desktop/BusyPointer.h"
+#include "ledger/LedgerConnection.h"
 #include "ledger/LedgerEdits.h"
 #include "ledger/LiveRecords.h"
+#include "ledger/TableSupport.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/AccountIndexTable.h"
+#include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/PayeeIndexTable.h"
 #include "payees/AddPayee.h"
 #include "payees/AutoEntryEditor.h"
@@ -67,7 +71,7 @@ Lines StoredLines(const Lines& working) {
 }
 
 bool StoreAutoEntries(const PayeesTable::PayeeRecord& asRead, const Lines& working, const Lines& shown,
-                      std::int16_t md, std::int32_t& payeeNumber, std::int32_t& position) {
+                      std::int16_t md, std::int32_t& payeeNumber, std::int32_t& position, bool copyTarget) {
   if (!MaintainedPayee::MayChange(MaintainedPayee::AutoEntriesRight, "change automatic entries")) return false;
   auto& payee = PayeeRecords::CurrentPayee();
   PayeesTable::PayeeRecord edited = payee;
@@ -85,17 +89,53 @@ bool StoreAutoEntries(const PayeesTable::PayeeRecord& asRead, const Lines& worki
     return true;
   };
   PayeesTable::PayeeRecord stored = edited;
-  const bool written = LedgerEdits::WriteInOneTransaction([&] {
-    // The rows in the order posting takes them: the payments' accounts, then the payee, then the
-    // balances the payments are written to (with their accounts).
-    for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount && working.Action[k] != 0; ++k)
-      if (paymentLine(k) && !LiveRecords::AccountAndPayee(working.Account[k], 0)) return false;
-    if (!LiveRecords::AccountAndPayee(0, payee.PayNo)) return false;
-    for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount && working.Action[k] != 0; ++k)
-      if (paymentLine(k) && !WritePayment(working.Account[k], working.Amount[k])) return false;
-    return PayeeRecords::WritePayeeChanges(asRead, edited, stored);
-  });
+  bool renamed = false;
+  // A payment's account another user deleted since the window showed it: a Payment written there
+  // would land on a deleted account, or make a nameless one of a row no longer in the ledger.
+  std::int32_t goneAccount = 0;
+  LiveRecords::Standing gone = LiveRecords::Standing::Live;
+  const bool written = LedgerEdits::WriteInOneTransaction(
+      [&] {
+        // The rows in the order posting takes them: the payments' accounts, then the payee, then
+        // the balances the payments are written to (with their accounts).
+        for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount && working.Action[k] != 0; ++k) {
+          if (!paymentLine(k)) continue;
+          const std::optional<LiveRecords::Standings> standing = LiveRecords::AccountAndPayee(working.Account[k], 0);
+          if (!standing) return false;
+          if (standing->account != LiveRecords::Standing::Live) {
+            goneAccount = working.Account[k];
+            gone = standing->account;
+            return false;
+          }
+        }
+        if (!LiveRecords::AccountAndPayee(0, payee.PayNo)) return false;
+        // A Copy-to target was chosen by its name: the lines go to it only while it carries it.
+        if (copyTarget && !MaintainedPayee::CarriesChosenName(asRead.PayNo, asRead.Name, asRead.For)) {
+          renamed = true;
+          return false;
+        }
+        for (std::size_t k = 0; k < AutoEntryLinesTable::LineCount && working.Action[k] != 0; ++k)
+          if (paymentLine(k) && !WritePayment(working.Account[k], working.Amount[k])) return false;
+        return PayeeRecords::WritePayeeChanges(asRead, edited, stored);
+      },
+      true);
   if (!written) {
+    if (goneAccount != 0) {
+      std::string name;
+      AccountsTable::ACTReadName(goneAccount, name);
+      MessageBoxes::AlertExclamation(
+          std::string("Account:") + CrLf + "     " +
+          kv::Trim(TableSupport::NameBeforeDeletion(name, goneAccount) + " (" + std::to_string(goneAccount) + ")") +
+          CrLf + (gone == LiveRecords::Standing::Missing ? "is no longer in the ledger." : "has been deleted."));
+    }
+    if (renamed) {
+      MaintainedPayee::TellRenamedMeanwhile(asRead.PayNo, asRead.Name, asRead.For,
+                                            "No automatic entries were copied.");
+      // The rename has moved the payee in the stored index.
+      PayeeLookup::ReloadPayeeIndex();
+    } else if (!LedgerConnection::LedgerLost()) {
+      kv::MsgBox(LedgerEdits::NotSavedMessage);
+    }
     // The payee and its lines are read again as the ledger holds them, another user's change
     // included (MaintainedPayee::SaveMaintainedPayee).
     payee.LoadEntries = 1;
@@ -142,7 +182,7 @@ void AutoEntriesTurn(std::int16_t& payeeIndexFlag, std::int16_t& accountIndexFla
     MaintainedPayee::NoteSaved(payeeNumber, position);
     return;
   }
-  StoreAutoEntries(asRead, working, AutoEntryEditor::ShownLines(), md, payeeNumber, position);
+  StoreAutoEntries(asRead, working, AutoEntryEditor::ShownLines(), md, payeeNumber, position, copied);
 }
 
 void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, std::int32_t& position,

@@ -41,10 +41,12 @@ AutoEntryLinesTable::AutoEntryLines StoredLines(const AutoEntryLinesTable::AutoE
 // another program's change of the rest holds. CurrentPayee then holds the payee as stored. False,
 // with nothing stored and the payee read again, when a write failed or was refused, or the user
 // lacks the right.
-//   shown  the lines as the window showed them, each code-35 line with its account's Payment
-//          (empty lines: no Payment was shown, and each is written)
+//   shown       the lines as the window showed them, each code-35 line with its account's Payment
+//               (empty lines: no Payment was shown, and each is written)
+//   copyTarget  the payee is a Copy-to target, chosen by its name: nothing is stored, after a box
+//               saying what it is called now, when another user has renamed it since asRead
 bool StoreAutoEntries(const PayeesTable::PayeeRecord& asRead, const AutoEntryLinesTable::AutoEntryLines& working,
                       const AutoEntryLinesTable::AutoEntryLines& shown, std::int16_t md, std::int32_t& payeeNumber,
-                      std::int32_t& position);
+                      std::int32_t& position, bool copyTarget = false);
 
 }  // namespace AutoEntryTurn

@@ -121,6 +121,26 @@ bool SaveMaintainedPayee(const PayeesTable::PayeeRecord& asRead, std::int32_t& p
   return true;
 }
 
+bool CarriesChosenName(std::int32_t number, const std::string& name, const std::string& forText) {
+  PayeesTable::PayeeRecord now;
+  now.PayNo = number;
+  PayeeRecords::ReadPayeeRecord(now);
+  return kv::Trim(now.Name) == kv::Trim(name) && kv::Trim(now.For) == kv::Trim(forText);
+}
+
+void TellRenamedMeanwhile(std::int32_t number, const std::string& name, const std::string& forText,
+                          const std::string& notDone) {
+  PayeesTable::PayeeRecord now;
+  now.PayNo = number;
+  PayeeRecords::ReadPayeeRecord(now);
+  const auto shown = [number](const std::string& n, const std::string& f) {
+    return PayeeRecords::PayeeDisplayName(n, f) + Payees::PayeeNumberInParens(number);
+  };
+  MessageBoxes::AlertExclamation(std::string("Payee/Payor:") + CrLf + "     " + shown(name, forText) + CrLf +
+                                 "has been renamed by another user to:" + CrLf + "     " + shown(now.Name, now.For) +
+                                 CrLf + CrLf + notDone);
+}
+
 void reset() { PayeeLoaded() = false; }
 
 }  // namespace MaintainedPayee

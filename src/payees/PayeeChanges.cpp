@@ -224,10 +224,7 @@ bool DeletePayee(std::int16_t& mode, const PayeesTable::PayeeRecord& shown, std:
             mode = TargetGone;
             return false;
           }
-          PayeesTable::PayeeRecord now;
-          now.PayNo = target.number;
-          PayeeRecords::ReadPayeeRecord(now);
-          if (kv::Trim(now.Name) != kv::Trim(target.name) || kv::Trim(now.For) != kv::Trim(target.forText)) {
+          if (!MaintainedPayee::CarriesChosenName(target.number, target.name, target.forText)) {
             mode = TargetRenamed;
             return false;
           }
@@ -356,16 +353,8 @@ void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::stri
                                        Displayed(otherName, otherFor, other) + CrLf +
                                        "has been deleted or merged into another payee." + CrLf + CrLf +
                                        "No transactions were reassigned.");
-      if (mode == TargetRenamed) {
-        PayeesTable::PayeeRecord now;
-        now.PayNo = other;
-        PayeeRecords::ReadPayeeRecord(now);
-        MessageBoxes::AlertExclamation(std::string("Payee/Payor:") + CrLf + kIndent +
-                                       Displayed(otherName, otherFor, other) + CrLf +
-                                       "has been renamed by another user to:" + CrLf + kIndent +
-                                       Displayed(now.Name, now.For, other) + CrLf + CrLf +
-                                       "No transactions were reassigned.");
-      }
+      if (mode == TargetRenamed)
+        MaintainedPayee::TellRenamedMeanwhile(other, otherName, otherFor, "No transactions were reassigned.");
       return;
     }
     MessageBoxes::AlertInfo(std::string("Payee:") + CrLf + kIndent + formerShown + " " +

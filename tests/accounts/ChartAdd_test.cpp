@@ -16,6 +16,8 @@
 #include "accounts/ChartFromRegister.h"
 #include "accounts/ChartMoves.h"
 #include "base/NameCharacters.h"
+#include "ledger/BoxHook.h"
+#include "ledger/LedgerConnection.h"
 #include "platform/runtime/Text.h"
 #include "testui/Drivers.h"
 
@@ -161,6 +163,61 @@ TEST_P(ChartAddTest, AnExistingAccountIsMovedHereOnlyWhenTheUserSaysSo) {
                    "Request user profile for this user to be changed by Administrator.");
   add(w, "A_CHECKING");
   EXPECT_EQ(chartIndex(), moved);
+}
+
+// The user types "checking" in Add New Account under Empty Category and answers Yes to "already
+// exists ... Do you want to move it?"; another user renames CHECKING while the question is open, or
+// as the move's transaction begins. Renamed CHEQUES it is another account to this user: nothing is
+// moved, the user is told what it is called now, and the chart is read again. A change of case
+// alone leaves it the account of that name: it is moved.
+TEST_P(ChartAddTest, AnExistingAccountAnotherUserRenamedMeanwhileIsNotMovedHere) {
+  struct Case {
+    const char* name;
+    const char* renamed;
+    bool asTheMoveBegins;  // else while the question is open
+    bool moved;
+  };
+  const Case cases[] = {
+      {"renamed while asked", "CHEQUES", false, false},
+      {"renamed as the move begins", "CHEQUES", true, false},
+      {"its case changed while asked", "Checking", false, true},
+  };
+  const std::string question = "Account:\r\n     CHECKING\r\nalready exists.\r\n\r\nDo you want to move it?";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reseed(chart());
+    ChartWindow& w = open();
+    kv::test::chooseMenu(w.mnuCustomMaster(2));
+    const Rows index = chartIndex();
+    const std::string rename =
+        std::string("UPDATE Accounts SET Account_Name = '") + c.renamed + "' WHERE Entity_No = 7 AND Account_No = 2";
+    answerBox("EMPTY CATEGORY", "checking");
+    ui->expectMsgBox(question, kv::mb::Yes);
+    if (!c.moved)
+      ui->expectMsgBox(std::string("Account:\r\n     CHECKING\r\nhas been renamed by another user to:\r\n     ") +
+                       c.renamed + "\r\n\r\nIt was not moved.");
+    const kvtest::BoxHook asked(*ui, kvtest::BoxHook::Hook([&](const std::string& prompt) {
+      if (prompt != question) return;
+      if (!c.asTheMoveBegins) return exec(rename);
+      LedgerConnection::SQLConnection()->SetFaultHook(
+          [&, done = false](const std::string& sql) mutable -> std::optional<kv::StatementFault> {
+            if (!done && (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)) {
+              done = true;
+              exec(rename);
+            }
+            return std::nullopt;
+          });
+    }));
+    add(w, "C_ 10");
+    LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(rows("SELECT Account_Code FROM Accounts WHERE Entity_No = 7 AND Account_No = 2"),
+              (Rows{{c.moved ? "1100" : "1010"}}));
+    if (c.moved) continue;
+    EXPECT_EQ(chartIndex(), index);
+    EXPECT_EQ(childKeys(w, "C_ 10"), (std::vector<std::string>{}));
+    EXPECT_TRUE(w.tvwCOA.Nodes.exists("A_CHEQUES")) << "the chart read again";
+  }
 }
 
 TEST_P(ChartAddTest, AFullChartHasNoRoom) {

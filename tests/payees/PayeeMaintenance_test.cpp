@@ -461,6 +461,51 @@ TEST_P(MaintenanceTest, APaymentTheUserLeftAsShownIsNotWrittenBack) {
   }
 }
 
+// Brown's code-35 line names LOAN (5), whose Payment the window shows; another user deletes LOAN
+// (its row kept under the deletion mark, or gone from the ledger) while the window is open, and
+// this user then types a new Payment there: nothing is stored, the user is told what became of
+// LOAN, and no Payment (nor account row) is written for it.
+TEST_P(MaintenanceTest, APaymentIsNotWrittenIntoAnAccountAnotherUserDeleted) {
+  struct Case {
+    const char* name;
+    const char* change;  // the other user's, while the window shows the line
+    std::string box;
+    Rows loan;  // LOAN's row and its balances' Payment afterwards
+  };
+  const Case cases[] = {
+      {"deleted", "UPDATE Accounts SET Account_Name = '~Del~LOAN(5)' WHERE Entity_No = 7 AND Account_No = 5",
+       "Account:\r\n     LOAN (5)\r\nhas been deleted.", {{"~Del~LOAN(5)", "-12.5"}}},
+      {"gone", "DELETE FROM Accounts WHERE Entity_No = 7 AND Account_No = 5",
+       "Account:\r\n     (5)\r\nis no longer in the ledger.", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM Accounts WHERE Entity_No = 7");
+    exec("DELETE FROM Balances WHERE Entity_No = 7");
+    exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code) VALUES (7, 5, 'LOAN', 10500)");
+    exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Payment) VALUES (7, 5, 2024, -12.5)");
+    exec("DELETE FROM PayeeAE WHERE Entity_No = 7 AND Pay_No = 2");
+    exec("INSERT INTO PayeeAE (Entity_No, Pay_No, Line_No, Account_No, Pay_Action, Amount) VALUES (7, 2, 0, 5, 35, 0)");
+    const Rows lines = rows("SELECT Line_No, Account_No, Pay_Action, Amount FROM PayeeAE WHERE Entity_No = 7");
+    box("Brown", "Brown");
+    ui->onModal("frmAutoEntry3", [&](kv::Form& f) {
+      auto& w = static_cast<AutoEntryWindow&>(f);
+      EXPECT_EQ(w.grdAutoEntry.GetText(AutoEntryWindow::ColAccount, 1), "LOAN");
+      exec(c.change);
+      EXPECT_TRUE(w.grdAutoEntry.userEditCell(AutoEntryWindow::ColAmount, 1, "15.00"));
+      kv::test::click(w.cmdAutoEntry(8));
+    });
+    ui->expectMsgBox(c.box).expectMsgBox(LedgerEdits::NotSavedMessage);
+    box("Brown", "");
+    start(4, 2);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(rows("SELECT a.Account_Name, b.Payment FROM Accounts a LEFT JOIN Balances b ON b.Entity_No = 7 AND "
+                   "b.Account_No = 5 AND b.Yr = 2024 WHERE a.Entity_No = 7"),
+              c.loan);
+    EXPECT_EQ(rows("SELECT Line_No, Account_No, Pay_Action, Amount FROM PayeeAE WHERE Entity_No = 7"), lines);
+  }
+}
+
 // Another program posts a row of Adams into the loan account's journal while this one stores
 // Adams's automatic entries with a code-35 payment on that account: the posting holds Adams's row
 // (posting takes the account's row, then the payee's, then the balances) and writes the loan's
@@ -853,6 +898,85 @@ TEST_P(MaintenanceTest, CopyToAPayorAsksAndCopyToANewNameAddsIt) {
   EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 4, 2, 3}));
   EXPECT_EQ(rows("SELECT Pay_No, Pay_Action FROM PayeeAE WHERE Entity_No = 7 ORDER BY Pay_No"),
             (Rows{{"1", "16"}, {"4", "16"}}));
+}
+
+// Adams's line (a constant 7.00 on LOAN) copied to Brown (2), or to Baker, a name the copy adds, and its
+// amount made 4.00 there; another user changes that payee while the window shows the copy, or as
+// its store begins. A new name or "for" text makes it another payee than the one the user chose:
+// nothing is copied, and the user is told what it is called now. A change of another part lets
+// the copy go on.
+TEST_P(MaintenanceTest, CopyToAPayeeAnotherUserRenamedMeanwhileCopiesNothing) {
+  struct Case {
+    const char* name;
+    const char* target;     // as typed in the payee box
+    const char* change;     // the other user's
+    bool asTheStoreBegins;  // else while the window shows the copy
+    std::string box;        // the box after OK ("": none, the lines copied)
+    Rows after;             // the target's name, "for" text and set number, then its lines
+  };
+  const std::string renamedBrown = "Payee/Payor:\r\n     Brown(2)\r\nhas been renamed by another user to:\r\n     ";
+  const std::string nothing = "\r\n\r\nNo automatic entries were copied.";
+  const Case cases[] = {
+      {"Brown renamed in the window", "Brown", "UPDATE Payee SET Pay_Name = 'Zed Motors' WHERE Entity_No = 7 AND Pay_No = 2",
+       false, renamedBrown + "Zed Motors(2)" + nothing, {{"Zed Motors", "", "0"}}},
+      {"Brown renamed as the store begins", "Brown",
+       "UPDATE Payee SET Pay_Name = 'Zed Motors' WHERE Entity_No = 7 AND Pay_No = 2", true,
+       renamedBrown + "Zed Motors(2)" + nothing, {{"Zed Motors", "", "0"}}},
+      {"Brown given a for text", "Brown", "UPDATE Payee SET Pay_For = 'Rent' WHERE Entity_No = 7 AND Pay_No = 2",
+       false, renamedBrown + "Brown/Rent(2)" + nothing, {{"Brown", "Rent", "0"}}},
+      {"Brown given a set number", "Brown", "UPDATE Payee SET Set_No = 4 WHERE Entity_No = 7 AND Pay_No = 2", false,
+       "", {{"Brown", "", "4"}, {"104", "5", "4"}}},
+      {"Baker added, then renamed", "Baker", "UPDATE Payee SET Pay_Name = 'Zed Motors' WHERE Entity_No = 7 AND Pay_No = 4",
+       false,
+       "Payee/Payor:\r\n     Baker(4)\r\nhas been renamed by another user to:\r\n     Zed Motors(4)" + nothing,
+       {{"Zed Motors", "", "0"}, {"104", "5", "7"}}},  // added with Adams's lines as stored
+  };
+  exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code) VALUES (7, 5, 'LOAN', 10500)");
+  exec("INSERT INTO PayeeAE (Entity_No, Pay_No, Line_No, Account_No, Pay_Action, Amount) VALUES (7, 1, 0, 5, 104, 7)");
+  const auto connection = LedgerConnection::SQLConnection();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
+    exec("DELETE FROM PayeeAE WHERE Entity_No = 7 AND Pay_No <> 1");
+    MaintainedPayee::reset();
+    const std::string target = c.target;
+    const std::string number = target == "Brown" ? "2" : "4";
+    box("Adams", "Adams");
+    entries("Adams", 4);
+    box("Adams", target, "Copy Automatic Entry to: ");
+    if (target == "Baker")
+      ui->expectMsgBox("Payee/Payor:\r\n     Baker\r\nnot found.\r\n\r\nAdd new Payee/Payor?", kv::mb::Yes);
+    ui->onModal("frmAutoEntry3", [&](kv::Form& f) {
+      auto& w = static_cast<AutoEntryWindow&>(f);
+      EXPECT_EQ(w.lblAutoEntry(1).Caption(), target);
+      EXPECT_TRUE(w.grdAutoEntry.userEditCell(AutoEntryWindow::ColAmount, 1, "4.00"));
+      if (c.asTheStoreBegins) {
+        connection->SetFaultHook([&, done = false](const std::string& sql) mutable -> std::optional<kv::StatementFault> {
+          if (!done && (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)) {
+            done = true;
+            exec(c.change);
+          }
+          return std::nullopt;
+        });
+      } else {
+        exec(c.change);
+      }
+      kv::test::click(w.cmdAutoEntry(8));
+    });
+    if (!c.box.empty()) ui->expectMsgBox(c.box);
+    box("*", "");
+    start(4, 1);
+    connection->SetFaultHook(nullptr);
+    EXPECT_TRUE(ui->allAnswered());
+    Rows after = rows("SELECT Pay_Name, Pay_For, Set_No FROM Payee WHERE Entity_No = 7 AND Pay_No = " + number);
+    for (const auto& line : rows("SELECT Pay_Action, Account_No, Amount FROM PayeeAE WHERE Entity_No = 7 AND Pay_No = " +
+                                 number + " ORDER BY Line_No"))
+      after.push_back(line);
+    EXPECT_EQ(after, c.after);
+    EXPECT_EQ(rows("SELECT Pay_Action, Account_No, Amount FROM PayeeAE WHERE Entity_No = 7 AND Pay_No = 1"),
+              (Rows{{"104", "5", "7"}}))
+        << "the source keeps its own lines";
+  }
 }
 
 // A failure at each write of adding a Copy-to target leaves the ledger and the payee index as

@@ -346,6 +346,20 @@ bool USRUpdateUserAmt(std::int16_t entity, std::int16_t index, double amount) {
        {"for Entity No:" + Str(entity) + " for field#:" + Str(index) + " for amount:" + kv::StrForm(amount)}});
 }
 
+std::optional<double> USRReadUserAmt(std::int16_t entity, std::int16_t index) {
+  if (index < 0 || index > 10) return std::nullopt;
+  CloseOnError closer;
+  USROpenRead();
+  const std::string column = USRFieldName(20) + kv::GeneralNumber(index);
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery("SELECT " + column + " FROM " + Table + " WHERE " + USRKeyWhere(entity), rs(), error);
+  std::optional<double> amount;
+  if (TableSupport::StatementRan(rs()) && TableSupport::RowCount(rs()) > 0)
+    amount = SqlValues::SQLFieldDouble(column, rs());
+  USRCloseRead();
+  return amount;
+}
+
 void reset() {
   auto& s = state();
   s.rs.reset();

@@ -109,6 +109,9 @@ std::optional<UserAmountArray> USRReadUserAmounts(std::int16_t entity);
 // Writes User_Amt0..User_Amt10 unchanged, as USRUpdateField; another index shows
 // "Invalid UserAmt index:" and writes nothing (false).
 [[nodiscard]] bool USRUpdateUserAmt(std::int16_t entity, std::int16_t index, double amount);
+// User_Amt0..User_Amt10 as the entity's row holds it now (inside a transaction the row is held
+// for it); nullopt for another index, a missing row or a read that did not run (told).
+std::optional<double> USRReadUserAmt(std::int16_t entity, std::int16_t index);
 
 // All settings, amounts, scalars and stored gain accounts back to 0, the module recordset closed
 // (test fixtures).

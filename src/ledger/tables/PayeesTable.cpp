@@ -101,17 +101,6 @@ void readPairs(const kv::SqlText& statement, std::vector<First>& first, std::vec
   PAYCloseRead();
 }
 
-// The name a deleted (or merged) payee had, out of the name its row keeps: "~Del~", the name and
-// " (number)", or the name cut so that "(number)" ends at character 255.
-std::string nameBeforeDeletion(const std::string& kept, std::int32_t payee) {
-  std::string name = kv::RTrim(kept);
-  if (name.rfind("~Del~", 0) == 0) name.erase(0, 5);
-  const std::string number = "(" + std::to_string(payee) + ")";
-  if (name.size() >= number.size() && name.compare(name.size() - number.size(), number.size(), number) == 0)
-    name = kv::RTrim(name.substr(0, name.size() - number.size()));
-  return name;
-}
-
 // Whether the payee's row is there, reading one of its fields; the field's text goes to value
 // (when given) of a row that is there.
 TableSupport::Presence readByKey(std::int32_t payee, int field, std::string* value) {
@@ -183,8 +172,9 @@ TableSupport::Presence readRow(PayeeRecord& r) {
 // named as it was known, not by the name this write was to give it. True when so (and told).
 bool toldDeleted(const std::string& stored, const PayeeRecord& r) {
   if (!TableSupport::IsDeletedName(stored) || TableSupport::IsDeletedName(r.Name)) return false;
-  kv::MsgBox("Payee/Payor:" + std::string(CrLf) + "     " + kv::Trim(nameBeforeDeletion(stored, r.PayNo)) + " (" +
-                 std::to_string(r.PayNo) + ")" + CrLf + "has been deleted or merged into another payee.",
+  const std::string known = kv::Trim(TableSupport::NameBeforeDeletion(stored, r.PayNo));
+  kv::MsgBox("Payee/Payor:" + std::string(CrLf) + "     " + known + " (" + std::to_string(r.PayNo) + ")" + CrLf +
+                 "has been deleted or merged into another payee.",
              kv::mb::Exclamation);
   return true;
 }
