@@ -599,13 +599,17 @@ TEST_P(TwoProgramsPosting, AStatementTheOtherProgramRenamedIsLeftAsItNamedIt) {
 TEST_P(TwoProgramsPosting, APostingBetweenThisProgramsRowsIsFound) {
   const kvtest::TwoOutputs outputs = twoPrograms([&](const std::string& who, kvtest::OtherProgram& other) {
     if (who == "second") return postWhenTold(other);
-    int begun = 0;
+    // The first transaction begun after this program stored the fuel's (a matched row's status
+    // carry, or the fee's).
+    bool fuelStored = false, told = false;
     LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
-      if (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)
-        if (++begun == 2) {
-          other.tell();
-          other.hear();
-        }
+      for (const char* insert : {"INSERT INTO Transactions", "INSERT INTO \"Transactions\"", "INSERT INTO `Transactions`"})
+        if (sql.rfind(insert, 0) == 0) fuelStored = true;
+      if (fuelStored && !told && (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)) {
+        told = true;
+        other.tell();
+        other.hear();
+      }
       return std::nullopt;
     });
     return post();
