@@ -144,7 +144,7 @@ void addArrival(TrnWithNames&& t) {
   arrival.dated = MatchDayNumber(arrival.keys.dateText, arrival.day);
   arrival.t = std::move(t);
   const std::size_t at = a.arrived.size();
-  // A transaction without a payee is no row's: it waits only for a later load's ledger rows. One
+  // A transaction without a payee is no row's: a later load reads it with the ledger rows. One
   // of a payee of the list is found by the rows of that payee, and by the rows that name no payee
   // of the list but its name as it is now.
   const auto index = [&](const std::string& payee) {
@@ -416,28 +416,6 @@ std::optional<bool> FindRowPostedElsewhere(std::int32_t row, const std::optional
     a.foundRows = std::move(rows);
     return true;
   }
-}
-
-void AppendArrivedLedgerRows() {
-  Arrivals& a = arrivals();
-  // The rows they were found for are gone with the statement: the load's matching pairs anew.
-  a.pairedWithRows.clear();
-  if (!a.watching || !readArrivals() || a.waiting == 0) return;
-  std::vector<std::size_t> waiting;
-  for (std::size_t i = 0; i < a.arrived.size(); ++i)
-    if (a.arrived[i].state == ArrivalState::Waiting) waiting.push_back(i);
-  byNumber(waiting);
-  std::size_t written = 0;
-  const auto shown = [&] {
-    for (std::size_t k = 0; k < written; ++k) setState(a.arrived[waiting[k]], ArrivalState::Shown);
-  };
-  try {
-    appendLedgerRows(waiting, written);
-  } catch (...) {
-    shown();
-    throw;
-  }
-  shown();
 }
 
 std::vector<std::string> ShowRowPostedElsewhere(std::int32_t row) {
