@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -16,7 +15,6 @@
 #include "ledger/tables/MemoPayeesTable.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Format.h"
-#include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
 #include "register/LedgerRows.h"
 #include "register/MatchEngine.h"
@@ -112,9 +110,7 @@ std::string payeeKey(std::int32_t payeeNo, const std::string& name) {
 
 // The row's payee: its Pay# cell, else the name in its Payee/Payor cell.
 std::string rowPayeeKey(std::int32_t row) {
-  const double number = kv::RoundHalfEven(kv::Val(GridGetText(col::PayNo, row)));
-  if (number >= 1 && number <= std::numeric_limits<std::int32_t>::max())
-    return payeeKey(static_cast<std::int32_t>(number), {});
+  if (const std::int32_t number = ListPayeeNumber(RegisterGrid(), row); number > 0) return payeeKey(number, {});
   return payeeKey(0, GridGetText(col::Payee, row));
 }
 
