@@ -109,13 +109,14 @@ void BM_MatchEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchEngine)->Args({10000, 100000})->Args({1000, 10000})->Unit(benchmark::kMillisecond);
 
-// Passes 1 and 2 over every row, then pass 3 over every row left, each ledger row of `payee`;
-// the seconds of the first two passes and of the third, and the rows paired.
+// Passes 1 and 2 over every row, then pass 3 over every row left, each ledger row of `payee`
+// (with listed, a payee of the list, found by its number); the seconds of the first two passes and
+// of the third, and the rows paired.
 struct PassTimes {
   double firstTwo = 0, third = 0;
   std::int64_t matched = 0, thirdTried = 0, thirdMatched = 0;
 };
-PassTimes runThreePasses(const std::vector<MatchRow>& rows, const std::vector<MatchRow>& ledger) {
+PassTimes runThreePasses(const std::vector<MatchRow>& rows, const std::vector<MatchRow>& ledger, bool listed = false) {
   using Clock = std::chrono::steady_clock;
   PassTimes t;
   const auto start = Clock::now();
@@ -133,7 +134,9 @@ PassTimes runThreePasses(const std::vector<MatchRow>& rows, const std::vector<Ma
                       .MatchSplitLines(r, {.rowPayee = payee,
                                            .ledgerPayee = [&](int) { return payee; },
                                            .ledgerNumber = [](int l) { return static_cast<std::int64_t>(l); },
-                                           .rowId = rows[static_cast<std::size_t>(r)].id})
+                                           .rowId = rows[static_cast<std::size_t>(r)].id,
+                                           .rowPayeeNo = listed ? 7 : 0,
+                                           .ledgerPayeeNo = [](int) { return 7; }})
                       .empty();
   }
   const auto end = Clock::now();
@@ -159,14 +162,16 @@ void BM_SplitLinesOneDay(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitLinesOneDay)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-// The statement and ledger of BM_MatchEngine at ten times its size, every row of one payee.
+// The statement and ledger of BM_MatchEngine at ten times its size, every row of one payee: by its
+// name, or (third argument 1) a payee of the list, by its number.
 void BM_SplitLinesAtSize(benchmark::State& state) {
   const Tables t = generate(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const bool listed = state.range(2) != 0;
   // The quickest of three runs of each part: a busy machine slows some runs, never speeds one.
   PassTimes times{.firstTwo = 1e9, .third = 1e9};
   for (auto _ : state) {
     for (int round = 0; round < 3; ++round) {
-      const PassTimes run = runThreePasses(t.rows, t.ledger);
+      const PassTimes run = runThreePasses(t.rows, t.ledger, listed);
       times = {std::min(times.firstTwo, run.firstTwo), std::min(times.third, run.third), run.matched, run.thirdTried,
                run.thirdMatched};
     }
@@ -178,11 +183,12 @@ void BM_SplitLinesAtSize(benchmark::State& state) {
   state.counters["pass 3 rows"] = static_cast<double>(times.thirdTried);
   state.counters["pass 3 matched"] = static_cast<double>(times.thirdMatched);
 }
-BENCHMARK(BM_SplitLinesAtSize)->Args({100000, 1000000})->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_SplitLinesAtSize)->Args({100000, 1000000, 0})->Args({100000, 1000000, 1})->Unit(benchmark::kSecond)->Iterations(1);
 
-// The rows into a grid; with a payee, each row of it, and a ledger row numbered by its place.
+// The rows into a grid; with a payee, each row of it (with payNo, of the list), and a ledger row
+// numbered by its place.
 void fillGrid(kv::SpreadGrid& grid, const std::vector<MatchRow>& rows, const std::string& payee = "",
-              bool ledger = false) {
+              bool ledger = false, const std::string& payNo = "") {
   grid.MaxRows = static_cast<int>(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int r = static_cast<int>(i) + 1;
@@ -194,6 +200,7 @@ void fillGrid(kv::SpreadGrid& grid, const std::vector<MatchRow>& rows, const std
     grid.SetText(Register::col::Status, r, "C");
     grid.SetText(Register::col::Memo, r, m.memo);
     if (!payee.empty()) grid.SetText(Register::col::Payee, r, payee);
+    grid.SetText(Register::col::PayNo, r, payNo);
     if (ledger) grid.SetText(Register::col::Source, r, std::to_string(r));
   }
 }
@@ -225,30 +232,37 @@ void BM_MatchTransactionsOnGrids(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchTransactionsOnGrids)->Args({10000, 100000})->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The register's run at BM_SplitLinesAtSize's shape: once with every row of one payee, once with
-// no payees (pass 3 then tries the check rows alone). What pass 3 adds is the difference; the
-// first two passes cost the run without payees, less pass 3 of its check rows.
+// The register's run at BM_SplitLinesAtSize's shape: once with every row of one payee (by its
+// name, and as a payee of the list, by its Pay#), once with no payees (pass 3 then tries the check
+// rows alone). What pass 3 adds is the difference; the first two passes cost the run without
+// payees, less pass 3 of its check rows.
 void BM_SplitLinesOnGrids(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const Tables t = generate(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   RegisterGrids grids;
   // The quickest of three runs each, in turn: a busy machine slows some runs, never speeds one.
-  double without = 1e9, with = 1e9;
+  double without = 1e9, with = 1e9, listed = 1e9;
+  const struct {
+    const char* payee;
+    const char* payNo;
+    double& quickest;
+  } runs[] = {{"", "", without}, {"ACME SUPPLY", "", with}, {"ACME SUPPLY", "7", listed}};
   for (auto _ : state) {
     for (int round = 0; round < 3; ++round) {
-      for (const char* payee : {"", "ACME SUPPLY"}) {
-        fillGrid(grids.grid, t.rows, payee);
-        fillGrid(grids.ledger, t.ledger, payee, true);
+      for (const auto& run : runs) {
+        fillGrid(grids.grid, t.rows, run.payee, false, run.payNo);
+        fillGrid(grids.ledger, t.ledger, run.payee, true, run.payNo);
         const auto start = Clock::now();
         Register::MatchTransactions(false);
-        double& quickest = *payee ? with : without;
-        quickest = std::min(quickest, std::chrono::duration<double>(Clock::now() - start).count());
+        run.quickest = std::min(run.quickest, std::chrono::duration<double>(Clock::now() - start).count());
       }
     }
   }
   state.counters["run without payees s"] = without;
   state.counters["run of one payee s"] = with;
+  state.counters["run of one payee of the list s"] = listed;
   state.counters["pass 3 adds / passes 1-2"] = (with - without) / without;
+  state.counters["pass 3 of the list adds / passes 1-2"] = (listed - without) / without;
   state.counters["matched"] = Register::MatchCount();
   Register::reset();
   RegisterOptions::reset();

@@ -1,5 +1,6 @@
 #include "posting/PostRun.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,9 +13,11 @@
 #include "desktop/BusyPointer.h"
 #include "import/UnpostedFile.h"
 #include "ledger/LedgerConnection.h"
+#include "ledger/TableSupport.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/records/TransactionRecords.h"
 #include "ledger/tables/TransactionsTable.h"
+#include "platform/db/Connection.h"
 #include "platform/forms/Backend.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Dates.h"
@@ -148,6 +151,17 @@ Standing StandingOf(std::int32_t ledgerRow, TransactionsTable::TrnRecord& now) {
                          TransactionsTable::IdentityOf(now) == as->identity;
   if (asWritten) return Standing::AsWritten;
   return now.payeeNo == as->payeeNo ? Standing::Changed : Standing::Gone;
+}
+
+// The status into the transaction of one ledger row, inside the caller's database transaction:
+// the status alone, in one statement, so that whatever else another user changed in the
+// transaction (a payee merged) stays as they left it.
+void WriteLedgerStatus(std::int32_t ledgerRow, const std::string& status) {
+  const std::optional<long> matched =
+      TransactionsTable::TRNUpdateStatus(GetLedgerRowTransNo(ledgerRow), TransactionRecords::TrnStatusIndex(status));
+  if (!matched) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
+  // A transaction deleted meanwhile is not written again.
+  if (*matched == 0) throw kv::RuntimeError(kv::err::NoCurrentRecord);
 }
 
 // One visible row of the range in one pass. True when the row was marked.
@@ -359,42 +373,58 @@ std::string UpdateMatchedLedgerStatus(std::int32_t row) {
   std::vector<std::int32_t> ledgerRows;
   for (std::int32_t l = FindMatchedLedgerRow(row, 1); l != 0; l = FindMatchedLedgerRow(row, l + 1))
     ledgerRows.push_back(l);
+  if (ledgerRows.empty()) return {};
+  const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
+  if (!connection) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
+  const std::string status = GridGetText(col::Status, row);
   // The match was made with the transactions as their ledger rows were written. Another user may
   // have deleted one since, and its number gone to another post (another program's, or this
   // one's); or changed it. Either way none of them takes the status: the match no longer stands.
-  std::vector<FoundTransaction> changed;
-  for (const std::int32_t l : ledgerRows) {
-    TransactionsTable::TrnRecord now;
-    switch (StandingOf(l, now)) {
-      case Standing::AsWritten: break;
-      case Standing::Gone: throw kv::RuntimeError(kv::err::NoCurrentRecord);
-      case Standing::Changed:
-        changed.push_back(
-            {now.transNo, "now " +
-                              LedgerTransactionText(
-                                  now, PayeeRecords::PayeeNameByNumber(now.payeeNo, LedgerConnection::CurrentYear())) +
-                              (now.status == 0 ? ", voided" : "")});
-        break;
+  // Each is read and written in one transaction, the read holding its row (on SQLite the whole
+  // ledger), so that nobody deletes or changes it between the check and the write.
+  std::vector<TransactionsTable::TrnRecord> changed;
+  PostRow::RetriedOnceAfterDeadlock([&](bool& again) {
+    changed.clear();
+    kv::TransactionLevel level(*connection);
+    TableSupport::BeginLevel(level, *connection);
+    try {
+      for (const std::int32_t l : ledgerRows) {
+        TransactionsTable::TrnRecord now;
+        switch (StandingOf(l, now)) {
+          case Standing::AsWritten: break;
+          case Standing::Gone: throw kv::RuntimeError(kv::err::NoCurrentRecord);
+          case Standing::Changed: changed.push_back(now); break;
+        }
+      }
+      if (!changed.empty()) {
+        level.rollback();
+        return PostRow::Outcome::Refused;
+      }
+      for (const std::int32_t l : ledgerRows) WriteLedgerStatus(l, status);
+      level.commit();
+    } catch (...) {
+      again = connection->transactionLostToLock();
+      level.rollback();
+      throw;
     }
+    return PostRow::Outcome::Posted;
+  });
+  if (!changed.empty()) {
+    std::vector<FoundTransaction> named;
+    for (const TransactionsTable::TrnRecord& now : changed)
+      named.push_back(
+          {now.transNo, "now " +
+                            LedgerTransactionText(
+                                now, PayeeRecords::PayeeNameByNumber(now.payeeNo, LedgerConnection::CurrentYear())) +
+                            (now.status == 0 ? ", voided" : "")});
+    return FoundRowText(row, named);
   }
-  if (!changed.empty()) return FoundRowText(row, changed);
-  for (const std::int32_t l : ledgerRows) WriteLedgerStatusFromRow(l, row);
-  // Carried: shown again (View > Matched Transactions), the row is neither posted nor saved again.
-  if (!ledgerRows.empty()) MarkMatchedStatusCarried(row);
-  return {};
-}
-
-void WriteLedgerStatusFromRow(std::int32_t ledgerRow, std::int32_t row) {
-  const std::string status = GridGetText(col::Status, row);
-  // The status alone, in one statement: whatever else another user changed in the transaction
-  // meanwhile (a payee merged) stays as they left it.
-  const std::optional<long> matched =
-      TransactionsTable::TRNUpdateStatus(GetLedgerRowTransNo(ledgerRow), TransactionRecords::TrnStatusIndex(status));
-  if (!matched) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
-  // A transaction deleted meanwhile is not written again.
-  if (*matched == 0) throw kv::RuntimeError(kv::err::NoCurrentRecord);
+  // Shown as carried once it is the ledger's.
+  for (const std::int32_t l : ledgerRows) SetLedgerRowStatus(l, status);
   HideMatchedRow(row);
-  SetLedgerRowStatus(ledgerRow, status);
+  // Carried: shown again (View > Matched Transactions), the row is neither posted nor saved again.
+  MarkMatchedStatusCarried(row);
+  return {};
 }
 
 std::string UnpostedFileName() { return UnpostedFile::StatementUnpostedFileName(GetTransactionFileName()); }

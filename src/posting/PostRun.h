@@ -55,13 +55,11 @@ std::string NotPostedText(int notPosted, bool ledgerLost = false);
 // A matched row whose status differs from its ledger row's (the status flag): the row's status
 // goes into every ledger transaction of its match number, and the rows are hidden. Only while each
 // is still the transaction its ledger row was written from (the number alone may be another's by
-// now): one deleted since raises error 3021; one another user changed since (its payee the same)
+// now), checked and written in one database transaction that holds the rows from the check to the
+// write: one deleted since raises error 3021; one another user changed since (its payee the same)
 // takes nothing, nor do the others, and the answer names the row with those transactions as they
 // are now (FoundRowText), for the run to tell. "" when the status was carried or not flagged.
 std::string UpdateMatchedLedgerStatus(std::int32_t row);
-// The row's status into the transaction of one ledger row. A transaction that is no longer in the
-// ledger is not written (error 3021); a write that failed raises.
-void WriteLedgerStatusFromRow(std::int32_t ledgerRow, std::int32_t row);
 
 // The unposted-transaction file of the current statement, as every road that saves its rows
 // chooses it (UnpostedFile::StatementUnpostedFileName): never another statement's file of the same

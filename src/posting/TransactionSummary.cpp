@@ -250,8 +250,9 @@ void BuildSummarySubtotals(SummaryWindow& w) {
 
 void ViewReconcile(SummaryWindow& w, const std::string& balanceText) {
   kv::FlexGrid& g = w.flexKVSum;
-  const bool asset = AccountClasses::IsAssetCode(Register::GetJournalAccountCode()) != 0;
-  const double sign = asset ? -1 : 1;
+  // The journal account's class as the ledger holds it now, read with its balance, whose sign it
+  // gives: another user may have changed it since the load. The load's stands when it was not read.
+  bool asset = AccountClasses::IsAssetCode(Register::GetJournalAccountCode()) != 0;
   lastSummaryRow() = g.Rows() - 1;
   std::vector<ReconcileRow> block(kReconcileRows);
   // The figures that build on the ledger's balance are shown only when it was read: a balance that
@@ -264,6 +265,7 @@ void ViewReconcile(SummaryWindow& w, const std::string& balanceText) {
              block[1] = {"Balance (Halvorn)", ""};
              AccountRecords::ReadAccountWithBalances(Register::GetJournalAccountNo());
              if (LedgerConnection::LedgerLost()) return;
+             asset = AccountClasses::IsAssetCode(AccountRecords::CurrentAccount().Code) != 0;
              const double b =
                  AccountRecords::CurrentAccount().Balances[static_cast<std::size_t>(Session::CurrentMonth())] / 100;
              block[1].amount = reconcileAmount(b);
@@ -296,7 +298,7 @@ void ViewReconcile(SummaryWindow& w, const std::string& balanceText) {
           const std::optional<double> balance =
               kv::Trim(balanceText).empty() ? std::nullopt : StatementRows::WholeNumber(balanceText);
           if (!balance) throw kv::RuntimeError(kv::err::TypeMismatch);
-          statement = reconcileAmount(*balance * sign);
+          statement = reconcileAmount(asset ? -*balance : *balance);
         },
         errorBox("while viewing Reconcile of Transaction Summary"));
     block[7] = {"- Balance as of " + StatementDates::OfxDateToShortDate(Register::GetStatementBalanceDate()), statement,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -16,7 +15,6 @@
 #include "ledger/tables/MemoPayeesTable.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Format.h"
-#include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
 #include "register/LedgerRows.h"
 #include "register/MatchEngine.h"
@@ -112,9 +110,7 @@ std::string payeeKey(std::int32_t payeeNo, const std::string& name) {
 
 // The row's payee: its Pay# cell, else the name in its Payee/Payor cell.
 std::string rowPayeeKey(std::int32_t row) {
-  const double number = kv::RoundHalfEven(kv::Val(GridGetText(col::PayNo, row)));
-  if (number >= 1 && number <= std::numeric_limits<std::int32_t>::max())
-    return payeeKey(static_cast<std::int32_t>(number), {});
+  if (const std::int32_t number = ListPayeeNumber(RegisterGrid(), row); number > 0) return payeeKey(number, {});
   return payeeKey(0, GridGetText(col::Payee, row));
 }
 
@@ -144,7 +140,7 @@ void addArrival(TrnWithNames&& t) {
   arrival.dated = MatchDayNumber(arrival.keys.dateText, arrival.day);
   arrival.t = std::move(t);
   const std::size_t at = a.arrived.size();
-  // A transaction without a payee is no row's: it waits only for a later load's ledger rows. One
+  // A transaction without a payee is no row's: a later load reads it with the ledger rows. One
   // of a payee of the list is found by the rows of that payee, and by the rows that name no payee
   // of the list but its name as it is now.
   const auto index = [&](const std::string& payee) {
@@ -416,28 +412,6 @@ std::optional<bool> FindRowPostedElsewhere(std::int32_t row, const std::optional
     a.foundRows = std::move(rows);
     return true;
   }
-}
-
-void AppendArrivedLedgerRows() {
-  Arrivals& a = arrivals();
-  // The rows they were found for are gone with the statement: the load's matching pairs anew.
-  a.pairedWithRows.clear();
-  if (!a.watching || !readArrivals() || a.waiting == 0) return;
-  std::vector<std::size_t> waiting;
-  for (std::size_t i = 0; i < a.arrived.size(); ++i)
-    if (a.arrived[i].state == ArrivalState::Waiting) waiting.push_back(i);
-  byNumber(waiting);
-  std::size_t written = 0;
-  const auto shown = [&] {
-    for (std::size_t k = 0; k < written; ++k) setState(a.arrived[waiting[k]], ArrivalState::Shown);
-  };
-  try {
-    appendLedgerRows(waiting, written);
-  } catch (...) {
-    shown();
-    throw;
-  }
-  shown();
 }
 
 std::vector<std::string> ShowRowPostedElsewhere(std::int32_t row) {

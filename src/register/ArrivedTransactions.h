@@ -18,8 +18,8 @@
 //   matched: the transactions it matched wait for the row (no longer offered to another row)
 //            until ShowRowPostedElsewhere shows them, after the row's transaction has ended;
 //            a later check of another row gives them back first
-//   watching --a later load (AppendArrivedLedgerRows)--> every transaction of others seen so far
-//            is a ledger row, for the load's matching
+//   watching --a later load (NoteLedgerRead)--> watching afresh: the load has read the ledger rows
+//            again, the transactions of others among them
 // Each check reads only what was posted since the one before, and nothing when the year's highest
 // transaction is this program's last post, still as it posted it (another user may delete that
 // post, and its number go to another program's); a row is matched only against the transactions
@@ -63,11 +63,6 @@ std::optional<TransactionsTable::HighestNumber> LatestOwnTransaction();
 std::optional<bool> FindRowPostedElsewhere(std::int32_t row,
                                            const std::optional<TransactionsTable::HighestNumber>& highest = std::nullopt,
                                            std::int32_t own = 0);
-// A later load: the transactions of others read since the ledger rows, and those posted since,
-// become ledger rows at the end of the ledger grid, unmatched, so that the load's matching pairs
-// the statement with the ledger as it is. Nothing more when the read did not run (the user has
-// been told).
-void AppendArrivedLedgerRows();
 // After the row's transaction: the transactions found for the row become ledger rows at the end
 // of the ledger grid, paired with the row as a load pairs them (match number, Match?, Post? and
 // the status marks, hidden unless matched rows are shown), and the row's amount joins the matched

@@ -1,9 +1,9 @@
 // The ledger rows: the journal account's ledger transactions of the current year (months 1 to
 // 12, status "X" left out), one row of the ledger grid each, in the register's 38-column layout,
-// so that the user sees them beside the statement rows and matching can pair the two. Read once
-// per process, at the first display of a statement; later loads and month changes keep them, and
-// rows join them for what is posted since (this program's posts, and at a load or a post what
-// other programs posted: ArrivedTransactions.h).
+// so that the user sees them beside the statement rows and matching can pair the two. Read anew at
+// the display of each statement loaded; month changes keep them, and rows join them for what is
+// posted since (this program's posts, and at a post what other programs posted:
+// ArrivedTransactions.h).
 //
 // A ledger row: 15 Trans_No (hidden), 19 ID ("Chg" for check number 0, the check number, "Dep"
 // for a negative one), 20 date "mm/dd/yyyy", 21 payee (a memo payee's name for a negative Pay_No),

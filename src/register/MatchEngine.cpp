@@ -340,7 +340,8 @@ struct MatchEngine::Impl {
   // ledger order, built at its first row; each ledger row's payee and number once asked for; the
   // lines of each payee and day as rows of the payee ask for them (PayeeDayLines).
   bool daysBuilt = false;
-  // A ledger row of a day, with its payee's key and its number once asked for.
+  // A ledger row of a day, with its payee (the key of its name, its number) and its number once
+  // asked for.
   struct DayLine {
     int l;
     int idKey;
@@ -348,8 +349,10 @@ struct MatchEngine::Impl {
     int payee;
     bool check;  // the ID holds a check number
     std::int64_t number;
+    std::int32_t payeeNo;  // a payee of the list; 0 none
   };
   static constexpr int NotAsked = -2;
+  static constexpr std::int32_t PayeeNoNotAsked = std::numeric_limits<std::int32_t>::min();
   static constexpr std::int64_t NoNumber = std::numeric_limits<std::int64_t>::min();
   std::unordered_map<std::int64_t, int> dayIndex;
   std::vector<std::vector<DayLine>> dayLines;  // by day's index, in ledger order
@@ -359,6 +362,11 @@ struct MatchEngine::Impl {
   std::vector<std::vector<std::pair<int, int>>> dayChecks;
   std::vector<char> dayChecksMade;
   Interner payeeKeys;                          // payees as PayeeMatchKey gives them
+  // Payees of the list, by number, as keys of their own: -2, -3, ... (a name's key is 0 or more).
+  std::unordered_map<std::int32_t, int> payeeNumberKeys;
+  int payeeNumberKey(std::int32_t number) {
+    return payeeNumberKeys.try_emplace(number, -2 - static_cast<int>(payeeNumberKeys.size())).first->second;
+  }
   // A ledger holds a few payees' names many times: each name as written is keyed once.
   Interner payeeNames;
   std::vector<int> payeeKeyOfName;  // by name's key: its payee's key
@@ -561,7 +569,8 @@ struct MatchEngine::Impl {
       const Prepared& p = ledger[l];
       const int d = ledgerDay[l];
       dayLines[static_cast<std::size_t>(d)].push_back(
-          {static_cast<int>(l), p.idKey, p.cents, NotAsked, ledgerIdIsCheck[static_cast<std::size_t>(p.idKey)] != 0, NoNumber});
+          {static_cast<int>(l), p.idKey, p.cents, NotAsked, ledgerIdIsCheck[static_cast<std::size_t>(p.idKey)] != 0, NoNumber,
+           PayeeNoNotAsked});
     }
     dayVersion.assign(dayLines.size(), 0);
     dayChecks.resize(dayLines.size());
@@ -688,9 +697,12 @@ std::vector<int> MatchEngine::MatchSplitLines(int r, const SplitKeys& keys) {
   const Prepared& row = m.rows[static_cast<std::size_t>(r)];
   if (m.rowMatched[static_cast<std::size_t>(r)] || row.cents == kNoCents) return {};
   const bool byCheck = m.kindOf(row) == WindowKind::CheckDays;
-  const std::string payee = PayeeMatchKey(keys.rowPayee);
+  // The row's payee: one of the list by its number, which stays when another user renames it; a
+  // memo payee, or one still to be made, by its name, all it has.
+  const bool byNumber = keys.rowPayeeNo > 0;
+  const std::string payee = byNumber ? std::string() : PayeeMatchKey(keys.rowPayee);
   // A row without a check number or a payee names no lines of its own.
-  if (!byCheck && payee.empty()) return {};
+  if (!byCheck && !byNumber && payee.empty()) return {};
   if (!m.daysBuilt) m.buildDays();
   const auto day = m.dayIndex.find(m.dayKeyOf(row));
   if (day == m.dayIndex.end()) return {};
@@ -705,20 +717,30 @@ std::vector<int> MatchEngine::MatchSplitLines(int r, const SplitKeys& keys) {
     if (line.number == Impl::NoNumber) line.number = keys.ledgerNumber ? keys.ledgerNumber(line.l) : line.l;
     return line.number;
   };
-  const auto payeeOf = [&m, &keys](Impl::DayLine& line) {
+  // A payee of the list by number, a name by its key; -1 none.
+  const int payeeKey = byNumber ? m.payeeNumberKey(keys.rowPayeeNo) : payee.empty() ? -1 : m.payeeKeys.key(payee);
+  const auto asked = [byNumber](const Impl::DayLine& line) {
+    return byNumber ? line.payeeNo != Impl::PayeeNoNotAsked : line.payee != Impl::NotAsked;
+  };
+  // Whether the line is of the row's payee: a payee of the list by its number alone (a memo payee
+  // of its name is another); a name by the name the line's payee has, of the list or not.
+  const auto ofRowsPayee = [&m, &keys, byNumber, payeeKey](Impl::DayLine& line) {
+    if (byNumber) {
+      if (line.payeeNo == Impl::PayeeNoNotAsked) line.payeeNo = keys.ledgerPayeeNo ? keys.ledgerPayeeNo(line.l) : 0;
+      return line.payeeNo == keys.rowPayeeNo;
+    }
     if (line.payee == Impl::NotAsked) line.payee = m.payeeKeyOf(keys.ledgerPayee ? keys.ledgerPayee(line.l) : std::string());
-    return line.payee;
+    return line.payee == payeeKey;
   };
   const auto usable = [&m](int l) { return !m.ledgerMatched[static_cast<std::size_t>(l)]; };
   const auto lineOf = [&](Impl::DayLine& line) {
     const bool deposit = line.idKey == m.depositKey;
     return std::tuple{numberOf(line), line.l, deposit ? line.cents : -line.cents};
   };
-  const int payeeKey = payee.empty() ? -1 : m.payeeKeys.key(payee);
   // The rows of one payee and day share the lines of that payee without a check number.
   static const PayeeDayLines none;
   PayeeDayLines* shared = nullptr;
-  if (payeeKey >= 0) {
+  if (payeeKey != -1) {
     const auto [it, added] = m.payeeDayIndex.try_emplace({day->second, payeeKey}, static_cast<int>(m.payeeDays.size()));
     if (added) m.payeeDays.emplace_back();
     PayeeDayLines& lines = m.payeeDays[static_cast<std::size_t>(it->second)];
@@ -726,11 +748,10 @@ std::vector<int> MatchEngine::MatchSplitLines(int r, const SplitKeys& keys) {
       std::vector<SplitRuns::Line> given;
       constexpr std::size_t Ahead = 8;
       for (std::size_t i = 0; i < dayLines.size(); ++i) {
-        if (keys.prefetchLedger && i + Ahead < dayLines.size() && dayLines[i + Ahead].payee == Impl::NotAsked)
+        if (keys.prefetchLedger && i + Ahead < dayLines.size() && !asked(dayLines[i + Ahead]))
           keys.prefetchLedger(dayLines[i + Ahead].l);
         Impl::DayLine& line = dayLines[i];
-        if (line.cents != kNoCents && !line.check && usable(line.l) &&
-            payeeOf(line) == payeeKey)
+        if (line.cents != kNoCents && !line.check && usable(line.l) && ofRowsPayee(line))
           given.push_back(lineOf(line));
       }
       lines.runs.assign(std::move(given));
@@ -762,7 +783,7 @@ std::vector<int> MatchEngine::MatchSplitLines(int r, const SplitKeys& keys) {
     for (auto it = from; it != to; ++it) {
       Impl::DayLine& line = dayLines[static_cast<std::size_t>(it->second)];
       if (!usable(line.l) || line.cents == kNoCents) continue;
-      if ((byCheck && ownCheck == row.idKey) || (payeeKey >= 0 && payeeOf(line) == payeeKey)) own.push_back(lineOf(line));
+      if ((byCheck && ownCheck == row.idKey) || (payeeKey != -1 && ofRowsPayee(line))) own.push_back(lineOf(line));
     }
   }
   SplitRuns merged;

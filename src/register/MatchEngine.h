@@ -18,8 +18,9 @@
 // the row's amount wins.
 // Pass 3 pairs a row still unmatched with the split lines of its statement line that are in the
 // ledger, as one: unmatched ledger rows of the row's day (equal date texts, or the same day) that
-// carry the row's check number (its ID holds one) or its payee (names compared without case and
-// surrounding blanks; an empty name carries none; a row of another check number than the row's, as
+// carry the row's check number (its ID holds one) or its payee (a payee of the list by its number,
+// whatever either side calls it now; a row of no such payee by name, compared without case and
+// surrounding blanks, an empty name carrying none; a row of another check number than the row's, as
 // posting keeps it, is that check and carries nothing for this row), two or more that follow one
 // another in the ledger's numbering, whose amounts (deposits counted against charges) add up to
 // the row's. The first such run of lines in that numbering wins.
@@ -102,12 +103,17 @@ class MatchEngine {
 
   // What pass 3 needs beyond the rows' cells: the payee of the row and of each ledger row, the
   // ledger rows' transaction numbers (their order of posting), and the row's ID. Each is asked for at most once
-  // per ledger row, and only for the rows of a day that a row tries.
+  // per ledger row, and only for the rows of a day that a row tries. A row of a payee of the list
+  // (rowPayeeNo) takes the lines of that payee's number, asked for by ledgerPayeeNo: another user
+  // may have renamed the payee since either side was written. A row of none takes the lines whose
+  // payee has its name, asked for by ledgerPayee.
   struct SplitKeys {
     std::string rowPayee;
     std::function<std::string(int l)> ledgerPayee;
     std::function<std::int64_t(int l)> ledgerNumber;
     std::string rowId;  // the row's ID as given; its check number is compared as the ledger keeps it
+    std::int32_t rowPayeeNo = 0;  // above 0: a payee of the list; else a memo payee, or one to be made
+    std::function<std::int32_t(int l)> ledgerPayeeNo = {};  // above 0: a payee of the list
     // Optional: ledger row l will be asked for soon (a day's rows are asked in turn, each far
     // from the one before in a large ledger).
     std::function<void(int l)> prefetchLedger = {};

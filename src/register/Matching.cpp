@@ -95,14 +95,16 @@ std::vector<SplitLineRow> splitLineRows() {
   return lines;
 }
 
-// Pass 3's keys of the register row: its payee, and each ledger row's payee and number from the
-// ledger grid.
+// Pass 3's keys of the register row: its payee (one of the list by its Pay#), and each ledger
+// row's payee and number from the ledger grid.
 MatchEngine::SplitKeys splitKeysOfGrids(int row) {
   const kv::SpreadGrid& ledger = LedgerGrid();
   return {.rowPayee = RegisterGrid().GetText(col::Payee, row),
           .ledgerPayee = [&ledger](int l) { return ledger.GetText(col::Payee, l + 1); },
           .ledgerNumber = [](int l) { return static_cast<std::int64_t>(GetLedgerRowTransNo(l + 1)); },
           .rowId = RegisterGrid().GetText(col::Id, row),
+          .rowPayeeNo = ListPayeeNumber(RegisterGrid(), row),
+          .ledgerPayeeNo = [&ledger](int l) { return ListPayeeNumber(ledger, l + 1); },
           .prefetchLedger = [&ledger](int l) { ledger.PrefetchRow(l + 1); }};
 }
 

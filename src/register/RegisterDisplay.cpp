@@ -17,7 +17,6 @@
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
-#include "register/ArrivedTransactions.h"
 #include "register/DownloadContext.h"
 #include "register/LedgerRows.h"
 #include "register/PayeeMemory.h"
@@ -259,11 +258,10 @@ void SetupLedgerGrid() {
 }
 
 void LoadLedgerRowsOnce() {
-  if (GetLedgerRowsLoaded()) {
-    // What other programs posted into the journal since the read is in the ledger too.
-    AppendArrivedLedgerRows();
-    return;
-  }
+  // Read again for each statement loaded, never kept from an earlier load: another user may have
+  // changed or deleted a transaction since, and another post taken its number. Rows kept would
+  // match the statement with transactions as they no longer are, and a status carried into one
+  // would be refused until the program started again.
   SetRegisterStatusText(LedgerReadingText());
   try {
     ReadLedgerRows(Session::JournalAccountNo());

@@ -27,9 +27,11 @@ void LayoutLedgerSideCells();
 void SetupRegisterGrid();
 // Locks (or unlocks) ID, Date, Status, Deposit and Charge for all rows.
 void SetRegisterEditLock(bool lock);
-// The ledger grid laid out from the register grid, shown, and filled once.
+// The ledger grid laid out from the register grid, shown, and filled once for the load.
 void SetupLedgerGrid();
-// The ledger rows read at the first load; a later load adds what other programs posted since.
+// The ledger rows read once for each loaded statement (the display pass runs once a load): the
+// ledger as it is then, with what other users changed or deleted since an earlier load, and what
+// other programs posted.
 void LoadLedgerRowsOnce();
 void HideLedgerGrid();
 // Equal widths in both grids after the user changed one.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "base/NumberText.h"
@@ -183,6 +184,11 @@ void CopyCellInRow(std::int32_t fromCol, std::int32_t toCol) {
 // Payee numbers are 32-bit everywhere else; a 16-bit read here would wrap numbers above 32767.
 std::int32_t GetRowPayeeNumber(std::int32_t row) {
   return kv::CLng(kv::Val(GridGetText(col::PayNo, row)));
+}
+
+std::int32_t ListPayeeNumber(const kv::SpreadGrid& grid, std::int32_t row) {
+  const double number = kv::RoundHalfEven(kv::Val(grid.GetText(col::PayNo, row)));
+  return number >= 1 && number <= std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(number) : 0;
 }
 
 std::int32_t GetRowAccountNumber(std::int32_t row) {

@@ -184,6 +184,9 @@ void CopyCellInRow(std::int32_t fromCol, std::int32_t toCol);
 std::int32_t GetRowPayeeNumber(std::int32_t row);
 // The row's account number (Acct#); 0 when empty or no account number (an edited cell).
 std::int32_t GetRowAccountNumber(std::int32_t row);
+// The payee of the list a row of either grid names in its Pay# cell: its number; 0 when it names
+// none (empty: a memo payee, or one still to be made; or no number a payee has).
+std::int32_t ListPayeeNumber(const kv::SpreadGrid& grid, std::int32_t row);
 // The Deposit text, or the Charge text when the Deposit text is empty.
 std::string GetRowAmountText(std::int32_t row);
 // Deposit when it is not 0, else minus the Charge, as the cells show them (currency units).

@@ -697,52 +697,78 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
   }
 }
 
-// Another program changes a matched transaction (merges its payee 57 into 58) just as this one
-// carries the row's status into it: the carry writes the status alone, so the other program's
-// change stays, whichever of the two comes first.
-TEST_P(PostRunTest, AStatusCarryKeepsWhatAnotherProgramChangedInTheTransactionMeanwhile) {
-  db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, Account_No, "
-              "Trans_Date) VALUES (1, 901, 2024, 3, ?, 57, 1, 12.34, 42, '2024-03-15')",
-              {journal()});
+// Another program changes a matched transaction just as this one has checked it and is about to
+// carry the row's status into it: it merges its payee 57 into 58; or another user deletes it and
+// the other program's post takes its number. The check holds the transaction until the status is
+// written: the other program waits, and its change comes after. The status goes into the
+// transaction as checked, and a merge stays, where the status went into the other program's post
+// that took the number between the check and the write.
+TEST_P(PostRunTest, AStatusGoesIntoTheTransactionAsCheckedWhateverAnotherProgramDoesMeanwhile) {
+  const std::string theOthersPost =
+      "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, Account_No, "
+      "Trans_Date) VALUES (1, 901, 2024, 3, " + std::to_string(journal()) + ", 58, 1, 45.67, 43, '2024-03-15')";
+  const struct {
+    const char* meanwhile;
+    std::vector<std::string> statements;
+    const char* stored;  // Pay_No, Status and Account_No of transaction 901 after both
+  } cases[] = {
+      {"its payee merged", {"UPDATE Transactions SET Pay_No = 58 WHERE Entity_No = 1 AND Pay_No = 57"}, "58|2|42\n"},
+      {"deleted, its number taken by another program's post",
+       {"DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901", theOthersPost}, "58|1|43\n"},
+  };
+  setting("LockWaitMs", "30000");
   viewMatched.Checked = true;
-  ledgerGrid.MaxRows = 1;
-  ledgerGrid.SetText(col::Source, 1, "901");
-  ledgerGrid.SetText(col::Status, 1, "V");
-  grid.SetText(1, 1, "0012345678");
-  fill(1, {.status = "C"});
-  MarkRowsMatched(1, 1, true);
-  CompareMatchedStatus(1, 1);
-  ASSERT_TRUE(IsRowToBePosted(1));
-  std::optional<kvtest::LockWaitWatch> unwatched;
-  const kvtest::TwoOutputs outputs = twoPrograms(unwatched, "",
-      [&](const std::string& who, kvtest::OtherProgram& program) {
-        if (who == "second") {
-          program.hear();
-          const bool merged = TransactionsTable::TRNReplacePayee(57, 58);
-          program.tell();
-          return std::string(merged ? "merged\n" : "not merged\n");
-        }
-        // The other program merges just before the carry's write reaches the transaction.
-        bool told = false;
-        LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
-          if (!told && sql.rfind("UPDATE Transactions", 0) == 0) {
-            told = true;
-            program.tell();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    db->execute("DELETE FROM Transactions WHERE Trans_No = 901", {});
+    db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
+                "Account_No, Trans_Date) VALUES (1, 901, 2024, 3, ?, 57, 1, 12.34, 42, '2024-03-15')",
+                {journal()});
+    TransactionsTable::TrnRecord read;
+    ASSERT_TRUE(TransactionsTable::TRNSQLRead(901, read));
+    ledgerGrid.MaxRows = 1;
+    LedgerRowNames names;
+    WriteLedgerRow(1, read, journal(), names);
+    grid.RowHidden(1) = false;
+    grid.SetText(1, 1, "0012345678");
+    fill(1, {.status = "C"});
+    MarkRowsMatched(1, 1, true);
+    CompareMatchedStatus(1, 1);
+    ASSERT_TRUE(IsRowToBePosted(1));
+    std::optional<kvtest::LockWaitWatch> watch;
+    const kvtest::TwoOutputs outputs = twoPrograms(watch, "second",
+        [&](const std::string& who, kvtest::OtherProgram& program) {
+          if (who == "second") {
             program.hear();
+            kv::Connection& mine = *LedgerConnection::SQLConnection();
+            const bool waited = watch->releaseOnceWaiting(
+                mine, [&] { for (const std::string& sql : c.statements) mine.execute(sql, {}); },
+                [&] { program.tell(); });
+            return std::string(waited ? "waited\n" : "did not wait\n");
           }
-          return std::nullopt;
+          // The other program starts its change once the carry has checked the transaction, just
+          // before the carry's write reaches it, and this one writes once the other has started.
+          bool told = false;
+          LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+            if (!told && sql.rfind("UPDATE Transactions", 0) == 0) {
+              told = true;
+              program.tell();
+              program.hear();
+            }
+            return std::nullopt;
+          });
+          PostTransactions(1, 1);
+          LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+          return std::string(told ? "carried\n" : "not carried\n");
         });
-        PostTransactions(1, 1);
-        LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
-        return std::string(told ? "carried\n" : "not carried\n");
-      });
-  EXPECT_TRUE(outputs.childFinished);
-  EXPECT_EQ(outputs.first, "carried\n");
-  EXPECT_EQ(outputs.second, "merged\n");
-  EXPECT_EQ(rows("SELECT Pay_No, Status FROM Transactions WHERE Trans_No = 901"), "58|2\n");
-  EXPECT_TRUE(grid.RowHidden(1));
-  EXPECT_EQ(ledgerGrid.GetText(col::Status, 1), "C");
-  EXPECT_TRUE(ui->allAnswered());
+    EXPECT_TRUE(outputs.childFinished);
+    EXPECT_EQ(outputs.first, "carried\n");
+    EXPECT_EQ(outputs.second, "waited\n");
+    EXPECT_EQ(rows("SELECT Pay_No, Status, Account_No FROM Transactions WHERE Trans_No = 901"), c.stored);
+    EXPECT_TRUE(grid.RowHidden(1));
+    EXPECT_EQ(ledgerGrid.GetText(col::Status, 1), "C");
+    EXPECT_TRUE(ui->allAnswered());
+  }
 }
 
 // Another program holds the balance row of the row's account and then asks for the account's

@@ -135,6 +135,28 @@ TEST_P(SummaryTest, ACreditCardCountsTheOtherWayRound) {
             "|\n|\n|\n|\n");
 }
 
+// Another user makes the journal a credit card after the load: the block counts as for a credit
+// card, the ledger's balance and the totals alike, where the totals took the class the load read
+// and the balance the one the ledger holds, and the new balance came to 450.00 instead of -50.00.
+TEST_P(SummaryTest, TheJournalsClassIsTheOneTheLedgerHoldsWhenTheSummaryIsMade) {
+  const kv::FieldValue card =
+      db->execute("SELECT Account_Code FROM Accounts WHERE Entity_No = 1 AND Account_No = ?", {ledger->demo().creditCard})
+          .rows.at(0)
+          .at(0);
+  db->execute("UPDATE Accounts SET Account_Code = ? WHERE Entity_No = 1 AND Account_No = ?", {card, journal()});
+  db->execute("UPDATE Balances SET Balance3 = -200 WHERE Entity_No = 1 AND Yr = 2024 AND Account_No = ?",
+              {journal()});
+  SetStatementBalance("", "");
+  fill();
+  EXPECT_EQ(reconcile(),
+            "|\n"
+            "Balance (Halvorn)|200.00\n"
+            "- Total Transactions|-350.00\n"
+            "+ Match Transactions|100.00\n"
+            "= New Balance|-50.00\n"
+            "|\n|\n|\n|\n");
+}
+
 // A figure that could not be read is no 0: the new balance and the difference built on it stay
 // empty, whether the statement's closing balance is no number (its error box answered Ignore) or
 // the ledger's balance is missing (the ledger lost, its loss told before).

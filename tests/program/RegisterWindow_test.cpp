@@ -670,6 +670,66 @@ TEST_P(RegisterWindowTest, AStatusGoesNotIntoThisProgramsPostThatTookItsTransact
   EXPECT_TRUE(Register::IsRowToBePosted(payroll));
 }
 
+// The payroll deposit of 03/28 is matched with the journal's newest transaction, its status to
+// carry. Another user moves that transaction to 03/27: the post names the row with the transaction
+// as it is now and carries nothing. The user opens the statement's unposted file: the load reads
+// the ledger as it is now and pairs the row with the transaction as changed, and the next post
+// carries the status into it, where the load kept the ledger rows of the first and every post told
+// the row as changed until the program started again.
+TEST_P(RegisterWindowTest, ALoadPairsTheRowsWithTheLedgerAsItIsThen) {
+  start();
+  RegisterWindow& w = window();
+  int payroll = rowsByName().at("ACME CORP PAYROLL");
+  ASSERT_EQ(w.grdKVTrn.GetText(Register::col::LedgerDate, payroll), "03/28/2024");
+  ASSERT_TRUE(Register::IsRowToBePosted(payroll));
+  const int ledgerRow = Register::FindMatchedLedgerRow(payroll, 1);
+  const std::string payee = w.grdHVTrn.GetText(Register::col::Payee, ledgerRow);
+  const auto other = ledger->connect();
+  const std::string year = " FROM Transactions WHERE Entity_No = 1 AND Yr = 2024";
+  const std::string newest = other->execute("SELECT MAX(Trans_No)" + year, {}).rows.at(0).at(0).toText();
+  ASSERT_EQ(std::to_string(Register::GetLedgerRowTransNo(ledgerRow)), newest);
+  other->execute("UPDATE Transactions SET Trans_Date = '2024-03-27' WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = " +
+                     newest,
+                 {});
+
+  ui->expectMsgBox("Post 12 Transactions for Mar?", mb::Yes);
+  ui->expectMsgBox("The status of 1 matched row was not carried: another user changed its ledger transaction after "
+                   "this statement was loaded.\r\n\r\n03/28/2024  deposit 2,100.00  " +
+                       w.grdKVTrn.GetText(Register::col::Payee, payroll) + ": ledger transaction " + newest +
+                       " (now 03/27/2024  deposit 2,100.00  " + payee +
+                       ")\r\n\r\nThe row is left as it is. Check the transaction in the ledger, and set its status "
+                       "there if it is still the row's.",
+                   mb::OK, mb::Exclamation);
+  closeSummary();
+  ui->expectMsgBox("1 marked transaction was not posted; it is still shown in the register.\r\n\r\n"
+                   "Correct any row that was refused, then post again.",
+                   mb::OK, mb::Exclamation, "Korvane");
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+
+  const std::string unposted = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
+  const std::string bank = Register::GetBankId();
+  StatementLoader::SetFileSelectionWindow([&] {
+    Register::SetBankId(bank);
+    Register::SetTransactionFileName(unposted);
+  });
+  closeSummary();
+  ui->expectMsgBoxStartingWith("3 unposted transactions are in the register.", mb::No);
+  w.mnuFileOpen.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  payroll = rowsByName().at("ACME CORP PAYROLL");
+  ASSERT_TRUE(Register::IsRowMatched(payroll));
+  EXPECT_EQ(std::to_string(Register::GetLedgerRowTransNo(Register::FindMatchedLedgerRow(payroll, 1))), newest);
+  ASSERT_TRUE(Register::IsRowToBePosted(payroll));
+
+  ui->expectMsgBox("Post 1 Transactions for Mar?", mb::Yes);
+  closeSummary();
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(other->execute("SELECT Status" + year + " AND Trans_No = " + newest, {}).rows.at(0).at(0).toText(), "2");
+  EXPECT_FALSE(Register::IsRowToBePosted(payroll));
+}
+
 // A selected block above the fuel row whose marked rows all post leaves the fuel row and the
 // marked rows after it: no question offers to exit over them, and nothing says a row was left.
 TEST_P(RegisterWindowTest, ABlockPostedWholeAsksNothingWhileRowsBelowItStayMarked) {

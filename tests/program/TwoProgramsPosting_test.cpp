@@ -4,6 +4,7 @@
 // matched with the other program's transactions, and the run says how many such rows it found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -255,15 +256,19 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
     }
   }
 
-  // The ledger rows paired with register row `row`: their transaction numbers, when all carry
-  // the row's match number and a checked Match? box.
+  // The ledger rows paired with register row `row`: their transaction numbers in number order (a
+  // load shows them sorted by date, ID and amount), when all carry the row's match number and a
+  // checked Match? box.
   std::string pairedTransNos(int row) {
     const kv::SpreadGrid& ledger = w().grdHVTrn;
     const std::string number = w().grdKVTrn.GetText(col::MatchNo, row);
-    std::string numbers;
+    std::vector<std::int32_t> paired;
     for (int l = 1; l <= ledger.DataRowCnt(); ++l)
       if (!number.empty() && ledger.GetText(col::MatchNo, l) == number && Register::IsLedgerRowMatched(l))
-        numbers += std::to_string(Register::GetLedgerRowTransNo(l)) + " ";
+        paired.push_back(Register::GetLedgerRowTransNo(l));
+    std::sort(paired.begin(), paired.end());
+    std::string numbers;
+    for (const std::int32_t n : paired) numbers += std::to_string(n) + " ";
     return numbers;
   }
 
@@ -522,7 +527,8 @@ TEST_P(TwoProgramsPosting, SplitRowsReadBackFromTheUnpostedFileAreTheirLine) {
 // The other program posts the statement, the fuel whole or split into 40.00 and 5.67, before this
 // one loads the unposted file it saved with the fuel split into 30.00 and 15.67. The load pairs the
 // line's two rows with what the other posted, as one row, and the post leaves them: the fuel is in
-// the ledger once, where both rows were posted beside it with no word.
+// the ledger once, where both rows were posted beside it with no word. The load reads the ledger
+// with the statuses the other program carried: no matched row has one left to carry.
 void TwoProgramsPosting::splitRowsReadBackAfterTheOtherPosted(bool splitThere) {
   const kvtest::TwoOutputs outputs = twoPrograms([&](const std::string& who, kvtest::OtherProgram& other) {
     if (who == "second") {
@@ -543,7 +549,8 @@ void TwoProgramsPosting::splitRowsReadBackAfterTheOtherPosted(bool splitThere) {
   });
   ASSERT_TRUE(outputs.childFinished);
   const std::string theirs = splitThere ? transNos("40") + transNos("5.67") : transNos("45.67");
-  EXPECT_EQ(outputs.first, theirs + "| " + theirs + "| \nPost 10 Transactions for Mar?\n");
+  EXPECT_EQ(outputs.first,
+            theirs + "| " + theirs + "| \nPost 0 Transactions for Mar?\nNo transactions checked to be posted.\n");
   EXPECT_EQ(value("SELECT COUNT(*) FROM Transactions WHERE Amount IN (45.67, 40, 5.67, 30, 15.67)"),
             splitThere ? "2" : "1");
 }
@@ -599,13 +606,17 @@ TEST_P(TwoProgramsPosting, AStatementTheOtherProgramRenamedIsLeftAsItNamedIt) {
 TEST_P(TwoProgramsPosting, APostingBetweenThisProgramsRowsIsFound) {
   const kvtest::TwoOutputs outputs = twoPrograms([&](const std::string& who, kvtest::OtherProgram& other) {
     if (who == "second") return postWhenTold(other);
-    int begun = 0;
+    // The first transaction begun after this program stored the fuel's (a matched row's status
+    // carry, or the fee's).
+    bool fuelStored = false, told = false;
     LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
-      if (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)
-        if (++begun == 2) {
-          other.tell();
-          other.hear();
-        }
+      for (const char* insert : {"INSERT INTO Transactions", "INSERT INTO \"Transactions\"", "INSERT INTO `Transactions`"})
+        if (sql.rfind(insert, 0) == 0) fuelStored = true;
+      if (fuelStored && !told && (sql.rfind("BEGIN", 0) == 0 || sql.rfind("START TRANSACTION", 0) == 0)) {
+        told = true;
+        other.tell();
+        other.hear();
+      }
       return std::nullopt;
     });
     return post();

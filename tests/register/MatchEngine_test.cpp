@@ -79,18 +79,22 @@ class Reference {
   }
 
   // Pass 3 as written: the row's day's unmatched ledger rows that carry its check number or its
-  // payee, in their numbering (ties in ledger order); the first run of two or more adding up.
-  std::vector<int> splitLines(int r, const std::vector<std::string>& rowPayees,
-                              const std::vector<std::string>& ledgerPayees, const std::vector<std::int64_t>& numbers) {
+  // payee (one of the list by its number, else by name), in their numbering (ties in ledger
+  // order); the first run of two or more adding up. A payee is a name and a number (0: none).
+  using Payee = std::pair<std::string, std::int32_t>;
+  std::vector<int> splitLines(int r, const std::vector<Payee>& rowPayees, const std::vector<Payee>& ledgerPayees,
+                              const std::vector<std::int64_t>& numbers) {
     const MatchRow& row = rows_[r];
     if (rowMatched_[r] || row.cents == Register::kNoCents) return {};
-    const std::string payee = Register::PayeeMatchKey(rowPayees[r]);
+    const auto& [name, payeeNo] = rowPayees[r];
+    const std::string payee = Register::PayeeMatchKey(name);
     const std::string ownCheck = CheckNumbers::LedgerCheckDigits(row.id);
     std::vector<int> lines;
     for (int l = 0; l < static_cast<int>(ledger_.size()); ++l) {
       const MatchRow& c = ledger_[l];
       if (ledgerMatched_[l] || c.cents == Register::kNoCents || !sameDay(c.dateText, row.dateText)) continue;
-      const bool ofPayee = !payee.empty() && Register::PayeeMatchKey(ledgerPayees[l]) == payee;
+      const bool ofPayee = payeeNo > 0 ? ledgerPayees[l].second == payeeNo
+                                       : !payee.empty() && Register::PayeeMatchKey(ledgerPayees[l].first) == payee;
       if (CheckNumbers::HoldsCheckNumber(c.id)) {
         if (ownCheck.empty() || kv::Trim(c.id) != ownCheck) continue;
         if (!ofPayee && !(CheckNumbers::HoldsCheckNumber(row.id) && kv::Trim(c.id) == kv::Trim(row.id))) continue;
@@ -354,6 +358,7 @@ struct Line {
   MatchRow row;
   const char* payee = "";
   std::int64_t number = 0;
+  std::int32_t payeeNo = 0;  // a payee of the list
 };
 struct SplitCase {
   const char* name;
@@ -366,6 +371,11 @@ std::ostream& operator<<(std::ostream& os, const SplitCase& c) { return os << c.
 Line line(const char* id, const char* date, std::int64_t cents, const char* payee = "", std::int64_t number = 0) {
   return {{id, date, cents, ""}, payee, number};
 }
+// The line of a payee of the list.
+Line listed(std::int32_t payeeNo, Line l) {
+  l.payeeNo = payeeNo;
+  return l;
+}
 
 class SplitLines : public ::testing::TestWithParam<SplitCase> {};
 
@@ -376,7 +386,7 @@ TEST_P(SplitLines, PairAsOneLine) {
   for (const Line& r : c.rows) rows.push_back(r.row);
   for (const Line& l : c.ledger) ledger.push_back(l.row);
   MatchEngine engine(rows, ledger, {7, 7});
-  std::vector<int> asked(ledger.size());
+  std::vector<int> asked(ledger.size()), askedNo(ledger.size());
   std::ostringstream out;
   const auto write = [&](int r, int pass, const std::vector<int>& paired) {
     if (paired.empty()) return;
@@ -398,10 +408,18 @@ TEST_P(SplitLines, PairAsOneLine) {
                                        return std::string(c.ledger[static_cast<std::size_t>(l)].payee);
                                      },
                                      .ledgerNumber = [&](int l) { return c.ledger[static_cast<std::size_t>(l)].number; },
-                                     .rowId = c.rows[static_cast<std::size_t>(r)].row.id}));
+                                     .rowId = c.rows[static_cast<std::size_t>(r)].row.id,
+                                     .rowPayeeNo = c.rows[static_cast<std::size_t>(r)].payeeNo,
+                                     .ledgerPayeeNo = [&](int l) {
+                                       ++askedNo[static_cast<std::size_t>(l)];
+                                       return c.ledger[static_cast<std::size_t>(l)].payeeNo;
+                                     }}));
   }
   EXPECT_EQ(out.str(), c.expected);
-  for (std::size_t l = 0; l < asked.size(); ++l) EXPECT_LE(asked[l], 1) << "payee of ledger row " << l << " asked again";
+  for (std::size_t l = 0; l < asked.size(); ++l) {
+    EXPECT_LE(asked[l], 1) << "payee of ledger row " << l << " asked again";
+    EXPECT_LE(askedNo[l], 1) << "payee number of ledger row " << l << " asked again";
+  }
 }
 
 constexpr const char* Day = "03/22/2024";
@@ -460,7 +478,21 @@ INSTANTIATE_TEST_SUITE_P(Rule, SplitLines, ::testing::Values(
                line("Chg", Day, 500, "P", 4), line("Dep", Day, 100, "P", 5), line("Chg", Day, 1000, "P", 6)},
               "0:3:1,2, 1:3:0,3,4,5, "},
     SplitCase{"a_deposit_group_is_pass_two", {line("Dep", Day, 30000, "Acme Corp")},
-              {line("Dep", Day, 10000, "Acme Corp", 1), line("Dep", Day, 20000, "Acme Corp", 2)}, "0:2:0,1, "}),
+              {line("Dep", Day, 10000, "Acme Corp", 1), line("Dep", Day, 20000, "Acme Corp", 2)}, "0:2:0,1, "},
+    // A payee of the list is its number: another user may rename it after either side was written.
+    SplitCase{"lines_of_its_payees_number_under_another_name", {listed(4, line("Chg", Day, 4567, "Gas-N-Go"))},
+              {listed(4, line("Chg", Day, 4000, "GasNGo Station", 7)), listed(4, line("Chg", Day, 567, "GasNGo Station", 8))},
+              "0:3:0,1, "},
+    SplitCase{"lines_of_another_payee_of_its_name_are_not_its", {listed(4, line("Chg", Day, 4567, "Gas-N-Go"))},
+              {listed(9, line("Chg", Day, 4000, "Gas-N-Go", 7)), line("Chg", Day, 567, "Gas-N-Go", 8)}, ""},
+    SplitCase{"a_check_takes_a_line_of_the_other_kind_by_its_payees_number",
+              {listed(3, line("1004", Day, 6000, "O'Neil's"))},
+              {listed(3, line("1004", Day, 8000, "ONeil Hardware", 1)), listed(3, line("Dep", Day, 2000, "ONeil Hardware", 2))},
+              "0:3:0,1, "},
+    // A row of no payee of the list (a memo payee, or one to be made) has only its name.
+    SplitCase{"a_row_of_no_listed_payee_takes_the_lines_of_its_name", {line("Chg", Day, 2000, "Farmers Market")},
+              {line("Chg", Day, 1200, "farmers market", 7), listed(9, line("Chg", Day, 800, "Farmers Market", 8))},
+              "0:3:0,1, "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Generated days of many lines, where rows of several days come in turns and compete for lines of
@@ -470,13 +502,15 @@ TEST(MatchEngine, SplitLinesAgreeWithTheRuleAsWrittenOnGeneratedTables) {
   std::mt19937 rng(20240322);
   static const char* ids[] = {"Chg", "Chg", "Dep", "1001", "1002"};
   static const char* dates[] = {"03/01/2024", "3/1/2024", "03/02/2024", "03/03/2024", "n/a"};
-  static const char* payees[] = {"Acme", " ACME ", "Baker", ""};
+  // Payees of the list (Acme is 1, renamed Zed on some rows; a 3 named Acme too), and names alone.
+  static const std::pair<const char*, std::int32_t> payees[] = {{"Acme", 1}, {" ACME ", 0}, {"Baker", 2}, {"Zed", 1},
+                                                                {"", 0}, {"Acme", 3}, {"Baker", 0}};
   static const std::int64_t amounts[] = {100, 200, 300, 500, 700, 1000, 0};
   const auto pick = [&](const auto& from) { return from[rng() % std::size(from)]; };
   for (int round = 0; round < 300; ++round) {
     const int n = 1 + static_cast<int>(rng() % 30), m = static_cast<int>(rng() % 80);
     std::vector<MatchRow> rows, ledger;
-    std::vector<std::string> rowPayees, ledgerPayees;
+    std::vector<Reference::Payee> rowPayees, ledgerPayees;
     std::vector<std::int64_t> numbers;
     for (int i = 0; i < m; ++i) {
       const std::size_t id = rng() % std::size(ids);
@@ -510,10 +544,12 @@ TEST(MatchEngine, SplitLinesAgreeWithTheRuleAsWrittenOnGeneratedTables) {
     for (const int r : engine.RowsByDay(n)) {
       if (engine.RowMatched(r)) continue;
       paired[static_cast<std::size_t>(r)] = engine.MatchSplitLines(
-          r, {.rowPayee = rowPayees[static_cast<std::size_t>(r)],
-              .ledgerPayee = [&](int l) { return ledgerPayees[static_cast<std::size_t>(l)]; },
+          r, {.rowPayee = rowPayees[static_cast<std::size_t>(r)].first,
+              .ledgerPayee = [&](int l) { return ledgerPayees[static_cast<std::size_t>(l)].first; },
               .ledgerNumber = [&](int l) { return numbers[static_cast<std::size_t>(l)]; },
-              .rowId = rows[static_cast<std::size_t>(r)].id});
+              .rowId = rows[static_cast<std::size_t>(r)].id,
+              .rowPayeeNo = rowPayees[static_cast<std::size_t>(r)].second,
+              .ledgerPayeeNo = [&](int l) { return ledgerPayees[static_cast<std::size_t>(l)].second; }});
     }
     for (int r = 0; r < n; ++r) {
       if (paired[static_cast<std::size_t>(r)].empty()) continue;

@@ -231,6 +231,43 @@ TEST_F(Matching, AnEmptyLedgerLeavesEveryRowUnmatched) {
   }
 }
 
+// A statement line whose split lines are in the ledger is found by its payee as the grids name
+// it: a payee of the list by the Pay# of the row and of the ledger rows, whatever each is called
+// there (another user renamed it after the row was filled); a row of no such payee by its name.
+// A payee of another number of the row's name is not the row's.
+TEST_F(Matching, SplitLinesAreOfThePayeeThePayNumberNames) {
+  const struct {
+    const char* payee;
+    const char* payNo;
+  } rows[] = {{"Gas-N-Go", "4"}, {"Farmers Market", ""}, {"Acme", "5"}};
+  const struct {
+    int row;  // the statement row of the day and amount
+    const char* payee;
+    const char* payNo;
+    double amount;
+  } lines[] = {{1, "GasNGo Station", "4", -30}, {1, "GasNGo Station", "4", -15.67}, {2, "Farmers Market", "", -12},
+               {2, "FARMERS MARKET", "9", -8}, {3, "Acme", "6", -6}, {3, "Acme", "6", -4}};
+  const char* days[] = {"03/23/2024", "03/14/2024", "03/15/2024"};
+  const double amounts[] = {-45.67, -20, -10};
+  for (int r = 1; r <= 3; ++r) {
+    row(r, "Chg", days[r - 1], amounts[r - 1]);
+    grid.SetText(col::Payee, r, rows[r - 1].payee);
+    grid.SetText(col::PayNo, r, rows[r - 1].payNo);
+  }
+  int l = 0;
+  for (const auto& line : lines) {
+    ledgerRow(++l, "Chg", days[line.row - 1], line.amount);
+    ledger.SetText(col::Payee, l, line.payee);
+    ledger.SetText(col::PayNo, l, line.payNo);
+  }
+  MatchTransactions(false);
+  EXPECT_EQ(FindMatchedLedgerRow(1, 1), 1);
+  EXPECT_EQ(FindMatchedLedgerRow(1, 2), 2);
+  EXPECT_EQ(FindMatchedLedgerRow(2, 1), 3);
+  EXPECT_EQ(FindMatchedLedgerRow(2, 4), 4);
+  EXPECT_FALSE(IsRowMatched(3));
+}
+
 TEST_F(Matching, WindowAndMemoRules) {
   RegisterOptions::SetNumberofMatchDays(3);
   RegisterOptions::SetNumberofMatchDaysforChecks(RegisterOptions::kUnlimitedMatchDays);

@@ -95,10 +95,15 @@ TEST_P(RegisterLedger, LedgerRowsOfTheJournalAccount) {
   EXPECT_GT(GetLedgerRowTransNo(split), 0);
   EXPECT_EQ(ledgerGrid.ActiveRow(), 33);
 
-  // Read once per process: a later pass keeps the rows.
+  // Read anew by the display of each statement loaded: the ledger as it is then, another user's
+  // changes since the last load in it.
   db->execute("UPDATE Transactions SET Status = 2 WHERE Trans_No = 900", {});
+  db->execute("UPDATE Transactions SET Amount = 2200 WHERE Trans_No = " + std::to_string(GetLedgerRowTransNo(salary)),
+              {});
   LoadLedgerRowsOnce();
-  EXPECT_EQ(ledgerGrid.DataRowCnt(), 33);
+  EXPECT_EQ(ledgerGrid.DataRowCnt(), 34);
+  EXPECT_NE(findLedgerRow("1999", "02/02/2024"), 0);
+  EXPECT_EQ(ledgerGrid.GetText(col::Deposit, findLedgerRow("Dep", "03/15/2024")), "2,200.00");
 }
 
 TEST_P(RegisterLedger, AJournalWithoutTransactions) {
@@ -197,13 +202,12 @@ TEST_P(RegisterLedger, DisplayAuditsTalliesAndMatchesAStatement) {
   EXPECT_FALSE(IsRowMatched(7));
   EXPECT_DOUBLE_EQ(GetMatchedTotal(), -1450 - 93.70 + 225.25 + 2100);
 
-  // A second statement lays the grids out again without reading the ledger, and without the
+  // A second statement lays the grids out again, the ledger read as it is then, and without the
   // match numbers of the last run.
-  const int ledgerRows = ledgerGrid.DataRowCnt();
   EXPECT_NE(GridGetText(col::MatchNo, 6), "");
   db->execute("DELETE FROM Transactions", {});
   DisplayTransactions();
-  EXPECT_EQ(ledgerGrid.DataRowCnt(), ledgerRows);
+  EXPECT_EQ(ledgerGrid.DataRowCnt(), 0);
   for (int r = 1; r <= 7; ++r) EXPECT_EQ(GridGetText(col::MatchNo, r), "") << r;
 }
 
