@@ -490,6 +490,10 @@ void reset() {
   state() = ListState{};
 }
 
+void ReadAgainIfLoaded() {
+  if (state().window && state().window->Loaded()) state().window->LoadAddressList(1, true);
+}
+
 void ShowAddressList(std::string& result, std::int32_t& chosenRow, std::int32_t& address) {
   if (!AddressTable::ADRTableExists()) {
     kv::MsgBox("Address table does not exist.");

@@ -6,8 +6,9 @@
 // Life: loaded on first use (result "CLOSE", position, sort and column settings restored, rows
 // read) --Show modal--> shown (activation selects the caller's address row and applies the
 // rights) --Assign, Copy or Close--> hidden, still loaded, so the caller reads the chosen row's
-// cells; shown again by a later ShowAddressList without reading the rows again --close box-->
-// unloaded (position and column settings saved), result "CLOSE".
+// cells; shown again by a later ShowAddressList without reading the rows again (they are read
+// again when this user stores an address meanwhile: ReadAgainIfLoaded) --close box--> unloaded
+// (position and column settings saved), result "CLOSE".
 //
 // The ORDER BY column is always one of the Address table's fixed column names; the rows are read
 // on the program's one connection. A failed read is reported and leaves the list empty.
@@ -114,6 +115,10 @@ AddressListWindow& Window();
 bool WindowExists();
 // The window destroyed and the module's values back to their start (test fixtures).
 void reset();
+// The loaded list read again in its order, as Refresh reads it: an address this user has just
+// stored is shown as the ledger now holds it, so the row's commands do not take the user's own
+// change for another user's. Nothing when the list was never loaded.
+void ReadAgainIfLoaded();
 
 // Shows the payees of every entity that use the address, or that none does.
 void ShowPayeesUsingAddress(std::int32_t address, const std::string& name);

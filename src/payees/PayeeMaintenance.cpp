@@ -16,6 +16,7 @@
 #include "ledger/tables/AddressTable.h"
 #include "ledger/tables/PayeesTable.h"
 #include "payees/AddressInfo.h"
+#include "payees/AddressListWindow.h"
 #include "payees/AutoEntryEditor.h"
 #include "payees/AutoEntryTurn.h"
 #include "payees/MaintainedPayee.h"
@@ -115,7 +116,8 @@ void UnassignPayeeAddress(std::int32_t address) {
 // The slots the user changed from asRead (the address as read for the window) stored under the
 // payee's address, a new address number taken when it has none; the others keep what the ledger
 // holds (AddressRecords::WriteAddressChanges: refused when another program has changed a slot
-// changed here, or the payee's link). The link joins PayeeAddressLinks after the commit.
+// changed here, or the payee's link). The link joins PayeeAddressLinks after the commit, and the
+// global address list, when loaded, is read again to show what was stored.
 void StorePayeeAddress(std::int32_t address, const AddressTable::AddressRecord& asRead,
                        const AddressTable::AddressRecord& slots) {
   if (!MaintainedPayee::MayChange(MaintainedPayee::AddressRight, "change addresses")) return;
@@ -127,7 +129,9 @@ void StorePayeeAddress(std::int32_t address, const AddressTable::AddressRecord& 
     if (stored < 1) return false;
     return AddressRecords::WriteAddressChanges(stored, std::max(address, 0), asRead, slots, payee);
   });
-  if (!written || address >= 1) return;
+  if (!written) return;
+  AddressList::ReadAgainIfLoaded();
+  if (address >= 1) return;
   auto& addresses = AddressRecords::PayeeAddressNos();
   auto& payees = AddressRecords::PayeePayNos();
   if (addresses.empty()) addresses.assign(1, 0);

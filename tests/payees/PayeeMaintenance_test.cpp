@@ -12,6 +12,7 @@
 
 #include "base/FiscalMonths.h"
 #include "desktop/ThreeButtonQuestion.h"
+#include "dialogs/PickListDialog.h"
 #include "ledger/BoxHook.h"
 #include "ledger/LedgerEdits.h"
 #include "ledger/LedgerConnection.h"
@@ -24,13 +25,16 @@
 #include "payees/PayeeBoxDialog.h"
 #include "payees/PayeeFixture.h"
 #include "payees/AddressInfo.h"
+#include "payees/AddressListWindow.h"
 #include "payees/AddressWindow.h"
 #include "payees/AutoEntryEditor.h"
 #include "payees/AutoEntryWindow.h"
 #include "payees/PayeeNameWindow.h"
 #include "payees/PeriodicTransactionsWindow.h"
+#include "platform/runtime/Folders.h"
 #include "platform/runtime/Values.h"
 #include "support/LockWaitWatch.h"
+#include "support/TempFolder.h"
 #include "support/TwoPrograms.h"
 #include "support/UserProfiles.h"
 #include "testui/Drivers.h"
@@ -78,6 +82,7 @@ class MaintenanceTest : public kvtest::PayeeFixture {
     AutoEntryEditor::UnloadAutoEntryWindow();
     DestroyAutoEntryWindow();
     AddressInfo::reset();
+    AddressList::reset();
     kvtest::fakechgpayname::reset();
     FiscalMonths::reset();
   }
@@ -291,6 +296,64 @@ TEST_P(MaintenanceTest, AnotherProgramsChangeOfTheAddressOrItsLinkHolds) {
               c.stored);
     EXPECT_EQ(value("SELECT COUNT(*) FROM Address"), "1") << "no address added";
   }
+}
+
+// This user opens the global address list from Brown's address window and closes it, changes
+// Brown's company there, and then, in Adams's window, opens the list again and uses the row of
+// Brown's address: the list shows the company as stored, and the command acts, where the list kept
+// what it first read and took the user's own change for another user's ("has been changed since
+// the list was read").
+TEST_P(MaintenanceTest, TheAddressListShowsTheAddressThisUserHasJustStored) {
+  kvtest::TempFolder settings;
+  kv::SetWindowsFolder(settings.path());
+  enum class Command { Assign, UsedBy };
+  for (const Command command : {Command::Assign, Command::UsedBy}) {
+    SCOPED_TRACE(command == Command::Assign ? "Assign" : "Used by Payee");
+    exec("DELETE FROM Address");
+    exec("INSERT INTO Address (Address_No, Name, Company) VALUES (4, 'Brown', 'Old Co')");
+    exec("UPDATE Payee SET Address_No = 0 WHERE Entity_No = 7");
+    exec("UPDATE Payee SET Address_No = 4 WHERE Entity_No = 7 AND Pay_No = 2");
+    AddressList::reset();
+    box("Brown", "Brown");
+    ui->onModal("frmAdrInfo", [this](kv::Form& f) {
+      auto& w = static_cast<AddressWindow&>(f);
+      ui->onModal("frmListAdr", [](kv::Form& l) { kv::test::click(static_cast<AddressListWindow&>(l).cmdListAdr(2)); });
+      kv::test::click(w.cmdAdrInfo(6));
+      w.txtAdrInfo(1).Text = "New Co";
+      kv::test::click(w.cmdAdrInfo(1));
+    });
+    box("Brown", "Adams");
+    ui->onModal("frmAdrInfo", [&](kv::Form& f) {
+      auto& w = static_cast<AddressWindow&>(f);
+      ui->onModal("frmListAdr", [&](kv::Form& l) {
+        auto& list = static_cast<AddressListWindow&>(l);
+        const int row = list.FindAddressRow(4);
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(list.flexListAdr.TextMatrix(row, 2)(), "New Co");
+        list.flexListAdr.Row = row;
+        if (command == Command::Assign) {
+          kv::test::click(list.cmdListAdr(0));
+          return;
+        }
+        ui->onModal("frmListbox", [](kv::Form& p) {
+          auto& pick = static_cast<PickListDialog&>(p);
+          EXPECT_EQ(pick.Caption(), "Payees using address - Brown(4)");
+          kv::test::click(pick.cmdListBox(2));
+        });
+        list.UsedByPayee();
+        kv::test::click(list.cmdListAdr(2));
+      });
+      kv::test::click(w.cmdAdrInfo(6));
+      if (command == Command::UsedBy) kv::test::click(w.cmdAdrInfo(2));
+    });
+    box("Adams", "");
+    start(9, 2);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(rows("SELECT Pay_No, Address_No FROM Payee WHERE Entity_No = 7 AND Address_No <> 0 ORDER BY Pay_No"),
+              command == Command::Assign ? (Rows{{"1", "4"}, {"2", "4"}}) : (Rows{{"2", "4"}}));
+    EXPECT_EQ(rows("SELECT Name, Company FROM Address"), (Rows{{"Brown", "New Co"}}));
+  }
+  AddressList::reset();  // its settings are written while their folder is there
 }
 
 // An address unassigned in the window while another program has given Brown another: his link to
