@@ -265,7 +265,7 @@ TrnOptions optionsOf(const std::unordered_map<std::string, std::string>& entries
   o.rememberBy = number("RememberBy", 1);
   // Options that name no gain account keep the ledger's own, as the entity holds them: the first
   // options of an account would otherwise book its gains to account 0.
-  const EntityTable::GainAccounts& own = EntityTable::StoredGainAccounts();
+  const EntityTable::GainAccounts own = EntityTable::StoredGainAccounts();
   gains.unrealised = number("Unrealized Gain", own.unrealised != 0 ? own.unrealised : 1);
   gains.longTerm = number("Long Term Cap Gain", own.longTerm);
   gains.shortTerm = number("Short Term Cap Gain", own.shortTerm);
