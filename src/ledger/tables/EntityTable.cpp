@@ -1,6 +1,7 @@
 #include "ledger/tables/EntityTable.h"
 
 #include <regex>
+#include <vector>
 
 #include "base/FiscalMonths.h"
 #include "base/Session.h"
@@ -92,6 +93,26 @@ bool AcceptableDatabaseName(const std::string& name) {
   if (c && name == c->DefaultDatabase()) return true;
   static const std::regex plain("[A-Za-z0-9_.-]+");
   return std::regex_match(name, plain);
+}
+
+// The integer fields of the entity's row, in the order asked; nullopt when the row is missing or
+// the read did not run (the user has been told).
+std::optional<std::vector<std::int16_t>> readFields(std::int16_t entity, const std::vector<std::int16_t>& fields) {
+  CloseOnError closer;
+  USROpenRead();
+  kv::SqlText select = "SELECT ";
+  for (std::size_t i = 0; i < fields.size(); ++i) select += (i > 0 ? ", " : "") + USRFieldName(fields[i]);
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery(select + " FROM " + Table + " WHERE " + USRKeyWhere(entity), rs(), error);
+  std::optional<std::vector<std::int16_t>> values;
+  if (TableSupport::RowPresence(rs()) == TableSupport::Presence::Present) {
+    values.emplace();
+    for (const std::int16_t field : fields) values->push_back(int16(field));
+  } else if (TableSupport::StatementRan(rs())) {
+    kv::MsgBox("No Entity Record for Entity#=" + Str(entity));
+  }
+  USRCloseRead();
+  return values;
 }
 
 // Offsets of the host's password packing: position p (1..8) adds Base + FirstStep + (8 - p) * Increment.
@@ -277,21 +298,19 @@ GainAccounts StoredGainAccounts() {
 }
 
 std::optional<DefaultAccounts> USRReadDefaultAccounts(std::int16_t entity) {
-  CloseOnError closer;
-  USROpenRead();
-  kv::SqlText select = "SELECT ";
-  for (const auto& d : kDefaults) select += (d.field == kDefaults[0].field ? "" : ", ") + USRFieldName(d.field);
-  std::int32_t error = 0;
-  QueryRunner::SQLOpenQuery(select + " FROM " + Table + " WHERE " + USRKeyWhere(entity), rs(), error);
-  std::optional<DefaultAccounts> held;
-  if (TableSupport::RowPresence(rs()) == TableSupport::Presence::Present) {
-    held.emplace();
-    for (const auto& d : kDefaults) (*held).*d.member = int16(d.field);
-  } else if (TableSupport::StatementRan(rs())) {
-    kv::MsgBox("No Entity Record for Entity#=" + Str(entity));
-  }
-  USRCloseRead();
+  std::vector<std::int16_t> fields;
+  for (const auto& d : kDefaults) fields.push_back(d.field);
+  const std::optional<std::vector<std::int16_t>> values = readFields(entity, fields);
+  if (!values) return std::nullopt;
+  DefaultAccounts held;
+  for (std::size_t i = 0; i < fields.size(); ++i) held.*kDefaults[i].member = (*values)[i];
   return held;
+}
+
+std::optional<ClosedPeriodSetting> USRReadClosedPeriod(std::int16_t entity) {
+  const std::optional<std::vector<std::int16_t>> values = readFields(entity, {35, 77});
+  if (!values) return std::nullopt;
+  return ClosedPeriodSetting{.month = NormalizeClosedMonth((*values)[0]), .year = (*values)[1]};
 }
 
 std::optional<DefaultAccounts> USRClearDefaultAccount(std::int16_t entity, std::int32_t account) {

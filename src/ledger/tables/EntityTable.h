@@ -101,6 +101,13 @@ GainAccounts StoredGainAccounts();
 // is held until its end. nullopt when the row is missing or the read did not run (the user has
 // been told). Errors of its own steps reach the caller.
 std::optional<DefaultAccounts> USRReadDefaultAccounts(std::int16_t entity);
+// Opt_Closed_Months (as NormalizeClosedMonth gives it) and Opt_Closed_Year as the entity's row holds
+// them; inside the caller's transaction the row is held until its end. nullopt as
+// USRReadDefaultAccounts.
+struct ClosedPeriodSetting {
+  std::int16_t month = 0, year = 0;
+};
+std::optional<ClosedPeriodSetting> USRReadClosedPeriod(std::int16_t entity);
 // Inside the caller's transaction: each default account of the entity's row that names the account
 // now becomes 0, by an UPDATE that holds only where the column still names it, so a default another
 // user has chosen since this program read the row stays; then the defaults as the row holds them.
