@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "controls/SpreadGridOps.h"
 #include "desktop/BusyPointer.h"
 #include "ledger/AccountClasses.h"
+#include "ledger/ClosedPeriod.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/Money.h"
 #include "ledger/TableSupport.h"
@@ -253,9 +255,14 @@ void ChangeStartingBalance(ChartWindow& w, double previous, double next, std::in
   // the one stored.
   std::vector<BalancesTable::Months> held;
   double change = 0, d = 0;
-  bool withinLimit = true;
+  bool withinLimit = true, closedMeanwhile = false;
   bool moved = false;
   const bool written = WriteRowChange(w, RowRelied(w, row), [&] {
+    // Another user may have closed month 1 since the cell was let open: nothing is written then.
+    const std::optional<bool> closed = ClosedPeriod::IsMonthClosedNow(1);
+    if (!closed) return false;
+    closedMeanwhile = *closed;
+    if (closedMeanwhile) return true;
     if (!BalancesTable::BALSQLReadBalancesOf({0, account}, year, held)) return false;
     const BalancesTable::Months &netWorth = held[0], &balances = held[1];
     change = wanted - sign * balances[0];
@@ -274,6 +281,12 @@ void ChangeStartingBalance(ChartWindow& w, double previous, double next, std::in
     return BalancesTable::AddToBalance(account, year, 0, change * sign) && BalancesTable::AddToBalance(0, year, 0, -d);
   }, moved);
   if (moved) return;
+  if (closedMeanwhile) {
+    MessageBoxes::AlertInfo(std::string("Another user has closed the period of this starting balance.") + kv::CrLf +
+                            kv::CrLf + ChartEdits::NotSavedMessage);
+    showStored();
+    return;
+  }
   if (written) {
     // The account's row shows what the ledger holds now, whether the change went in or not.
     if (!withinLimit) change = d = 0;

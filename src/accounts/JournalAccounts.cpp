@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "accounts/AccountListCache.h"
 #include "accounts/TaxCodes.h"
@@ -13,6 +14,9 @@
 #include "ledger/AccountClasses.h"
 #include "ledger/JournalClasses.h"
 #include "ledger/LedgerConnection.h"
+#include "ledger/LedgerEdits.h"
+#include "ledger/LiveRecords.h"
+#include "ledger/TableSupport.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "ledger/tables/AccountsTable.h"
@@ -25,17 +29,22 @@
 namespace JournalAccounts {
 namespace {
 
+using TableSupport::CrLf;
+
 constexpr std::int16_t kFirstAccountEntryType = 4;  // chart entries below are classes, groups, categories
 
-// Where the choice of a kind is kept: its EntitySettings element and its Entity column number.
+// Where the choice of a kind is kept: its EntitySettings element, its Entity column number and
+// that column among the entity's default accounts.
 struct KindStore {
   std::int16_t kind, element, field;
+  std::int16_t EntityTable::DefaultAccounts::*column;
 };
-constexpr std::array<KindStore, 5> kStores{{{TransferClearingKind, 41, 41},
-                                            {ShortTermGainKind, 63, 38},
-                                            {UnrealizedGainKind, 44, 42},
-                                            {LongTermGainKind, 64, 40},
-                                            {MidTermGainKind, 93, 39}}};
+constexpr std::array<KindStore, 5> kStores{
+    {{TransferClearingKind, 41, 41, &EntityTable::DefaultAccounts::transferClearing},
+     {ShortTermGainKind, 63, 38, &EntityTable::DefaultAccounts::shortTerm},
+     {UnrealizedGainKind, 44, 42, &EntityTable::DefaultAccounts::unrealised},
+     {LongTermGainKind, 64, 40, &EntityTable::DefaultAccounts::longTerm},
+     {MidTermGainKind, 93, 39, &EntityTable::DefaultAccounts::midTerm}}};
 
 const KindStore* StoreOf(std::int16_t kind) {
   for (const KindStore& s : kStores)
@@ -126,6 +135,7 @@ void BuildJournalAccountList(std::int16_t kind, JournalAccountList& list) {
   CollectJournalAccounts(kind, collected, collectedCount);
   list = JournalAccountList{};
   list.accounts.assign(1, 0);
+  list.names.assign(1, "");
   list.items.assign(1, "");
   list.order.assign(1, 0);
   if (collectedCount == 0) {
@@ -151,7 +161,8 @@ void BuildJournalAccountList(std::int16_t kind, JournalAccountList& list) {
       continue;
     ++list.count;
     list.accounts.push_back(account);
-    list.items.push_back(kv::RTrim(name) + " " + ParenActNo(account));
+    list.names.push_back(kv::RTrim(name));
+    list.items.push_back(list.names.back() + " " + ParenActNo(account));
     list.order.push_back(list.count);
   }
   current.ReadMode = readMode;
@@ -162,6 +173,7 @@ void BuildJournalAccountList(std::int16_t kind, JournalAccountList& list) {
       if (list.accounts[static_cast<std::size_t>(r)] == element) list.defaultRow = r;
     ++list.count;
     list.accounts.push_back(-1);
+    list.names.emplace_back();
     list.items.push_back("(none)");
     list.order.push_back(list.count);
     // A kept account that no longer fits (or is inactive now) shows as "(none)" and is
@@ -174,26 +186,50 @@ void BuildJournalAccountList(std::int16_t kind, JournalAccountList& list) {
   BusyPointer::PleaseWaitOff();
 }
 
-std::int32_t ShowJournalAccountList(std::int16_t kind, const std::string& title) {
+namespace {
+
+// The row the user picked from a journal-account list: its account number as
+// ShowJournalAccountList gives it, and the name the list showed for it.
+struct Pick {
+  std::int32_t account = 0;
+  std::string name;
+};
+
+Pick PickJournalAccount(std::int16_t kind, const std::string& title) {
   JournalAccountList list;
   BuildJournalAccountList(kind, list);
   if (list.count == 0) {
     MessageBoxes::AlertInfo("None found in " + title);
-    return 0;
+    return {};
   }
   list.items[0] = title;
   int width = TextScreenPlacement::MinInt(static_cast<int>(TextScreenPlacement::LenMax(list.items, list.count)), 30);
   int top = 5, left = 40, bottom = 0;
   const int row = PickList::ShowListBox(list.items, list.order, list.count, list.defaultRow, width, top, left, bottom);
-  if (row <= 0) return 0;
-  const std::int32_t account = list.accounts.at(static_cast<std::size_t>(row));
+  if (row <= 0) return {};
+  const auto at = static_cast<std::size_t>(row);
+  const std::int32_t account = list.accounts.at(at);
   if (account > 0) {
     auto& current = AccountRecords::CurrentAccount();
     current.AccountNo = account;
     current.ReadMode = 1;
     AccountRecords::ReadAccountRecord();
   }
-  return account;
+  return {account, list.names.at(at)};
+}
+
+// An account of the chart as a list shows it: "GAINS (57)"; "(none)" for 0.
+std::string ShownAccount(std::int16_t account) {
+  if (account == 0) return "(none)";
+  std::string name;
+  AccountsTable::ACTReadName(account, name);
+  return kv::RTrim(name) + " " + ParenActNo(account);
+}
+
+}  // namespace
+
+std::int32_t ShowJournalAccountList(std::int16_t kind, const std::string& title) {
+  return PickJournalAccount(kind, title).account;
 }
 
 void SelectJournalAccountMenu(std::int16_t command, const std::string& title) {
@@ -203,15 +239,70 @@ void SelectJournalAccountMenu(std::int16_t command, const std::string& title) {
     kv::MsgBox("ICom invalid" + kv::StrForm(command));
     return;
   }
-  const std::int32_t chosen = ShowJournalAccountList(kind, title);
-  if (chosen == 0) return;
-  const std::int16_t value = chosen == -1 ? 0 : static_cast<std::int16_t>(chosen);
+  const Pick pick = PickJournalAccount(kind, title);
+  if (pick.account == 0) return;
+  const std::int16_t value = pick.account == -1 ? 0 : static_cast<std::int16_t>(pick.account);
+  const std::int16_t entity = LedgerConnection::CurrentEntityNo();
+  // What the choice replaces is the default as this program knew the row to hold it. Another
+  // user's choice since then holds; the list's pick is the account of the number and name it
+  // showed, not another that took the number or a deleted one.
+  const EntityTable::DefaultAccounts known = EntityTable::StoredDefaultAccounts();
+  enum class Refusal { None, AccountChanged, ChangedThere } refusal = Refusal::None;
+  std::string nameNow;
+  std::int16_t heldThere = known.*store->column;
+  const bool written = LedgerEdits::WriteInOneTransaction(
+      [&] {
+        refusal = Refusal::None;
+        if (value > 0) {
+          // Read with its row held: a delete or rename of the account waits for this write.
+          if (!LiveRecords::AccountAndPayee(value, 0)) return false;
+          AccountsTable::ACTReadName(value, nameNow);
+          if (kv::UCase(kv::RTrim(nameNow)) != kv::UCase(pick.name)) {
+            refusal = Refusal::AccountChanged;
+            return false;
+          }
+        }
+        const std::optional<EntityTable::DefaultAccounts> held = EntityTable::USRReadDefaultAccounts(entity);
+        if (!held) return false;
+        heldThere = (*held).*store->column;
+        if (heldThere != known.*store->column && heldThere != value) {
+          refusal = Refusal::ChangedThere;
+          return false;
+        }
+        return EntityTable::USRUpdateField(entity, store->field, value);
+      },
+      true);
   auto& element = Session::EntitySettings()[static_cast<std::size_t>(store->element)];
-  const std::int16_t before = element;
-  element = value;
+  if (written) {
+    element = value;
+    return;
+  }
   // A choice the Entity row did not take is not kept in memory either: the program would
   // otherwise post with an account the ledger does not know as the entity's.
-  if (!EntityTable::USRUpdateField(LedgerConnection::CurrentEntityNo(), store->field, value)) element = before;
+  EntityTable::DefaultAccounts stored = known;
+  switch (refusal) {
+    case Refusal::AccountChanged:
+      MessageBoxes::AlertExclamation(
+          std::string("Account:") + CrLf + "     " + pick.name + " " + ParenActNo(value) + CrLf +
+          (kv::Trim(nameNow).empty() || TableSupport::IsDeletedName(nameNow)
+               ? std::string("has been deleted.")
+               : "has been renamed or replaced by another user; account " + std::to_string(value) + " is now:" +
+                     CrLf + "     " + kv::RTrim(nameNow)) +
+          CrLf + CrLf + LedgerEdits::NotSavedMessage);
+      break;
+    case Refusal::ChangedThere:
+      // The other user's choice is the entity's now, and what the list next opens at where the
+      // working account was the entity's.
+      stored.*store->column = heldThere;
+      if (element == known.*store->column) element = heldThere;
+      MessageBoxes::AlertExclamation("The " + title + " account has been changed by another user to:" + CrLf +
+                                     "     " + ShownAccount(heldThere) + CrLf + CrLf + LedgerEdits::NotSavedMessage);
+      break;
+    case Refusal::None:
+      if (!LedgerConnection::LedgerLost()) kv::MsgBox(LedgerEdits::NotSavedMessage);
+      break;
+  }
+  EntityTable::NoteStoredDefaultAccounts(stored);
 }
 
 }  // namespace JournalAccounts

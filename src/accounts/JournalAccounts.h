@@ -27,6 +27,7 @@ void CollectJournalAccounts(std::int16_t kind, std::vector<std::int32_t>& accoun
 // the caption. Kinds 76 to 80 end with "(none)" (account -1).
 struct JournalAccountList {
   std::vector<std::int32_t> accounts;
+  std::vector<std::string> names;  // as the chart held them, right-trimmed; "" for "(none)"
   std::vector<std::string> items;
   std::vector<long> order;
   std::int32_t count = 0;
@@ -39,7 +40,11 @@ void BuildJournalAccountList(std::int16_t kind, JournalAccountList& list);
 std::int32_t ShowJournalAccountList(std::int16_t kind, const std::string& title);
 
 // Commands 3 transfer clearing, 4 short-term, 5 unrealized, 6 long-term, 7 mid-term gains: lets
-// the user choose the account and stores it (0 for "(none)") in EntitySettings and the Entity row.
+// the user choose the account and stores it (0 for "(none)") in EntitySettings and the Entity row,
+// in one transaction. An account another user deleted or renamed (or whose number went to another
+// account) since the list was read, or a default another user changed in the row since this
+// program last read or wrote it (EntityTable::StoredDefaultAccounts), is told and nothing is
+// stored; in the latter case the program takes the other user's choice.
 void SelectJournalAccountMenu(std::int16_t command, const std::string& title);
 
 }  // namespace JournalAccounts

@@ -2,6 +2,7 @@
 
 #include "base/Session.h"
 #include "ledger/LedgerConnection.h"
+#include "ledger/tables/EntityTable.h"
 
 namespace ClosedPeriod {
 
@@ -12,6 +13,16 @@ std::int16_t IsMonthClosed(std::int16_t month) {
   const std::int16_t year = LedgerConnection::CurrentYear();
   if (closedMonth < 1) return 0;
   return (closedYear == year && month <= closedMonth) || year < closedYear ? -1 : 0;
+}
+
+std::optional<bool> IsMonthClosedNow(std::int16_t month) {
+  const std::optional<EntityTable::ClosedPeriodSetting> held =
+      EntityTable::USRReadClosedPeriod(LedgerConnection::CurrentEntityNo());
+  if (!held) return std::nullopt;
+  auto& settings = Session::EntitySettings();
+  settings[112] = held->month;
+  settings[116] = held->year;
+  return IsMonthClosed(month) != 0;
 }
 
 }  // namespace ClosedPeriod

@@ -12,6 +12,7 @@
 #include "desktop/Launchers.h"
 #include "desktop/ProgramSettings.h"
 #include "desktop/SettingsMerge.h"
+#include "ledger/LedgerConnection.h"
 #include "ledger/tables/EntityTable.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/Controls.h"
@@ -265,7 +266,7 @@ TrnOptions optionsOf(const std::unordered_map<std::string, std::string>& entries
   o.rememberBy = number("RememberBy", 1);
   // Options that name no gain account keep the ledger's own, as the entity holds them: the first
   // options of an account would otherwise book its gains to account 0.
-  const EntityTable::GainAccounts& own = EntityTable::StoredGainAccounts();
+  const EntityTable::GainAccounts own = EntityTable::StoredGainAccounts();
   gains.unrealised = number("Unrealized Gain", own.unrealised != 0 ? own.unrealised : 1);
   gains.longTerm = number("Long Term Cap Gain", own.longTerm);
   gains.shortTerm = number("Short Term Cap Gain", own.shortTerm);
@@ -320,6 +321,11 @@ std::optional<std::string> storedText(const std::unordered_map<std::string, std:
 
 void LoadTrnOptions(std::string_view section) {
   sectionDeletedHere.reset();
+  // Options that name no gain account take the entity's as its row holds them now, not as this
+  // program read them at start: another user may have chosen others since, or deleted the account.
+  if (LedgerConnection::IsConnected() && !LedgerConnection::LedgerLost())
+    if (const auto held = EntityTable::USRReadDefaultAccounts(LedgerConnection::CurrentEntityNo()))
+      EntityTable::NoteStoredDefaultAccounts(*held);
   // The options come from one reading of the file, each as a read of its own key would give it.
   optionsRead = readEntries(std::string(section));
   GainAccounts gains;

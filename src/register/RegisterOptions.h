@@ -85,7 +85,8 @@ std::string TrnOptionsFile();
 // on when that number is above 0 ("-1" reads off). A number beyond 16 bits reads as the default.
 // Then the three gain accounts go into the entity settings (44 Unrealized Gain, 64 Long Term Cap
 // Gain and 63 Short Term Cap Gain), in memory only; a key the section lacks gives the account the
-// entity's row holds (EntityTable::StoredGainAccounts; for the unrealised gain 1 when it holds 0).
+// entity's row holds (for the unrealised gain 1 when it holds 0), read then with a ledger open
+// (EntityTable::StoredGainAccounts takes it), else as the program last knew it.
 void LoadTrnOptions(std::string_view section);
 
 // One payee-assignment entry of the options window's tree: the node's key as the file holds it

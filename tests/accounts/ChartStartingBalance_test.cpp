@@ -209,6 +209,38 @@ TEST_P(ChartStartingBalanceTest, WithoutTheRightOrWithMonthOneClosedNothingIsWri
   EXPECT_EQ(ledgerState(), before);
 }
 
+// Another user closes months through the host while the grid shows the cell open: a period that
+// now holds month 1 of 2004 refuses the change with what happened, writes nothing and closes the
+// cell; one that ends before 2004 lets it through.
+TEST_P(ChartStartingBalanceTest, AMonthOneAnotherUserClosedSinceTheReadIsNotWritten) {
+  struct Case {
+    int closedMonth, closedYear;
+    bool closed;
+  };
+  for (const Case c : {Case{3, 2004, true}, Case{12, 2003, false}}) {
+    SCOPED_TRACE(std::to_string(c.closedMonth) + "/" + std::to_string(c.closedYear));
+    exec("DELETE FROM Balances WHERE Entity_No = 7");
+    reseed(standardChart());
+    // The program read the period open.
+    Session::EntitySettings()[112] = Session::EntitySettings()[116] = 0;
+    balance(2, 100, 100);
+    ChartWindow& w = open();
+    const Rows before = ledgerState();
+    kv::SpreadGrid& g = showRow(w, "C_ 9", 1);
+    ASSERT_TRUE(ChartGridEditing::CellEditAllowed(w, 3));
+    exec("UPDATE Entity SET Opt_Closed_Months = ?, Opt_Closed_Year = ? WHERE Entity_No = 7",
+         {c.closedMonth, c.closedYear});
+    if (c.closed)
+      ui->expectMsgBox("Another user has closed the period of this starting balance.\r\n\r\nThe change was not saved.");
+    g.userEditCell(3, 1, "500");
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(g.GetText(3, 1), c.closed ? "100.00" : "500.00");
+    EXPECT_EQ(ChartGridEditing::CellEditAllowed(w, 3), !c.closed);
+    if (c.closed) EXPECT_EQ(ledgerState(), before);
+    else EXPECT_EQ(months(2), all("500", "400", "500"));
+  }
+}
+
 TEST_P(ChartStartingBalanceTest, AFailureAtEitherWriteLeavesLedgerAndMemoryAsTheyWere) {
   seed(standardChart());
   balance(2, 100, 250);

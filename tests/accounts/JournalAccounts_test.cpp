@@ -10,6 +10,7 @@
 #include "base/Session.h"
 #include "dialogs/PickListDialog.h"
 #include "ledger/tables/ChartIndexTable.h"
+#include "ledger/tables/EntityTable.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -28,6 +29,7 @@ class JournalAccountLists : public kvtest::AccountFixture {
   void resetModules() override {
     AccountFixture::resetModules();
     ChartIndexTable::reset();
+    EntityTable::reset();
   }
   // The Entity row, and the accounts in chart order under a class heading (an entry of type 1).
   void seedChart(const std::vector<ChartAccount>& accounts) {
@@ -42,6 +44,8 @@ class JournalAccountLists : public kvtest::AccountFixture {
       exec("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Code, Delete_Date) VALUES (7, ?, ?, ?, ?)",
            {a.number, a.name, a.code, a.deleteDate ? kv::FieldValue(a.deleteDate) : kv::FieldValue()});
     }
+    // The program's copy of the entity's defaults, as its start reads them.
+    EntityTable::NoteStoredDefaultAccounts(EntityTable::USRReadDefaultAccounts(7).value());
   }
   // Answers the next pick list with the row showing `pick` ("" cancels); its items go to `shown`.
   void answerList(const std::string& pick, std::vector<std::string>* shown = nullptr, std::string* selected = nullptr) {
@@ -123,6 +127,68 @@ TEST_P(JournalAccountLists, WhatNothingFitsGives) {
   ui->expectMsgBox("ICom invalid 9");
   SelectJournalAccountMenu(9, "Nothing");
   EXPECT_TRUE(ui->allAnswered());
+}
+
+// The list is read when it opens; what another user does while it is open (or since the program
+// read the entity's row) decides what the pick may store.
+TEST_P(JournalAccountLists, APickIsStoredOnlyAsTheListShowedItAndOverNoOtherUsersChoice) {
+  struct Case {
+    const char* name;
+    std::string meanwhile;  // another user's statement while the list is open
+    const char* pick;
+    std::string box;        // "" for none
+    const char* stored;     // Cap_Gain_Long_ActNo afterwards
+    std::int16_t working;   // EntitySettings element 64 afterwards
+  };
+  const std::string notSaved = "\r\n\r\nThe change was not saved.";
+  const std::vector<Case> cases = {
+      {"the picked account deleted", "UPDATE Accounts SET Account_Name = '~Del~LT GAINS(31)' WHERE Account_No = 31",
+       "LT GAINS (31)", "Account:\r\n     LT GAINS (31)\r\nhas been deleted." + notSaved, "20", 20},
+      {"its number given to another account",
+       "UPDATE Accounts SET Account_Name = 'GROCERIES', Account_Code = 30300 WHERE Account_No = 31", "LT GAINS (31)",
+       "Account:\r\n     LT GAINS (31)\r\nhas been renamed or replaced by another user; account 31 is now:\r\n     "
+       "GROCERIES" + notSaved,
+       "20", 20},
+      {"another user's choice since the read", "UPDATE Entity SET Cap_Gain_Long_ActNo = 30 WHERE Entity_No = 7",
+       "LT GAINS (31)",
+       "The Long-term Capital Gains account has been changed by another user to:\r\n     ST GAINS (30)" + notSaved, "30",
+       30},
+      {"the shown default taken over another user's choice",
+       "UPDATE Entity SET Cap_Gain_Long_ActNo = 31 WHERE Entity_No = 7", "BROKER GAIN (20)",
+       "The Long-term Capital Gains account has been changed by another user to:\r\n     LT GAINS (31)" + notSaved, "31",
+       31},
+      {"(none) over another user's choice", "UPDATE Entity SET Cap_Gain_Long_ActNo = 31 WHERE Entity_No = 7", "(none)",
+       "The Long-term Capital Gains account has been changed by another user to:\r\n     LT GAINS (31)" + notSaved, "31",
+       31},
+      {"the same choice as the other user's", "UPDATE Entity SET Cap_Gain_Long_ActNo = 31 WHERE Entity_No = 7",
+       "LT GAINS (31)", "", "31", 31},
+      {"the account renamed to the same name in other case", "UPDATE Accounts SET Account_Name = 'Lt Gains' WHERE Account_No = 31",
+       "LT GAINS (31)", "", "31", 31},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* table : {"Entity", "COAIdx", "Accounts"}) exec(std::string("DELETE FROM ") + table);
+    resetModules();
+    seedChart({{20, "BROKER GAIN", 500, 15}, {30, "ST GAINS", 20200, 13}, {31, "LT GAINS", 20300, 15}});
+    exec("UPDATE Entity SET Cap_Gain_Long_ActNo = 20 WHERE Entity_No = 7");
+    EntityTable::NoteStoredDefaultAccounts(EntityTable::USRReadDefaultAccounts(7).value());
+    Session::EntitySettings()[64] = 20;
+    std::string selected;
+    ui->onModal("frmListbox", [&](kv::Form& f) {
+      auto& list = static_cast<PickListDialog&>(f);
+      selected = list.lstListBox.Text();
+      exec(c.meanwhile);
+      list.lstListBox.ListIndex(list.lstListBox.items().find(c.pick, false));
+      kv::test::click(list.cmdListBox(1));
+    });
+    if (!c.box.empty()) ui->expectMsgBox(c.box);
+    SelectJournalAccountMenu(6, "Long-term Capital Gains");
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(selected, "BROKER GAIN (20)");
+    EXPECT_EQ(value("SELECT Cap_Gain_Long_ActNo FROM Entity WHERE Entity_No = 7"), c.stored);
+    EXPECT_EQ(Session::EntitySettings()[64], c.working);
+    EXPECT_EQ(EntityTable::StoredGainAccounts().longTerm, c.working) << "the program's copy follows the row";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, JournalAccountLists, kvtest::AllEngines(), kvtest::EngineName);

@@ -368,19 +368,23 @@ TEST_F(RegisterOptionsTest, ALongSectionIsReadWholeAndSavedOnce) {
 // On the ledger: options that name no gain account keep the accounts the entity's row holds,
 // read at start-up or chosen since, whatever another account's options named before them; options
 // that name them have theirs. With none held the unrealised gain is account 1 and the others 0.
-class GainAccountOptions : public kvtest::LedgerRegister {};
-
-TEST_P(GainAccountOptions, OptionsThatNameNoGainAccountKeepTheLedgersOwn) {
-  auto db = ledger->connect();
-  const auto readEntity = [] {
+class GainAccountOptions : public kvtest::LedgerRegister {
+ protected:
+  // The entity's row as the program's start reads it.
+  static void readEntity() {
     EntityTable::EntityRecord record;
     EntityTable::USRSQLRead(1, record, Session::EntitySettings(), Session::UserAmounts(), 1);
-  };
-  const auto gains = [](std::string_view section) {
+  }
+  // The unrealised, short- and long-term gain accounts the section's load gives.
+  static std::string gains(std::string_view section) {
     LoadTrnOptions(section);
     const auto& s = Session::EntitySettings();
     return std::to_string(s[44]) + "|" + std::to_string(s[63]) + "|" + std::to_string(s[64]);
-  };
+  }
+};
+
+TEST_P(GainAccountOptions, OptionsThatNameNoGainAccountKeepTheLedgersOwn) {
+  auto db = ledger->connect();
   ledger->folder().write("Demo.gdo", "[A]\r\nUnrealized Gain=33\r\nShort Term Cap Gain=31\r\nLong Term Cap Gain=32\r\n"
                                      "[B]\r\nStatus=O\r\n[C]\r\nShort Term Cap Gain=\r\n");
   readEntity();
@@ -393,6 +397,21 @@ TEST_P(GainAccountOptions, OptionsThatNameNoGainAccountKeepTheLedgersOwn) {
   EXPECT_EQ(gains("C"), "23|21|22") << "an empty value names none";
   ASSERT_TRUE(EntityTable::USRUpdateField(1, 38, 24));
   EXPECT_EQ(gains("B"), "23|24|22") << "the short-term account chosen since";
+}
+
+// Another user's choice since the program read the entity, and a delete that cleared a default
+// (another program's chart delete of account 21), are what options naming no gain account take:
+// the start's copy would book the gains to the deleted account.
+TEST_P(GainAccountOptions, OptionsThatNameNoGainAccountTakeTheRowAsItIsAtTheLoad) {
+  auto db = ledger->connect();
+  ledger->folder().write("Demo.gdo", "[A]\r\nShort Term Cap Gain=31\r\n[B]\r\nStatus=O\r\n");
+  db->execute("UPDATE Entity SET Unreal_Gain_ActNo = 23, Cap_Gain_Short_ActNo = 21, Cap_Gain_Long_ActNo = 22 "
+              "WHERE Entity_No = 1", {});
+  readEntity();
+  db->execute("UPDATE Entity SET Cap_Gain_Short_ActNo = 0, Cap_Gain_Long_ActNo = 25 WHERE Entity_No = 1", {});
+  EXPECT_EQ(gains("B"), "23|0|25");
+  EXPECT_EQ(gains("A"), "23|31|25") << "an account's own stays";
+  EXPECT_EQ(EntityTable::StoredGainAccounts().longTerm, 25) << "the program's copy follows the row";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GainAccountOptions, kvtest::AllEngines(), kvtest::EngineName);

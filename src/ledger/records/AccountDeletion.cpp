@@ -19,7 +19,7 @@ void TakeDefaultAccounts(std::int32_t account, const EntityTable::DefaultAccount
     auto& working = settings[static_cast<std::size_t>(element)];
     if (working == account) working = value;
   }
-  EntityTable::NoteStoredGainAccounts(held);
+  EntityTable::NoteStoredDefaultAccounts(held);
 }
 
 }  // namespace AccountDeletion

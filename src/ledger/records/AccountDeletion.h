@@ -20,7 +20,7 @@ namespace AccountDeletion {
 std::optional<EntityTable::DefaultAccounts> ClearDeletedAccountDefaults(std::int32_t account);
 
 // After the commit: the program's copies of the row's defaults (the transfer and clearing and the
-// mid-term settings, StoredGainAccounts) take what the row holds; a working gain account (the
+// mid-term settings, StoredDefaultAccounts) take what the row holds; a working gain account (the
 // current bank account's options may name their own) takes the row's only where it named the
 // deleted account.
 void TakeDefaultAccounts(std::int32_t account, const EntityTable::DefaultAccounts& held);

@@ -1,6 +1,7 @@
 #include "ledger/tables/EntityTable.h"
 
 #include <regex>
+#include <vector>
 
 #include "base/FiscalMonths.h"
 #include "base/Session.h"
@@ -23,11 +24,19 @@ constexpr const char* Table = "Entity";
 
 struct State {
   RecordsetVar rs;
-  GainAccounts gains;
+  DefaultAccounts stored;
 };
 
-// Fields of the gain accounts.
-constexpr std::int16_t kShortTermField = 38, kLongTermField = 40, kUnrealisedField = 42;
+// The default accounts' fields, in the order the defaults are tested: transfer and clearing, short-,
+// mid- and long-term capital gain, unrealised gain.
+constexpr struct {
+  std::int16_t field;
+  std::int16_t DefaultAccounts::*member;
+} kDefaults[] = {{41, &DefaultAccounts::transferClearing},
+                 {38, &DefaultAccounts::shortTerm},
+                 {39, &DefaultAccounts::midTerm},
+                 {40, &DefaultAccounts::longTerm},
+                 {42, &DefaultAccounts::unrealised}};
 
 State& state() {
   static State s;
@@ -84,6 +93,26 @@ bool AcceptableDatabaseName(const std::string& name) {
   if (c && name == c->DefaultDatabase()) return true;
   static const std::regex plain("[A-Za-z0-9_.-]+");
   return std::regex_match(name, plain);
+}
+
+// The integer fields of the entity's row, in the order asked; nullopt when the row is missing or
+// the read did not run (the user has been told).
+std::optional<std::vector<std::int16_t>> readFields(std::int16_t entity, const std::vector<std::int16_t>& fields) {
+  CloseOnError closer;
+  USROpenRead();
+  kv::SqlText select = "SELECT ";
+  for (std::size_t i = 0; i < fields.size(); ++i) select += (i > 0 ? ", " : "") + USRFieldName(fields[i]);
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery(select + " FROM " + Table + " WHERE " + USRKeyWhere(entity), rs(), error);
+  std::optional<std::vector<std::int16_t>> values;
+  if (TableSupport::RowPresence(rs()) == TableSupport::Presence::Present) {
+    values.emplace();
+    for (const std::int16_t field : fields) values->push_back(int16(field));
+  } else if (TableSupport::StatementRan(rs())) {
+    kv::MsgBox("No Entity Record for Entity#=" + Str(entity));
+  }
+  USRCloseRead();
+  return values;
 }
 
 // Offsets of the host's password packing: position p (1..8) adds Base + FirstStep + (8 - p) * Increment.
@@ -152,12 +181,16 @@ void USRSQLRead(std::int16_t entity, EntityRecord& r, Settings& settings, UserAm
     into(77, 116);
     Session::LastTransCategory() = int16(36);
     Session::EntityJournal() = SqlValues::SQLFieldLong(USRFieldName(37), rs());
-    into(kShortTermField, 63);
+    into(38, 63);
     into(39, 93);
-    into(kLongTermField, 64);
+    into(40, 64);
     into(41, 41);
-    into(kUnrealisedField, 44);
-    state().gains = {.unrealised = settings[44], .shortTerm = settings[63], .longTerm = settings[64]};
+    into(42, 44);
+    state().stored = {.transferClearing = settings[41],
+                      .shortTerm = settings[63],
+                      .midTerm = settings[93],
+                      .longTerm = settings[64],
+                      .unrealised = settings[44]};
     into(43, 46);
     into(44, 31);
     Session::LastEvalDate() = packedDate(45);
@@ -251,47 +284,38 @@ bool USRUpdateField(std::int16_t entity, std::int16_t field, std::int16_t value)
       TableSupport::WriteKind::Update,
       {"SQL Update Error",
        {"for Entity No:" + Str(entity) + " for field#:" + Str(field) + " for amount:" + Str(value)}});
-  if (written) {
-    GainAccounts& gains = state().gains;
-    if (field == kShortTermField) gains.shortTerm = value;
-    if (field == kLongTermField) gains.longTerm = value;
-    if (field == kUnrealisedField) gains.unrealised = value;
-  }
+  if (written)
+    for (const auto& d : kDefaults)
+      if (d.field == field) state().stored.*d.member = value;
   return written;
 }
 
-const GainAccounts& StoredGainAccounts() { return state().gains; }
+const DefaultAccounts& StoredDefaultAccounts() { return state().stored; }
+
+GainAccounts StoredGainAccounts() {
+  const DefaultAccounts& stored = state().stored;
+  return {.unrealised = stored.unrealised, .shortTerm = stored.shortTerm, .longTerm = stored.longTerm};
+}
+
+std::optional<DefaultAccounts> USRReadDefaultAccounts(std::int16_t entity) {
+  std::vector<std::int16_t> fields;
+  for (const auto& d : kDefaults) fields.push_back(d.field);
+  const std::optional<std::vector<std::int16_t>> values = readFields(entity, fields);
+  if (!values) return std::nullopt;
+  DefaultAccounts held;
+  for (std::size_t i = 0; i < fields.size(); ++i) held.*kDefaults[i].member = (*values)[i];
+  return held;
+}
+
+std::optional<ClosedPeriodSetting> USRReadClosedPeriod(std::int16_t entity) {
+  const std::optional<std::vector<std::int16_t>> values = readFields(entity, {35, 77});
+  if (!values) return std::nullopt;
+  return ClosedPeriodSetting{.month = NormalizeClosedMonth((*values)[0]), .year = (*values)[1]};
+}
 
 std::optional<DefaultAccounts> USRClearDefaultAccount(std::int16_t entity, std::int32_t account) {
-  // In the order the defaults are tested: transfer and clearing, short-, mid- and long-term capital
-  // gain, unrealised gain.
-  static constexpr struct {
-    std::int16_t field;
-    std::int16_t DefaultAccounts::*member;
-  } kDefaults[] = {{41, &DefaultAccounts::transferClearing},
-                   {kShortTermField, &DefaultAccounts::shortTerm},
-                   {39, &DefaultAccounts::midTerm},
-                   {kLongTermField, &DefaultAccounts::longTerm},
-                   {kUnrealisedField, &DefaultAccounts::unrealised}};
-  const auto readDefaults = [&]() -> std::optional<DefaultAccounts> {
-    CloseOnError closer;
-    USROpenRead();
-    kv::SqlText select = "SELECT ";
-    for (const auto& d : kDefaults) select += (d.field == 41 ? "" : ", ") + USRFieldName(d.field);
-    std::int32_t error = 0;
-    QueryRunner::SQLOpenQuery(select + " FROM " + Table + " WHERE " + USRKeyWhere(entity), rs(), error);
-    std::optional<DefaultAccounts> held;
-    if (TableSupport::RowPresence(rs()) == TableSupport::Presence::Present) {
-      held.emplace();
-      for (const auto& d : kDefaults) (*held).*d.member = int16(d.field);
-    } else if (TableSupport::StatementRan(rs())) {
-      kv::MsgBox("No Entity Record for Entity#=" + Str(entity));
-    }
-    USRCloseRead();
-    return held;
-  };
   // Read inside the caller's transaction, the row is held until its end.
-  std::optional<DefaultAccounts> held = readDefaults();
+  std::optional<DefaultAccounts> held = USRReadDefaultAccounts(entity);
   if (!held) return held;
   bool cleared = false;
   for (const auto& d : kDefaults) {
@@ -304,13 +328,11 @@ std::optional<DefaultAccounts> USRClearDefaultAccount(std::int16_t entity, std::
       return std::nullopt;
     cleared = true;
   }
-  if (cleared) held = readDefaults();
+  if (cleared) held = USRReadDefaultAccounts(entity);
   return held;
 }
 
-void NoteStoredGainAccounts(const DefaultAccounts& held) {
-  state().gains = {.unrealised = held.unrealised, .shortTerm = held.shortTerm, .longTerm = held.longTerm};
-}
+void NoteStoredDefaultAccounts(const DefaultAccounts& held) { state().stored = held; }
 
 std::optional<UserAmountArray> USRReadUserAmounts(std::int16_t entity) {
   CloseOnError closer;
@@ -363,7 +385,7 @@ std::optional<double> USRReadUserAmt(std::int16_t entity, std::int16_t index) {
 void reset() {
   auto& s = state();
   s.rs.reset();
-  s.gains = {};
+  s.stored = {};
   Session::ResetEntitySettings();
 }
 

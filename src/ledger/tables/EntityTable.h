@@ -80,28 +80,42 @@ std::int16_t NormalizeClosedMonth(std::int16_t closedMonth);
 // updating"), is a failed write.
 [[nodiscard]] bool USRUpdateField(std::int16_t entity, std::int16_t field, std::int16_t value);
 
-// The gain accounts as the entity's row holds them (Unreal_Gain_ActNo, Cap_Gain_Short_ActNo,
-// Cap_Gain_Long_ActNo): as USRSQLRead read them with the options, or as USRUpdateField last wrote
-// them; 0 before. An account's register options may name others for a while: these are the
-// ledger's own, which options that name none fall back to.
-struct GainAccounts {
-  std::int16_t unrealised = 0, shortTerm = 0, longTerm = 0;
-};
-const GainAccounts& StoredGainAccounts();
 // The entity's default accounts as its row holds them: the transfer and clearing account (field
 // 41), the short-, mid- and long-term capital-gain accounts (38, 39, 40) and the unrealised-gain
 // account (42).
 struct DefaultAccounts {
   std::int16_t transferClearing = 0, shortTerm = 0, midTerm = 0, longTerm = 0, unrealised = 0;
 };
+// The default accounts as this program last knew the entity's row to hold them: as USRSQLRead read
+// them with the options, as USRUpdateField last wrote them or as NoteStoredDefaultAccounts took
+// them; 0 before. Another user may have changed the row since.
+const DefaultAccounts& StoredDefaultAccounts();
+// Of those, the gain accounts (Unreal_Gain_ActNo, Cap_Gain_Short_ActNo, Cap_Gain_Long_ActNo). An
+// account's register options may name others for a while: these are the ledger's own, which
+// options that name none fall back to.
+struct GainAccounts {
+  std::int16_t unrealised = 0, shortTerm = 0, longTerm = 0;
+};
+GainAccounts StoredGainAccounts();
+// The default accounts as the entity's row holds them now; inside the caller's transaction the row
+// is held until its end. nullopt when the row is missing or the read did not run (the user has
+// been told). Errors of its own steps reach the caller.
+std::optional<DefaultAccounts> USRReadDefaultAccounts(std::int16_t entity);
+// Opt_Closed_Months (as NormalizeClosedMonth gives it) and Opt_Closed_Year as the entity's row holds
+// them; inside the caller's transaction the row is held until its end. nullopt as
+// USRReadDefaultAccounts.
+struct ClosedPeriodSetting {
+  std::int16_t month = 0, year = 0;
+};
+std::optional<ClosedPeriodSetting> USRReadClosedPeriod(std::int16_t entity);
 // Inside the caller's transaction: each default account of the entity's row that names the account
 // now becomes 0, by an UPDATE that holds only where the column still names it, so a default another
 // user has chosen since this program read the row stays; then the defaults as the row holds them.
 // nullopt when the row is missing or a statement did not run (the user has been told). Errors of
 // its own steps reach the caller.
 std::optional<DefaultAccounts> USRClearDefaultAccount(std::int16_t entity, std::int32_t account);
-// After the commit of the write that read them: StoredGainAccounts takes the gain accounts of held.
-void NoteStoredGainAccounts(const DefaultAccounts& held);
+// After the commit of the write that read them: StoredDefaultAccounts takes held.
+void NoteStoredDefaultAccounts(const DefaultAccounts& held);
 // User_Amt0..User_Amt10 as the entity's row holds them; inside the caller's transaction the row is
 // held until its end. nullopt when the row is missing or the read did not run (the user has been
 // told). Errors of its own steps reach the caller.
@@ -113,7 +127,7 @@ std::optional<UserAmountArray> USRReadUserAmounts(std::int16_t entity);
 // for it); nullopt for another index, a missing row or a read that did not run (told).
 std::optional<double> USRReadUserAmt(std::int16_t entity, std::int16_t index);
 
-// All settings, amounts, scalars and stored gain accounts back to 0, the module recordset closed
+// All settings, amounts, scalars and stored default accounts back to 0, the module recordset closed
 // (test fixtures).
 void reset();
 
