@@ -208,7 +208,8 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
   lines[2] = InvestmentLines::QuantityMemo(sold, r.tradeDate);
   lines[3] = InvestmentLines::TextMemo("Tax Basis " + Money::FormatCents(h.amount1));
   lines[4].amount = book;
-  lines[kGainLine] = InvestmentLines::AmountLine(-2, GainAccount(row.accountNo, h.dateA, h.dateB), h.amount2 - h.amount1);
+  lines[kGainLine] =
+      InvestmentLines::AmountLine(-2, GainAccount(row.accountNo, h.dateA, h.dateB), h.amount2 - h.amount1);
   lines[6] = InvestmentLines::AmountLine(0, r.differenceAccount, book - basis);
   plan.last = 6;
   return true;
