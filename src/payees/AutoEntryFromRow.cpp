@@ -17,10 +17,10 @@ void SetRowDistributionLine(bool depositSide, int index, std::int16_t kind, std:
   lines.Account[i] = account;
 }
 
-bool FinishAutoEntrySave(int last, std::int32_t payee, std::int16_t activeRowKind,
+bool FinishAutoEntrySave(int last, std::int32_t payee, std::int16_t rowKind,
                          const PayeesTable::PayeeRecord& asRead) {
   auto& current = PayeeRecords::CurrentPayee();
-  if (current.PayeePayor != 3) current.PayeePayor = activeRowKind;
+  if (current.PayeePayor != 3) current.PayeePayor = rowKind;
   return SavePayeeLinesFrom(last, payee, asRead);
 }
 
@@ -54,7 +54,7 @@ bool WriteRowEntry(const RowEntry& row, std::int16_t mode) {
       SetRowDistributionLine(row.depositSide, 0, kind, row.account);
       SetRowDistributionLine(row.depositSide, 1, kind, 0);
       current.MD = 0;
-      return FinishAutoEntrySave(1, row.payee, row.activeRowKind, asRead);
+      return FinishAutoEntrySave(1, row.payee, row.rowKind, asRead);
     });
   } catch (...) {
     current = asRead;

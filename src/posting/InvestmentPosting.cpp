@@ -12,6 +12,7 @@
 #include "ledger/AccountClasses.h"
 #include "ledger/AccountFormats.h"
 #include "ledger/LedgerConnection.h"
+#include "ledger/LiveRecords.h"
 #include "ledger/Money.h"
 #include "ledger/OrderedIndex.h"
 #include "ledger/TableSupport.h"
@@ -52,6 +53,7 @@ using PostRow::Outcome;
 constexpr const char* CrLf = "\r\n";
 constexpr std::int16_t kShortTermGainSetting = 63, kLongTermGainSetting = 64;
 constexpr int kDifferenceAccountColumn = 37;  // the register's account of the basis difference
+constexpr int kGainLine = 5;                   // a sale's gain or loss
 
 void require(bool written) {
   if (!written) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
@@ -206,7 +208,8 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
   lines[2] = InvestmentLines::QuantityMemo(sold, r.tradeDate);
   lines[3] = InvestmentLines::TextMemo("Tax Basis " + Money::FormatCents(h.amount1));
   lines[4].amount = book;
-  lines[5] = InvestmentLines::AmountLine(-2, GainAccount(row.accountNo, h.dateA, h.dateB), h.amount2 - h.amount1);
+  lines[kGainLine] =
+      InvestmentLines::AmountLine(-2, GainAccount(row.accountNo, h.dateA, h.dateB), h.amount2 - h.amount1);
   lines[6] = InvestmentLines::AmountLine(0, r.differenceAccount, book - basis);
   plan.last = 6;
   return true;
@@ -241,6 +244,35 @@ bool AccountTakesRow(const InvestmentRow& r, std::int32_t account, std::int16_t 
                                  Register::NewHoldingStep(refusal, facts, trade, " there"));
   if (accountRefused != nullptr) *accountRefused = true;
   return false;
+}
+
+// Whether every account a line books an amount into, besides the row's own and the journal, is
+// still the ledger's: the gain account of a sale is the one read with the options at the load, and
+// another user may have deleted it since. Read inside the row's transaction, before its balances;
+// a deleted account's box names it and what to do, and the row writes nothing.
+bool LineAccountsLive(const Plan& plan, const InvestmentRow& r, std::int32_t journal) {
+  for (int i = 2; i <= plan.last; ++i) {
+    const Line& line = plan.lines[static_cast<std::size_t>(i)];
+    if (line.isMemo() || line.account <= 0 || line.account == r.row.accountNo || line.account == journal ||
+        Money::IsZeroCents(line.amount))
+      continue;
+    const std::optional<LiveRecords::Standings> standings = LiveRecords::AccountAndPayee(line.account, 0);
+    require(standings.has_value());
+    if (standings->account == LiveRecords::Standing::Live) continue;
+    // Its name as the ledger holds it now, a deleted account's mark included; none when it is gone.
+    std::string name;
+    AccountsTable::ACTReadName(line.account, name);
+    name = kv::Trim(name);
+    PostRow::TellRecordGone(
+        "Account " + std::to_string(line.account) + ":" + (name.empty() ? "" : CrLf + ("     " + name)) + CrLf +
+        (standings->account == LiveRecords::Standing::Missing ? "is no longer in the ledger." : "has been deleted.") +
+        CrLf + CrLf +
+        (i == kGainLine ? "The row's gain or loss goes to it, so the row is not posted. Choose another capital gains "
+                          "account in Tools > Transaction Options, then post the row again."
+                        : "A line of the row goes to it, so the row is not posted."));
+    return false;
+  }
+  return true;
 }
 
 // The balance changes of the lines and the journal's counter-entry, read and tested before
@@ -339,6 +371,7 @@ Outcome writeHoldingRow(const InvestmentRow& r, std::int32_t journal, std::int16
     if (!AccountTakesRow(r, r.row.accountNo, format, accountRefused)) return Outcome::Refused;
     Plan plan;
     if (!BuildLines(r, journal, format, plan)) return Outcome::Refused;
+    if (!LineAccountsLive(plan, r, journal)) return Outcome::Refused;
     if (plan.holding.partial && !SoldPositions::FindSoldAccountPlace(plan.holdingName, plan.holding.sold))
       return Outcome::Refused;
     PostRow::BalanceChanges changes;

@@ -50,8 +50,10 @@ struct InvestmentRow {
 // Writes the row: on the investment road when its mode is not 0 and its account is an investment
 // account (chart code 2701 or a holding format; a format 23 account with a zero balance in the
 // month counts as format 24), otherwise on the cash road (PostRow::WriteRowToLedger). Refused:
-// a limit or a permission refused it, its box shown, nothing written; or, on either road, the
-// account read inside the row's transaction does not take the row (Register::HoldingRefusalOf: a
+// a limit or a permission refused it, or an account a line books into besides the row's own (a
+// sale's gain account) has been deleted since, its box shown, nothing written; or, on either
+// road, the account read inside the row's transaction does not take the row
+// (Register::HoldingRefusalOf: a
 // sale's record, a holding given a trade of no shares (a commission or credit split out of a
 // trade), or a holding of another security than the one the row names), its box
 // naming the next step, and accountRefused (when given) set. A sale's, a cover's, a transfer

@@ -58,7 +58,7 @@ void PromptAddNewPayee(bool& memo, const std::string& text, std::int32_t& number
   PayeesTable::PayeeRecord& payee = PayeeRecords::CurrentPayee();
   if (answer == 1) {
     std::int16_t kind = 1;
-    AutoEntryFromRow::ActiveRowEntryKind(kind);
+    AutoEntryFromRow::RowEntryKind(row, kind);
     std::int16_t payeeIndexLoaded = -1, accountIndexLoaded = 0, added = 0;
     std::int32_t maintained = number, position = 0;
     std::string title;

@@ -73,6 +73,10 @@ std::string AccountNameOf(std::int32_t account) {
 RunNotices::RunNotices() { runNotices().emplace(); }
 RunNotices::~RunNotices() { runNotices().reset(); }
 
+void TellRecordGone(const std::string& text) {
+  if (!runNotices() || runNotices()->insert(text).second) MessageBoxes::AlertExclamation(text);
+}
+
 bool RecordsStillLive(const RowToPost& row, std::int32_t payee, std::int32_t account,
                       std::optional<TransactionsTable::HighestNumber>* highest) {
   const std::optional<LiveRecords::Standings> standings =
@@ -91,7 +95,7 @@ bool RecordsStillLive(const RowToPost& row, std::int32_t payee, std::int32_t acc
     Register::LeaveRowsWithoutPayee(payee);
   }
   if (text.empty()) return true;
-  if (!runNotices() || runNotices()->insert(text).second) MessageBoxes::AlertExclamation(text);
+  TellRecordGone(text);
   return false;
 }
 

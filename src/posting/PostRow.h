@@ -135,6 +135,8 @@ class RunNotices {
   RunNotices(const RunNotices&) = delete;
   RunNotices& operator=(const RunNotices&) = delete;
 };
+// Such a box (exclamation): once in a run, every time outside one.
+void TellRecordGone(const std::string& text);
 
 // Inside the row's transaction: whether the row's account and payee (Pay# above 0) are still the
 // ledger's, read and locked. When another program has deleted either, or merged the payee into

@@ -362,14 +362,18 @@ void RegisterWindow::SortGridByColumn(std::int32_t c, kv::SpreadGrid& grid) {
     }
     Register::SortGridRows(grid);
   };
+  // The pair highlight knows its rows by number: its paint is taken off before a sort moves them,
+  // and the pair is painted again where the sort put it.
   if (&grid != &grdKVTrn) {
+    Register::SetLedgerHighlight(0);
     sort();
+    if (const std::int32_t row = Register::HighlightedRegisterRow(); row >= 1) Register::HighlightRegisterPair(row);
     return;
   }
   if (grdKVTrn.DataRowCnt() == 0) return;
   const std::int32_t row = grdKVTrn.ActiveRow();
   SetRegisterCellBold(grdKVTrn, grdKVTrn.ActiveCol(), row, false);
-  Register::RestoreRegisterRowColour(row);
+  Register::SetRegisterHighlight(0);
   sort();
   Register::SetRowBlock(0, 0);
   ShowRegisterRow(row);

@@ -5,7 +5,6 @@
 #include <map>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -67,8 +66,9 @@ struct Arrivals {
   std::int32_t foundRow = 0;  // the row the last check found posted, and what it found
   std::vector<std::size_t> found;
   std::vector<std::int32_t> foundRows;  // the rows of its statement line found with it
-  // The transactions shown paired with the rows they were found for, until a later load.
-  std::unordered_set<std::int32_t> pairedWithRows;
+  // Transactions shown paired with the rows they were found for (their ledger rows tell which),
+  // until a later load.
+  bool pairedWithRows = false;
 };
 
 Arrivals& arrivals() {
@@ -433,7 +433,6 @@ std::vector<std::string> ShowRowPostedElsewhere(std::int32_t row) {
     const Arrival& arrival = a.arrived[i];
     setState(a.arrived[i], ArrivalState::Shown);
     transactions.push_back({arrival.t.trn.transNo, LedgerTransactionText(arrival.t.trn, payeeShown(arrival.t))});
-    a.pairedWithRows.insert(arrival.t.trn.transNo);
   }
   const auto count = static_cast<std::int32_t>(a.found.size());
   const std::vector<std::int32_t> rows = std::exchange(a.foundRows, {});
@@ -441,14 +440,21 @@ std::vector<std::string> ShowRowPostedElsewhere(std::int32_t row) {
   a.foundRow = 0;
   std::vector<std::string> texts;
   std::vector<std::int32_t> ledgerRows;
-  for (std::int32_t l = first; l < first + count; ++l) ledgerRows.push_back(l);
+  for (std::int32_t l = first; l < first + count; ++l) {
+    ledgerRows.push_back(l);
+    NoteLedgerRowFoundForRow(l);
+  }
+  a.pairedWithRows = true;
   MarkLineMatched(rows, ledgerRows);
   for (std::int32_t r : rows) texts.push_back(FoundRowText(r, transactions));
   return texts;
 }
 
-bool AnyPairedWithARow() { return !arrivals().pairedWithRows.empty(); }
-bool PairedWithARow(std::int32_t transNo) { return arrivals().pairedWithRows.contains(transNo); }
+bool AnyPairedWithARow() { return arrivals().pairedWithRows; }
+bool PairedWithARow(std::int32_t ledgerRow) {
+  const std::optional<LedgerRowTransaction> as = LedgerRowTransactionOf(ledgerRow);
+  return arrivals().pairedWithRows && as && as->foundForRow;
+}
 
 std::string RowText(std::int32_t row) {
   return DatedAmountText(GridGetText(col::LedgerDate, row), GetRowSignedAmount(row), GridGetText(col::Payee, row));

@@ -83,10 +83,12 @@ struct FoundTransaction {
 // Street Bank)": RowText, then each transaction ("transactions 45 (...) and 46 (...)",
 // "45 (...), 46 (...) and 47 (...)" for several).
 std::string FoundRowText(std::int32_t row, const std::vector<FoundTransaction>& transactions);
-// Whether ShowRowPostedElsewhere paired the transaction with the rows of the statement loaded: that
-// pair is posting's, as a posted row's is, and a new matching run keeps it (the row is in the
-// ledger whatever the run's rules would pair now). A later load lets them go.
-bool PairedWithARow(std::int32_t transNo);
+// Whether the ledger row is one ShowRowPostedElsewhere wrote and paired with rows of the statement
+// loaded: that pair is posting's, as a posted row's is, and a new matching run keeps it (the row
+// is in the ledger whatever the run's rules would pair now). Another ledger row under the same
+// number (a transaction read before, deleted since and its number given out again) is not. A later
+// load lets them go.
+bool PairedWithARow(std::int32_t ledgerRow);
 bool AnyPairedWithARow();
 
 // Back to not read (test fixtures; Register::reset calls it).

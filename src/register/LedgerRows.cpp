@@ -187,6 +187,12 @@ void NoteLedgerRowTransaction(std::int32_t ledgerRow, const LedgerRowTransaction
   LedgerGrid().RowData(ledgerRow) = static_cast<long>(kept.size());
 }
 
+void NoteLedgerRowFoundForRow(std::int32_t ledgerRow) {
+  std::vector<LedgerRowTransaction>& kept = rowTransactions();
+  const long at = LedgerGrid().RowData(ledgerRow);
+  if (at >= 1 && static_cast<std::size_t>(at) <= kept.size()) kept[static_cast<std::size_t>(at - 1)].foundForRow = true;
+}
+
 std::optional<LedgerRowTransaction> LedgerRowTransactionOf(std::int32_t ledgerRow) {
   const std::vector<LedgerRowTransaction>& kept = rowTransactions();
   const long at = LedgerGrid().RowData(ledgerRow);

@@ -52,12 +52,17 @@ void SetLedgerRowTransNo(std::int32_t ledgerRow, std::int32_t transNo);
 struct LedgerRowTransaction {
   TransactionsTable::TrnIdentity identity;
   std::int32_t payeeNo = 0;
+  // Another program's post of a statement row, shown paired with that row (ArrivedTransactions.h).
+  bool foundForRow = false;
 };
 // Kept with the ledger row itself (a sort of the grid moves it with the row); WriteLedgerRow keeps
 // it for the rows it writes.
 void NoteLedgerRowTransaction(std::int32_t ledgerRow, const LedgerRowTransaction& as);
 // nullopt for a row written otherwise.
 std::optional<LedgerRowTransaction> LedgerRowTransactionOf(std::int32_t ledgerRow);
+// The row's transaction is another program's post of a statement row, shown paired with it: the
+// row itself, not its number, which a stale row of a transaction deleted since may carry too.
+void NoteLedgerRowFoundForRow(std::int32_t ledgerRow);
 // "03/28/2024  deposit 2,100.00  Acme Corp": a date text, the amount in currency units (money in
 // positive) and a payee, as the boxes of posting name a statement row or a ledger transaction.
 std::string DatedAmountText(const std::string& dateText, double units, const std::string& payee);

@@ -191,7 +191,7 @@ std::vector<PostedPair> postedPairs() {
   std::unordered_set<std::int32_t> foundNumbers;
   if (AnyPairedWithARow())
     for (int l = 1; l <= ledger.DataRowCnt(); ++l)
-      if (const std::int32_t number = matchNumberOf(ledger, l); number >= 1 && PairedWithARow(GetLedgerRowTransNo(l)))
+      if (const std::int32_t number = matchNumberOf(ledger, l); number >= 1 && PairedWithARow(l))
         foundNumbers.insert(number);
   std::unordered_map<std::int32_t, std::vector<std::size_t>> byNumber;
   std::string text;

@@ -32,12 +32,12 @@ bool IsGridRowIdDepositOrCheck(const kv::SpreadGrid& grid, std::int32_t row) {
 
 namespace AutoEntryFromRow {
 
-void ActiveRowEntryKind(std::int16_t& type) {
+void RowEntryKind(std::int32_t row, std::int16_t& type) {
   if (JournalClasses::IsJournalEntryClass(Register::GetJournalAccountCode()) || Session::EntityJournal() == 1) {
     type = 3;
     return;
   }
-  type = Register::IsRowIdDepositOrCheck(Register::RegisterGrid().ActiveRow()) ? 2 : 1;
+  type = Register::IsRowIdDepositOrCheck(row) ? 2 : 1;
 }
 
 void WriteAutoEntryToPayee(std::int32_t row, std::int16_t mode, std::int16_t action) {
@@ -49,7 +49,7 @@ void WriteAutoEntryToPayee(std::int32_t row, std::int16_t mode, std::int16_t act
   const double account = std::round(kv::Val(Register::GridGetText(Register::col::AcctNo, row)));
   entry.account = std::fabs(account) > 2147483647.0 ? 0 : static_cast<std::int32_t>(account);
   entry.depositSide = Register::IsRowIdDepositOrCheck(row);
-  ActiveRowEntryKind(entry.activeRowKind);
+  RowEntryKind(row, entry.rowKind);
   WriteRowEntry(entry, mode);
 }
 

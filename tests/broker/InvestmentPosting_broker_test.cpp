@@ -837,6 +837,26 @@ TEST_P(InvestmentPostingTest, ARowNamingAPayeeAnotherProgramMergedWritesNothing)
   EXPECT_TRUE(ui->allAnswered());
 }
 
+// A sale at a gain whose long-term gain account another user deleted after the options named it
+// writes nothing and says so, where its gain of 500.00 went into the deleted account; a sale at its
+// basis books no gain and is posted.
+TEST_P(InvestmentPostingTest, ASaleWhoseGainAccountAnotherUserDeletedWritesNothing) {
+  holding(100, 100000);
+  investment(1, {.code = "sl", .id = "Dep", .deposit = "1,500.00", .charge = "", .quantity = "100"});
+  db->execute("UPDATE Accounts SET Account_Name = '~Del~Long-Term Gains (63)' WHERE Account_No = 63", {});
+  const std::string before = state();
+  ui->expectMsgBox("Account 63:\r\n     ~Del~Long-Term Gains (63)\r\nhas been deleted.\r\n\r\nThe row's gain or "
+                   "loss goes to it, so the row is not posted. Choose another capital gains account in Tools > "
+                   "Transaction Options, then post the row again.",
+                   kv::mb::OK, kv::mb::Exclamation);
+  EXPECT_FALSE(post());
+  EXPECT_EQ(state(), before);
+  EXPECT_TRUE(ui->allAnswered());
+  investment(1, {.code = "sl", .id = "Dep", .deposit = "1,000.00", .charge = "", .quantity = "100"});
+  EXPECT_TRUE(post());
+  EXPECT_TRUE(ui->allAnswered());
+}
+
 // An account of format 23 counts as format 24 when its balance of the month posted to is zero:
 // with PostMonth 2 that is the pass month's, not the register's. Month# is the register's again
 // afterwards.

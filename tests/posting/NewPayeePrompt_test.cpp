@@ -90,6 +90,23 @@ TEST_P(NewPayee, OkAddsThePayeeWithTheRowsKindAndSavesTheRowAsItsEntry) {
   EXPECT_TRUE(autoEntry(1).Checked());
 }
 
+// The new payee's kind is the row's the name was typed for, not the active row's: the box commits
+// its text to its own row when the user has already moved to another.
+TEST_P(NewPayee, TheNewPayeeTakesTheKindOfTheRowItIsNamedFor) {
+  std::string titles;
+  RegisterHeadings::BuildRegisterColumnTitles(102, titles);
+  grid.SetText(col::Id, 1, "Dep");
+  grid.SetText(col::Id, 2, "Chg");
+  grid.SetActiveCell(col::Id, 2);
+  fake::Answers(*ui, {{"Baker", "", 2, 8}});
+  answer("Baker", OK);
+  bool memo = false;
+  std::int32_t number = 0;
+  NewPayeePrompt::PromptAddNewPayee(memo, "Baker", number, 1);
+  ASSERT_EQ(fake::Calls().size(), 1u);
+  EXPECT_EQ(fake::Calls()[0].type, 2);
+}
+
 TEST_P(NewPayee, ARowWhoseAmountDecidesItsDirectionSavesNoEntry) {
   AutoEntryChoice() = 2;
   fake::Answers(*ui, {{"Baker", "", 1, 8}});

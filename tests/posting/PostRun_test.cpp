@@ -335,6 +335,39 @@ TEST_P(PostRunTest, RowsFoundPostedElsewhereKeepTheirPairsThroughANewMatching) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
+// A row the load paired with a transaction that another user deletes afterwards, its number then
+// given to another program's post of a second row, which posting finds for that row: both ledger
+// rows carry the number. A new matching run (the options' matching days changed) keeps the second
+// row's pair as posting made it and takes the first row by the run's rules, which leave it
+// unmatched, where that row was kept paired with the deleted transaction as a row posted elsewhere
+// and could not be posted.
+TEST_P(PostRunTest, ANewMatchingKeepsOnlyTheLedgerRowFoundForARowUnderItsNumber) {
+  RegisterOptions::SetNumberofMatchDays(7);
+  const std::int64_t number = storeAsAnotherUser(0, 57, 12.34, "15");
+  ReadLedgerRows(journal());
+  fill(1, {.code = "POS", .date = "03/17/2024", .id = "Chg"});
+  marked(2, {.code = "POS", .date = "03/21/2024", .id = "Chg", .charge = "5.00"});
+  MatchTransactions(false);
+  ASSERT_TRUE(IsRowMatched(1));
+  db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = ?", {number});
+  ASSERT_EQ(storeAsAnotherUser(0, 57, 5.00, "21"), number);
+  ui->expectMsgBox("1 row was posted by another program after this statement was loaded, and was not posted "
+                   "again.\r\n\r\n03/21/2024  charge 5.00  ACME HARDWARE: ledger transaction " + std::to_string(number) +
+                   " (03/21/2024  charge 5.00  ACME HARDWARE)\r\n\r\nIt is now matched with that program's ledger "
+                   "transaction: nothing more needs doing for it.");
+  PostTransactions(2, 2);
+  ASSERT_TRUE(ui->allAnswered());
+
+  RegisterOptions::SetNumberofMatchDays(0);
+  MatchTransactions(false);
+  EXPECT_FALSE(IsRowMatched(1));
+  EXPECT_NE(grid.GetText(col::Post, 1), " ");
+  const std::int32_t found = FindMatchedLedgerRow(2, 1);
+  ASSERT_GE(found, 1);
+  EXPECT_EQ(ledgerGrid.GetText(col::Charge, found), "5");
+  EXPECT_EQ(grid.GetText(col::Post, 2), " ");
+}
+
 // A failed row write is rolled back: Retry writes it once, Ignore leaves it marked, Abort ends the
 // run before the rows after it. Each run reports the marked rows it left; after Abort, as after a
 // finished run, those rows are in the unposted file, and the statement keeps its name.

@@ -158,6 +158,31 @@ TEST_P(RegisterCommands, AutomaticEntryMarksAreSpentOnLeavingTheRow) {
   EXPECT_EQ(storedLines(), "1") << "Save Auto Entry made the fuel row its payee's entry";
 }
 
+// Save Auto Entry spent on leaving a charge row for a deposit row keeps the charge row's payee a
+// payee, in an entity whose payees take the kind of their rows (its journal another account than
+// 1): the payee's kind is the row saved's, where it was taken from the row moved to, and the fuel
+// payee whose entry is a charge was made a payor.
+TEST_P(RegisterCommands, AnAutomaticEntryTakesThePayeeKindOfTheRowItIsSavedFrom) {
+  ledger->connect()->execute("UPDATE Entity SET Journal = 1010 WHERE Entity_No = 1", {});
+  started();
+  const int interest = rowOf.at("INTEREST PAID");
+  ASSERT_EQ(w().grdKVTrn.GetText(col::Id, interest), "Dep");
+  ASSERT_EQ(w().grdKVTrn.GetText(col::Id, fuel), "Chg");
+  const std::string payee = w().grdKVTrn.GetText(col::PayNo, fuel);
+  const auto kind = [&] {
+    return ledger->connect()
+        ->execute("SELECT PayeePayor FROM Payee WHERE Entity_No = 1 AND Pay_No = " + payee, {})
+        .rows.at(0)
+        .at(0)
+        .toText();
+  };
+  ASSERT_EQ(kind(), "1");
+  moveTo(col::Post, fuel);
+  w().mnuAutoEntry(1).userClick();
+  moveTo(col::Post, interest);
+  EXPECT_EQ(kind(), "1");
+}
+
 TEST_P(RegisterCommands, AutomaticEntriesNeedTheChangeRight) {
   kvtest::InstallFunctionList();
   kvtest::MakeUserProfiles({{.name = "CLERK", .password = "pw", .cleared = {{223, kvtest::RightChange}}}});

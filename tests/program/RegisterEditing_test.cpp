@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dialogs/Calendar.h"
 #include "dialogs/CalendarWindow.h"
@@ -215,6 +216,55 @@ TEST_P(RegisterEditing, TheCalendarOpensOnTheCellsDate) {
   });
   kv::test::pressKey(w(), 'L', kv::shiftmask::Alt);
   EXPECT_EQ(cell(col::LedgerDate, check), "06/20/2035");
+}
+
+// The pair highlight stays on the pair when either grid is sorted by a heading: the rows painted
+// are the current register row and its ledger partner, wherever the sort took them, where the
+// painted rows moved and the highlight went on painting and restoring the rows now at their old
+// places, leaving two pairs shown, one of rows that are no pair.
+TEST_P(RegisterEditing, SortingEitherGridKeepsThePairHighlightOnThePair) {
+  kv::SpreadGrid& reg = w().grdKVTrn;
+  kv::SpreadGrid& ledger = w().grdHVTrn;
+  const auto painted = [](const kv::SpreadGrid& g, int c) {
+    std::vector<int> rows;
+    for (int r = 1; r <= g.DataRowCnt(); ++r)
+      if (g.cellBackColor(c, r) == Register::kHighlightColour) rows.push_back(r);
+    return rows;
+  };
+  const auto shownPair = [&] {
+    const int row = Register::HighlightedRegisterRow();
+    ASSERT_GE(row, 1);
+    ASSERT_TRUE(Register::IsRowMatched(row));
+    EXPECT_EQ(painted(reg, col::Memo), std::vector<int>{row});
+    const int partner = Register::LastLedgerRowOfMatch(row);
+    EXPECT_EQ(Register::HighlightedLedgerRow(), partner);
+    EXPECT_EQ(painted(ledger, col::Charge), std::vector<int>{partner});
+  };
+  ASSERT_TRUE(Register::IsRowMatched(1));
+  shownPair();
+  const int partner = Register::HighlightedLedgerRow();
+  // The ledger sorted so that the partner moves.
+  ledger.userDoubleClick(col::Payee, 0);
+  ASSERT_NE(Register::LastLedgerRowOfMatch(Register::HighlightedRegisterRow()), partner);
+  shownPair();
+  // A click on the partner in the ledger highlights the pair from there; the register row it shows
+  // is not the register's current row. Sorting the register moves it.
+  moveTo(col::Post, check);
+  EXPECT_EQ(painted(ledger, col::Charge), std::vector<int>{});
+  kv::RunEvent([&] { ledger.userMoveTo(col::Charge, Register::LastLedgerRowOfMatch(1)); });
+  ASSERT_EQ(Register::HighlightedRegisterRow(), 1);
+  ASSERT_NE(reg.ActiveRow(), 1);
+  const std::string first = reg.GetText(col::Name, 1);
+  reg.userDoubleClick(col::Name, 0);
+  ASSERT_NE(reg.GetText(col::Name, 1), first);
+  const int current = reg.ActiveRow();
+  EXPECT_EQ(Register::HighlightedRegisterRow(), current);
+  if (Register::IsRowMatched(current)) {
+    shownPair();
+  } else {
+    EXPECT_EQ(painted(reg, col::Memo), std::vector<int>{current});
+    EXPECT_EQ(painted(ledger, col::Charge), std::vector<int>{});
+  }
 }
 
 // A heading double-click sorts by that column: again on the first key reverses it; another column

@@ -262,6 +262,48 @@ TEST_F(QtRegisterWindow, MatchedRowsShownAgainBringTheActiveRowsPartnerIntoView)
   EXPECT_EQ(ledgerTable->rowAt(0) + 1, partner);
 }
 
+// A double-click on a ledger heading sorts the ledger in the real window, and the pair highlight
+// the view paints stays on the active row's partner wherever the sort put it: one ledger row is
+// yellow, where the partner's old place was left painted too once the user moved on.
+TEST_F(QtRegisterWindow, ALedgerSortKeepsThePairHighlightOnThePartner) {
+  RegisterWindow& w = start();
+  QTableView* ledgerTable = tableOf(w.grdHVTrn);
+  ASSERT_NE(ledgerTable, nullptr);
+  const int before = Register::LastLedgerRowOfMatch(1);
+  ASSERT_EQ(Register::HighlightedLedgerRow(), before);
+  QHeaderView* header = ledgerTable->horizontalHeader();
+  const QPoint at(header->sectionViewportPosition(col::Payee - 1) + 5, header->height() / 2);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, QPointF(at), QPointF(header->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(header->viewport(), &e);
+  }
+  kvtest::qt::settle();
+  ASSERT_EQ(w.grdHVTrn.SortKey(1), col::Payee);
+  const int partner = Register::LastLedgerRowOfMatch(1);
+  ASSERT_NE(partner, before);
+  const auto yellowRows = [&] {
+    std::vector<int> rows;
+    for (int r = 0; r < ledgerTable->model()->rowCount(); ++r) {
+      const QVariant paint = ledgerTable->model()->data(ledgerTable->model()->index(r, col::Charge - 1), Qt::BackgroundRole);
+      if (paint.canConvert<QBrush>() && paint.value<QBrush>().color() == QColor(255, 255, 0)) rows.push_back(r + 1);
+    }
+    return rows;
+  };
+  EXPECT_EQ(yellowRows(), std::vector<int>{partner});
+  kvtest::qt::saveShot(ui, w, "qtui_register_ledger_sorted.png");
+  // On to an unmatched row: no ledger row is its partner.
+  int check = 0;
+  for (int r = 1; r <= w.grdKVTrn.DataRowCnt() && check == 0; ++r)
+    if (w.grdKVTrn.GetText(col::Name, r) == "CHECK 1004") check = r;
+  ASSERT_GT(check, 0);
+  kv::RunEvent([&] { w.grdKVTrn.userMoveTo(col::Post, check); });
+  kvtest::qt::settle();
+  ASSERT_FALSE(Register::IsRowMatched(check));
+  EXPECT_EQ(yellowRows(), std::vector<int>{});
+}
+
 // Dates and headings read whole: no shown column is narrower than its heading or than a date.
 TEST_F(QtRegisterWindow, DatesAndHeadingsFitTheirColumns) {
   RegisterWindow& w = start();
