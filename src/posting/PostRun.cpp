@@ -1,8 +1,10 @@
 #include "posting/PostRun.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Edition.h"
@@ -143,14 +145,32 @@ enum class Standing {
               // given out again after the delete
 };
 
+// `now`: what the ledger holds under the row's number, nullptr for nothing.
+Standing StandingAgainst(const LedgerRowTransaction& as, const TransactionsTable::TrnRecord* now) {
+  if (!now) return Standing::Gone;
+  const bool asWritten = now->journal == Session::JournalAccountNo() && now->status > 0 &&
+                         TransactionsTable::IdentityOf(*now) == as.identity;
+  if (asWritten) return Standing::AsWritten;
+  return now->payeeNo == as.payeeNo ? Standing::Changed : Standing::Gone;
+}
+
 Standing StandingOf(std::int32_t ledgerRow, TransactionsTable::TrnRecord& now) {
   const std::optional<LedgerRowTransaction> as = LedgerRowTransactionOf(ledgerRow);
   if (!as) return Standing::AsWritten;
-  if (!TransactionsTable::TRNSQLRead(GetLedgerRowTransNo(ledgerRow), now)) return Standing::Gone;
-  const bool asWritten = now.journal == Session::JournalAccountNo() && now.status > 0 &&
-                         TransactionsTable::IdentityOf(now) == as->identity;
-  if (asWritten) return Standing::AsWritten;
-  return now.payeeNo == as->payeeNo ? Standing::Changed : Standing::Gone;
+  const bool found = TransactionsTable::TRNSQLRead(GetLedgerRowTransNo(ledgerRow), now);
+  return StandingAgainst(*as, found ? &now : nullptr);
+}
+
+// The row named with its changed transactions as they are now, as the boxes tell it.
+std::string ChangedRowText(std::int32_t row, const std::vector<TransactionsTable::TrnRecord>& changed) {
+  std::vector<FoundTransaction> named;
+  for (const TransactionsTable::TrnRecord& now : changed)
+    named.push_back(
+        {now.transNo, "now " +
+                          LedgerTransactionText(
+                              now, PayeeRecords::PayeeNameByNumber(now.payeeNo, LedgerConnection::CurrentYear())) +
+                          (now.status == 0 ? ", voided" : "")});
+  return FoundRowText(row, named);
 }
 
 // The status into the transaction of one ledger row, inside the caller's database transaction:
@@ -247,6 +267,82 @@ bool RunRow(std::int32_t row, Pass& pass) {
   return true;
 }
 
+// A matched row of equal status carries nothing into the ledger, yet stands for its statement line
+// there only while its transactions are the ones its ledger rows were written from: another user
+// may have deleted one since the load (its number perhaps given out again to another post), or
+// changed it. `rows` (EqualStatusRows) are checked together, their transactions read in a few
+// statements.
+// A row whose transaction is gone or changed is told as the status carry tells it (the gone one in
+// the run's error box; without it once `quiet`) and unpaired (UnpairRow), for the user to post it.
+// The rows unpaired, in register order.
+std::vector<std::int32_t> UnpairRowsWhoseMatchIsGone(const std::vector<std::int32_t>& rows,
+                                                     std::vector<std::string>& changedMeanwhile, bool quiet) {
+  if (rows.empty()) return {};
+  const kv::SpreadGrid& grid = RegisterGrid();
+  const kv::SpreadGrid& ledger = LedgerGrid();
+  std::unordered_map<std::string, std::vector<std::int32_t>> ledgerRowsOf;  // by match number
+  for (const std::int32_t row : rows) ledgerRowsOf.try_emplace(grid.GetText(col::MatchNo, row));
+  std::vector<std::int32_t> numbers;
+  for (std::int32_t l = 1; l <= ledger.DataRowCnt(); ++l) {
+    if (!IsLedgerRowMatched(l) || !LedgerRowTransactionOf(l)) continue;
+    const auto of = ledgerRowsOf.find(ledger.GetText(col::MatchNo, l));
+    if (of == ledgerRowsOf.end()) continue;
+    of->second.push_back(l);
+    numbers.push_back(GetLedgerRowTransNo(l));
+  }
+  // A read that did not run has been told; the rows stay as they are.
+  const std::optional<std::vector<TransactionsTable::TrnRecord>> read = TransactionsTable::TRNReadNumbers(numbers);
+  if (!read) return {};
+  std::unordered_map<std::int32_t, const TransactionsTable::TrnRecord*> byNumber;
+  for (const TransactionsTable::TrnRecord& t : *read) byNumber.emplace(t.transNo, &t);
+  const auto fromRead = [&](std::int32_t l) -> const TransactionsTable::TrnRecord* {
+    const auto at = byNumber.find(GetLedgerRowTransNo(l));
+    return at == byNumber.end() ? nullptr : at->second;
+  };
+  TransactionsTable::TrnRecord again;
+  const auto readAgain = [&](std::int32_t l) -> const TransactionsTable::TrnRecord* {
+    return TransactionsTable::TRNSQLRead(GetLedgerRowTransNo(l), again) ? &again : nullptr;
+  };
+  // The row's standing: gone when one of its transactions is, else changed when one is.
+  std::vector<TransactionsTable::TrnRecord> changed;
+  const auto standingOf = [&](std::int32_t row, const auto& nowOf) {
+    changed.clear();
+    for (const std::int32_t l : ledgerRowsOf[grid.GetText(col::MatchNo, row)]) {
+      const TransactionsTable::TrnRecord* now = nowOf(l);
+      switch (StandingAgainst(*LedgerRowTransactionOf(l), now)) {
+        case Standing::AsWritten: break;
+        case Standing::Gone: return Standing::Gone;
+        case Standing::Changed: changed.push_back(*now); break;
+      }
+    }
+    return changed.empty() ? Standing::AsWritten : Standing::Changed;
+  };
+  std::vector<std::int32_t> unpaired;
+  try {
+    for (const std::int32_t row : rows) {
+      Standing standing = standingOf(row, fromRead);
+      if (standing == Standing::Gone && !quiet) {
+        // Retry reads the row's transactions again.
+        try {
+          RowStep(row, [&] {
+            standing = standingOf(row, readAgain);
+            if (standing == Standing::Gone) throw kv::RuntimeError(kv::err::NoCurrentRecord);
+          });
+        } catch (const RunAborted&) {
+          quiet = true;
+        }
+      }
+      if (standing == Standing::AsWritten) continue;
+      if (standing == Standing::Changed) changedMeanwhile.push_back(ChangedRowText(row, changed));
+      UnpairRow(row);
+      unpaired.push_back(row);
+    }
+  } catch (const LedgerGone&) {
+    // The rows not reached stay as they are: nothing more can be read.
+  }
+  return unpaired;
+}
+
 // The renaming's error box: "Error:", the description, the number, the step's context.
 kv::StepAsk RenameAsk(const std::string& context) {
   return [context](const kv::RuntimeError& e, std::string_view) {
@@ -280,6 +376,12 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   std::vector<std::int32_t> markedAtStart;
   for (std::int32_t row = first; row <= last; ++row)
     if (!grid.RowHidden(row) && IsRowToBePosted(row)) markedAtStart.push_back(row);
+  // The matched rows of equal status, hidden or not, each checked after the passes; a row whose
+  // status the run carries was checked at its carry.
+  std::vector<std::int32_t> equalStatusAtStart;
+  for (std::int32_t row = first; row <= last; ++row)
+    if (IsRowMatched(row) && !IsStatusFlagSet(row) && grid.GetText(col::Post, row) != "Posted")
+      equalStatusAtStart.push_back(row);
   BusyPointer::PleaseWaitOn();
   grid.ReDraw = false;
   const bool byDate = RegisterOptions::GetPostMonth() == 2;
@@ -321,6 +423,9 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     }
     if (stop) break;
   }
+  // After an Abort the rows are still checked, without a box each.
+  const std::vector<std::int32_t> unpaired =
+      lost ? std::vector<std::int32_t>() : UnpairRowsWhoseMatchIsGone(equalStatusAtStart, changedMeanwhile, aborted);
   BusyPointer::PleaseWaitOff();
   grid.ReDraw = true;
   // The ledger grid shows the rows the run added (its last rows, as far as it can scroll).
@@ -328,7 +433,8 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   TellPostedElsewhere(postedElsewhere);
   TellChangedMeanwhile(changedMeanwhile);
   // An Abort in the first row of the range leaves the pass unmarked; its rows were marked all the same.
-  if (!marked && !aborted) {
+  // A row unpaired is marked now, and no less a row the run leaves to post.
+  if (!marked && !aborted && unpaired.empty()) {
     kv::MsgBox("No transactions checked to be posted.");
     return {};
   }
@@ -355,6 +461,9 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     if (IsRowMatched(row) && !IsStatusFlagSet(row)) continue;
     ++report.notPosted;
   }
+  // A row unpaired as its transaction left the ledger is as unposted, marked or not.
+  for (const std::int32_t row : unpaired)
+    if (!std::binary_search(markedAtStart.begin(), markedAtStart.end(), row)) ++report.notPosted;
   return report;
 }
 
@@ -409,16 +518,7 @@ std::string UpdateMatchedLedgerStatus(std::int32_t row) {
     }
     return PostRow::Outcome::Posted;
   });
-  if (!changed.empty()) {
-    std::vector<FoundTransaction> named;
-    for (const TransactionsTable::TrnRecord& now : changed)
-      named.push_back(
-          {now.transNo, "now " +
-                            LedgerTransactionText(
-                                now, PayeeRecords::PayeeNameByNumber(now.payeeNo, LedgerConnection::CurrentYear())) +
-                            (now.status == 0 ? ", voided" : "")});
-    return FoundRowText(row, named);
-  }
+  if (!changed.empty()) return ChangedRowText(row, changed);
   // Shown as carried once it is the ledger's.
   for (const std::int32_t l : ledgerRows) SetLedgerRowStatus(l, status);
   HideMatchedRow(row);

@@ -533,6 +533,25 @@ void SetLedgerRowStatus(std::int32_t ledgerRow, const std::string& status) {
 
 void HideMatchedRow(std::int32_t row) { RegisterGrid().RowHidden(row) = true; }
 
+void UnpairRow(std::int32_t row) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  kv::SpreadGrid& ledger = LedgerGrid();
+  if (!IsRowMatched(row)) return;
+  for (std::int32_t l = FindMatchedLedgerRow(row, 1); l != 0; l = FindMatchedLedgerRow(row, l + 1)) {
+    SetStaticCell(ledger, col::Match, l, "", true);
+    ledger.SetText(col::MatchNo, l, "");
+    SpreadGridOps::GridSetCellBold(ledger, col::Status, l, false);
+    ledger.RowHidden(l) = false;
+  }
+  ResetRowMatchCell(row);
+  grid.SetText(col::MatchNo, row, "");
+  SpreadGridOps::GridSetCellBold(grid, col::Status, row, false);
+  grid.RowHidden(row) = false;
+  MatchedTotal() -= GetRowSignedAmount(row);
+  ResetPostCheckBox(row);
+  RefreshRowPostFlag(row);
+}
+
 void MarkRowPosted(std::int32_t row) {
   kv::SpreadGrid& grid = RegisterGrid();
   SetCheckCell(grid, col::Post, row, false);

@@ -102,6 +102,10 @@ std::int32_t GetLedgerRowTransNo(std::int32_t ledgerRow);
 // Clears the ledger row's status mark and writes the status.
 void SetLedgerRowStatus(std::int32_t ledgerRow, const std::string& status);
 void HideMatchedRow(std::int32_t row);
+// The row's pair undone, its transaction no longer in the ledger as it was matched: the row and the
+// ledger rows of its match number unmatched and shown, their status marks gone, the row's Post?
+// set as an unmatched row's is (RefreshRowPostFlag) and its amount out of the matched total.
+void UnpairRow(std::int32_t row);
 // Post? becomes an unchecked box, then a centred, locked static "Posted".
 void MarkRowPosted(std::int32_t row);
 

@@ -730,6 +730,80 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
   }
 }
 
+// A matched row of equal status carries nothing, and stands for its statement line only while its
+// transaction is still the one its ledger row was read as. Another connection deletes it after the
+// load (with its line), and perhaps another program's post takes its number; or changes it. Post
+// tells of it as the status carry does, and the row, hidden as matched, shows again unmatched and
+// marked, counted as not posted and saved to the unposted file, where it left the register as in
+// the ledger and the run ended as if everything was posted. A transaction still as read, its payee
+// merged meanwhile, keeps the row matched.
+TEST_P(PostRunTest, AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRead) {
+  const std::string theOthersPost =
+      "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, Account_No, "
+      "Trans_Date) VALUES (1, 901, 2024, 3, " + std::to_string(journal()) + ", 58, 1, 45.67, 43, '2024-03-15')";
+  const std::string deleted[] = {"DELETE FROM Distributions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901",
+                                 "DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901"};
+  const struct {
+    const char* meanwhile;
+    std::vector<std::string> statements;
+    bool gone;        // told in the run's box as deleted (error 3021)
+    const char* now;  // told as changed: the transaction as it is now; nullptr: not so told
+  } cases[] = {
+      {"nothing", {}, false, nullptr},
+      {"its payee merged", {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901"}, false, nullptr},
+      {"deleted", {deleted[0], deleted[1]}, true, nullptr},
+      {"deleted, its number taken by another program's post", {deleted[0], deleted[1], theOthersPost}, true, nullptr},
+      {"its amount changed", {"UPDATE Transactions SET Amount = 20 WHERE Trans_No = 901"}, false,
+       "03/15/2024  charge 20.00  ACME HARDWARE"},
+  };
+  viewMatched.Checked = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    db->execute("DELETE FROM Transactions WHERE Trans_No = 901", {});
+    db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
+                "Account_No, Trans_Date) VALUES (1, 901, 2024, 3, ?, 57, 1, 12.34, 42, '2024-03-15')",
+                {journal()});
+    TransactionsTable::TrnRecord read;
+    ASSERT_TRUE(TransactionsTable::TRNSQLRead(901, read));
+    ledgerGrid.MaxRows = 1;
+    LedgerRowNames names;
+    WriteLedgerRow(1, read, journal(), names);
+    grid.RowHidden(1) = false;
+    grid.SetText(1, 1, "0012345678");
+    fill(1, {.status = "V"});
+    MarkRowsMatched(1, 1, true);
+    CompareMatchedStatus(1, 1);
+    MatchedTotal() = GetRowSignedAmount(1);
+    ASSERT_TRUE(grid.RowHidden(1));
+    ASSERT_FALSE(IsRowToBePosted(1));
+    for (const std::string& sql : c.statements) db->execute(sql, {});
+    if (c.gone)
+      ui->expectMsgBox("Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: 1", kv::mb::Ignore,
+                       kv::mb::AbortRetryIgnore);
+    if (c.now)
+      ui->expectMsgBox("The status of 1 matched row was not carried: another user changed its ledger transaction after "
+                       "this statement was loaded.\r\n\r\n03/15/2024  charge 12.34  ACME HARDWARE: ledger "
+                       "transaction 901 (now " + std::string(c.now) + ")\r\n\r\nThe row is left as it is. Check the "
+                       "transaction in the ledger, and set its status there if it is still the row's.",
+                       kv::mb::OK, kv::mb::Exclamation);
+    const bool stands = !c.gone && !c.now;
+    if (stands) ui->expectMsgBox("No transactions checked to be posted.");
+    const PostRun::RunReport report = PostTransactions(1, 1);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(grid.RowHidden(1), stands);
+    EXPECT_EQ(IsRowMatched(1), stands);
+    EXPECT_EQ(IsLedgerRowMatched(1), stands);
+    EXPECT_EQ(IsRowToBePosted(1), !stands);
+    EXPECT_EQ(report.notPosted, stands ? 0 : 1);
+    EXPECT_DOUBLE_EQ(MatchedTotal(), stands ? GetRowSignedAmount(1) : 0);
+    if (!stands) {
+      EXPECT_EQ(statements.read("stmt.unp"), UnpostedFile::UnpostedLine(1) + "\r\n");
+    }
+    // Nothing was written: the row waits for the user to post it.
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions WHERE Account_No = 42 AND Trans_No <> 901"), "0\n");
+  }
+}
+
 // Another program changes a matched transaction just as this one has checked it and is about to
 // carry the row's status into it: it merges its payee 57 into 58; or another user deletes it and
 // the other program's post takes its number. The check holds the transaction until the status is

@@ -1,5 +1,6 @@
 #include "ledger/tables/TransactionsTable.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -111,6 +112,34 @@ bool TRNSQLReadwithYear(std::int16_t year, std::int32_t transNo, TrnRecord& rec)
     TRNCloseRead();
     throw;
   }
+}
+
+std::optional<std::vector<TrnRecord>> TRNReadNumbers(const std::vector<std::int32_t>& numbers) {
+  // Well below the fewest values a statement of either engine may bind.
+  constexpr std::size_t PerStatement = 500;
+  const std::int16_t year = LedgerConnection::CurrentYear();
+  std::vector<TrnRecord> read;
+  for (std::size_t from = 0; from < numbers.size(); from += PerStatement) {
+    kv::SqlText sql = "SELECT * FROM " + std::string(Table) + " WHERE " + entityYearWhere(entity(), year) + " AND " +
+                      TRNFieldName(2) + " IN (";
+    const std::size_t to = std::min(numbers.size(), from + PerStatement);
+    for (std::size_t i = from; i < to; ++i) {
+      if (i > from) sql += ", ";
+      sql += Plain(numbers[i]);
+    }
+    sql += ")";
+    QueryRunner::RecordsetVar rs;
+    std::int32_t errorNumber = 0;
+    QueryRunner::SQLOpenQuery(sql, rs, errorNumber);
+    if (!TableSupport::StatementRan(rs)) return std::nullopt;
+    for (; !rs->Eof(); rs->MoveNext()) {
+      TrnRecord t;
+      t.transNo = SQLFieldLong(TRNFieldName(2), rs);
+      unpack(rs, t);
+      read.push_back(std::move(t));
+    }
+  }
+  return read;
 }
 
 TableSupport::Presence TRNRecPresence(std::int16_t year, std::int32_t transNo) {

@@ -73,6 +73,10 @@ void TRNCloseWrite();
 // it through FileErrorPrompt).
 bool TRNSQLRead(std::int32_t transNo, TrnRecord& rec);
 bool TRNSQLReadwithYear(std::int16_t year, std::int32_t transNo, TrnRecord& rec);
+// The transactions of CurrentYear under these numbers, in a few statements however many they are
+// (a number without a row is left out): for a caller checking many at once. nullopt when a
+// statement did not run (the query runner has told the user).
+std::optional<std::vector<TrnRecord>> TRNReadNumbers(const std::vector<std::int32_t>& numbers);
 
 // The existence test of the current entity's row. TRNRecExist answers true when the test could
 // not be made, so a number whose row may exist is never handed out again.
