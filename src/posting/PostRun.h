@@ -21,9 +21,13 @@
 //   passing --the ledger lost (its loss told once)--> the run stops at that row without a box:
 //            the rows posted stay posted and counted, the others stay marked, and the run ends as
 //            after an Abort
-//   passing --last pass--> pointer off, redraw on, the rows found in the ledger told (also after
-//            Abort) --nothing marked--> "No transactions checked to be posted." --else--> status
-//            text, renamed statement, unposted file, posted date
+//   passing --last pass--> the range's matched rows of equal status checked against their
+//            transactions as read, in a few reads: one deleted or changed since the load is told
+//            as the status carry tells it (after an Abort without the error box), and its row
+//            unpaired, shown and marked, a row the run leaves unposted
+//   --> pointer off, redraw on, the rows found in the ledger told (also after Abort) --nothing
+//            marked nor unpaired--> "No transactions checked to be posted." --else--> status text,
+//            renamed statement, unposted file, posted date
 //   every end but "nothing marked" reports the marked rows of the range the run left unposted
 //   (refused, failed and ignored, not reached after Abort), so that its caller never says all
 //   were posted when some were not; a row found in the ledger is not among them

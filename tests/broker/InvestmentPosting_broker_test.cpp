@@ -17,6 +17,7 @@
 #include "ledger/AccountClasses.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
+#include "ledger/tables/TransactionsTable.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Dialect.h"
 #include "platform/runtime/Files.h"
@@ -24,6 +25,8 @@
 #include "posting/Holdings.h"
 #include "posting/PostRun.h"
 #include "posting/PostingFixture.h"
+#include "register/LedgerRows.h"
+#include "register/Matching.h"
 #include "register/RowAudit.h"
 #include "support/TempFolder.h"
 #include "support/TwoPrograms.h"
@@ -1090,6 +1093,48 @@ TEST_P(InvestmentPostingTest, ThePostingRunTakesEachCodesRoad) {
   EXPECT_EQ(CodeTallies(1).count[3], 1);
   EXPECT_EQ(CodeTallies(1).total[3], -1000);
   EXPECT_EQ(rows("SELECT COUNT(*) FROM Memos"), "1\n");
+}
+
+// A buy the load matched with the ledger's transaction of its line, of the same status; another
+// connection deletes that transaction and its lines after the load, and another program's post
+// takes its number. Post tells of it and shows the row again unmatched and marked, and the next
+// Post puts the buy into the ledger, where the row left the register as in the ledger.
+TEST_P(InvestmentPostingTest, ABuyMatchedWithATransactionDeletedSinceTheLoadIsPostedAgain) {
+  kvtest::TempFolder statements;
+  statements.write("stmt.ofx", "OFXHEADER:100\r\n");
+  SetTransactionFileName(statements.file("stmt.ofx"));
+  RegisterOptions::SetRenameFile(false);
+  RegisterOptions::SetPostMonth(0);
+  const char* store = "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
+                      "Account_No, Trans_Date) VALUES (1, 901, 2024, 3, ?, ?, 2, ?, ?, '2024-03-15')";
+  db->execute(store, {journal(), 57, 1000.0, journal()});
+  TransactionsTable::TrnRecord read;
+  ASSERT_TRUE(TransactionsTable::TRNSQLRead(901, read));
+  ledgerGrid.MaxRows = 1;
+  LedgerRowNames names;
+  WriteLedgerRow(1, read, journal(), names);
+  grid.SetText(1, 1, "X0-1001");
+  investment(1, {});
+  MarkRowsMatched(1, 1, true);
+  CompareMatchedStatus(1, 1);
+  ASSERT_FALSE(IsRowToBePosted(1));
+  db->execute("DELETE FROM Distributions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901", {});
+  db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901", {});
+  db->execute(store, {journal(), 58, -45.67, 43});
+  ui->expectMsgBox("Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: 1", kv::mb::Ignore,
+                   kv::mb::AbortRetryIgnore);
+  EXPECT_EQ(PostRun::PostTransactions(1, 1).notPosted, 1);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_FALSE(IsRowMatched(1));
+  EXPECT_FALSE(grid.RowHidden(1));
+  EXPECT_TRUE(IsRowToBePosted(1));
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Distributions WHERE Account_No = 60"), "0\n");
+
+  EXPECT_EQ(PostRun::PostTransactions(1, 1).notPosted, 0);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(grid.GetText(col::Post, 1), "Posted");
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Distributions WHERE Account_No = 60"), "1\n");
+  EXPECT_EQ(rows("SELECT Pay_No, Account_No FROM Transactions WHERE Trans_No = 901"), "58|43\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, InvestmentPostingTest, kvtest::AllEngines(), kvtest::EngineName);
