@@ -1,0 +1,167 @@
+// A post over a register whose rows the load matched with ledger transactions of the same status
+// (PostRun::PostTransactions, its wall time): 1,000 and 4,000 rows, each matched with a charge of
+// the demo's grocery payee read into the ledger grid, nothing marked. The run checks that each
+// row's transaction is still in the ledger as it was read (a few statements for all of them, not
+// one a row). On SQLite (on a RAM disk) and on MariaDB (when KORVANE_TEST_MYSQL names a server);
+// twice each, the quickest kept.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "base/FiscalMonths.h"
+#include "base/Session.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/QueryRunner.h"
+#include "ledger/tables/TransactionsTable.h"
+#include "platform/db/Connection.h"
+#include "platform/forms/CommonControls.h"
+#include "platform/forms/Form.h"
+#include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/Folders.h"
+#include "posting/PostRun.h"
+#include "register/DownloadContext.h"
+#include "register/LedgerRows.h"
+#include "register/Matching.h"
+#include "register/RegisterGrid.h"
+#include "register/RegisterOptions.h"
+#include "register/RowAudit.h"
+#include "register/TransactionCodes.h"
+#include "support/TestLedger.h"
+#include "testui/TestBackend.h"
+
+namespace {
+
+// The seconds PostTransactions takes over `rows` matched rows of equal status; -1 when a row did
+// not stay matched.
+double postMatchedRows(kv::Engine engine, int rows, kv::test::TestBackend& ui) {
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string keptTmp = oldTmp ? oldTmp : "";
+  setenv("TMPDIR", "/dev/shm", 1);
+  const kvtest::TempLedger ledger(engine, true);
+  if (oldTmp) setenv("TMPDIR", keptTmp.c_str(), 1);
+  else unsetenv("TMPDIR");
+  kv::SetAppPath(ledger.folder().path());
+  ledger.writeHvsqlIni();
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  LedgerConnection::SetCurrentEntityNo(1);
+  LedgerConnection::SetCurrentYear(2024);
+  LedgerConnection::EnsureConnection();
+  Register::reset();
+  RegisterOptions::reset();
+  Session::SetCurrentEntity("Demo");
+  FiscalMonths::SetCalendarMonthTables();
+  TransactionCodes::OFXTrnTypeList();
+  const auto journal = static_cast<std::int32_t>(ledger.demo().checking);
+  Session::JournalAccountNo() = journal;
+  const std::string groceries = std::to_string(ledger.demo().groceries);
+
+  kv::Form form("frmKVTrn");
+  kv::SpreadGrid grid(form, "grdKVTrn"), ledgerGrid(form, "grdHVTrn");
+  kv::StatusBar status(form, "sbrStatusBar");
+  for (kv::SpreadGrid* g : {&grid, &ledgerGrid}) {
+    g->MaxCols = Register::kMaxCols;
+    Register::LayoutRegisterColumns(*g, 1, Register::kMaxCols);
+  }
+  Register::BindRegisterControls({.grdKVTrn = &grid, .grdHVTrn = &ledgerGrid, .sbrStatusBar = &status});
+  Register::InitRegisterIndexes(journal, 3);
+  Register::SetBankAccountNumber("0012345678");
+  Register::SetBankId("OFX");
+  RegisterOptions::SetRenameFile(false);
+  RegisterOptions::SetPostMonth(0);
+  Register::SetTransactionFileName(ledger.folder().file("stmt.ofx"));
+
+  // The rows' transactions, stored by the host, then read as the load reads them.
+  const std::shared_ptr<kv::Connection> other = ledger.connect();
+  std::int64_t next =
+      other->execute("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024", {}).rows.at(0).at(0).toInteger();
+  const std::int64_t after = next;
+  other->BeginTrans();
+  for (int i = 0; i < rows; ++i) {
+    const std::string day = (i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1);
+    other->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Trans_Date, "
+                   "Status, Amount, Amt_Currency, Account_No, Dis_No, InvMemo_No) VALUES (1, ?, 2024, 3, ?, 0, 7, '2024-03-" +
+                       day + "', 2, ?, '$', ?, 0, 0)",
+                   {++next, std::int64_t{journal}, 1.0 + i / 100.0, static_cast<std::int64_t>(ledger.demo().groceries)});
+  }
+  other->CommitTrans();
+  const auto read = TransactionsTable::TRNReadJournalAfter(journal, static_cast<std::int32_t>(after));
+  if (!read || static_cast<int>(read->size()) != rows) return -1;
+  grid.MaxRows = rows;
+  ledgerGrid.MaxRows = rows;
+  Register::LedgerRowNames names;
+  namespace col = Register::col;
+  for (int r = 1; r <= rows; ++r) {
+    const TransactionsTable::TrnRecord& t = (*read)[static_cast<std::size_t>(r - 1)].trn;
+    Register::WriteLedgerRow(r, t, journal, names);
+    char charge[16];
+    std::snprintf(charge, sizeof charge, "%.2f", t.amount / 100);
+    for (const auto& [c, text] : {std::pair{col::Account, std::string("0012345678")}, {col::Code, std::string("DEBIT")},
+                                  {col::Date, Register::LedgerRowDate(t.date)}, {col::Name, std::string("MAIN ST GROCERY")},
+                                  {col::Id, std::string("Chg")}, {col::LedgerDate, Register::LedgerRowDate(t.date)},
+                                  {col::Payee, std::string("Main Street Grocery")}, {col::PayNo, std::string("7")},
+                                  {col::Status, std::string("C")}, {col::Charge, std::string(charge)},
+                                  {col::AccountName, std::string("Groceries")}, {col::AcctNo, groceries},
+                                  {col::Memo, std::string("Weekly shop")}})
+      grid.SetText(c, r, text);
+    Register::MarkRowsMatched(r, r, true);
+    Register::CompareMatchedStatus(r, r);
+  }
+
+  ui.expectMsgBox("No transactions checked to be posted.");
+  const auto start = std::chrono::steady_clock::now();
+  PostRun::PostTransactions(1, rows);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  int matched = 0;
+  for (int r = 1; r <= rows; ++r) matched += Register::IsRowMatched(r) ? 1 : 0;
+  Register::BindRegisterControls({});
+  Register::reset();
+  RegisterOptions::reset();
+  FiscalMonths::reset();
+  Session::reset();
+  LedgerConnection::reset();
+  QueryRunner::reset();
+  kv::resetFolders();
+  return matched == rows && ui.allAnswered() ? seconds : -1;
+}
+
+void BM_PostOverMatchedRowsOfEqualStatus(benchmark::State& state) {
+  const auto engine = static_cast<kv::Engine>(state.range(0));
+  if (const std::string why = kvtest::SkipReason(engine); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  kv::test::TestBackend ui;
+  const int rows = static_cast<int>(state.range(1));
+  double best = 1e9;
+  for (auto _ : state) {
+    for (int round = 0; round < 2; ++round) {
+      const double s = postMatchedRows(engine, rows, ui);
+      if (s < 0) {
+        state.SkipWithError("a row did not stay matched");
+        return;
+      }
+      best = std::min(best, s);
+    }
+  }
+  state.counters["ms"] = best * 1000;
+}
+BENCHMARK(BM_PostOverMatchedRowsOfEqualStatus)
+    ->ArgNames({"engine", "rows"})
+    ->Args({static_cast<int>(kv::Engine::SQLite), 1000})
+    ->Args({static_cast<int>(kv::Engine::SQLite), 4000})
+    ->Args({static_cast<int>(kv::Engine::MariaDB), 1000})
+    ->Args({static_cast<int>(kv::Engine::MariaDB), 4000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
