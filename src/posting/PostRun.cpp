@@ -270,11 +270,10 @@ bool RunRow(std::int32_t row, Pass& pass) {
 // A matched row of equal status carries nothing into the ledger, yet stands for its statement line
 // there only while its transactions are the ones its ledger rows were written from: another user
 // may have deleted one since the load (its number perhaps given out again to another post), or
-// changed it. `rows` (EqualStatusRows) are checked together, their transactions read in a few
-// statements.
-// A row whose transaction is gone or changed is told as the status carry tells it (the gone one in
-// the run's error box; without it once `quiet`) and unpaired (UnpairRow), for the user to post it.
-// The rows unpaired, in register order.
+// changed it. `rows`, such rows in register order, are checked together, their transactions read
+// in a few statements. A row whose transaction is gone or changed is told as the status carry
+// tells it (the gone one in the run's error box; without it once `quiet`) and unpaired
+// (UnpairRow), for the user to post it. The rows unpaired, in register order.
 std::vector<std::int32_t> UnpairRowsWhoseMatchIsGone(const std::vector<std::int32_t>& rows,
                                                      std::vector<std::string>& changedMeanwhile, bool quiet) {
   if (rows.empty()) return {};
