@@ -135,6 +135,21 @@ void TellChangedMeanwhile(const std::vector<std::string>& changed) {
              "where they are still the rows'."));
 }
 
+// Matched rows of equal status whose transactions another user changed since the load: each now
+// shows unmatched and unmarked, for the user to post only where the ledger lacks its line.
+void TellReplacedMeanwhile(const std::vector<std::string>& replaced) {
+  if (replaced.empty()) return;
+  const bool one = replaced.size() == 1;
+  MessageBoxes::AlertExclamation(
+      std::to_string(replaced.size()) + (one ? " matched row no longer matches" : " matched rows no longer match") +
+      ": another user changed " + (one ? "its ledger transaction" : "their ledger transactions") +
+      " after this statement was loaded." + CrLf + CrLf + NamedRows(replaced) + CrLf +
+      (one ? "The row is shown unmatched and is not marked. Check the transaction in the ledger, and post the row "
+             "only if the ledger does not hold its line."
+           : "The rows are shown unmatched and are not marked. Check the transactions in the ledger, and post a row "
+             "only if the ledger does not hold its line."));
+}
+
 // What the ledger holds under a ledger row's transaction number, against the transaction the row
 // was written from (LedgerRowTransactionOf).
 enum class Standing {
@@ -271,11 +286,13 @@ bool RunRow(std::int32_t row, Pass& pass) {
 // there only while its transactions are the ones its ledger rows were written from: another user
 // may have deleted one since the load (its number perhaps given out again to another post), or
 // changed it. `rows`, such rows in register order, are checked together, their transactions read
-// in a few statements. A row whose transaction is gone or changed is told as the status carry
-// tells it (the gone one in the run's error box; without it once `quiet`) and unpaired
-// (UnpairRow), for the user to post it. The rows unpaired, in register order.
+// in a few statements. A row whose transaction is gone is told as the status carry tells it (in
+// the run's error box; without it once `quiet`) and unpaired (UnpairRow), marked for the user to
+// post it. A row whose transaction is changed is unpaired unmarked and named in
+// `replacedMeanwhile`: posting it unasked could book its line twice. The rows unpaired and marked,
+// in register order.
 std::vector<std::int32_t> UnpairRowsWhoseMatchIsGone(const std::vector<std::int32_t>& rows,
-                                                     std::vector<std::string>& changedMeanwhile, bool quiet) {
+                                                     std::vector<std::string>& replacedMeanwhile, bool quiet) {
   if (rows.empty()) return {};
   const kv::SpreadGrid& grid = RegisterGrid();
   const kv::SpreadGrid& ledger = LedgerGrid();
@@ -332,8 +349,14 @@ std::vector<std::int32_t> UnpairRowsWhoseMatchIsGone(const std::vector<std::int3
         }
       }
       if (standing == Standing::AsWritten) continue;
-      if (standing == Standing::Changed) changedMeanwhile.push_back(ChangedRowText(row, changed));
       UnpairRow(row);
+      if (standing == Standing::Changed) {
+        // The transaction may be the row's line as another user corrected it, or another line of the
+        // payee under its number after a delete: the user decides, and nothing is posted unasked.
+        UncheckPostFlag(row);
+        replacedMeanwhile.push_back(ChangedRowText(row, changed));
+        continue;
+      }
       unpaired.push_back(row);
     }
   } catch (const LedgerGone&) {
@@ -391,7 +414,7 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     months.push_back(Session::CurrentMonth());
   }
   bool aborted = false, lost = false;
-  std::vector<std::string> postedElsewhere, changedMeanwhile;
+  std::vector<std::string> postedElsewhere, changedMeanwhile, replacedMeanwhile;
   bool cutShort = false;  // ended by Abort or by the ledger's loss, before the last row
   for (const std::int16_t month : months) {
     Pass pass{
@@ -424,13 +447,14 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   }
   // After an Abort the rows are still checked, without a box each.
   const std::vector<std::int32_t> unpaired =
-      lost ? std::vector<std::int32_t>() : UnpairRowsWhoseMatchIsGone(equalStatusAtStart, changedMeanwhile, aborted);
+      lost ? std::vector<std::int32_t>() : UnpairRowsWhoseMatchIsGone(equalStatusAtStart, replacedMeanwhile, aborted);
   BusyPointer::PleaseWaitOff();
   grid.ReDraw = true;
   // The ledger grid shows the rows the run added (its last rows, as far as it can scroll).
   if (LedgerGrid().MaxRows() > ledgerRowsBefore) LedgerGrid().TopRow = ledgerRowsBefore + 1;
   TellPostedElsewhere(postedElsewhere);
   TellChangedMeanwhile(changedMeanwhile);
+  TellReplacedMeanwhile(replacedMeanwhile);
   // An Abort in the first row of the range leaves the pass unmarked; its rows were marked all the same.
   // A row unpaired is marked now, and no less a row the run leaves to post.
   if (!marked && !aborted && unpaired.empty()) {

@@ -733,10 +733,11 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
 // A matched row of equal status carries nothing, and stands for its statement line only while its
 // transaction is still the one its ledger row was read as. Another connection deletes it after the
 // load (with its line), and perhaps another program's post takes its number; or changes it. Post
-// tells of it as the status carry does, and the row, hidden as matched, shows again unmatched and
-// marked, counted as not posted and saved to the unposted file, where it left the register as in
-// the ledger and the run ended as if everything was posted. A transaction still as read, its payee
-// merged meanwhile, keeps the row matched.
+// tells of a deleted one as the status carry does, and the row, hidden as matched, shows again
+// unmatched and marked, counted as not posted and saved to the unposted file, where it left the
+// register as in the ledger and the run ended as if everything was posted. A changed one may still
+// be the row's line: the row shows unmatched but unmarked, for the user to decide. A transaction
+// still as read, its payee merged meanwhile, keeps the row matched.
 TEST_P(PostRunTest, AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRead) {
   const std::string theOthersPost =
       "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, Account_No, "
@@ -781,22 +782,22 @@ TEST_P(PostRunTest, AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRea
       ui->expectMsgBox("Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: 1", kv::mb::Ignore,
                        kv::mb::AbortRetryIgnore);
     if (c.now)
-      ui->expectMsgBox("The status of 1 matched row was not carried: another user changed its ledger transaction after "
-                       "this statement was loaded.\r\n\r\n03/15/2024  charge 12.34  ACME HARDWARE: ledger "
-                       "transaction 901 (now " + std::string(c.now) + ")\r\n\r\nThe row is left as it is. Check the "
-                       "transaction in the ledger, and set its status there if it is still the row's.",
+      ui->expectMsgBox("1 matched row no longer matches: another user changed its ledger transaction after this "
+                       "statement was loaded.\r\n\r\n03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 901 "
+                       "(now " + std::string(c.now) + ")\r\n\r\nThe row is shown unmatched and is not marked. Check "
+                       "the transaction in the ledger, and post the row only if the ledger does not hold its line.",
                        kv::mb::OK, kv::mb::Exclamation);
     const bool stands = !c.gone && !c.now;
-    if (stands) ui->expectMsgBox("No transactions checked to be posted.");
+    if (!c.gone) ui->expectMsgBox("No transactions checked to be posted.");
     const PostRun::RunReport report = PostTransactions(1, 1);
     EXPECT_TRUE(ui->allAnswered());
     EXPECT_EQ(grid.RowHidden(1), stands);
     EXPECT_EQ(IsRowMatched(1), stands);
     EXPECT_EQ(IsLedgerRowMatched(1), stands);
-    EXPECT_EQ(IsRowToBePosted(1), !stands);
-    EXPECT_EQ(report.notPosted, stands ? 0 : 1);
+    EXPECT_EQ(IsRowToBePosted(1), c.gone);
+    EXPECT_EQ(report.notPosted, c.gone ? 1 : 0);
     EXPECT_DOUBLE_EQ(MatchedTotal(), stands ? GetRowSignedAmount(1) : 0);
-    if (!stands) {
+    if (c.gone) {
       EXPECT_EQ(statements.read("stmt.unp"), UnpostedFile::UnpostedLine(1) + "\r\n");
     }
     // Nothing was written: the row waits for the user to post it.
