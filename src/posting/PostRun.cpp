@@ -94,6 +94,9 @@ struct Pass {
   // Of the whole run: the matched rows whose status was not carried, their transactions changed by
   // another user since they were read, each named with those transactions as they are now.
   std::vector<std::string>* changedMeanwhile = nullptr;
+  // Of the whole run: the matched rows whose transaction was found deleted as their status was to
+  // be carried (the error told), unpaired after the passes for the user to post.
+  std::vector<std::int32_t>* goneMeanwhile = nullptr;
 };
 
 // The rows of a box, one a line: a long list ends with the count left out.
@@ -216,10 +219,13 @@ bool RunRow(std::int32_t row, Pass& pass) {
   pass.marked = true;
   // A matched row's status goes into its transactions, or the row is named as not carried.
   const auto carryStatus = [&] {
+    bool gone = false;
     RowStep(row, [&] {
-      if (std::string changed = UpdateMatchedLedgerStatus(row); !changed.empty())
+      if (std::string changed = UpdateMatchedLedgerStatus(row, &gone); !changed.empty())
         pass.changedMeanwhile->push_back(std::move(changed));
     });
+    // Ignored: the match stands for nothing in the ledger now.
+    if (gone) pass.goneMeanwhile->push_back(row);
   };
   if (IsRowMatched(row) && inMonth) {
     carryStatus();
@@ -415,10 +421,12 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   }
   bool aborted = false, lost = false;
   std::vector<std::string> postedElsewhere, changedMeanwhile, replacedMeanwhile;
+  std::vector<std::int32_t> goneMeanwhile;
   bool cutShort = false;  // ended by Abort or by the ledger's loss, before the last row
   for (const std::int16_t month : months) {
     Pass pass{
-        .month = month, .byDate = byDate, .postedElsewhere = &postedElsewhere, .changedMeanwhile = &changedMeanwhile};
+        .month = month, .byDate = byDate, .postedElsewhere = &postedElsewhere, .changedMeanwhile = &changedMeanwhile,
+        .goneMeanwhile = &goneMeanwhile};
     ResetMonthTotals(pass.count, pass.total);
     bool stop = false;
     try {
@@ -448,6 +456,9 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   // After an Abort the rows are still checked, without a box each.
   const std::vector<std::int32_t> unpaired =
       lost ? std::vector<std::int32_t>() : UnpairRowsWhoseMatchIsGone(equalStatusAtStart, replacedMeanwhile, aborted);
+  // A row whose status found its transaction deleted shows unmatched and marked, to post.
+  if (!lost)
+    for (const std::int32_t row : goneMeanwhile) UnpairRow(row);
   BusyPointer::PleaseWaitOff();
   grid.ReDraw = true;
   // The ledger grid shows the rows the run added (its last rows, as far as it can scroll).
@@ -500,7 +511,8 @@ std::string NotPostedText(int notPosted, bool ledgerLost) {
                      : std::string("Correct any row that was refused, then post again."));
 }
 
-std::string UpdateMatchedLedgerStatus(std::int32_t row) {
+std::string UpdateMatchedLedgerStatus(std::int32_t row, bool* gone) {
+  if (gone) *gone = false;
   if (!IsStatusFlagSet(row)) return {};
   std::vector<std::int32_t> ledgerRows;
   for (std::int32_t l = FindMatchedLedgerRow(row, 1); l != 0; l = FindMatchedLedgerRow(row, l + 1))
@@ -515,32 +527,37 @@ std::string UpdateMatchedLedgerStatus(std::int32_t row) {
   // Each is read and written in one transaction, the read holding its row (on SQLite the whole
   // ledger), so that nobody deletes or changes it between the check and the write.
   std::vector<TransactionsTable::TrnRecord> changed;
-  PostRow::RetriedOnceAfterDeadlock([&](bool& again) {
-    changed.clear();
-    kv::TransactionLevel level(*connection);
-    TableSupport::BeginLevel(level, *connection);
-    try {
-      for (const std::int32_t l : ledgerRows) {
-        TransactionsTable::TrnRecord now;
-        switch (StandingOf(l, now)) {
-          case Standing::AsWritten: break;
-          case Standing::Gone: throw kv::RuntimeError(kv::err::NoCurrentRecord);
-          case Standing::Changed: changed.push_back(now); break;
+  try {
+    PostRow::RetriedOnceAfterDeadlock([&](bool& again) {
+      changed.clear();
+      kv::TransactionLevel level(*connection);
+      TableSupport::BeginLevel(level, *connection);
+      try {
+        for (const std::int32_t l : ledgerRows) {
+          TransactionsTable::TrnRecord now;
+          switch (StandingOf(l, now)) {
+            case Standing::AsWritten: break;
+            case Standing::Gone: throw kv::RuntimeError(kv::err::NoCurrentRecord);
+            case Standing::Changed: changed.push_back(now); break;
+          }
         }
-      }
-      if (!changed.empty()) {
+        if (!changed.empty()) {
+          level.rollback();
+          return PostRow::Outcome::Refused;
+        }
+        for (const std::int32_t l : ledgerRows) WriteLedgerStatus(l, status);
+        level.commit();
+      } catch (...) {
+        again = connection->transactionLostToLock();
         level.rollback();
-        return PostRow::Outcome::Refused;
+        throw;
       }
-      for (const std::int32_t l : ledgerRows) WriteLedgerStatus(l, status);
-      level.commit();
-    } catch (...) {
-      again = connection->transactionLostToLock();
-      level.rollback();
-      throw;
-    }
-    return PostRow::Outcome::Posted;
-  });
+      return PostRow::Outcome::Posted;
+    });
+  } catch (const kv::RuntimeError& e) {
+    if (gone && e.number() == kv::err::NoCurrentRecord) *gone = true;
+    throw;
+  }
   if (!changed.empty()) return ChangedRowText(row, changed);
   // Shown as carried once it is the ledger's.
   for (const std::int32_t l : ledgerRows) SetLedgerRowStatus(l, status);

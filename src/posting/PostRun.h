@@ -63,7 +63,8 @@ std::string NotPostedText(int notPosted, bool ledgerLost = false);
 // write: one deleted since raises error 3021; one another user changed since (its payee the same)
 // takes nothing, nor do the others, and the answer names the row with those transactions as they
 // are now (FoundRowText), for the run to tell. "" when the status was carried or not flagged.
-std::string UpdateMatchedLedgerStatus(std::int32_t row);
+// `gone`, when given, is set when a transaction was found deleted (before the error is raised).
+std::string UpdateMatchedLedgerStatus(std::int32_t row, bool* gone = nullptr);
 
 // The unposted-transaction file of the current statement, as every road that saves its rows
 // chooses it (UnpostedFile::StatementUnpostedFileName): never another statement's file of the same

@@ -619,7 +619,8 @@ TEST_P(PostRunTest, AStatementGoneSinceTheLoadIsToldAndNothingRenamed) {
 
 // A matched row whose status differs from its ledger row's carries its status into every ledger
 // transaction of its match number; a matched row of equal status is not marked and writes nothing;
-// a ledger transaction deleted meanwhile is not written again.
+// a ledger transaction deleted meanwhile is not written again, and its row shows unmatched and
+// marked, to post as the line it is, where it stayed matched and was told again at every Post.
 TEST_P(PostRunTest, MatchedRowsCarryTheirStatusIntoTheirLedgerTransactions) {
   const char* insert = "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
                        "Account_No, Trans_Date) VALUES (1, ?, 2024, 3, ?, 57, 1, 12.34, 42, '2024-03-15')";
@@ -653,6 +654,9 @@ TEST_P(PostRunTest, MatchedRowsCarryTheirStatusIntoTheirLedgerTransactions) {
   EXPECT_EQ(ledgerGrid.GetText(col::Status, 2), "C");
   EXPECT_FALSE(grid.RowHidden(2));
   EXPECT_FALSE(grid.RowHidden(3));
+  EXPECT_FALSE(IsRowMatched(3));
+  EXPECT_FALSE(IsLedgerRowMatched(4));
+  EXPECT_TRUE(IsRowToBePosted(3));
   // The row of equal status is in the ledger as it stands: only the row whose transaction is gone
   // is left to post.
   EXPECT_EQ(statements.read("stmt.unp"), UnpostedFile::UnpostedLine(3) + "\r\n");
@@ -725,6 +729,8 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
     EXPECT_EQ(rows("SELECT Pay_No, Status, Account_No FROM Transactions WHERE Trans_No = 901"), c.stored);
     EXPECT_EQ(grid.RowHidden(1), carried);
     EXPECT_EQ(report.notPosted, carried ? 0 : 1);
+    EXPECT_EQ(IsRowMatched(1), !c.deleted);
+    EXPECT_EQ(IsRowToBePosted(1), !carried);
     EXPECT_EQ(ledgerGrid.GetText(col::Status, 1), carried ? "C" : "V");
     EXPECT_TRUE(ui->allAnswered());
   }

@@ -636,7 +636,8 @@ TEST_P(RegisterWindowTest, ARowRefusedForItsDeletedPayeeIsToldNotPosted) {
 // carry, and the fuel is open. Another user deletes that transaction; this program's post of the
 // fuel, before the payroll row in the run, takes its number. The payroll row's status does not go
 // into the fuel, whatever this program keeps of its own posts: the row is told as its transaction
-// deleted meanwhile and stays to post, where the fuel was marked cleared and all was said posted.
+// deleted meanwhile and shows again unmatched, to post as the line it is, where the fuel was marked
+// cleared and all was said posted.
 TEST_P(RegisterWindowTest, AStatusGoesNotIntoThisProgramsPostThatTookItsTransactionsNumber) {
   start();
   RegisterWindow& w = window();
@@ -667,7 +668,7 @@ TEST_P(RegisterWindowTest, AStatusGoesNotIntoThisProgramsPostThatTookItsTransact
   EXPECT_EQ(fuel[0].at(0).toText(), newest);
   EXPECT_EQ(fuel[0].at(1).toText(), "4");
   EXPECT_FALSE(w.grdKVTrn.RowHidden(payroll));
-  EXPECT_TRUE(Register::IsRowToBePosted(payroll));
+  EXPECT_FALSE(Register::IsRowMatched(payroll));
 }
 
 // The payroll deposit of 03/28 is matched with the journal's newest transaction, its status to
