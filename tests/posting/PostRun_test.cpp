@@ -60,6 +60,24 @@ class PostRunTest : public kvtest::PostingLedger {
     return next;
   }
   std::string transactionsOf42() { return rows("SELECT Mth, Check_No, Amount FROM Transactions WHERE Account_No = 42"); }
+  // Row 1, of `status`, matched as a load matches it with transaction 901 of the journal (payee 57,
+  // 12.34 on account 42, 03/15/2024), the ledger grid's only row.
+  void matchRowWith901(const char* status) {
+    db->execute("DELETE FROM Transactions WHERE Trans_No = 901", {});
+    db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
+                "Account_No, Trans_Date) VALUES (1, 901, 2024, 3, ?, 57, 1, 12.34, 42, '2024-03-15')",
+                {journal()});
+    TransactionsTable::TrnRecord read;
+    ASSERT_TRUE(TransactionsTable::TRNSQLRead(901, read));
+    ledgerGrid.MaxRows = 1;
+    LedgerRowNames names;
+    WriteLedgerRow(1, read, journal(), names);
+    grid.RowHidden(1) = false;
+    grid.SetText(1, 1, "0012345678");
+    fill(1, {.status = status});
+    MarkRowsMatched(1, 1, true);
+    CompareMatchedStatus(1, 1);
+  }
   // The run's error box for a row.
   static std::string rowBox(int row) {
     return std::string("Error:") + PostRow::RowNotWrittenText + " " + std::to_string(PostRow::RowNotWritten) +
@@ -675,8 +693,6 @@ TEST_P(PostRunTest, MatchedRowsCarryTheirStatusIntoTheirLedgerTransactions) {
 // as it is now; a transaction still as read, its payee merged by another user since, takes the
 // status.
 TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs) {
-  const char* insert = "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
-                       "Account_No, Trans_Date) VALUES (1, 901, 2024, 3, ?, ?, 1, ?, ?, '2024-03-15')";
   struct Case {
     const char* meanwhile;
     std::vector<std::string> statements;
@@ -701,18 +717,7 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
   viewMatched.Checked = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.meanwhile);
-    db->execute("DELETE FROM Transactions WHERE Trans_No = 901", {});
-    db->execute(insert, {journal(), 57, 12.34, 42});
-    TransactionsTable::TrnRecord read;
-    ASSERT_TRUE(TransactionsTable::TRNSQLRead(901, read));
-    ledgerGrid.MaxRows = 1;
-    LedgerRowNames names;
-    WriteLedgerRow(1, read, journal(), names);
-    grid.RowHidden(1) = false;
-    grid.SetText(1, 1, "0012345678");
-    fill(1, {.status = "C"});
-    MarkRowsMatched(1, 1, true);
-    CompareMatchedStatus(1, 1);
+    ASSERT_NO_FATAL_FAILURE(matchRowWith901("C"));
     ASSERT_TRUE(IsRowToBePosted(1));
     for (const std::string& sql : c.statements) db->execute(sql, {});
     if (c.deleted)
@@ -766,20 +771,7 @@ TEST_P(PostRunTest, AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRea
   viewMatched.Checked = false;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.meanwhile);
-    db->execute("DELETE FROM Transactions WHERE Trans_No = 901", {});
-    db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
-                "Account_No, Trans_Date) VALUES (1, 901, 2024, 3, ?, 57, 1, 12.34, 42, '2024-03-15')",
-                {journal()});
-    TransactionsTable::TrnRecord read;
-    ASSERT_TRUE(TransactionsTable::TRNSQLRead(901, read));
-    ledgerGrid.MaxRows = 1;
-    LedgerRowNames names;
-    WriteLedgerRow(1, read, journal(), names);
-    grid.RowHidden(1) = false;
-    grid.SetText(1, 1, "0012345678");
-    fill(1, {.status = "V"});
-    MarkRowsMatched(1, 1, true);
-    CompareMatchedStatus(1, 1);
+    ASSERT_NO_FATAL_FAILURE(matchRowWith901("V"));
     MatchedTotal() = GetRowSignedAmount(1);
     ASSERT_TRUE(grid.RowHidden(1));
     ASSERT_FALSE(IsRowToBePosted(1));
@@ -834,20 +826,7 @@ TEST_P(PostRunTest, AStatusGoesIntoTheTransactionAsCheckedWhateverAnotherProgram
   viewMatched.Checked = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.meanwhile);
-    db->execute("DELETE FROM Transactions WHERE Trans_No = 901", {});
-    db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
-                "Account_No, Trans_Date) VALUES (1, 901, 2024, 3, ?, 57, 1, 12.34, 42, '2024-03-15')",
-                {journal()});
-    TransactionsTable::TrnRecord read;
-    ASSERT_TRUE(TransactionsTable::TRNSQLRead(901, read));
-    ledgerGrid.MaxRows = 1;
-    LedgerRowNames names;
-    WriteLedgerRow(1, read, journal(), names);
-    grid.RowHidden(1) = false;
-    grid.SetText(1, 1, "0012345678");
-    fill(1, {.status = "C"});
-    MarkRowsMatched(1, 1, true);
-    CompareMatchedStatus(1, 1);
+    ASSERT_NO_FATAL_FAILURE(matchRowWith901("C"));
     ASSERT_TRUE(IsRowToBePosted(1));
     std::optional<kvtest::LockWaitWatch> watch;
     const kvtest::TwoOutputs outputs = twoPrograms(watch, "second",
