@@ -33,6 +33,8 @@
 #include "register/RowAudit.h"
 #include "register/TransactionCodes.h"
 #include "support/TestLedger.h"
+
+#include "PostingRegister.h"
 #include "testui/TestBackend.h"
 
 namespace {
@@ -40,42 +42,13 @@ namespace {
 // The seconds PostTransactions takes over `rows` matched rows of equal status; -1 when a row did
 // not stay matched.
 double postMatchedRows(kv::Engine engine, int rows, kv::test::TestBackend& ui) {
-  const char* oldTmp = std::getenv("TMPDIR");
-  const std::string keptTmp = oldTmp ? oldTmp : "";
-  setenv("TMPDIR", "/dev/shm", 1);
-  const kvtest::TempLedger ledger(engine, true);
-  if (oldTmp) setenv("TMPDIR", keptTmp.c_str(), 1);
-  else unsetenv("TMPDIR");
-  kv::SetAppPath(ledger.folder().path());
-  ledger.writeHvsqlIni();
-  LedgerConnection::reset();
-  QueryRunner::reset();
-  LedgerConnection::SetCurrentEntityNo(1);
-  LedgerConnection::SetCurrentYear(2024);
-  LedgerConnection::EnsureConnection();
-  Register::reset();
-  RegisterOptions::reset();
-  Session::SetCurrentEntity("Demo");
-  FiscalMonths::SetCalendarMonthTables();
-  TransactionCodes::OFXTrnTypeList();
-  const auto journal = static_cast<std::int32_t>(ledger.demo().checking);
-  Session::JournalAccountNo() = journal;
+  kvbench::PostingRegister reg(engine);
+  const kvtest::TempLedger& ledger = reg.ledger();
+  const std::int32_t journal = reg.journal;
+  kv::SpreadGrid& grid = reg.grid;
+  kv::SpreadGrid& ledgerGrid = reg.ledgerGrid;
   const std::string groceries = std::to_string(ledger.demo().groceries);
-
-  kv::Form form("frmKVTrn");
-  kv::SpreadGrid grid(form, "grdKVTrn"), ledgerGrid(form, "grdHVTrn");
-  kv::StatusBar status(form, "sbrStatusBar");
-  for (kv::SpreadGrid* g : {&grid, &ledgerGrid}) {
-    g->MaxCols = Register::kMaxCols;
-    Register::LayoutRegisterColumns(*g, 1, Register::kMaxCols);
-  }
-  Register::BindRegisterControls({.grdKVTrn = &grid, .grdHVTrn = &ledgerGrid, .sbrStatusBar = &status});
-  Register::InitRegisterIndexes(journal, 3);
-  Register::SetBankAccountNumber("0012345678");
-  Register::SetBankId("OFX");
-  RegisterOptions::SetRenameFile(false);
-  RegisterOptions::SetPostMonth(0);
-  Register::SetTransactionFileName(ledger.folder().file("stmt.ofx"));
+  Session::JournalAccountNo() = journal;
 
   // The rows' transactions, stored by the host, then read as the load reads them.
   const std::shared_ptr<kv::Connection> other = ledger.connect();
@@ -120,14 +93,6 @@ double postMatchedRows(kv::Engine engine, int rows, kv::test::TestBackend& ui) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   int matched = 0;
   for (int r = 1; r <= rows; ++r) matched += Register::IsRowMatched(r) ? 1 : 0;
-  Register::BindRegisterControls({});
-  Register::reset();
-  RegisterOptions::reset();
-  FiscalMonths::reset();
-  Session::reset();
-  LedgerConnection::reset();
-  QueryRunner::reset();
-  kv::resetFolders();
   return matched == rows && ui.allAnswered() ? seconds : -1;
 }
 

@@ -39,6 +39,8 @@
 #include "register/TransactionCodes.h"
 #include "support/TempFolder.h"
 #include "support/TestLedger.h"
+
+#include "PostingRegister.h"
 #include "testui/TestBackend.h"
 
 namespace {
@@ -48,42 +50,11 @@ constexpr int kWaiting = 100;
 // The seconds PostTransactions takes over `rows` split rows, after another user stored `waiting`
 // transactions into the journal; -1 when a row was not posted.
 double postSplitRows(int rows, int waiting) {
-  // On a RAM disk: what is measured is the work of the run, not the disk's syncs.
-  const char* oldTmp = std::getenv("TMPDIR");
-  const std::string keptTmp = oldTmp ? oldTmp : "";
-  setenv("TMPDIR", "/dev/shm", 1);
-  const kvtest::TempLedger ledger(kv::Engine::SQLite, true);
-  if (oldTmp) setenv("TMPDIR", keptTmp.c_str(), 1);
-  else unsetenv("TMPDIR");
-  kv::SetAppPath(ledger.folder().path());
-  ledger.writeHvsqlIni();
-  LedgerConnection::reset();
-  QueryRunner::reset();
-  LedgerConnection::SetCurrentEntityNo(1);
-  LedgerConnection::SetCurrentYear(2024);
-  LedgerConnection::EnsureConnection();
-  Register::reset();
-  RegisterOptions::reset();
-  Session::SetCurrentEntity("Demo");
-  FiscalMonths::SetCalendarMonthTables();
-  TransactionCodes::OFXTrnTypeList();
-  const auto journal = static_cast<std::int32_t>(ledger.demo().checking);
+  kvbench::PostingRegister reg(kv::Engine::SQLite);
+  const kvtest::TempLedger& ledger = reg.ledger();
+  const std::int32_t journal = reg.journal;
+  kv::SpreadGrid& grid = reg.grid;
   const std::string groceries = std::to_string(ledger.demo().groceries);
-
-  kv::Form form("frmKVTrn");
-  kv::SpreadGrid grid(form, "grdKVTrn"), ledgerGrid(form, "grdHVTrn");
-  kv::StatusBar status(form, "sbrStatusBar");
-  for (kv::SpreadGrid* g : {&grid, &ledgerGrid}) {
-    g->MaxCols = Register::kMaxCols;
-    Register::LayoutRegisterColumns(*g, 1, Register::kMaxCols);
-  }
-  Register::BindRegisterControls({.grdKVTrn = &grid, .grdHVTrn = &ledgerGrid, .sbrStatusBar = &status});
-  Register::InitRegisterIndexes(journal, 3);
-  Register::SetBankAccountNumber("0012345678");
-  Register::SetBankId("OFX");
-  RegisterOptions::SetRenameFile(false);
-  RegisterOptions::SetPostMonth(0);
-  Register::SetTransactionFileName(ledger.folder().file("stmt.ofx"));
 
   // Line l of the statement: a charge of the grocery on March 1 + l % 28, split into two rows.
   grid.MaxRows = rows;
@@ -137,14 +108,6 @@ double postSplitRows(int rows, int waiting) {
           .rows.at(0)
           .at(0)
           .toInteger();
-  Register::BindRegisterControls({});
-  Register::reset();
-  RegisterOptions::reset();
-  FiscalMonths::reset();
-  Session::reset();
-  LedgerConnection::reset();
-  QueryRunner::reset();
-  kv::resetFolders();
   return report.notPosted == 0 && posted == rows ? seconds : -1;
 }
 
