@@ -37,7 +37,7 @@ void CopyFileChecked(const std::string& source, const std::string& target, bool,
   try {
     // The copy replaces the target in one step: one that fails part way (a full disk) keeps the
     // earlier copy whole.
-    kv::ReplaceFile(target, kv::ReadWholeFile(source), kv::FileModeOr(source, 0600));
+    kv::CopyFileOver(source, target);
   } catch (const kv::RuntimeError& e) {
     errorNumber = static_cast<std::int16_t>(e.number());
   }

@@ -16,8 +16,9 @@ std::string GetHelpFilePath();
 std::string GetExePath();
 // Last change of the file in the short date form; "" when it cannot be read.
 std::string FileDateText(const std::string& path);
-// Copies source over target with the source's mode, in one step: a failed copy leaves the target
-// as it was. errorNumber 0 on success, else the run-time error number.
+// Copies source over target with the source's mode, in one step (kv::CopyFileOver): a failed copy
+// leaves the target as it was, and a source behind a link this program would not save through is
+// not read (70). errorNumber 0 on success, else the run-time error number.
 void CopyFileChecked(const std::string& source, const std::string& target, bool unused, std::int16_t& errorNumber);
 // "major.minor.revision" of the program.
 std::string AppVersionText();

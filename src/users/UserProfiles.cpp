@@ -321,8 +321,9 @@ void RemoveUserProfiles() {
           // The profiles behind a link are another program folder's too: they stay where they are,
           // this folder's backup is a copy of its own (a link renamed there would take the next
           // backup into their file), and the link goes; so does one whose profiles that folder's
-          // program removed while this one waited.
-          if (kv::FileExists(path)) kv::ReplaceFile(backup, kv::ReadWholeFile(path), kv::FileModeOr(path, 0600));
+          // program removed while this one waited. A link this program would not save through is no
+          // way to a file to copy: the box tells it, and the link stays.
+          if (kv::FileExists(path)) kv::CopyFileOver(path, backup);
           kv::DeleteFile(path);
         } else if (kv::FileExists(path)) {
           kv::RenameFileOver(path, backup);

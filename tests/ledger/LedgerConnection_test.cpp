@@ -1,6 +1,7 @@
 #include "ledger/LedgerConnection.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "BoxHook.h"
 #include "DataFixture.h"
@@ -32,17 +33,37 @@ TEST_P(Connecting, TheFirstTableAccessOpensTheConnectionAndTracesItWithoutThePas
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+// An existing trace file is made readable by its owner only, and the trace goes on after what it
+// held. One of more than one name is another file's too (here a group's options file, 0660): its
+// mode stays, where it was closed to the group at its other name.
 TEST_P(Connecting, AnExistingTraceFileIsMadeReadableByItsOwnerOnly) {
-  const std::string file = ledger->folder().file("trace.log");
-  kv::WriteWholeFile(file, "earlier run\r\n", 0644);
+  struct Case {
+    const char* name;
+    const char* secondName;  // the file's other name, or none
+    mode_t mode, after;
+  };
+  const Case cases[] = {{"one.log", nullptr, 0644, 0600}, {"two.log", "Demo.gdo", 0660, 0660}};
   setting("SQLLogON", "1");
-  setting("SQLLogFile", file);
-  QueryRunner::RecordsetVar rs;
-  QueryRunner::OpenTableRead("Accounts", rs);
-  struct stat st {};
-  ASSERT_EQ(stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(trace().rfind("earlier run\r\n", 0), 0u) << "the trace goes on after what it held";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = ledger->folder().file(c.name);
+    kv::WriteWholeFile(file, "earlier run\r\n", c.mode);
+    ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+    if (c.secondName) {
+      ASSERT_EQ(link(file.c_str(), ledger->folder().file(c.secondName).c_str()), 0);
+    }
+    LedgerConnection::reset();  // the next connection reads the trace's name
+    QueryRunner::reset();
+    setting("SQLLogFile", file);
+    QueryRunner::RecordsetVar rs;
+    QueryRunner::OpenTableRead("Accounts", rs);
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.after);
+    const std::string written = kv::ReadWholeFile(file);
+    EXPECT_EQ(written.rfind("earlier run\r\n", 0), 0u) << "the trace goes on after what it held";
+    EXPECT_NE(written.find("OpenTableRead: Accounts"), std::string::npos);
+  }
 }
 
 TEST_P(Connecting, TheLockWaitIsASettingInMilliseconds) {

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 
 #include "UsersFixture.h"
+#include "base/FileErrorTexts.h"
 #include "platform/runtime/FolderLock.h"
 #include "support/FileLocks.h"
 #include "support/MemoryCap.h"
+#include "support/UnixUsers.h"
 #include "users/PasswordHash.h"
 #include "users/PermissionList.h"
 
@@ -272,6 +274,44 @@ TEST_F(UsersTest, RemovingLinkedProfilesKeepsACopyAndLeavesTheLinkedFile) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(UserProfileFilePath())));
   EXPECT_EQ(dir.read("other/hvu2.bak"), shared);
   EXPECT_EQ(dir.read("hvu2.bak"), backup);
+}
+
+// In a shared program folder (2775, the first user's), he puts a link at hvu2.dat to a file in the
+// second user's closed home. Removing or updating the profiles as her copies nothing into the
+// backup, where her file was copied into hvu2.bak in the shared folder for him to read: the removal
+// tells the refusal and leaves the link, and the update asks whether to go on without a backup.
+TEST_F(UsersTest, NoBackupIsCopiedThroughALinkTheProgramWouldNotSaveThrough) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::UnixUser& her = kvtest::kSecondUser;
+  ASSERT_EQ(chown(dir.path().c_str(), kvtest::kFirstUser.uid, kvtest::kSharedGroup), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 02775), 0);
+  std::filesystem::create_directory(dir.file("home"));
+  dir.write("home/private.dat", "private");
+  ASSERT_EQ(chown(dir.file("home").c_str(), her.uid, her.primary), 0);
+  ASSERT_EQ(chmod(dir.file("home").c_str(), 0700), 0);
+  ASSERT_EQ(chown(dir.file("home/private.dat").c_str(), her.uid, her.primary), 0);
+  ASSERT_EQ(chmod(dir.file("home/private.dat").c_str(), 0640), 0);
+  const std::string path = UserProfileFilePath(), backup = UserProfileBackupPath();
+  ASSERT_EQ(kvtest::AsUser(kvtest::kFirstUser, [&] {
+              return std::string(symlink(dir.file("home/private.dat").c_str(), path.c_str()) == 0 ? "linked" : "not");
+            }),
+            "linked");
+  const std::string said = kvtest::AsUser(her, [&] {
+    ui.expectMsgBox("Error: 70 Permission denied: the file is a link another user made, which this program does not "
+                        "write through. Ask your administrator to make the link, or to put a file in its place.\r\n"
+                        "Deleting User Profile file:\r\n" + path,
+                    kv::mb::Ignore);
+    RemoveUserProfiles();
+    ui.expectMsgBox(FileErrorTexts::FileErrorAdvice(70) + "\r\nError while copying User Profile file:\r\n" + path +
+                        "\r\nto\r\n" + backup + "\r\n\r\nContinue with Update without a backup?.",
+                    kv::mb::No);
+    const bool updated = PermissionList::UpdateUserProfiles();
+    return std::string(updated ? "updated" : "not updated") + (ui.allAnswered() ? "" : ", boxes left");
+  });
+  EXPECT_EQ(said, "not updated");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(backup)));
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(dir.read("home/private.dat"), "private");
 }
 
 // Another program removes the profiles (hvu2.dat becomes hvu2.bak) while this one waits for the

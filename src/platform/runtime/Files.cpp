@@ -275,13 +275,18 @@ struct LinkMaker {
   std::vector<gid_t> groups;
 };
 
-LinkMaker makerOf(const struct stat& link, const std::string& at) {
-  LinkMaker maker{link.st_uid, {}};
+// A user who is nobody in particular: the one member of a group, or the one user of the system, that
+// any of them may be.
+constexpr uid_t kAnyUser = static_cast<uid_t>(-1);
+
+// The user of the account `uid`, with the groups of that account.
+LinkMaker accountOf(uid_t uid) {
+  LinkMaker maker{uid, {}};
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
   struct passwd account {};
   struct passwd* found = nullptr;
-  if (::getpwuid_r(maker.uid, &account, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+  if (::getpwuid_r(uid, &account, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
     for (int room = 32, tries = 0; tries < 4; ++tries) {
       std::vector<gid_t> groups(static_cast<std::size_t>(room));
       int count = room;
@@ -293,6 +298,11 @@ LinkMaker makerOf(const struct stat& link, const std::string& at) {
       room = std::max(count, room * 2);  // told how many it needs
     }
   }
+  return maker;
+}
+
+LinkMaker makerOf(const struct stat& link, const std::string& at) {
+  LinkMaker maker = accountOf(link.st_uid);
   struct stat folder {};
   if (::stat(FolderOf(at).c_str(), &folder) == 0 && folder.st_uid != maker.uid && (folder.st_mode & S_IWGRP) &&
       !(folder.st_mode & S_IWOTH))
@@ -340,34 +350,129 @@ gid_t groupOfSave(const struct stat* replaced, const std::string& folder) {
   return static_cast<gid_t>(-1);
 }
 
+constexpr const char* kLinkAtNameText =
+    "Permission denied: the file is a link another user made, which this program does not write through. Ask "
+    "your administrator to make the link, or to put a file in its place.";
+constexpr const char* kLinkOnPathText =
+    "Permission denied: a folder on the file's path is a link another user made, which this program does not "
+    "write through. Ask your administrator to make the link, or to put a folder in its place.";
+constexpr const char* kSecondNameText =
+    "Permission denied: the file has more than one name (a hard link), and another user may have given it this "
+    "one, so this program does not write into it. Ask your administrator to put a file of its own in its place.";
+
+// Whether a file of more than one name may be written into at its name in `folder`, as a link at
+// that name would be followed: the name is one any user who may write the folder could have given
+// it, so each of them must be able to write into the file anyway. The folder's owner is judged by
+// that account's groups; a member of its group and anyone else, each as nobody in particular of
+// that class. Another name's folder, which might let one of them replace the file there, is not
+// known, so it counts for nothing.
+bool namesFollowed(const struct stat& file, const std::string& folder) {
+  struct stat dir {};
+  if (::stat(folder.c_str(), &dir) != 0) return false;
+  std::vector<LinkMaker> namers;
+  if (dir.st_uid != ::geteuid() && dir.st_uid != 0) namers.push_back(accountOf(dir.st_uid));
+  if (dir.st_mode & S_IWGRP) namers.push_back({kAnyUser, {dir.st_gid}});
+  if (dir.st_mode & S_IWOTH) namers.push_back({kAnyUser, {}});
+  return std::all_of(namers.begin(), namers.end(),
+                     [&](const LinkMaker& namer) { return (makersBits(namer, file) & 2) != 0; });
+}
+
+// The text of a link's target.
+std::string linkText(const std::string& link, const struct stat& st, const std::string& path, std::string_view action) {
+  std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+  const ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
+  if (n < 0) throw FileError(errno, path, action);
+  if (static_cast<std::size_t>(n) >= target.size()) throw FileError(ENAMETOOLONG, path, action);
+  target.resize(static_cast<std::size_t>(n));
+  return target;
+}
+
+// As many links as the system itself follows before it gives up on a loop.
+constexpr int kMostLinks = 40;
+
+// A link on the way to a file that a user other than this one and root made: `folder` where it
+// stands in place of a folder of the path, not at the file's name.
+struct MadeLink {
+  LinkMaker maker;
+  bool folder;
+};
+
+// The links on the way to the file at `path` that users other than this one and root made, as the
+// system meets them: step by step from the root (or the working folder), each link at a step
+// followed where it leads (a relative one from its own folder) and ".." taken from the folder a step
+// came to, the name's links too. `file` becomes the file the way comes to, its folders' links
+// followed. A way that ends before the file's folder (a folder missing, not a folder, or one this
+// user may not enter) writes nothing: the write meets that error itself, and no link is told.
+std::vector<MadeLink> linksOnTheWay(const std::string& path, std::string_view action, std::string& file) {
+  std::vector<MadeLink> made;
+  std::vector<std::string> steps;  // what is left of the way, its next step last
+  const auto addSteps = [&steps](std::string_view way) {
+    std::vector<std::string> added;
+    for (std::size_t from = 0; from <= way.size();) {
+      const std::size_t slash = std::min(way.find('/', from), way.size());
+      if (slash > from) added.emplace_back(way.substr(from, slash - from));
+      from = slash + 1;
+    }
+    steps.insert(steps.end(), added.rbegin(), added.rend());
+  };
+  // The folder reached, "" for the root.
+  std::string at;
+  if (path.empty() || path.front() != '/') {
+    char* cwd = ::getcwd(nullptr, 0);
+    at = cwd != nullptr && std::string_view(cwd) != "/" ? cwd : "";
+    if (cwd == nullptr) at = ".";
+    std::free(cwd);
+  }
+  addSteps(path);
+  int links = 0;
+  while (!steps.empty()) {
+    const std::string step = std::move(steps.back());
+    steps.pop_back();
+    if (step == ".") continue;
+    if (step == "..") {
+      at.erase(std::min(at.find_last_of('/'), at.size()));
+      continue;
+    }
+    const std::string next = at + "/" + step;
+    struct stat st {};
+    const bool found = ::lstat(next.c_str(), &st) == 0;
+    if (!found || !S_ISLNK(st.st_mode)) {
+      at = next;
+      if (found && S_ISDIR(st.st_mode)) continue;
+      if (!steps.empty()) made.clear();  // the way ends here
+      break;
+    }
+    if (++links > kMostLinks) throw FileError(ELOOP, path, action);
+    const std::string target = linkText(next, st, path, action);
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) made.push_back({makerOf(st, next), !steps.empty()});
+    if (!target.empty() && target.front() == '/') at.clear();
+    addSteps(target);
+  }
+  // Steps past where the way ended name nothing the system would reach.
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) at += "/" + *step;
+  file = at.empty() ? "/" : at;
+  return made;
+}
+
 }  // namespace
 
 std::string FileBehindLinks(const std::string& path, std::string_view action) {
+  // A link is no way into a file its maker could not write, wherever on the path it stands: a
+  // folder's owner may replace the files of the folder, not write into another member's home
+  // through a link planted at a file's name or in place of a subfolder, nor through a link of that
+  // member's own that the planted one leads to.
+  std::string file;
+  for (const MadeLink& link : linksOnTheWay(path, action, file))
+    if (!makerCouldWrite(link.maker, file))
+      throw RuntimeError(err::PermissionDenied, link.folder ? kLinkOnPathText : kLinkAtNameText,
+                         std::string(action) + " " + path);
+  // The name's links followed as written, relative ones from the link's folder: the file keeps the
+  // name the user knows it by, through the folders as named.
   std::string at = path;
-  // The users other than this one and root who made a link on the way. A link is no way into a
-  // file its maker could not write: a folder's owner may replace the files of the folder, not write
-  // into another member's home through a link planted there, nor through a link of that member's
-  // own that the planted one leads to.
-  std::vector<LinkMaker> makers;
-  // As many links as the system itself follows before it gives up on a loop.
-  for (int hops = 0; hops < 40; ++hops) {
+  for (int hops = 0; hops < kMostLinks; ++hops) {
     struct stat st {};
-    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      for (const LinkMaker& maker : makers)
-        if (!makerCouldWrite(maker, at))
-          throw RuntimeError(err::PermissionDenied,
-                             "Permission denied: the file is a link another user made, which this program does not "
-                             "write through. Ask your administrator to make the link, or to put a file in its place.",
-                             std::string(action) + " " + path);
-      return at;
-    }
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
-    if (n < 0) throw FileError(errno, path, action);
-    if (static_cast<std::size_t>(n) >= target.size()) throw FileError(ENAMETOOLONG, path, action);
-    target.resize(static_cast<std::size_t>(n));
-    if (st.st_uid != ::geteuid() && st.st_uid != 0) makers.push_back(makerOf(st, at));
-    at = linkTargetPath(at, target);
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    at = linkTargetPath(at, linkText(at, st, path, action));
   }
   throw FileError(ELOOP, path, action);
 }
@@ -400,6 +505,17 @@ bool readOnlyToldBefore(const RuntimeError& error) {
 }
 
 }  // namespace
+
+bool IsLinkRefusal(const RuntimeError& error) {
+  const std::string& text = error.description();
+  return error.number() == err::PermissionDenied &&
+         (text == kLinkAtNameText || text == kLinkOnPathText || text == kSecondNameText);
+}
+
+void CopyFileOver(const std::string& from, const std::string& to) {
+  const std::string file = FileBehindLinks(from, "copying");
+  ReplaceFile(to, ReadWholeFile(file), FileModeOr(file, 0600));
+}
 
 bool IsReadOnlyRefusal(const RuntimeError& error) {
   return error.number() == err::PathFileAccessError && error.description() == ReadOnlyFileText &&
@@ -484,12 +600,26 @@ void ReplaceFile(const std::string& linkedPath, std::string_view bytes, unsigned
 void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode) {
   // The file behind the links is opened as it was judged: a link put at its name meanwhile is
   // refused, not followed.
-  WriteFile(FileBehindLinks(path, "appending to"), bytes, O_APPEND | O_NOFOLLOW, mode);
+  const std::string file = FileBehindLinks(path, "appending to");
+  const int fd = OpenForWrite(file, O_APPEND | O_NOFOLLOW, mode);
+  try {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw FileError(errno, file, "appending to");
+    if (st.st_nlink > 1 && !namesFollowed(st, FolderOf(file)))
+      throw RuntimeError(err::PermissionDenied, kSecondNameText, "appending to " + path);
+    WriteAll(fd, bytes, file);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) throw FileError(errno, file, "writing");
 }
 
 void MakeOwnerOnly(const std::string& path) {
   try {
     const std::string file = FileBehindLinks(path, "securing");
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return;
     (void)::fchmodat(AT_FDCWD, file.c_str(), S_IRUSR | S_IWUSR, AT_SYMLINK_NOFOLLOW);
   } catch (const RuntimeError&) {
     // The write that follows meets the same refusal and tells it.

@@ -45,14 +45,16 @@ void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mo
 // The file a save of `path` replaces: `path` itself, or where a symbolic link stands there the file
 // it names (through every link on the way, relative ones from the link's folder), so that a file
 // linked into another folder (one options file of two program folders) stays the one file both
-// names write. A link this user or root made is followed wherever it leads; one another user made
-// (the folder's owner too), only to a file that user could have written anyway: another member of a
-// shared install's group linking two folders of that group, a folder's owner linking two files of
-// the folder. One that another user of a shared folder planted there is no way into this user's
-// files elsewhere, and is refused (error 70, context: action and path) rather than replaced. What
-// another user could write is judged by the classes of the files' modes: that user's account's
-// groups, and the group of the folder the link stands in where the link could only have been made
-// there as a member.
+// names write. Every link the way to the file takes is judged, the name's and those standing in
+// place of a folder of the path alike. A link this user or root made is followed wherever it leads;
+// one another user made (the folder's owner too), only to a file that user could have written
+// anyway: another member of a shared install's group linking two folders of that group, a folder's
+// owner linking two files of the folder. One that another user of a shared folder planted there, at
+// a file's name or in place of a subfolder, is no way into this user's files elsewhere, and is
+// refused (error 70, context: action and path) rather than written through. What another user
+// could write is judged by the classes of the files' modes: that user's account's groups, and the
+// group of the folder the link stands in where the link could only have been made there as a
+// member. The path returned follows the name's links only: its folders stay as named.
 std::string FileBehindLinks(const std::string& path, std::string_view action = "replacing");
 // Replaces the file's contents in one step: the bytes go to a new file made beside it (created
 // exclusively under a fresh name, never through a link or over a file already there) with the
@@ -67,6 +69,13 @@ std::string FileBehindLinks(const std::string& path, std::string_view action = "
 // the folder's group, as every user who may write the folder must open it (a folder without the
 // set-group-ID bit would give it the primary group of its maker).
 void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode);
+// True for the refusal of a write through a link (FileBehindLinks), or into a file of several names
+// (AppendToFile), that another user may have made.
+bool IsLinkRefusal(const RuntimeError& error);
+// Replaces `to` (ReplaceFile) with a copy of the file at `from`, in from's mode: a backup. The file
+// is read only where a save of `from` would write it (FileBehindLinks, context "copying"): a copy
+// never carries a file out from behind a link this program does not write through.
+void CopyFileOver(const std::string& from, const std::string& to);
 // The description of the refusal of a file marked read-only.
 inline constexpr const char* ReadOnlyFileText =
     "The file is marked read-only, so it was left as it is. Clear its read-only mark to save it.";
@@ -92,11 +101,16 @@ void SetReplaceFileHook(std::function<void(const std::string& path)> hook);
 // new one is no more open than the user's umask allows.
 unsigned FileModeOr(const std::string& path, unsigned fallback);
 // Appends to the file, creating it when missing. A link at `path` is written through as a save's
-// is (FileBehindLinks).
+// is (FileBehindLinks). A file of more than one name (a hard link) is written into only as a link
+// at its name would be: any user who may write the folder it stands in could have given it that
+// name, so each of them (its owner, a member of its group, anyone, as the folder's mode lets them)
+// must be able to write the file anyway; else error 70 (IsLinkRefusal), and nothing is written.
 void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode = 0644);
 // Makes the file behind the links at `path` (FileBehindLinks) readable and writable by its owner
-// only: a log of requests or statements. Nothing where the file is missing, the link is refused or
-// the mode is not this user's to set: the write that follows tells what stands in its way.
+// only: a log of requests or statements. Nothing where the file is missing, is not a plain file or
+// has more than one name (closed here, it would be closed at its other names too), where the link
+// is refused or the mode is not this user's to set: the write that follows tells what stands in
+// its way.
 void MakeOwnerOnly(const std::string& path);
 // Name ... As ...: 58 when the new name exists, 53 when the old one is missing. A move to
 // another file system copies and deletes.

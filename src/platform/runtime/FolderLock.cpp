@@ -195,17 +195,24 @@ bool waitALittle(std::chrono::steady_clock::time_point until) {
 
 std::string FolderLockFile(const std::string& file) {
   // A settings file linked into another folder is saved there, so locked there.
-  std::string saved = file;
+  std::string saved;
   try {
     saved = FileBehindLinks(file, "locking");
-  } catch (const RuntimeError&) {
-    // Its save refuses the link; the lock of the folder the name stands in guards that.
+  } catch (const RuntimeError& e) {
+    // Its save refuses the link, and nothing is made behind it. Another error of the way (a loop of
+    // links) leaves the folder the name stands in, whose lock guards the save that meets it.
+    if (IsLinkRefusal(e)) return {};
+    saved = file;
   }
   const std::string folder = FolderOf(saved);
   return (folder == "/" ? std::string() : folder) + "/" + kLockFileName;
 }
 
 FolderLock::FolderLock(const std::string& file, int waitMs) : lockFile_(FolderLockFile(file)) {
+  if (lockFile_.empty()) {
+    linkRefused_ = true;
+    return;
+  }
   // Nothing else is opened at the name: a link, a folder or a pipe planted there is refused.
   struct stat st {};
   if (::lstat(lockFile_.c_str(), &st) == 0 && plantedThing(st) != 0) {
@@ -280,6 +287,8 @@ void FolderLock::Release() {
 
 bool FolderLock::FolderMissing() const { return error_ == ENOENT || error_ == ENOTDIR; }
 
+bool FolderLock::NothingToGuard() const { return FolderMissing() || linkRefused_; }
+
 RuntimeError FolderLock::Refusal() const {
   const std::string context = kLockingContext + lockFile_;
   if (busy_) return RuntimeError(err::PermissionDenied, SettingsBusyText, context);
@@ -310,7 +319,7 @@ StepOutcome RunLockedStep(const std::string& file, const std::function<void()>& 
       "",
       [&] {
         const FolderLock lock(file, SettingsLockWaitMs);
-        if (!lock.Held() && !lock.FolderMissing()) throw lock.Refusal();
+        if (!lock.Held() && !lock.NothingToGuard()) throw lock.Refusal();
         step();
       },
       ask);

@@ -18,7 +18,9 @@
 // locks, a folder this user cannot write, something else at the lock file's name: a folder, a
 // FIFO, a symbolic link), nothing is held and the lock says why: the
 // caller refuses its save with that reason rather than saving unguarded. A settings file that is a
-// link into another folder is saved there (FileBehindLinks), so the lock is that folder's.
+// link into another folder is saved there (FileBehindLinks), so the lock is that folder's. Where a
+// link at the file's name or on its path is one the save refuses, no lock file is made behind it:
+// nothing is held, and the save fails with that refusal.
 //
 // Holds in one thread nest: asked for while the same thread already holds its folder's lock (a
 // merged save whose single writes lock too), a hold is part of the one held and ends with the last
@@ -42,7 +44,8 @@ inline constexpr int SettingsLockWaitMs = 5000;
 inline constexpr const char* SettingsBusyText =
     "Another program is saving the settings, so the change was not saved. It can be made again in a moment.";
 
-// The lock file of the folder that holds `file`.
+// The lock file of the folder that holds `file`, behind the links at its name and on its path; empty
+// where one of those links is one a save of the file refuses (FileBehindLinks).
 std::string FolderLockFile(const std::string& file);
 
 class FolderLock {
@@ -58,6 +61,9 @@ class FolderLock {
   // True when the folder does not exist: it holds no settings file to guard, and a save there
   // fails with its own error.
   bool FolderMissing() const;
+  // True when there is nothing to guard: the folder is missing, or the file's way takes a link a
+  // save refuses. A save there fails with its own error.
+  bool NothingToGuard() const;
   // True when another held the lock all through the wait: this one holds nothing.
   bool Busy() const { return busy_; }
   // Why nothing is held: error 70 with SettingsBusyText for a lock held by another, else the
@@ -72,6 +78,7 @@ class FolderLock {
   bool held_ = false;
   bool busy_ = false;
   int error_ = 0;  // errno of a failure; below 0: what stands at the name in place of a plain file
+  bool linkRefused_ = false;  // the file's way takes a link its save refuses
   dev_t device_ = 0;
   ino_t inode_ = 0;
 };
@@ -85,8 +92,8 @@ bool IsLockBusy(const RuntimeError& error);
 // Runs `step` holding the lock of the folder of `file` under the caller's error box, never with
 // the box shown while the lock is held: a lock refused (held by another all through the wait, or
 // not to be taken) is the step's error, and so is what the step raises; the lock is let go before
-// `ask` is asked, and Retry takes it again and runs the step afresh. In a folder that does not
-// exist the step runs without a lock, to fail with its own error.
+// `ask` is asked, and Retry takes it again and runs the step afresh. Where there is nothing to guard
+// (NothingToGuard) the step runs without a lock, to fail with its own error.
 StepOutcome RunLockedStep(const std::string& file, const std::function<void()>& step, const StepAsk& ask);
 
 // Called with true when a hold starts waiting for another's and with false when that wait ends:

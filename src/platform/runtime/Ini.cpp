@@ -200,7 +200,7 @@ long changeFile(std::string_view file, const std::function<bool(IniFile&)>& chan
   if (folder == WindowsFolder() && !EnsureFolder(folder))
     return refused(FileError(errno, path, "writing"));
   const FolderLock lock(path, SettingsLockWaitMs);
-  if (!lock.Held() && !lock.FolderMissing()) return refused(lock.Refusal());
+  if (!lock.Held() && !lock.NothingToGuard()) return refused(lock.Refusal());
   // The file as it is now, under the lock: another program's save since the first read is kept.
   // The same bytes make the same lines, which hold the change already.
   std::string now;

@@ -10,9 +10,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/Ini.h"
@@ -30,6 +32,57 @@ class FilesTest : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string at(const std::string& name) const { return dir_ + "/" + name; }
+  // A shared program folder of an ordinary member, "shared" (2775, owner the first user, group the
+  // install's), beside the second user's home, "home" (0755, hers); the test's folder is open to
+  // both, and files are made under the usual file-creation mask (022).
+  void makeSharedFolderAndHome() {
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    for (const char* folder : {"shared", "home"}) std::filesystem::create_directory(at(folder));
+    ASSERT_EQ(chown(at("shared").c_str(), kvtest::kFirstUser.uid, kvtest::kSharedGroup), 0);
+    ASSERT_EQ(chmod(at("shared").c_str(), 02775), 0);
+    ASSERT_EQ(chown(at("home").c_str(), kvtest::kSecondUser.uid, kvtest::kSecondUser.primary), 0);
+    ASSERT_EQ(chmod(at("home").c_str(), 0755), 0);
+  }
+  // A file of the user's, "hers" in it, with the mode given.
+  void writeOwnedBy(const kvtest::UnixUser& user, const std::string& name, mode_t mode = 0644) {
+    WriteWholeFile(at(name), "hers");
+    ASSERT_EQ(chown(at(name).c_str(), user.uid, user.primary), 0);
+    ASSERT_EQ(chmod(at(name).c_str(), mode), 0);
+  }
+  // A step that makes symbolic links at the names given (in the test's folder) to their targets as
+  // written; it says "linked", or which it could not make.
+  std::function<std::string()> links(std::vector<std::pair<const char*, std::string>> named) const {
+    return [this, named = std::move(named)] {
+      std::string made;
+      for (const auto& [name, target] : named)
+        made += symlink(target.c_str(), at(name).c_str()) == 0 ? "" : std::string(" not ") + name;
+      return made.empty() ? std::string("linked") : made;
+    };
+  }
+
+  // How a file is written: an options setting, a file replaced whole (profiles, a download, an
+  // unposted file), a log appended after its narrowing to its owner (the request log, the SQL
+  // trace), or a backup copied from it to `copy`.
+  enum class Writer { Setting, Replace, Append, Copy };
+  // What the write said: "written", or the error's number and description.
+  static std::string Written(Writer writer, const std::string& path, const std::string& copy = {}) {
+    try {
+      switch (writer) {
+        case Writer::Setting:
+          if (WritePrivateProfileString("12-345678", "Owner", "1", path) == 0) RaiseProfileWriteError();
+          break;
+        case Writer::Replace: ReplaceFile(path, "written", 0644); break;
+        case Writer::Append:
+          MakeOwnerOnly(path);
+          AppendToFile(path, " and the log", 0600);
+          break;
+        case Writer::Copy: CopyFileOver(path, copy); break;
+      }
+      return "written";
+    } catch (const RuntimeError& e) {
+      return std::to_string(e.number()) + " " + e.description();
+    }
+  }
 
   static long ErrorOf(const std::function<void()>& f) {
     try {
@@ -179,39 +232,21 @@ TEST_F(FilesTest, ReplaceFileSavesThroughALinkThisUserMade) {
 // owner's link to it.
 TEST_F(FilesTest, ALinkIsFollowedOnlyToAFileItsMakerCouldWrite) {
   KV_SKIP_WITHOUT_OTHER_USERS();
-  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
-  const std::string shared = at("shared"), home = at("home");
-  for (const std::string& folder : {shared, home}) std::filesystem::create_directory(folder);
-  ASSERT_EQ(chown(shared.c_str(), kvtest::kFirstUser.uid, kvtest::kSharedGroup), 0);
-  ASSERT_EQ(chmod(shared.c_str(), 02775), 0);
-  ASSERT_EQ(chown(home.c_str(), kvtest::kSecondUser.uid, kvtest::kSecondUser.primary), 0);
-  ASSERT_EQ(chmod(home.c_str(), 0755), 0);
+  makeSharedFolderAndHome();
+  const std::string shared = at("shared");
   const std::vector<std::string> herFiles = {"home/notes.txt", "home/private.dat", "home/statement.ofx",
                                              "home/requests.txt", "home/mine.gdo", "shared/Real.gdo"};
-  for (const std::string& file : herFiles) {
-    WriteWholeFile(at(file), "hers");
-    ASSERT_EQ(chown(at(file).c_str(), kvtest::kSecondUser.uid, kvtest::kSecondUser.primary), 0);
-  }
+  for (const std::string& file : herFiles) writeOwnedBy(kvtest::kSecondUser, file);
   const kvtest::CreationMask umask022(022);
-  const auto links = [&](const std::vector<std::pair<const char*, std::string>>& named) {
-    return [&, named] {
-      std::string made;
-      for (const auto& [name, target] : named)
-        made += symlink(target.c_str(), (shared + "/" + name).c_str()) == 0 ? "" : std::string(" not ") + name;
-      return made.empty() ? std::string("linked") : made;
-    };
-  };
-  ASSERT_EQ(kvtest::AsUser(kvtest::kSecondUser, links({{"Mine.gdo", at("home/mine.gdo")}})), "linked");
-  ASSERT_EQ(kvtest::AsUser(kvtest::kFirstUser, links({{"Demo.gdo", at("home/notes.txt")},
-                                                      {"hvu2.dat", at("home/private.dat")},
-                                                      {"OFX_5678_20240101_20240131.ofx", at("home/statement.ofx")},
-                                                      {"ofxreg.log", at("home/requests.txt")},
-                                                      {"Chain.gdo", shared + "/Mine.gdo"},
-                                                      {"Same.gdo", "Real.gdo"}})),
+  ASSERT_EQ(kvtest::AsUser(kvtest::kSecondUser, links({{"shared/Mine.gdo", at("home/mine.gdo")}})), "linked");
+  ASSERT_EQ(kvtest::AsUser(kvtest::kFirstUser,
+                           links({{"shared/Demo.gdo", at("home/notes.txt")},
+                                  {"shared/hvu2.dat", at("home/private.dat")},
+                                  {"shared/OFX_5678_20240101_20240131.ofx", at("home/statement.ofx")},
+                                  {"shared/ofxreg.log", at("home/requests.txt")},
+                                  {"shared/Chain.gdo", shared + "/Mine.gdo"},
+                                  {"shared/Same.gdo", "Real.gdo"}})),
             "linked");
-  // How each file is written: an options setting, a file replaced whole (profiles, a download), a
-  // line appended (the request log).
-  enum class Writer { Setting, Replace, Append };
   struct Case {
     const char* name;
     Writer writer;
@@ -222,25 +257,8 @@ TEST_F(FilesTest, ALinkIsFollowedOnlyToAFileItsMakerCouldWrite) {
                         {"Same.gdo", Writer::Replace},      {"Mine.gdo", Writer::Replace}};
   const std::string said = kvtest::AsUser(kvtest::kSecondUser, [&] {
     std::string report;
-    for (const Case& c : cases) {
-      const std::string path = shared + "/" + c.name;
-      report += std::string(c.name) + ": ";
-      try {
-        switch (c.writer) {
-          case Writer::Setting:
-            if (WritePrivateProfileString("12-345678", "Owner", "1", path) == 0) RaiseProfileWriteError();
-            break;
-          case Writer::Replace: ReplaceFile(path, "written", 0644); break;
-          case Writer::Append:
-            MakeOwnerOnly(path);
-            AppendToFile(path, " and the log", 0600);
-            break;
-        }
-        report += "written\n";
-      } catch (const RuntimeError& e) {
-        report += std::to_string(e.number()) + " " + e.description() + "\n";
-      }
-    }
+    for (const Case& c : cases)
+      report += std::string(c.name) + ": " + Written(c.writer, shared + "/" + c.name) + "\n";
     return report;
   });
   const std::string refused =
@@ -257,6 +275,170 @@ TEST_F(FilesTest, ALinkIsFollowedOnlyToAFileItsMakerCouldWrite) {
     EXPECT_EQ(st.st_mode & 07777, 0644u) << "a log's narrowing to its owner passes her files by";
   }
   for (const Case& c : cases) EXPECT_TRUE(std::filesystem::is_symlink(shared + "/" + c.name)) << c.name;
+}
+
+// A link standing in place of a folder of the path is judged as a link at the file's name: the
+// shared folder's owner replaces its subfolders (the statements folder where downloads, unposted
+// files and the trace go, the folder of a settings file) with links into the second user's home, and
+// her writes there are refused, where her settings file took the setting, a download replaced her
+// file whole, the trace was appended to her file and her private file was copied into the shared
+// folder. Nothing is made behind them, not even the settings lock. A ".." after such a link leads on
+// from where the link led, as the system takes it. Her own link, root's, the owner's relative links
+// and a chain of two of them into the group's folder, and a link at a name to a file not made yet,
+// are written through as before; a folder missing behind one is told as missing.
+TEST_F(FilesTest, ALinkInPlaceOfAFolderIsJudgedAsALinkAtTheName) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  makeSharedFolderAndHome();
+  const kvtest::UnixUser& her = kvtest::kSecondUser;
+  for (const char* folder : {"home/dir", "home/own", "home/closed", "shared/real"})
+    std::filesystem::create_directory(at(folder));
+  for (const char* folder : {"home/dir", "home/own", "home/closed"})
+    ASSERT_EQ(chown(at(folder).c_str(), her.uid, her.primary), 0);
+  ASSERT_EQ(chmod(at("home/closed").c_str(), 0700), 0);
+  ASSERT_EQ(chown(at("shared/real").c_str(), kvtest::kFirstUser.uid, kvtest::kSharedGroup), 0);
+  ASSERT_EQ(chmod(at("shared/real").c_str(), 02775), 0);
+  const std::vector<std::string> herFiles = {"home/dir/Demo.gdo", "home/dir/hvdata.log", "home/dir/hvu2.dat",
+                                             "home/closed/private.dat"};
+  for (const std::string& file : herFiles) writeOwnedBy(her, file, 0640);
+  const kvtest::CreationMask umask022(022);
+  ASSERT_EQ(kvtest::AsUser(her, links({{"shared/mine", at("home/own")}})), "linked");
+  ASSERT_EQ(kvtest::AsUser(kvtest::kFirstUser, links({{"shared/statements", at("home/dir")},
+                                                      {"shared/settings", "../home/dir"},
+                                                      {"shared/hvu2.dat", at("home/closed/private.dat")},
+                                                      {"shared/viaMine", "mine"},
+                                                      {"shared/group", "real"},
+                                                      {"shared/chain", "group"},
+                                                      {"shared/real/Later.gdo", "Next.gdo"}})),
+            "linked");
+  ASSERT_EQ(links({{"shared/rootlink", at("home/own")}})(), "linked");
+
+  const std::string onPath =
+      "70 Permission denied: a folder on the file's path is a link another user made, which this program does "
+      "not write through. Ask your administrator to make the link, or to put a folder in its place.";
+  const std::string atName =
+      "70 Permission denied: the file is a link another user made, which this program does not write through. Ask "
+      "your administrator to make the link, or to put a file in its place.";
+  struct Case {
+    const char* path;
+    Writer writer;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"shared/statements/Demo.gdo", Writer::Setting, onPath},
+      {"shared/settings/Demo.gdo", Writer::Setting, onPath},
+      {"shared/statements/OFX_5678_20240101_20240131.ofx", Writer::Replace, onPath},
+      {"shared/statements/Demo.unp", Writer::Replace, onPath},
+      {"shared/statements/hvdata.log", Writer::Append, onPath},
+      {"shared/statements/hvu2.dat", Writer::Copy, onPath},
+      {"shared/hvu2.dat", Writer::Copy, atName},
+      {"shared/statements/../dir/Demo.gdo", Writer::Setting, onPath},
+      {"shared/viaMine/Demo.gdo", Writer::Replace, onPath},
+      {"shared/mine/Own.gdo", Writer::Setting, "written"},
+      {"shared/rootlink/Root.gdo", Writer::Replace, "written"},
+      {"shared/group/Group.gdo", Writer::Setting, "written"},
+      {"shared/chain/Later.gdo", Writer::Replace, "written"},
+      {"shared/chain/hvdata.log", Writer::Append, "written"},
+      {"shared/mine/hvu2.dat", Writer::Copy, "written"},
+      {"shared/group/gone/Group.gdo", Writer::Replace, "76 Path not found"},
+  };
+  writeOwnedBy(her, "home/own/hvu2.dat", 0640);
+  const std::string said = kvtest::AsUser(her, [&] {
+    std::string report;
+    for (const Case& c : cases)
+      report += std::string(c.path) + ": " + Written(c.writer, at(c.path), at("shared/hvu2.bak")) + "\n";
+    return report;
+  });
+  std::string expected;
+  for (const Case& c : cases) expected += std::string(c.path) + ": " + c.said + "\n";
+  EXPECT_EQ(said, expected);
+
+  for (const std::string& file : herFiles) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(ReadWholeFile(at(file)), "hers");
+    struct stat st {};
+    ASSERT_EQ(stat(at(file).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+  }
+  std::vector<std::string> behind;
+  for (const auto& entry : std::filesystem::directory_iterator(at("home/dir")))
+    behind.push_back(entry.path().filename());
+  std::sort(behind.begin(), behind.end());
+  EXPECT_EQ(behind, (std::vector<std::string>{"Demo.gdo", "hvdata.log", "hvu2.dat"}))
+      << "nothing made behind the links";
+  // What the links that are followed lead to took the writes: the copy of her own file is the
+  // last written.
+  EXPECT_EQ(ReadWholeFile(at("shared/hvu2.bak")), "hers");
+  EXPECT_NE(ReadWholeFile(at("home/own/Own.gdo")).find("Owner=1"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(at("home/own/Root.gdo")), "written");
+  EXPECT_NE(ReadWholeFile(at("shared/real/Group.gdo")).find("Owner=1"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(at("shared/real/Next.gdo")), "written");
+  EXPECT_EQ(ReadWholeFile(at("shared/real/hvdata.log")), " and the log");
+  EXPECT_TRUE(std::filesystem::is_symlink(at("shared/statements")));
+  EXPECT_TRUE(std::filesystem::is_symlink(at("shared/hvu2.dat")));
+}
+
+// A file of more than one name (a hard link) at a name a log is appended to is written into only as
+// a link at that name would be followed, and its mode is never narrowed, as that would close it at
+// its other names too. In the install's folder (2775, root's), the first user gives the second
+// user's group file (0660) a second name where her SQL trace goes: the trace goes on into it, as
+// into a link he could make there, and the file stays open to the group, where it was made 0600.
+// Her notes (0644), given a name there where a member of its group could not have written them, are
+// refused and left as they were. In her own folder a second name is hers, and written; a file of
+// one name is still narrowed to its owner.
+TEST_F(FilesTest, AFileOfSeveralNamesIsAppendedToOnlyAsALinkThereWouldBeFollowed) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  makeSharedFolderAndHome();
+  ASSERT_EQ(chown(at("shared").c_str(), 0, kvtest::kSharedGroup), 0);
+  ASSERT_EQ(chmod(at("shared").c_str(), 02775), 0);
+  const kvtest::UnixUser& her = kvtest::kSecondUser;
+  writeOwnedBy(her, "shared/Demo.gdo", 0660);
+  ASSERT_EQ(chown(at("shared/Demo.gdo").c_str(), her.uid, kvtest::kSharedGroup), 0);
+  for (const char* file : {"home/notes.txt", "home/mine.txt", "shared/single.log"}) writeOwnedBy(her, file);
+  ASSERT_EQ(kvtest::AsUser(kvtest::kFirstUser, [&] {
+              return std::string(link(at("shared/Demo.gdo").c_str(), at("shared/hvdata.log").c_str()) == 0 ? "linked"
+                                                                                                        : "not linked");
+            }),
+            "linked");
+  // Made by root here, as any member could where the system lets users give names to files they may
+  // not write.
+  ASSERT_EQ(link(at("home/notes.txt").c_str(), at("shared/trace.log").c_str()), 0);
+  ASSERT_EQ(kvtest::AsUser(her, [&] {
+              return std::string(link(at("home/mine.txt").c_str(), at("home/mine.log").c_str()) == 0 ? "linked"
+                                                                                                  : "not linked");
+            }),
+            "linked");
+  struct Case {
+    const char* name;
+    std::string said;
+    const char* file;  // the file that holds what is written, its content and mode after
+    const char* content;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"shared/hvdata.log", "written", "shared/Demo.gdo", "hers and the log", 0660},
+      {"shared/trace.log",
+       "70 Permission denied: the file has more than one name (a hard link), and another user may have given it "
+       "this one, so this program does not write into it. Ask your administrator to put a file of its own in its "
+       "place.",
+       "home/notes.txt", "hers", 0644},
+      {"home/mine.log", "written", "home/mine.txt", "hers and the log", 0644},
+      {"shared/single.log", "written", "shared/single.log", "hers and the log", 0600},
+  };
+  const std::string said = kvtest::AsUser(her, [&] {
+    std::string report;
+    for (const Case& c : cases) report += std::string(c.name) + ": " + Written(Writer::Append, at(c.name)) + "\n";
+    return report;
+  });
+  std::string expected;
+  for (const Case& c : cases) expected += std::string(c.name) + ": " + c.said + "\n";
+  EXPECT_EQ(said, expected);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadWholeFile(at(c.file)), c.content);
+    struct stat st {};
+    ASSERT_EQ(stat(at(c.file).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+  }
 }
 
 // A file marked read-only (no one may write it) is refused and left as it is, where it was
