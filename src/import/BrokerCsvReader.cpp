@@ -59,7 +59,9 @@ std::int16_t knownTypePosition(std::string_view type, double quantity, double am
   const std::string lower = kv::LCase(type);
   if (lower == "transfer") {
     if (quantity == 0) return Withdrawal;
-    if (amount >= 0) return Buy;
+    // Money in is a transfer in, money out one out; shares moved without money go the way their
+    // quantity goes (-50 is a transfer out).
+    if (amount > 0 || (amount == 0 && quantity > 0)) return Buy;
     sign = -1;
     return Sell;
   }
@@ -288,7 +290,7 @@ void readLine(std::string_view line) {
   SetGridCellText(col::Commission, fieldAt(12));
   SetGridCellText(col::Bank, "BAA");
   SetGridCellText(col::Comment, fieldAt(37));
-  StatementRows::SetGridCellMmddyyDate(col::Date2, date2);
+  StatementRows::SetGridCellMmddyyDate(col::Date2, StatementRows::OptionalDateLeftOut(date2) ? std::string() : date2);
 }
 
 }  // namespace

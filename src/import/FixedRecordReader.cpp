@@ -96,6 +96,10 @@ std::string amountText(std::string_view field) { return blank(field) ? std::stri
 // The position of a 104-character record's transaction word; 0 for a word the table does not hold.
 std::int16_t csWordPosition(std::string_view word);
 
+// Whether the file's last record was refused (told, no row added): the comment lines after it are
+// its own, and go with it rather than to the row of a record read before it.
+bool lastRecordRefused = false;
+
 // The last data row takes comments unless it is itself a row made from a "; " comment.
 bool lastRowTakesComments() {
   const int last = Register::RegisterGrid().DataRowCnt();
@@ -106,6 +110,7 @@ void readFixedRecord(std::string_view line) {
   const Record r(line);
   const std::string_view kind = r.field(10, 11);
   if (kind == "xc" || kind == "; ") {
+    if (lastRecordRefused) return;
     const int last = Register::RegisterGrid().DataRowCnt();
     const bool sameAccount = last > 0 && Register::GridGetText(col::Account, last) == r.field(1, 8);
     addComment(sameAccount && lastRowTakesComments(), r.field(1, 8), kind, r.field(13, 18), r.field(20, 80));
@@ -122,12 +127,12 @@ void readFixedRecord(std::string_view line) {
     return;
   }
   // The settlement date stands at 82-87 between blanks (81 and 88; a line ending at 87 needs no
-  // blank after it); without one the record's date serves.
+  // blank after it); without one (blanks, or zeros standing for none) the record's date serves.
   std::string_view settled = date;
   if (r.blankAt(81) && (r.blankAt(88) || r.length() == 87)) {
     const std::string_view second = r.field(82, 87);
     if (StatementRows::RowDateUnread(second, record)) return;
-    if (!blank(second)) settled = second;
+    if (!StatementRows::OptionalDateLeftOut(second)) settled = second;
   }
   const std::string_view amount = r.field(32, 43), quantity = r.field(52, 63);
   if (!numbersReadWhole(r, {{"amount", amount}, {"quantity", quantity}, {"commission", r.field(72, 80)}})) return;
@@ -157,6 +162,7 @@ void readFixedRecord(std::string_view line) {
 void readCs104(std::string_view line) {
   const Record r(line);
   if (r.field(1, 1) == ";") {
+    if (lastRecordRefused) return;
     addComment(lastRowTakesComments(), r.field(1, 8), r.field(10, 11), r.field(13, 18), r.field(2, 62));
     return;
   }
@@ -214,21 +220,38 @@ std::int16_t csWordPosition(std::string_view word) {
   return 0;
 }
 
+bool isFixedComment(std::string_view line) {
+  const std::string_view kind = Record(line).field(10, 11);
+  return kind == "xc" || kind == "; ";
+}
+bool isCs104Comment(std::string_view line) { return Record(line).field(1, 1) == ";"; }
+
+// Reads one line with `read`, noting whether it was a record refused: a record line (neither blank
+// nor a comment) that added no row.
+void readNoting(std::string_view line, void (*read)(std::string_view), bool (*isCommentLine)(std::string_view)) {
+  std::string buffer;
+  line = StatementRows::LineAsUtf8(line, buffer);
+  const int rows = Register::RegisterGrid().DataRowCnt();
+  if (StatementRows::RecordBrokenByLineFeed(line)) {
+    lastRecordRefused = true;
+    return;
+  }
+  read(line);
+  if (Register::RegisterGrid().DataRowCnt() != rows) lastRecordRefused = false;
+  else if (!blank(line) && !isCommentLine(line)) lastRecordRefused = true;
+}
+
 }  // namespace
 
 void ReadFixedRecordLine(std::string_view line, bool& /*StopFlag*/) {
-  std::string buffer;
-  line = StatementRows::LineAsUtf8(line, buffer);
-  if (StatementRows::RecordBrokenByLineFeed(line)) return;
-  readFixedRecord(line);
+  readNoting(line, readFixedRecord, isFixedComment);
 }
 
 void ReadCs104Line(std::string_view line, bool& /*StopFlag*/) {
-  std::string buffer;
-  line = StatementRows::LineAsUtf8(line, buffer);
-  if (StatementRows::RecordBrokenByLineFeed(line)) return;
-  readCs104(line);
+  readNoting(line, readCs104, isCs104Comment);
 }
+
+void BeginFixedRecordFile() { lastRecordRefused = false; }
 
 std::string CsTransactionCode(std::string_view word) {
   if (const std::int16_t position = csWordPosition(word)) return TransactionCodes::OFXTrnTypeCode(position);

@@ -30,6 +30,9 @@ void ReadFixedRecordLine(std::string_view line, bool& StopFlag);
 // 24-32, 34-45 amount, 47-52, 54-64, 66-74, 87-97 second amount, 99-104. A line starting ";" is
 // a comment (text at 2-62) for the last row.
 void ReadCs104Line(std::string_view line, bool& StopFlag);
+// The start of a file: its first comment lines follow no refused record. The comment lines after a
+// record refused (told, no row added) go with it, never to the row of a record read before it.
+void BeginFixedRecordFile();
 
 // The code of a 104-character record's three-letter word (any letter case): buy, sel, dep, wdl,
 // cdt, dbt, int, div. Any other word: "Invalid Schwab Generic Transaction code:" with the word

@@ -296,8 +296,10 @@ constexpr std::string_view kReceivingBuys[] = {"PURCHASE", "INCOME REINVESTMENT"
                                                "SECURITY JOURNAL RECEIVED"};
 
 // The descriptions that move securities without money: splits, spin-offs, stock dividends, name
-// changes, exchanges, securities received, delivered, journaled or set up, and options expired.
-// Their amount may be left out, as their shares may (a split's shares are its own figure).
+// changes, exchanges, securities received, delivered, journaled or set up, options expired,
+// exercised or assigned (the trade of the shares is a line of its own), and futures opened or
+// closed (their money moves as margin, on lines of their own). Their amount may be left out, as
+// their shares may (a split's shares are its own figure).
 constexpr std::string_view kSecuritiesOnly[] = {
     "DEBIT REVERSE SPLIT", "DEBIT SPIN", "DEBIT SPLIT", "DEBIT STOCK DIVIDEND", "EXCHANGED", "EXCHANGED-IN",
     "LONG NAMECHG IN", "REVERSE SPLIT", "SECURITY JOURNAL RECEIVED", "SECURITY JOURNAL SHORT RECEIVED",
@@ -305,16 +307,14 @@ constexpr std::string_view kSecuritiesOnly[] = {
     "STOCK SPLIT", "SETUP HOLDING", "SETUP SHORT HOLDING", "TRANSFER HOLDING", "TRANSFER SHORT HOLDING",
     "DEBIT EXCHANGED", "EXPIRED", "LONG NAMECHG OUT", "SECURITY WITHDRAWAL", "SHT NAMECHG OUT",
     "EXPIRE WRITE OPTION", "DELIVERY OUT", "SECURITY JOURNAL SHORT WITHDRAWAL", "SECURITY JOURNAL WITHDRAWAL",
-    "SHORT SECURITY WITHDRAWAL"};
+    "SHORT SECURITY WITHDRAWAL", "OPEN LONG FUTURE", "OPEN SHORT FUTURE", "CLOSE LONG FUTURE", "CLOSE SHORT FUTURE",
+    "EXERCISE LONG OPTION", "ASSIGN CALL OPTION", "ASSIGN PUT OPTION", "ASSIGN WRITE OPTION"};
 
 // The figures the line must write by its description (StatementRows::Requires): a move of
 // securities without money and a description the table does not hold (position 0) nothing, any
 // other as its code says (a trade its amount and shares, money its amount).
 StatementRows::Requires requiredFigures(std::string_view description, std::int16_t position) {
-  if (position == 0) return StatementRows::Requires::Nothing;
-  const std::string upper = kv::UCase(description);
-  for (std::string_view securities : kSecuritiesOnly)
-    if (securities == upper) return StatementRows::Requires::Nothing;
+  if (position == 0 || MovesSecuritiesWithoutMoney(description)) return StatementRows::Requires::Nothing;
   return StatementRows::RequiredByCode(position);
 }
 
@@ -380,7 +380,7 @@ void readLine(std::string_view line) {
   using StatementRows::SetGridCellText;
   SetGridCellText(col::Account, MspwLineAccount(line));
   const std::string securityType = MsSecurityType(fields[9]);
-  tabDate(col::Date2, settled);
+  tabDate(col::Date2, StatementRows::OptionalDateLeftOut(settled) ? std::string_view() : settled);
   tabDate(col::Date, date);
   tabAmount(col::Amount, fields[5], *amount, position);
   SetGridCellText(col::Shares, *shares);
@@ -410,6 +410,13 @@ std::string MspwLineAccount(std::string_view line) {
   if (open == std::string_view::npos) return std::string(first);
   const std::size_t close = first.find(')', open + 1);
   return std::string(first.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
+}
+
+bool MovesSecuritiesWithoutMoney(std::string_view description) {
+  const std::string upper = kv::UCase(description);
+  for (std::string_view securities : kSecuritiesOnly)
+    if (securities == upper) return true;
+  return false;
 }
 
 std::string MsTransactionCode(std::string_view description) {

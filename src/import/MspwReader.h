@@ -29,6 +29,11 @@ std::string MspwLineAccount(std::string_view line);
 // The code of a description (any letter case). Not in the table: "Undefine MS Transaction:" with
 // the description, which then stands as the code.
 std::string MsTransactionCode(std::string_view description);
+// Whether a line of the description moves securities without money (a split, a security received
+// or delivered, an option expired, exercised or assigned, a future opened or closed, ...): its
+// amount may be left out, any letter case. The register's rows keep the description as their
+// comment, so a row saved to an unposted file is told so too.
+bool MovesSecuritiesWithoutMoney(std::string_view description);
 // The security type of a security class (any letter case); "" for a blank class. Not in the
 // table: "Undefined MS Security Type:" with the description, which then stands as the type.
 std::string MsSecurityType(std::string_view description);

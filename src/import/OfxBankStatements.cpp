@@ -232,10 +232,11 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
       rec_.InLedgerBal = true;
       rec_.Row.amount.clear();
       rec_.Row.date.clear();
+      rec_.BalAmtSeen = false;
       return;
     case LedgerBalEnd:
       // A balance without its figure is none the summary could reconcile with: the user is told.
-      if (StatementRows::BlankFigure(rec_.Row.amount)) sink_.StatementBalanceMissing();
+      if (StatementRows::BlankFigure(rec_.Row.amount)) sink_.StatementBalanceMissing(rec_.BalAmtSeen);
       else sink_.StatementBalance(rec_.Row.date, rec_.Row.amount, mark_);
       rec_.InLedgerBal = false;
       return;
@@ -244,8 +245,12 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
   }
   if (!rec_.InTranList) {
     if (!rec_.InLedgerBal) return;
-    if (t == BalAmt) AssignValue(rec_.Row.amount, value);
-    else if (t == DtAsOf) AssignValue(rec_.Row.date, value);
+    if (t == BalAmt) {
+      AssignValue(rec_.Row.amount, value);
+      rec_.BalAmtSeen = true;
+    } else if (t == DtAsOf) {
+      AssignValue(rec_.Row.date, value);
+    }
     return;
   }
   switch (t) {
@@ -345,7 +350,9 @@ class RegisterSink final : public OfxBankSink {
   void StatementBalance(const std::string& date, const std::string& amount, DecimalMarks::Mark mark) override {
     ShowStatementBalance(date, amount, mark);
   }
-  void StatementBalanceMissing() override { ShowStatementBalanceMissing("<BALAMT>"); }
+  void StatementBalanceMissing(bool tagWritten) override {
+    ShowStatementBalanceMissing("<BALAMT>", tagWritten ? BalanceFigure::NoneOnItsLine : BalanceFigure::NoTag);
+  }
   void StatementStartDate(const std::string& date) override { TakeStatementStartDate(date); }
   void StatementEndDate(const std::string& date) override { TakeStatementEndDate(date); }
 };
@@ -454,9 +461,11 @@ void ShowStatementBalance(const std::string& date, const std::string& written, D
   refuseStatementBalance("The statement balance in the file cannot be read: " + written);
 }
 
-void ShowStatementBalanceMissing(std::string_view tag) {
-  refuseStatementBalance("The statement balance in the file cannot be read: its " + std::string(tag) +
-                         " holds no figure.");
+void ShowStatementBalanceMissing(std::string_view tag, BalanceFigure found) {
+  const std::string what = found == BalanceFigure::NoTag          ? "it has no " + std::string(tag) + "."
+                           : found == BalanceFigure::NoneOnItsLine ? "its " + std::string(tag) + " has no figure on its line."
+                                                                   : "its " + std::string(tag) + " holds no figure.";
+  refuseStatementBalance("The statement balance in the file cannot be read: " + what);
 }
 
 void SetStatementStartDate(const std::string& text) {

@@ -49,8 +49,8 @@ class OfxBankSink {
   virtual void AddRow(const OfxBankRow& row) = 0;
   // The balance as the file writes it, to be read by the file's decimal mark.
   virtual void StatementBalance(const std::string& date, const std::string& amount, DecimalMarks::Mark mark) = 0;
-  // A balance aggregate that closed without its figure.
-  virtual void StatementBalanceMissing() {}
+  // A balance aggregate that closed without its figure; tagWritten: it held its <BALAMT>.
+  virtual void StatementBalanceMissing(bool /*tagWritten*/) {}
   virtual void StatementStartDate(const std::string& date) = 0;
   virtual void StatementEndDate(const std::string& date) = 0;
 };
@@ -62,6 +62,7 @@ struct OfxStmtRecord {
   bool InStmtTrn = false;    // a transaction is open
   bool InLedgerBal = false;  // inside <LEDGERBAL>
   bool InAcctTo = false;     // inside a transfer's BANKACCTTO / CCACCTTO
+  bool BalAmtSeen = false;   // the open <LEDGERBAL> holds its <BALAMT>
   // The statement's account and bank and the open transaction's fields, handed on as they stand
   // as the transaction's row; inside <LEDGERBAL> amount and date hold BALAMT and DTASOF.
   OfxBankRow Row;
@@ -140,12 +141,19 @@ void AddOfxBankRow(const OfxBankRow& row);
 // The load driver calls it with two empty texts before it reads a file.
 void ShowStatementBalance(const std::string& date, const std::string& written,
                           DecimalMarks::Mark fileMark = DecimalMarks::Mark::Unknown);
-// A balance aggregate that closed without its figure (tag "<BALAMT>", "<AVAILCASH>": none, or one
-// its line leaves without a figure): no balance is kept, and the user is told
-//   The statement balance in the file cannot be read: its <BALAMT> holds no figure.
+// A balance aggregate that closed without its figure (tag "<BALAMT>", "<AVAILCASH>"): no balance
+// is kept, and the user is told what the file holds,
+//   The statement balance in the file cannot be read: it has no <BALAMT>.
+// or, for a tag written without a figure, by what the reader looked at: the bank reader reads a
+// value on its tag's line alone (a figure written on the next line is not the tag's), the
+// investment reader on the next line too:
+//   The statement balance in the file cannot be read: its <BALAMT> has no figure on its line.
+//   The statement balance in the file cannot be read: its <AVAILCASH> holds no figure.
+// each followed by
 //
 //   The Transaction Summary shows no statement balance for this file. ...
-void ShowStatementBalanceMissing(std::string_view tag);
+enum class BalanceFigure { NoTag, NoneOnItsLine, NoneOnItsLineOrTheNext };
+void ShowStatementBalanceMissing(std::string_view tag, BalanceFigure found);
 
 // The statement period as sent (raw OFX dates); cleared by the load driver before each load and
 // by every <OFX>.

@@ -355,6 +355,7 @@ void OfxInvestmentReader::handle(int id, std::string_view tag, std::string_view 
       // The balance follows the transaction list: a list never closed ends here.
       rec_.InTranList = false;
       rec_.InInvBal = true;
+      rec_.AvailCashSeen = false;
       rec_.Total.clear();
       rec_.SettleDate.clear();
       return;
@@ -364,6 +365,7 @@ void OfxInvestmentReader::handle(int id, std::string_view tag, std::string_view 
   if (rec_.InTranList) {
     onTransactionListTag(id, tag, value);
   } else if (rec_.InInvBal && id == AvailCash) {
+    rec_.AvailCashSeen = true;
     // A balance written on the line after its tag comes with the tag handed on again.
     if (StatementRows::BlankFigure(value)) return;
     AssignValue(rec_.Total, value);
@@ -371,7 +373,9 @@ void OfxInvestmentReader::handle(int id, std::string_view tag, std::string_view 
     rec_.InInvBal = false;
   } else if (rec_.InInvBal && id == InvBalEnd) {
     // The balance closed without its figure (none, or none on the line after its tag either).
-    OfxBankStatements::ShowStatementBalanceMissing("<AVAILCASH>");
+    OfxBankStatements::ShowStatementBalanceMissing(
+        "<AVAILCASH>", rec_.AvailCashSeen ? OfxBankStatements::BalanceFigure::NoneOnItsLineOrTheNext
+                                          : OfxBankStatements::BalanceFigure::NoTag);
     rec_.InInvBal = false;
   }
 }
@@ -579,7 +583,8 @@ bool EndOfxInvestmentFile(bool& AccountFoundFlag) { return file.Finish(AccountFo
 
 std::int32_t AddOfxInvestmentRow(const OfxInvRow& row) {
   const std::string settleDate = StatementDates::OfxDateToMmddyyyy(row.settleDate);
-  const std::string tradeDate = StatementDates::OfxDateToMmddyyyy(row.tradeDate);
+  const std::string tradeDate =
+      StatementRows::OptionalDateLeftOut(row.tradeDate) ? std::string() : StatementDates::OfxDateToMmddyyyy(row.tradeDate);
   const auto text = [&] { return recordText(row); };
   if (StatementRows::RowDateMissing(settleDate, text) || StatementRows::RowDateUnread(tradeDate, text) ||
       !StatementRows::RequiredFiguresWritten(row.needs, row.written.total, row.written.units, text))

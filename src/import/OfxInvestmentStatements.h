@@ -66,6 +66,7 @@ struct OfxInvRecord {
   bool InOfx = false;       // after <OFX>: <DTASOF> is taken
   bool AcctMatched = false;  // the statement's account belongs to the download
   bool InTranList = false, InSecList = false, InInvBal = false;
+  bool AvailCashSeen = false;  // the open <INVBAL> holds its <AVAILCASH>
   bool InTrn = false;       // an investment transaction is open
   bool InSecId = false;
   std::string AcctId, BrokerId, AsOfDate;

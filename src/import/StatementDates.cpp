@@ -142,6 +142,15 @@ bool DateTextReads(std::string_view text) {
   return !dateText.empty() && kv::IsDate(dateText);
 }
 
+bool NoDatePlaceholder(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (text.size() == 3 && (text[0] == 'N' || text[0] == 'n') && text[1] == '/' && (text[2] == 'A' || text[2] == 'a'))
+    return true;
+  return text.find('0') != std::string_view::npos && text.find_first_not_of("0/-.") == std::string_view::npos;
+}
+
 bool StatementDateReads(std::string_view text) {
   return text.empty() || kv::IsDate(text) || kv::IsDate(rearranged(text, "/"));
 }

@@ -26,6 +26,11 @@ kv::DateValue DateTextToDate(std::string_view text);
 // date ("1/4/2024"), or one DateTextToDate converts ("mmddyy", "mmddyyyy", ten characters). No
 // box: "04312026", "/012/29" or "2024ABCD" is no date, and a reader refuses its line.
 bool DateTextReads(std::string_view text);
+// Whether a date text is a writer's stand-in for no date: zeros, with or without separators
+// ("0", "000000", "00000000", "00/00/0000", "0000-00-00"), or "N/A" in any letter case, blanks
+// around it allowed. A line's optional date written so has none, as an optional figure written
+// empty has none.
+bool NoDatePlaceholder(std::string_view text);
 // Whether OfxDateToShortDate shows the statement date (an OFX date, "yyyymmdd" and on) without an
 // error: "" and "20240131120000.000[-5:EST]" do, "20260431" does not.
 bool StatementDateReads(std::string_view text);

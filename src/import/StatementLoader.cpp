@@ -593,6 +593,7 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   f.qifId = !f.ofxId && Institutions::IsQifBankId(f.id);
   StatementRows::BeginStatementFile();
   BrokerCsvReader::BeginBaaFile();
+  FixedRecordReader::BeginFixedRecordFile();
 
   const kv::StepAsk ask = ReadErrorBox(path);
   // A step the error box answered with Ignore or Abort: the file was not read whole. True on Abort,

@@ -33,6 +33,13 @@ void reportSkipped(const std::string& text, bool& silenced) {
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
+// True, the line reported, when a date text gives no day that exists.
+bool dayUnread(std::string_view dateText, const std::function<std::string()>& recordText) {
+  if (StatementDates::DateTextReads(dateText)) return false;
+  ReportUnreadNumber("date", recordText);
+  return true;
+}
+
 // Characters, not bytes: a letter of two UTF-8 bytes is one position of the record as written.
 std::string_view mid(std::string_view text, std::size_t from, std::size_t count) {
   return kv::MidChars(text, from, count);
@@ -128,13 +135,16 @@ bool RowDateMissing(std::string_view dateText, const std::function<std::string()
                                         undatedReportsSilenced);
     return true;
   }
-  return RowDateUnread(dateText, recordText);
+  // Zeros are no day here: a line's own date is never left out.
+  return dayUnread(dateText, recordText);
 }
 
 bool RowDateUnread(std::string_view dateText, const std::function<std::string()>& recordText) {
-  if (blank(dateText) || StatementDates::DateTextReads(dateText)) return false;
-  ReportUnreadNumber("date", recordText);
-  return true;
+  return !OptionalDateLeftOut(dateText) && dayUnread(dateText, recordText);
+}
+
+bool OptionalDateLeftOut(std::string_view dateText) {
+  return blank(dateText) || StatementDates::NoDatePlaceholder(dateText);
 }
 
 std::optional<double> WholeNumber(std::string_view text) {

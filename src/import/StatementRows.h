@@ -71,9 +71,12 @@ bool RowDateMissing(std::string_view dateText, std::string_view recordText);
 // As above, the record's name built only for the report: a reader's rows nearly all have dates.
 bool RowDateMissing(std::string_view dateText, const std::function<std::string()>& recordText);
 // A line's other date (a trade or settlement date beside its date), which it may leave out: true,
-// the line reported as RowDateMissing reports a date that is no day, when the text is not blank
-// and gives no day that exists.
+// the line reported as RowDateMissing reports a date that is no day, when the text is not blank,
+// is no stand-in for none (OptionalDateLeftOut) and gives no day that exists.
 bool RowDateUnread(std::string_view dateText, const std::function<std::string()>& recordText);
+// Whether a line leaves its other date out: blank, or a writer's stand-in for no date ("0",
+// "000000", "00/00/0000", "N/A": StatementDates::NoDatePlaceholder). Its cell is then empty.
+bool OptionalDateLeftOut(std::string_view dateText);
 // A number of a statement line read whole, as a statement writes one: blanks around it, one sign
 // at most (a leading "-" or "+", a trailing "-", or parentheses), an optional "$", digits grouped
 // by "," in threes (a first group of one to three digits, the first no 0), an optional "." and

@@ -10,6 +10,7 @@
 #include "base/FileChecks.h"
 #include "base/MessageBoxes.h"
 #include "desktop/BusyPointer.h"
+#include "import/MspwReader.h"
 #include "import/StatementRows.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/DatabaseFiles.h"
@@ -102,6 +103,17 @@ std::optional<SplitMark> splitMarkOf(std::string_view field) {
   const std::optional<std::int64_t> rows = splitNumber(numbers.substr(slash + 1));
   if (!mark || !rows) return std::nullopt;
   return SplitMark{matchNo, *mark, *rows};
+}
+
+// The amount a saved row must hold by its kind: none where its code moves no money
+// (StatementRows::RequiredByCode) or its comment names a move of securities without money (the
+// tab-separated statements' descriptions, which their rows keep as their comment); any other its
+// amount. Its shares are the reader's to require, never a saved row's.
+StatementRows::Requires moneyRequired(std::int16_t position, std::string_view comment) {
+  if (StatementRows::RequiredByCode(position) == StatementRows::Requires::Nothing ||
+      MspwReader::MovesSecuritiesWithoutMoney(comment))
+    return StatementRows::Requires::Nothing;
+  return StatementRows::Requires::Amount;
 }
 
 // A line as the statement line it holds: its fields without the match number, which a row takes
@@ -251,11 +263,17 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   const auto field = [&fields](int column) -> std::string_view { return fields[static_cast<std::size_t>(column - 1)]; };
   const auto record = [line] { return std::string(line); };
   namespace col = Register::col;
-  // Every row the register saves has its date and its amount (0.00 where its line wrote none): a
-  // line without one, or whose date is no day, was edited into something the register never holds.
+  const std::int16_t position = TransactionCodes::TrnTypePosition(field(col::Code));
+  // Every row the register saves has its date, and its amount where its kind moves money: a line
+  // without one, or whose date is no day, was edited into something the register never holds. A
+  // row of a kind that moves no money (a transfer of shares, a line the reader could not code, an
+  // option expired) was saved with an empty amount by earlier versions: it reads as 0, as its
+  // reader now writes it.
   if (StatementRows::RowDateMissing(field(col::Date), record) || StatementRows::RowDateUnread(field(col::Date2), record) ||
-      !StatementRows::RequiredFiguresWritten(StatementRows::Requires::Amount, field(col::Amount), {}, record))
+      !StatementRows::RequiredFiguresWritten(moneyRequired(position, field(col::Comment)), field(col::Amount), {}, record))
     return;
+  if (StatementRows::BlankFigure(field(col::Amount))) fields[col::Amount - 1] = "0";
+  if (StatementRows::OptionalDateLeftOut(field(col::Date2))) fields[col::Date2 - 1].clear();
   // The amount, the shares and the commission come back as the grid showed them ("-1,234.50"); a
   // line edited into something else is refused, never read as the number its text begins with.
   if (!StatementRows::RowNumbersRead(
@@ -267,7 +285,6 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   // receives a negative quantity: the line is refused with its report, as every reader refuses
   // one. A split, filed with the buys, moves no money: a row of amount zero keeps its sign.
   std::string& shares = fields[static_cast<std::size_t>(col::Shares - 1)];
-  const std::int16_t position = TransactionCodes::TrnTypePosition(field(col::Code));
   const TransactionCodes::SharesSign sign = TransactionCodes::SharesSignOf(position);
   if (sign == TransactionCodes::SharesSign::Magnitude)
     shares = *StatementRows::RowQuantity(TransactionCodes::SharesSign::Magnitude, shares, {}, {});

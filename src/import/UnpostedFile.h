@@ -92,9 +92,11 @@ class SplitLinesRead {
 // raises error 9, which the load driver reports as an error of reading the file. A line whose
 // amount, shares or commission (fields 7, 9, 11) is no number as a whole adds no row: it is
 // reported as a statement line is (StatementRows::RowNumber); so is a line that ends before its
-// amount or leaves it empty, and one without its date (field 3) or whose date (or field 12) is no
-// day. A blank line adds nothing. Field 16 goes to the row without its split mark, which `lines`
-// takes (the load driver keeps one for each file it reads).
+// amount, one that leaves it empty though its kind moves money, and one without its date (field 3)
+// or whose date (or field 12) is no day. An empty amount of a kind that moves none (a transfer of
+// shares, an uncoded line, a description of a move of securities in field 14) reads 0; zeros or
+// N/A in field 12 read as none. A blank line adds nothing. Field 16 goes to the row without its
+// split mark, which `lines` takes (the load driver keeps one for each file it reads).
 void AddUnpostedRow(std::string_view line, SplitLinesRead& lines);
 // One line read alone: a row of a split line of several rows is a line of its own.
 void AddUnpostedRow(std::string_view line);

@@ -296,13 +296,15 @@ TEST_F(InvestmentFiguresOnTheNextLine, AFigureLeftOutIsToldAndAnOptionalOneIsNon
 }
 
 // The cash balance without its figure (no <AVAILCASH>, or one that gets no figure on its line nor
-// on the next) is told, and no balance is kept: the summary shows none.
+// on the next) is told, saying which, and no balance is kept: the summary shows none.
 TEST_F(InvestmentFiguresOnTheNextLine, ACashBalanceWithoutItsFigureIsTold) {
-  for (const std::string balance : {"<INVBAL>\r\n<AVAILCASH>\r\n</INVBAL>\r\n", "<INVBAL><MARGINBALANCE>0</INVBAL>\r\n"}) {
+  for (const auto& [balance, told] :
+       {std::pair<std::string, std::string>{"<INVBAL>\r\n<AVAILCASH>\r\n</INVBAL>\r\n", "its <AVAILCASH> holds no figure."},
+        {"<INVBAL><MARGINBALANCE>0</INVBAL>\r\n", "it has no <AVAILCASH>."}}) {
     SCOPED_TRACE(balance);
     clearGrid();
     Register::SetStatementBalance("20231231", "1.00");  // an earlier load's
-    ui.expectMsgBox("The statement balance in the file cannot be read: its <AVAILCASH> holds no figure.\r\n\r\nThe "
+    ui.expectMsgBox("The statement balance in the file cannot be read: " + told + "\r\n\r\nThe "
                     "Transaction Summary shows no statement balance for this file. Compare its New Balance with the "
                     "balance your bank or broker reports.",
                     kv::mb::OK, kv::mb::Exclamation);

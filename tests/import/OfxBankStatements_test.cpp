@@ -277,9 +277,9 @@ TEST_F(OfxBank, AmountsWithThreeDecimalsReadByTheFilesMark) {
 // summary could reconcile with. Nor is a balance without its figure (a <BALAMT> alone on its line,
 // the figure on the next, which this reader never reads; an empty one; none at all), nor one whose
 // date is no day. It keeps none (as for a statement without one), and the user is told, with the
-// figure or the date as the file writes it.
+// figure or the date as the file writes it, or with what the file lacks.
 TEST_F(OfxBank, ABalanceThatCannotBeReadIsToldAndNoneKept) {
-  const std::string noFigure = "its <BALAMT> holds no figure.";
+  const std::string noFigure = "its <BALAMT> has no figure on its line.";
   const struct {
     std::string ledgerBal;  // what <LEDGERBAL> holds
     const char* kept;       // nullptr: told, none kept
@@ -293,7 +293,7 @@ TEST_F(OfxBank, ABalanceThatCannotBeReadIsToldAndNoneKept) {
       {"<BALAMT>100000000000000000\r\n<DTASOF>20240131", nullptr, "100000000000000000"},
       {"<BALAMT>\r\n3.089,43\r\n<DTASOF>20240131", nullptr, noFigure},
       {"<BALAMT></BALAMT><DTASOF>20240131", nullptr, noFigure},
-      {"<DTASOF>20240131", nullptr, noFigure},
+      {"<DTASOF>20240131", nullptr, "it has no <BALAMT>."},
       {"<BALAMT>3.089,43\r\n<DTASOF>20260431", nullptr, ""},
   };
   for (const auto& c : cases) {

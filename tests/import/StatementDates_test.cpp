@@ -79,4 +79,13 @@ TEST(StatementDates, DateTextReads) {
   EXPECT_TRUE(ui.allAnswered());
 }
 
+// What writers put for no date: zeros in any form, or N/A. A date, a blank text (which is empty,
+// not a stand-in) and a text that only looks like one are none of them.
+TEST(StatementDates, NoDatePlaceholder) {
+  for (const char* none : {"0", "000000", "00000000", "00/00/0000", "00/00/00", "0000-00-00", " 0 ", "N/A", "n/a"})
+    EXPECT_TRUE(NoDatePlaceholder(none)) << none;
+  for (const char* text : {"", "   ", "//", "01/05/2024", "010524", "00/01/2024", "NA", "N/A/", "-", "O"})
+    EXPECT_FALSE(NoDatePlaceholder(text)) << text;
+}
+
 }  // namespace

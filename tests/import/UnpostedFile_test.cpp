@@ -17,6 +17,9 @@ using namespace UnpostedFile;
 
 class Unposted : public kvtest::RegisterTest {
  protected:
+  // The codes as the register window builds them before any load: a row's code tells whether it
+  // must hold an amount.
+  Unposted() { TransactionCodes::OFXTrnTypeList(); }
   void put(int row, const std::vector<std::string>& cells) {
     for (std::size_t i = 0; i < cells.size(); ++i) grid.SetText(static_cast<int>(i) + 1, row, cells[i]);
   }

@@ -1,0 +1,201 @@
+// What each reader makes of a table of statement files, against what the release before made of
+// them: tests/fixtures/readings/ holds the files and, beside each, its reading in each edition
+// (<file>.bank.reading, <file>.broker.reading). A reading lists the rows the file gave (each
+// non-empty cell of columns 1 to 16), every box shown while it was read, in order, and the
+// statement balance and period. A new rule that changes a row, a box or a balance of these files
+// fails here, naming what changed.
+//
+// The readings were recorded from the release before. An entry changed on purpose keeps its old
+// text, with the new one and the reason:
+//   was: <the entry as it was read>      (none or more)
+//   now: <the entry as it is read now>   (none or more)
+//   why: <the reason>
+// The boxes are answered as a user who wants to hear every report answers them: Yes to "Continue
+// to receive messages?", OK, Ignore.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/Edition.h"
+#include "import/OfxBankStatements.h"
+#include "import/RegisterFixture.h"
+#include "import/StatementLoader.h"
+#include "platform/runtime/Files.h"
+#include "register/DownloadContext.h"
+
+namespace {
+
+struct ReadingShape {
+  const char* file;  // under tests/fixtures/readings
+  const char* institution;
+  const char* account;  // the download's bank account number
+  bool bank, broker;    // the editions that read it
+};
+std::ostream& operator<<(std::ostream& os, const ReadingShape& s) { return os << s.file; }
+
+// The bank edition reads every OFX file as a bank statement, the broker edition as an investment
+// statement.
+constexpr ReadingShape kShapes[] = {
+    {"bank.ofx", "OFX", "12345", true, false},
+    {"bank-balance-own-line.ofx", "OFX", "12345", true, false},
+    {"bank-balance-next-line.ofx", "OFX", "12345", true, false},
+    {"bank-balance-empty.ofx", "OFX", "12345", true, false},
+    {"bank-balance-no-day.ofx", "OFX", "12345", true, false},
+    {"investment.ofx", "OFX", "X0-1001", false, true},
+    {"bank.qif", "QIF", "12345", true, true},
+    {"broker.csv", "BAA", "ACC1", true, true},
+    {"records-ta.txt", "TA", "ACC00001", true, true},
+    {"statement-mspw.txt", "MSPW", "5551234", true, true},
+    {"rows.unp", "OFX", "12345", true, true},
+    // Files the release before saved of the two files above, in each edition.
+    {"saved-ta.bank.unp", "TA", "ACC00001", true, false},
+    {"saved-ta.broker.unp", "TA", "ACC00001", false, true},
+    {"saved-mspw.bank.unp", "MSPW", "5551234", true, false},
+    {"saved-mspw.broker.unp", "MSPW", "5551234", false, true},
+};
+
+// The shapes the edition of this test program reads.
+std::vector<ReadingShape> shapesOfThisEdition() {
+  std::vector<ReadingShape> shapes;
+  for (const ReadingShape& s : kShapes)
+    if (Edition::IsBrokerEdition() ? s.broker : s.bank) shapes.push_back(s);
+  return shapes;
+}
+
+std::string readingsFile(const std::string& name) { return std::string(KV_FIXTURES) + "/readings/" + name; }
+
+std::string escapedEntry(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\\') out += "\\\\";
+    else out += c;
+  }
+  return out;
+}
+
+std::string unescapedEntry(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    const char c = text[++i];
+    out += c == 'r' ? '\r' : c == 'n' ? '\n' : c == 't' ? '\t' : c;
+  }
+  return out;
+}
+
+// The answer of a user who wants every report: Yes to a question, OK, Ignore to an error box.
+int everyReportAnswer(int style) {
+  switch (style & kv::mb::ButtonsMask) {
+    case kv::mb::YesNo:
+    case kv::mb::YesNoCancel: return kv::mb::Yes;
+    case kv::mb::AbortRetryIgnore: return kv::mb::Ignore;
+    case kv::mb::RetryCancel: return kv::mb::Cancel;
+    default: return kv::mb::OK;
+  }
+}
+
+// The reading as it is now expected: each entry, a changed one as it reads now; "why" checked to
+// follow every change.
+struct ExpectedReading {
+  std::vector<std::string> entries;
+  std::vector<std::pair<int, std::string>> boxes;  // style, prompt
+};
+ExpectedReading expectedReading(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in.good()) << "no reading " << path;
+  ExpectedReading expected;
+  std::string line;
+  bool changeOpen = false;
+  const auto take = [&](const std::string& entry) {
+    expected.entries.push_back(entry);
+    if (entry.rfind("box ", 0) == 0) {
+      const std::size_t colon = entry.find(": ");
+      expected.boxes.emplace_back(std::stoi(entry.substr(4, colon - 4)), unescapedEntry(entry.substr(colon + 2)));
+    }
+  };
+  while (std::getline(in, line)) {
+    if (line.rfind("was: ", 0) == 0) {
+      changeOpen = true;
+    } else if (line.rfind("now: ", 0) == 0) {
+      changeOpen = true;
+      take(line.substr(5));
+    } else if (line.rfind("why: ", 0) == 0) {
+      changeOpen = false;
+    } else {
+      EXPECT_FALSE(changeOpen) << "a change without its reason before: " << line;
+      take(line);
+    }
+  }
+  EXPECT_FALSE(changeOpen) << "a change without its reason at the end of " << path;
+  return expected;
+}
+
+class StatementReadings : public kvtest::RegisterTest, public ::testing::WithParamInterface<ReadingShape> {
+ protected:
+  StatementReadings() { TransactionCodes::OFXTrnTypeList(); }
+  void TearDown() override { StatementLoader::reset(); }
+
+  std::string rowEntry(int row) const {
+    std::string entry = "row:";
+    for (int col = 1; col <= 16; ++col) {
+      const std::string text = grid.GetText(col, row);
+      if (!text.empty()) entry += " " + std::to_string(col) + "=" + escapedEntry(text) + " |";
+    }
+    if (entry.back() == '|') entry.resize(entry.size() - 2);
+    return entry;
+  }
+};
+
+TEST_P(StatementReadings, ReadAsTheReleaseBeforeReadThemSaveWhatChangedOnPurpose) {
+  const ReadingShape& shape = GetParam();
+  const bool broker = Edition::IsBrokerEdition();
+  const ExpectedReading expected =
+      expectedReading(readingsFile(std::string(shape.file) + (broker ? ".broker" : ".bank") + ".reading"));
+  std::vector<int> rowsAtBox;  // the rows read when each box was shown
+  for (const auto& [style, prompt] : expected.boxes)
+    ui.expectMsgBox(prompt, everyReportAnswer(style), style).whileShown([&] { rowsAtBox.push_back(grid.DataRowCnt()); });
+  // A file of its own name in the test's folder: an unposted file is told by its extension.
+  dir.write(shape.file, kv::ReadWholeFile(readingsFile(shape.file)));
+  Register::SetBankId(shape.institution);
+  StatementLoader::LoadFlags flags;
+  StatementLoader::ReadTransactionFile(dir.file(shape.file), shape.account, flags);
+
+  std::vector<std::string> read;
+  const std::vector<kv::test::ShownBox>& shown = ui.shownBoxes();
+  std::size_t box = 0;
+  const auto boxesUpTo = [&](int rows) {
+    for (; box < shown.size() && (box >= rowsAtBox.size() || rowsAtBox[box] <= rows); ++box)
+      read.push_back("box " + std::to_string(shown[box].style) + ": " + escapedEntry(shown[box].prompt));
+  };
+  for (int row = 1; row <= grid.DataRowCnt(); ++row) {
+    boxesUpTo(row - 1);
+    read.push_back(rowEntry(row));
+  }
+  boxesUpTo(grid.DataRowCnt());
+  if (!Register::GetStatementBalanceAmount().empty() || !Register::GetStatementBalanceDate().empty())
+    read.push_back("balance: " + Register::GetStatementBalanceDate() + " " + Register::GetStatementBalanceAmount());
+  if (!OfxBankStatements::GetStatementStartDate().empty() || !OfxBankStatements::GetStatementEndDate().empty())
+    read.push_back("period: " + OfxBankStatements::GetStatementStartDate() + " " +
+                   OfxBankStatements::GetStatementEndDate());
+  std::ostringstream want, got;
+  for (const std::string& e : expected.entries) want << e << "\n";
+  for (const std::string& e : read) got << e << "\n";
+  EXPECT_EQ(got.str(), want.str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StatementReadings, ::testing::ValuesIn(shapesOfThisEdition()), [](const auto& info) {
+  std::string name;
+  for (const char c : std::string(info.param.file)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+});
+
+}  // namespace
