@@ -48,6 +48,7 @@ constexpr ReadingShape kShapes[] = {
     {"bank.qif", "QIF", "12345", true, true},
     {"broker.csv", "BAA", "ACC1", true, true},
     {"records-ta.txt", "TA", "ACC00001", true, true},
+    {"records-cs104.txt", "CS", "*", true, true},
     {"statement-mspw.txt", "MSPW", "5551234", true, true},
     {"rows.unp", "OFX", "12345", true, true},
     // Files the release before saved of the two files above, in each edition.
