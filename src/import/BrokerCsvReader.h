@@ -41,7 +41,8 @@ void BeginBaaFile();
 bool IsHeadingAccount(std::string_view account);
 // Field 1 of the line: the account the load driver matches.
 std::string BaaLineAccount(std::string_view line);
-// The code of a transaction type (any letter case); sign becomes -1 for a transfer out. Any other
+// The code of a transaction type (any letter case); sign becomes -1 for a transfer out (money out,
+// or shares out without money: quantity -50 and no amount is a transfer out of 50). Any other
 // type: "Invalid ByAllAccounts Transaction code:" with the type and the grid's current row (until
 // the user declines further such messages for the run) and "".
 std::string BaaTransactionCode(std::string_view type, std::string_view quantity, std::string_view amount, int& sign);

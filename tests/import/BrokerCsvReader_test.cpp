@@ -83,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(Table, BaaCodes, ::testing::Values(
     Case{"transfer_no_quantity", "transfer", "0", "-20", "CHECK", "20.00", "0.000"},
     Case{"transfer_out", "transfer", "10", "-200", "POS", "200.00", "10.000"},
     Case{"transfer_in", "transfer", "10", "200", "INT", "200.00", "10.000"},
+    // Shares moved without money go the way their quantity goes.
+    Case{"transfer_of_shares_in", "transfer", "50", "", "INT", "0.00", "50.000"},
+    Case{"transfer_of_shares_out", "transfer", "-50", "", "POS", "0.00", "50.000"},
     Case{"sell", "sell", "-10", "480", "POS", "480.00", "10.000"},
     Case{"dividend_in_shares", "dividend", "5", "0", "INT", "0.00", "5.000"},
     Case{"dividend", "dividend", "", "12", "SRVCHG", "12.00", ""},
