@@ -31,6 +31,8 @@ inline const UnixUser kFirstUser{4301, 4301, {kSharedGroup}};
 inline const UnixUser kSecondUser{4302, 4302, {kSharedGroup}};
 // A user outside the shared group.
 inline const UnixUser kOutsider{4303, 4303, {}};
+// Another user outside it, who may only enter the folders the group shares.
+inline const UnixUser kStranger{4304, 4304, {}};
 
 inline bool CanActAsOtherUsers() { return ::geteuid() == 0; }
 

@@ -96,6 +96,33 @@ TEST_F(UsersTest, TheProfileFileIsTheFoldersGroupsAndKeepsItsMode) {
   }
 }
 
+// A program folder its group writes whose owner is outside the group (an administrator's share):
+// the profiles the owner makes are the owner's group's, 0660, and every member's program stopped at
+// start ("cannot be read by this user"); a member's shut out the owner. Whoever makes them, the
+// owner and every member log on.
+TEST_F(UsersTest, EveryoneOfAnAdministratorsShareLogsOnWhoeverMadeTheProfiles) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  dir.write("Userprofile.ini", kvtest::SmallFunctionList);
+  ASSERT_EQ(::chown(dir.path().c_str(), kvtest::kOutsider.uid, kvtest::kSharedGroup), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0775), 0);
+  const kvtest::CreationMask umask022(022);
+  const auto makeSet = [] {
+    SetEnteredPassword("admin");
+    return std::string(LoadUserProfiles() ? "made" : "not made");
+  };
+  const auto logOn = [] {
+    if (ProfileFileStatus() != ProfileFileState::Present) return std::string("not readable");
+    return std::string(LoadUserProfiles() && UserPasswordMatches(FirstUserCol, "ADMIN") ? "logged on" : "refused");
+  };
+  for (const kvtest::UnixUser* maker : {&kvtest::kOutsider, &kvtest::kFirstUser}) {
+    SCOPED_TRACE(maker->uid);
+    std::filesystem::remove(UserProfileFilePath());
+    EXPECT_EQ(kvtest::AsUser(*maker, makeSet), "made");
+    for (const kvtest::UnixUser* user : {&kvtest::kOutsider, &kvtest::kFirstUser, &kvtest::kSecondUser})
+      EXPECT_EQ(kvtest::AsUser(*user, logOn), "logged on") << user->uid;
+  }
+}
+
 TEST_F(UsersTest, NoSetIsMadeWithoutAnAdministratorPassword) {
   dir.write("Userprofile.ini", kvtest::SmallFunctionList);
   ui.expectMsgBox("No administrator password entered.\r\n\r\nUser profiles were not created.");

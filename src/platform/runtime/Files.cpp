@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "platform/runtime/DatabaseFiles.h"
+#include "platform/runtime/FolderAccess.h"
 #include "platform/runtime/RecordLocks.h"
 
 namespace kv {
@@ -188,15 +187,13 @@ unsigned FileModeOr(const std::string& path, unsigned fallback) {
   return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : fallback & ~CreationMask();
 }
 
-namespace {
-
-// True while the name still names the open file: a temporary removed (and its name perhaps made
-// again) since it was opened is no longer the one at the name.
-bool stillNamed(const std::string& path, int fd) {
+bool StillNamed(const std::string& path, int fd) {
   struct stat named {}, open {};
   return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
          named.st_ino == open.st_ino;
 }
+
+namespace {
 
 // What a save's temporary is named after the file it replaces: ".name.saving-" and six letters or
 // digits. The word keeps a user's own ".name.backup", or another tool's temporary named as mkstemp
@@ -227,7 +224,7 @@ bool removeEndedTemporaries(const std::string& folder, const std::string& name) 
       // Removed while its lock is held here: a save that made the same name meanwhile finds its
       // temporary gone once it has the lock, and makes another.
       const int locked = LockWholeFile(fd, false, false);
-      if (locked == 0 && stillNamed(temp, fd)) ::unlink(temp.c_str());
+      if (locked == 0 && StillNamed(temp, fd)) ::unlink(temp.c_str());
       if (locked == EAGAIN) noneRunning = false;
     }
     ::close(fd);
@@ -280,26 +277,7 @@ struct LinkMaker {
 constexpr uid_t kAnyUser = static_cast<uid_t>(-1);
 
 // The user of the account `uid`, with the groups of that account.
-LinkMaker accountOf(uid_t uid) {
-  LinkMaker maker{uid, {}};
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
-  struct passwd account {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(uid, &account, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
-    for (int room = 32, tries = 0; tries < 4; ++tries) {
-      std::vector<gid_t> groups(static_cast<std::size_t>(room));
-      int count = room;
-      if (::getgrouplist(account.pw_name, account.pw_gid, groups.data(), &count) >= 0) {
-        groups.resize(static_cast<std::size_t>(count));
-        maker.groups = std::move(groups);
-        break;
-      }
-      room = std::max(count, room * 2);  // told how many it needs
-    }
-  }
-  return maker;
-}
+LinkMaker accountOf(uid_t uid) { return {uid, AccountGroups(uid)}; }
 
 LinkMaker makerOf(const struct stat& link, const std::string& at) {
   LinkMaker maker = accountOf(link.st_uid);
@@ -563,7 +541,7 @@ void ReplaceFile(const std::string& linkedPath, std::string_view bytes, unsigned
     // The temporary's lock tells another program's save that this one is running. Where the file
     // system keeps no locks nobody can tell, and nobody removes a temporary.
     const int locked = LockWholeFile(fd, true, true);
-    if (locked != 0 || stillNamed(temp, fd)) break;
+    if (locked != 0 || StillNamed(temp, fd)) break;
     // Another program's clean-up took it for an ended save's between its creation and the lock.
     ::close(fd);
     if (tries == 3) throw FileError(EEXIST, path, "replacing");
@@ -581,7 +559,8 @@ void ReplaceFile(const std::string& linkedPath, std::string_view bytes, unsigned
     // Where this user may not give it that group, the file keeps the one it was made with.
     if (const gid_t group = groupOfSave(exists ? &replaced : nullptr, folder); group != static_cast<gid_t>(-1))
       (void)::fchown(fd, static_cast<uid_t>(-1), group);
-    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) throw FileError(errno, path, "replacing");
+    const unsigned shared = ModeForFolderSharers(fd, folder, mode, false);
+    if (::fchmod(fd, static_cast<mode_t>(shared)) != 0) throw FileError(errno, path, "replacing");
     WriteAll(fd, bytes, path);
     if (::fsync(fd) != 0) throw FileError(errno, path, "writing");
   } catch (...) {

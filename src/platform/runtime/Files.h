@@ -67,7 +67,10 @@ std::string FileBehindLinks(const std::string& path, std::string_view action = "
 // for anyone) is refused with error 75, ReadOnlyFileText, and left as it is. The file keeps its
 // group where this user may give it that group; a new file in a folder its group may write takes
 // the folder's group, as every user who may write the folder must open it (a folder without the
-// set-group-ID bit would give it the primary group of its maker).
+// set-group-ID bit would give it the primary group of its maker). Where the file's group or others'
+// bits leave out the folder's group or its owner (an owner outside the group, or a member's file such
+// an owner is outside of), its access list gives them what its mode gives its group
+// (ModeForFolderSharers).
 void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode);
 // True for the refusal of a write through a link (FileBehindLinks), or into a file of several names
 // (AppendToFile), that another user may have made.
@@ -100,6 +103,9 @@ void SetReplaceFileHook(std::function<void(const std::string& path)> hook);
 // file-creation mask, as a file created with it gets them: a replaced file keeps its mode, and a
 // new one is no more open than the user's umask allows.
 unsigned FileModeOr(const std::string& path, unsigned fallback);
+// True while the name `path` still names the file open at `fd`: a file removed or replaced since it
+// was opened (and its name perhaps made again) is no longer the one at the name.
+bool StillNamed(const std::string& path, int fd);
 // Appends to the file, creating it when missing. A link at `path` is written through as a save's
 // is (FileBehindLinks). A file of more than one name (a hard link) is written into only as a link
 // at its name would be: any user who may write the folder it stands in could have given it that

@@ -2,12 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/runtime/Files.h"
+#include "platform/runtime/FolderAccess.h"
 #include "platform/runtime/RecordLocks.h"
 
 namespace kv {
@@ -88,100 +89,102 @@ std::string reasonOf(int error) {
   }
 }
 
-// The access list of a file as Linux keeps it (the extended attribute system.posix_acl_access):
-// a version, then entries of a tag, permission bits and an id, little-endian, in the order of their
-// tags and ids.
-constexpr const char* kAccessList = "system.posix_acl_access";
-enum AclTag : std::uint16_t { kOwnerEntry = 0x01, kUserEntry = 0x02, kFileGroupEntry = 0x04, kGroupEntry = 0x08,
-                              kMaskEntry = 0x10, kOtherEntry = 0x20 };
-struct AclEntry {
-  std::uint16_t tag, perm;
-  std::uint32_t id;
-};
-constexpr std::uint32_t kAclVersion = 2, kNoId = 0xFFFFFFFF;
-
-std::uint32_t littleEndian(const unsigned char* at, int bytes) {
-  std::uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at[i];
-  return value;
-}
-
-// Opens the file to read and write for a group by its access list, as the file's owner may for any
-// group: false where the file system keeps no access lists.
-bool openToGroupByList(int fd, const struct stat& st, gid_t group) {
-  std::vector<AclEntry> entries;
-  std::vector<unsigned char> raw(4 + 8 * 16);
-  ssize_t n = ::fgetxattr(fd, kAccessList, raw.data(), raw.size());
-  if (n < 0 && errno == ERANGE && (n = ::fgetxattr(fd, kAccessList, nullptr, 0)) > 0) {
-    raw.resize(static_cast<std::size_t>(n));
-    n = ::fgetxattr(fd, kAccessList, raw.data(), raw.size());
-  }
-  if (n >= 4 && (n - 4) % 8 == 0 && littleEndian(raw.data(), 4) == kAclVersion) {
-    for (ssize_t at = 4; at < n; at += 8)
-      entries.push_back({static_cast<std::uint16_t>(littleEndian(&raw[at], 2)),
-                         static_cast<std::uint16_t>(littleEndian(&raw[at + 2], 2)), littleEndian(&raw[at + 4], 4)});
-  } else if (n < 0 && errno != ENODATA) {
-    return false;
-  }
-  if (entries.empty())
-    entries = {{kOwnerEntry, static_cast<std::uint16_t>((st.st_mode >> 6) & 7), kNoId},
-               {kFileGroupEntry, static_cast<std::uint16_t>((st.st_mode >> 3) & 7), kNoId},
-               {kOtherEntry, static_cast<std::uint16_t>(st.st_mode & 7), kNoId}};
-  constexpr std::uint16_t readWrite = 6;
-  const auto find = [&](std::uint16_t tag, std::uint32_t id) {
-    return std::find_if(entries.begin(), entries.end(), [&](const AclEntry& e) { return e.tag == tag && e.id == id; });
-  };
-  const auto groupEntry = find(kGroupEntry, group), mask = find(kMaskEntry, kNoId);
-  if (groupEntry != entries.end() && mask != entries.end() && (groupEntry->perm & mask->perm & readWrite) == readWrite)
-    return true;
-  if (groupEntry == entries.end()) entries.push_back({kGroupEntry, readWrite, group});
-  else groupEntry->perm |= readWrite;
-  // The mask bounds every entry of the group class: it lets through what they held, and the group's.
-  std::uint16_t groupClass = readWrite;
-  for (const AclEntry& e : entries)
-    if (e.tag == kUserEntry || e.tag == kFileGroupEntry || e.tag == kGroupEntry) groupClass |= e.perm;
-  if (const auto m = find(kMaskEntry, kNoId); m != entries.end()) m->perm |= readWrite;
-  else entries.push_back({kMaskEntry, groupClass, kNoId});
-  std::sort(entries.begin(), entries.end(),
-            [](const AclEntry& a, const AclEntry& b) { return a.tag != b.tag ? a.tag < b.tag : a.id < b.id; });
-  std::vector<unsigned char> list;
-  const auto put = [&](std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) list.push_back(static_cast<unsigned char>(value >> (8 * i)));
-  };
-  put(kAclVersion, 4);
-  for (const AclEntry& e : entries) {
-    put(e.tag, 2);
-    put(e.perm, 2);
-    put(e.id, 4);
-  }
-  return ::fsetxattr(fd, kAccessList, list.data(), list.size(), 0) == 0;
-}
-
 // Whoever may write the folder may replace its settings files, so may lock them: a lock file made
 // under a narrow file-creation mask (022) would refuse every save of the folder's other users
-// where, before the lock, they saved. Its owner opens it to the classes that may write the folder;
-// the file holds no data. Opened to the group, it is the folder's group's: made in a folder without
-// the set-group-ID bit it took its maker's primary group, which the folder's other users, each of
-// a primary group of their own, are not in. An owner of the folder outside its group cannot give
-// the file that group: the file's access list opens it to the group instead, and where the file
-// system keeps no access lists, it is opened to every user (it holds nothing to read).
+// where, before the lock, they saved. Its owner opens it to read and write for the classes that may
+// write the folder, and to no one else: a user who may only enter the folder, given a read lock on
+// it, would refuse every save. Opened to the group, it is the folder's group's: made in a folder
+// without the set-group-ID bit it took its maker's primary group, which the folder's other users,
+// each of a primary group of their own, are not in. Where its maker (the folder's owner outside the
+// group) cannot give it that group, or the folder's owner is outside the file's group, the file's
+// access list lets them in, and where the file system keeps none, every user is (the file holds
+// nothing to read; FolderAccess.h).
 // A file of more than one name is left as it is: a second name of a file elsewhere, opened wider,
 // would open that file to the folder's users; a hard-linked backup's is as its folder's program
 // made it.
-void openToFolderWriters(int fd, struct stat lockFile, const std::string& folder) {
+void openToFolderWriters(int fd, const struct stat& lockFile, const std::string& folder) {
   struct stat dir {};
   if (lockFile.st_uid != ::geteuid() || lockFile.st_nlink != 1 || ::stat(folder.c_str(), &dir) != 0) return;
-  mode_t wanted = S_IRUSR | S_IWUSR;
+  unsigned wanted = S_IRUSR | S_IWUSR;
   if (dir.st_mode & S_IWGRP) {
     wanted |= S_IRGRP | S_IWGRP;
-    const bool folderGroups = lockFile.st_gid == dir.st_gid ||
-                              ::fchown(fd, static_cast<uid_t>(-1), dir.st_gid) == 0 ||
-                              openToGroupByList(fd, lockFile, dir.st_gid);
-    if (!folderGroups) wanted |= S_IROTH | S_IWOTH;
-    (void)::fstat(fd, &lockFile);
+    if (lockFile.st_gid != dir.st_gid) (void)::fchown(fd, static_cast<uid_t>(-1), dir.st_gid);
   }
   if (dir.st_mode & S_IWOTH) wanted |= S_IROTH | S_IWOTH;
-  if ((lockFile.st_mode & wanted) != wanted) (void)::fchmod(fd, (lockFile.st_mode & 07777) | wanted);
+  wanted = ModeForFolderSharers(fd, folder, (lockFile.st_mode & 07000) | wanted, true);
+  if ((lockFile.st_mode & 07777) != wanted) (void)::fchmod(fd, static_cast<mode_t>(wanted));
+}
+
+// Puts the new lock file at `temp` at the name `lockFile`, in place of the file `old` describes: 0;
+// ESTALE where another program's new lock file took the old one's place first (it stays, and `temp`
+// is still the new one); else the errno of the failure. The two are exchanged in one step, so that a
+// file put there meanwhile is seen and put back; where the file system cannot exchange them (a
+// network share), the name is looked at just before the rename.
+int putInPlaceOf(const std::string& temp, const std::string& lockFile, const struct stat& old) {
+  const auto isOld = [&old](const std::string& name) {
+    struct stat st {};
+    return ::lstat(name.c_str(), &st) == 0 && st.st_dev == old.st_dev && st.st_ino == old.st_ino;
+  };
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, lockFile.c_str(), RENAME_EXCHANGE) == 0) {
+    if (isOld(temp)) {
+      ::unlink(temp.c_str());
+      return 0;
+    }
+    // Another program's file stood there: it goes back. A program that opened this one meanwhile
+    // finds it no longer named so once it holds its lock.
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, lockFile.c_str(), RENAME_EXCHANGE) != 0) {
+      ::unlink(temp.c_str());
+      return 0;
+    }
+    return ESTALE;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+  if (!isOld(lockFile)) return ESTALE;
+  return ::rename(temp.c_str(), lockFile.c_str()) == 0 ? 0 : errno;
+}
+
+// The lock file a program of an earlier release made in a folder its group writes, shut to the
+// group: its owner outside the group gave it that owner's group. A member, who may not open it, may
+// replace it, as any settings file of the folder: a new lock file of this user's takes its place,
+// locked for writing, once no other program holds the old one. Where the old one can be read, a
+// read lock on it tells that none does and keeps any from taking it until the new one stands; a
+// program that opened the old one meanwhile finds it no longer named so once it holds its lock, and
+// opens the lock file again. Returns the new file open to read and write, or -1 with errno:
+// EAGAIN while another program holds the old one, ESTALE where another has replaced it first (its
+// file is the lock file now), EACCES where this user may not replace it.
+int replaceShutLockFile(const std::string& lockFile) {
+  const std::string folder = FolderOf(lockFile);
+  struct stat old {}, dir {};
+  const bool replaceable = ::lstat(lockFile.c_str(), &old) == 0 && S_ISREG(old.st_mode) && old.st_nlink == 1 &&
+                           old.st_uid != ::geteuid() && ::stat(folder.c_str(), &dir) == 0 &&
+                           (dir.st_mode & S_IWGRP) && (!(dir.st_mode & S_ISVTX) || dir.st_uid == ::geteuid()) &&
+                           ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+  if (!replaceable) {
+    errno = EACCES;
+    return -1;
+  }
+  const int held = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (held >= 0 && LockWholeFile(held, false, false) == EAGAIN) {
+    ::close(held);
+    errno = EAGAIN;
+    return -1;
+  }
+  std::string temp = lockFile + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  int error = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    (void)::fchown(fd, static_cast<uid_t>(-1), dir.st_gid);
+    error = LockWholeFile(fd, true, false);
+    if (error == 0) error = putInPlaceOf(temp, lockFile, old);
+    if (error != 0) {
+      ::unlink(temp.c_str());
+      ::close(fd);
+    }
+  }
+  if (held >= 0) ::close(held);
+  if (error == 0) return fd;
+  errno = error;
+  return -1;
 }
 
 // The real wait: a little at a time while time is left. Another's hold lasts as long as its save.
@@ -213,21 +216,35 @@ FolderLock::FolderLock(const std::string& file, int waitMs) : lockFile_(FolderLo
     linkRefused_ = true;
     return;
   }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+  bool waiting = false;
+  for (int replaced = 0;;) {
+    const int e = tryLock();
+    // The lock file was replaced under the hold: its new file is locked.
+    if (e == ESTALE && ++replaced < 10) continue;
+    if (e == ESTALE) error_ = e;
+    if (e != EAGAIN) break;
+    const bool first = !waiting;
+    if (first && waitPointer) waitPointer(true);
+    waiting = true;
+    if (!(waitHook ? waitHook(first) : waitALittle(until))) {
+      busy_ = true;
+      break;
+    }
+  }
+  if (waiting && waitPointer) waitPointer(false);
+}
+
+int FolderLock::tryLock() {
   // Nothing else is opened at the name: a link, a folder or a pipe planted there is refused.
   struct stat st {};
-  if (::lstat(lockFile_.c_str(), &st) == 0 && plantedThing(st) != 0) {
-    error_ = plantedThing(st);
-    return;
-  }
-  const int fd = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error_ = errno == ELOOP ? kLink : errno;
-    return;
-  }
+  if (::lstat(lockFile_.c_str(), &st) == 0 && plantedThing(st) != 0) return error_ = plantedThing(st);
+  int fd = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EACCES) fd = replaceShutLockFile(lockFile_);
+  if (fd < 0) return errno == EAGAIN || errno == ESTALE ? errno : (error_ = errno == ELOOP ? kLink : errno);
   if (const int found = ::fstat(fd, &st) != 0 ? kOtherThing : plantedThing(st); found != 0) {
-    error_ = found;
     ::close(fd);
-    return;
+    return error_ = found;
   }
   openToFolderWriters(fd, st, FolderOf(lockFile_));
   device_ = st.st_dev;
@@ -239,33 +256,20 @@ FolderLock::FolderLock(const std::string& file, int waitMs) : lockFile_(FolderLo
       ++held->holds;
       held_ = true;
       ::close(fd);  // another open file of the lock file: its close leaves the held lock alone
-      return;
+      return 0;
     }
   }
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
-  bool waiting = false;
-  for (;;) {
-    const int e = LockWholeFile(fd, true, false);
-    if (e == 0) {
-      std::lock_guard guard(holdingsMutex);
-      holdings.push_back({device_, inode_, std::this_thread::get_id(), fd, 1});
-      held_ = true;
-      break;
-    }
-    if (e != EAGAIN) {
-      error_ = e;
-      break;
-    }
-    const bool first = !waiting;
-    if (first && waitPointer) waitPointer(true);
-    waiting = true;
-    if (!(waitHook ? waitHook(first) : waitALittle(until))) {
-      busy_ = true;
-      break;
-    }
+  int e = LockWholeFile(fd, true, false);
+  if (e == 0 && !StillNamed(lockFile_, fd)) e = ESTALE;
+  if (e == 0) {
+    std::lock_guard guard(holdingsMutex);
+    holdings.push_back({device_, inode_, std::this_thread::get_id(), fd, 1});
+    held_ = true;
+    return 0;
   }
-  if (!held_) ::close(fd);
-  if (waiting && waitPointer) waitPointer(false);
+  ::close(fd);
+  if (e != EAGAIN && e != ESTALE) error_ = e;
+  return e;
 }
 
 FolderLock::~FolderLock() { Release(); }

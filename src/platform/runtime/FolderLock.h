@@ -7,12 +7,13 @@
 // ".settings.lock", opened for reading and writing: it holds on NFS and SMB shares, where a flock
 // on the folder held nothing (on NFS an exclusive flock needs a file opened for writing, which a
 // folder cannot be; CIFS before Linux 5.4 keeps flock local). The file holds no data; it is made on
-// first need with the user's file-creation mask and opened to read and write for every class of
-// users that may write the folder (they may replace its settings files), the group being the
-// folder's (by the file's access list where its maker, the folder's owner, is outside that group),
-// and is never replaced or removed, so every program locks the same file. A lock file of more than
-// one name (a hard-linked backup or snapshot of the folder) is locked as it is: its mode and owner
-// are never changed. A database in the folder keeps its own locks, on its own files.
+// first need and opened to read and write for every class of users that may write the folder (they
+// may replace its settings files) and for no other, the group being the folder's (by the file's
+// access list where its maker is outside that group, or the folder's owner is: FolderAccess.h). It
+// is never removed, and replaced only where the folder's writers may not open it (one an earlier
+// release made), so every program locks the same file. A lock file of more than one name (a
+// hard-linked backup or snapshot of the folder) is locked as it is: its mode and owner are never
+// changed. A database in the folder keeps its own locks, on its own files.
 //
 // Where no lock can be taken for any reason but another holder (a file system that keeps no
 // locks, a folder this user cannot write, something else at the lock file's name: a folder, a
@@ -74,6 +75,10 @@ class FolderLock {
   void Release();
 
  private:
+  // One try to open and lock the lock file: 0 held; EAGAIN another holds it; ESTALE it was replaced
+  // while this one locked it, to be tried again at once; else the error, kept in error_.
+  int tryLock();
+
   std::string lockFile_;
   bool held_ = false;
   bool busy_ = false;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/FolderAccess.h"
 #include "platform/runtime/Ini.h"
 #include "support/UnixUsers.h"
 
@@ -533,6 +534,65 @@ TEST_F(FilesTest, ReplaceFileKeepsTheGroupOrTakesTheFoldersGroup) {
     ASSERT_EQ(stat(c.file.c_str(), &st), 0);
     EXPECT_EQ(st.st_gid, c.group);
     EXPECT_EQ(st.st_mode & 07777, 0660u);
+  }
+}
+
+// A file of a group-writable folder whose owner is outside its group (an administrator's share),
+// replaced whole (the user profiles, 0660): the owner's could not take the folder's group, and every
+// member was refused it at start; a member's shut out the owner. Its access list opens it to the
+// one it shuts out, with what its mode gives its group, and to no one else. Where the file system
+// keeps no access lists, it is opened to every user where only the folder's owner and group may
+// enter the folder, and else stays as it was made: a profile file is not opened to everyone. A file
+// made for its maker alone (0600) stays so.
+TEST_F(FilesTest, AFileOfAnAdministratorsShareOpensToTheGroupAndTheOwnerWhoeverMadeIt) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  struct Case {
+    const char* name;
+    const kvtest::UnixUser* maker;
+    unsigned mode;
+    bool lists;
+    mode_t folder;
+    const char* read[4];  // by the owner, the first member, the second member, a stranger
+  };
+  const Case cases[] = {
+      {"the owner's, by its access list", &kvtest::kOutsider, 0660, true, 0775, {"data", "data", "data", "70"}},
+      {"a member's, by its access list", &kvtest::kFirstUser, 0660, true, 0775, {"data", "data", "data", "70"}},
+      {"the owner's private file", &kvtest::kOutsider, 0600, true, 0775, {"data", "70", "70", "70"}},
+      {"the owner's, without access lists, in a folder only its sharers enter", &kvtest::kOutsider, 0660, false,
+       0770, {"data", "data", "data", "70"}},
+      {"a member's, without access lists, in a folder every user enters", &kvtest::kFirstUser, 0660, false, 0775,
+       {"70", "data", "data", "70"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = at("shared" + std::to_string(++n)), file = folder + "/hvu2.dat";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(chown(folder.c_str(), kvtest::kOutsider.uid, kvtest::kSharedGroup), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.folder), 0);
+    SetAccessListFailure(c.lists ? 0 : EOPNOTSUPP);
+    EXPECT_EQ(kvtest::AsUser(*c.maker,
+                             [&] {
+                               const long error = ErrorOf([&] { ReplaceFile(file, "data", c.mode); });
+                               return std::to_string(error);
+                             }),
+              "0");
+    SetAccessListFailure(0);
+    const kvtest::UnixUser* readers[] = {&kvtest::kOutsider, &kvtest::kFirstUser, &kvtest::kSecondUser,
+                                         &kvtest::kStranger};
+    for (int r = 0; r < 4; ++r)
+      EXPECT_EQ(kvtest::AsUser(*readers[r],
+                               [&] {
+                                 try {
+                                   return ReadWholeFile(file);
+                                 } catch (const RuntimeError& e) {
+                                   return std::to_string(e.number());
+                                 }
+                               }),
+                c.read[r])
+          << "user " << readers[r]->uid;
   }
 }
 

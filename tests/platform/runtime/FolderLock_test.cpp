@@ -6,6 +6,7 @@
 // keeps its own locks through a hold and its end.
 #include "platform/runtime/FolderLock.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/runtime/Files.h"
+#include "platform/runtime/FolderAccess.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/RecordLocks.h"
 #include "support/FileLocks.h"
@@ -38,6 +40,34 @@ struct NoWait {
   }
   ~NoWait() { SetLockWaitHook({}); }
 };
+
+// A step that saves a setting of the folder's options file: "1", or "0" and why not.
+std::function<std::string()> SaveSetting(const std::string& folder, const std::string& key) {
+  return [folder, key] {
+    const long written = WritePrivateProfileString("12-345678", key, "1", folder + "/Demo.gdo");
+    return std::to_string(written) + (ProfileWriteError() ? " " + ProfileWriteError()->description() : "");
+  };
+}
+
+// A step that opens the file for reading: "opened", or the errno of the refusal. A user who may
+// open the lock file may take a read lock on it, which refuses every save of the folder.
+std::function<std::string()> OpenForReading(const std::string& file) {
+  return [file] {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::to_string(errno);
+    ::close(fd);
+    return std::string("opened");
+  };
+}
+
+// A group-writable folder whose owner is outside its group (an administrator's share), 0775.
+std::string MakeAdministratorsShare(const kvtest::TempFolder& dir, const std::string& name) {
+  const std::string shared = dir.file(name);
+  std::filesystem::create_directory(shared);
+  EXPECT_EQ(::chown(shared.c_str(), kvtest::kOutsider.uid, kvtest::kSharedGroup), 0);
+  EXPECT_EQ(::chmod(shared.c_str(), 0775), 0);
+  return shared;
+}
 
 TEST(FolderLock, AnotherProcesssHoldIsBusyUntilItEnds) {
   const kvtest::TempFolder dir;
@@ -103,8 +133,8 @@ TEST(FolderLock, AnotherProcesssHoldIsBusyUntilItEnds) {
 
 // Whoever may write the folder may replace its settings files, so may lock them: a lock file one
 // user's program made under the file-creation mask 022 refused every save of the folder's other
-// users. Its owner opens it to read and write for each class that may write the folder, one made
-// before too; as root, a user of the folder's group then takes the lock.
+// users. Its owner opens it to read and write for each class that may write the folder and for no
+// other, one made before too; as root, a user of the folder's group then takes the lock.
 TEST(FolderLock, EveryoneWhoMayWriteTheFolderMayLockIt) {
   const kvtest::TempFolder dir;
   struct Case {
@@ -114,10 +144,10 @@ TEST(FolderLock, EveryoneWhoMayWriteTheFolderMayLockIt) {
     mode_t lockMode;
   };
   const Case cases[] = {
-      {"own", 0755, 0, 0644},
-      {"group", 02775, 0, 0664},
+      {"own", 0755, 0, 0600},
+      {"group", 02775, 0, 0660},
       {"everyone", 0777, 0, 0666},
-      {"made before", 02775, 0644, 0664},
+      {"made before", 02775, 0644, 0660},
   };
   std::optional<kvtest::CreationMask> umask022(std::in_place, 022);
   for (const Case& c : cases) {
@@ -157,7 +187,8 @@ TEST(FolderLock, EveryoneWhoMayWriteTheFolderMayLockIt) {
 // A shared install's folder is group-writable without the set-group-ID bit, and its users have
 // primary groups of their own. The first user's save makes the lock file: it takes the folder's
 // group, so the second user, of another primary group, saves too, where the lock refused every
-// save of hers with permission denied. A folder only its owner writes keeps its maker's group.
+// save of hers with permission denied. A folder only its owner writes keeps its maker's group. A
+// user outside the group cannot open it, where (0664) a read lock of anyone's refused every save.
 TEST(FolderLock, EveryMemberOfTheFoldersGroupMaySave) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const kvtest::TempFolder dir;
@@ -169,23 +200,19 @@ TEST(FolderLock, EveryMemberOfTheFoldersGroupMaySave) {
   ASSERT_EQ(::chown(own.c_str(), kvtest::kFirstUser.uid, kvtest::kFirstUser.primary), 0);
   ASSERT_EQ(::chmod(own.c_str(), 0755), 0);
   const kvtest::CreationMask umask022(022);
-  const auto save = [](const std::string& folder, const char* key) {
-    return [folder, key] {
-      const long written = WritePrivateProfileString("12-345678", key, "1", folder + "/Demo.gdo");
-      return std::to_string(written) + (ProfileWriteError() ? " " + ProfileWriteError()->description() : "");
-    };
-  };
-  EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, save(shared, "First")), "1");
-  EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, save(shared, "Second")), "1");
-  EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, save(own, "First")), "1");
+  EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, SaveSetting(shared, "First")), "1");
+  EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Second")), "1");
+  EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, SaveSetting(own, "First")), "1");
+  EXPECT_EQ(kvtest::AsUser(kvtest::kStranger, OpenForReading(shared + "/.settings.lock")), "13")
+      << "a user who may only enter the folder takes no read lock";
   EXPECT_EQ(ReadWholeFile(shared + "/Demo.gdo"), "[12-345678]\nFirst=1\nSecond=1\n");
   struct Expected {
     std::string file;
     gid_t group;
     mode_t mode;
   };
-  for (const Expected& e : {Expected{shared + "/.settings.lock", kvtest::kSharedGroup, 0664},
-                            Expected{own + "/.settings.lock", kvtest::kFirstUser.primary, 0644}}) {
+  for (const Expected& e : {Expected{shared + "/.settings.lock", kvtest::kSharedGroup, 0660},
+                            Expected{own + "/.settings.lock", kvtest::kFirstUser.primary, 0600}}) {
     SCOPED_TRACE(e.file);
     struct stat st {};
     ASSERT_EQ(::stat(e.file.c_str(), &st), 0);
@@ -194,34 +221,89 @@ TEST(FolderLock, EveryMemberOfTheFoldersGroupMaySave) {
   }
 }
 
-// A group-writable folder whose owner is outside its group (an administrator's share): the owner's
-// first save makes the lock file, which cannot take the folder's group from that owner; its access
-// list opens it to the group, so each member of the group saves after it as before it, where every
-// member's save was then refused with permission denied.
-TEST(FolderLock, TheFoldersGroupLocksAFileItsOwnerOutsideTheGroupMade) {
+// In an administrator's share, whoever saves first makes the lock file: the owner, who cannot give
+// it the folder's group, or a member, whose file's group the owner is outside. Its access list opens
+// it to the one it shuts out, so the owner and each member save after that first save as before it,
+// where every member's save (or the owner's) was refused with permission denied. A user who may
+// only enter the folder cannot open it. Where the file system keeps no access lists it is opened to
+// every user instead: it holds nothing, and the folder's users must save.
+TEST(FolderLock, TheFoldersGroupAndItsOwnerOutsideItLockWhoeverMadeTheFile) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const kvtest::TempFolder dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  const std::string shared = dir.file("shared");
-  std::filesystem::create_directory(shared);
-  ASSERT_EQ(::chown(shared.c_str(), kvtest::kOutsider.uid, kvtest::kSharedGroup), 0);
-  ASSERT_EQ(::chmod(shared.c_str(), 0775), 0);
   const kvtest::CreationMask umask022(022);
-  const auto save = [&](const char* key) {
-    return [&shared, key] {
-      const long written = WritePrivateProfileString("12-345678", key, "1", shared + "/Demo.gdo");
-      return std::to_string(written) + (ProfileWriteError() ? " " + ProfileWriteError()->description() : "");
-    };
+  struct Case {
+    const char* name;
+    const kvtest::UnixUser* first;
+    bool lists;
+    const char* stranger;  // what the stranger's open of the lock file gives
   };
-  EXPECT_EQ(kvtest::AsUser(kvtest::kOutsider, save("Owner")), "1");
-  EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, save("First")), "1");
-  EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, save("Second")), "1");
-  EXPECT_EQ(kvtest::AsUser(kvtest::kOutsider, save("Owner")), "1") << "its owner again";
-  EXPECT_EQ(ReadWholeFile(shared + "/Demo.gdo"), "[12-345678]\nOwner=1\nFirst=1\nSecond=1\n");
-  struct stat st {};
-  ASSERT_EQ(::stat((shared + "/.settings.lock").c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, kvtest::kOutsider.uid);
-  EXPECT_EQ(st.st_mode & S_IWOTH, 0u) << "opened to the group, not to every user";
+  const Case cases[] = {
+      {"the owner's, by its access list", &kvtest::kOutsider, true, "13"},
+      {"a member's, by its access list", &kvtest::kFirstUser, true, "13"},
+      {"the owner's, without access lists", &kvtest::kOutsider, false, "opened"},
+      {"a member's, without access lists", &kvtest::kSecondUser, false, "opened"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string shared = MakeAdministratorsShare(dir, "shared" + std::to_string(++n));
+    SetAccessListFailure(c.lists ? 0 : EOPNOTSUPP);
+    EXPECT_EQ(kvtest::AsUser(*c.first, SaveSetting(shared, "First")), "1");
+    for (const kvtest::UnixUser* user : {&kvtest::kOutsider, &kvtest::kFirstUser, &kvtest::kSecondUser})
+      EXPECT_EQ(kvtest::AsUser(*user, SaveSetting(shared, "User" + std::to_string(user->uid))), "1") << user->uid;
+    SetAccessListFailure(0);
+    EXPECT_EQ(ReadWholeFile(shared + "/Demo.gdo"), "[12-345678]\nFirst=1\nUser4303=1\nUser4301=1\nUser4302=1\n");
+    const std::string lockFile = shared + "/.settings.lock";
+    EXPECT_EQ(kvtest::AsUser(kvtest::kStranger, OpenForReading(lockFile)), c.stranger);
+    struct stat st {};
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.first->uid);
+    EXPECT_EQ(st.st_mode & 07777, c.lists ? 0660u : 0666u);
+  }
+}
+
+// A lock file an earlier release's owner outside the folder's group made, shut to the group (0664 or
+// 0660, its owner's group), is replaced by the first member's save, where only its owner's save
+// mended it and every member's was refused: a lock file of that member's own takes its place, the
+// folder's group's and open to the owner, and the owner and every member save after it. While
+// another program holds the old one (read as it is, 0664), the member's save waits for it and
+// replaces nothing.
+TEST(FolderLock, AMemberReplacesALockFileAnEarlierReleaseShutToTheGroup) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  int n = 0;
+  for (const mode_t earlier : {0664, 0660}) {
+    SCOPED_TRACE(earlier);
+    const std::string shared = MakeAdministratorsShare(dir, "shared" + std::to_string(++n));
+    const std::string lockFile = shared + "/.settings.lock";
+    dir.write("shared" + std::to_string(n) + "/.settings.lock", "");
+    ASSERT_EQ(::chown(lockFile.c_str(), kvtest::kOutsider.uid, kvtest::kOutsider.primary), 0);
+    ASSERT_EQ(::chmod(lockFile.c_str(), earlier), 0);
+    struct stat old {};
+    ASSERT_EQ(::stat(lockFile.c_str(), &old), 0);
+    if (earlier == 0664) {
+      const NoWait noWait;
+      kvtest::OtherProgramsLock other(shared + "/Demo.gdo");
+      ASSERT_TRUE(other.held());
+      EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, SaveSetting(shared, "Waited")),
+                std::string("0 ") + SettingsBusyText);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, old.st_ino) << "nothing replaced while it was held";
+    EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, SaveSetting(shared, "First")), "1");
+    EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Second")), "1");
+    EXPECT_EQ(kvtest::AsUser(kvtest::kOutsider, SaveSetting(shared, "Owner")), "1");
+    EXPECT_EQ(ReadWholeFile(shared + "/Demo.gdo"), "[12-345678]\nFirst=1\nSecond=1\nOwner=1\n");
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kvtest::kFirstUser.uid);
+    EXPECT_EQ(st.st_gid, kvtest::kSharedGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 2) << "no temporary left";
+  }
 }
 
 // A lock file of more than one name is locked as it is, its mode and owner left alone: after a
@@ -253,7 +335,7 @@ TEST(FolderLock, ALockFileOfMoreNamesThanOneIsLockedAsItIs) {
   EXPECT_EQ(ReadWholeFile(snapshot + "/Demo.gdo"), "[12-345678]\nDays=7\n");
   struct stat st {};
   ASSERT_EQ(::stat((program + "/.settings.lock").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_EQ(st.st_nlink, 2u);
   ASSERT_EQ(::stat(dir.file("secret").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u) << "the hard link's file is not opened to the folder's users";
