@@ -1,5 +1,7 @@
 #include "ledger/LedgerConnection.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -143,6 +145,12 @@ std::string GetSQLIniPath() {
   }
   if (!kv::FileExists(path)) {
     kv::MsgBox("Unable to find file " + s.iniPath);
+    kv::EndProgramNow();
+  }
+  // A FIFO at the name would hold the program at its first read, before any window shows.
+  if (struct stat st {}; ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    kv::MsgBox("Unable to read file " + s.iniPath + CrLf + CrLf + "It is " + kv::NotPlainFileKind(st.st_mode) +
+               ", not a plain file. Ask your administrator to put the settings file in its place.");
     kv::EndProgramNow();
   }
   // The next start reads it: no print or save of the user's may replace it.

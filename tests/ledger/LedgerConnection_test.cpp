@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "BoxHook.h"
 #include "DataFixture.h"
 #include "platform/db/ConnectionString.h"
@@ -238,6 +240,18 @@ TEST_P(Settings, AMissingSettingsFileEndsTheProgram) {
   SetSQLIniPath(ledger->folder().file("none.ini"));
   ui->expectMsgBox("Unable to find file " + ledger->folder().file("none.ini"), kv::mb::OK, kv::mb::OKOnly);
   EXPECT_THROW(GetSQLIniPath(), kv::ProgramEnded);
+}
+
+// A FIFO at the settings file's name is told and ends the program, where its first read waited for
+// a writer with no window shown.
+TEST_P(Settings, ASettingsFileThatIsAFifoEndsTheProgram) {
+  std::filesystem::remove(ini);
+  ASSERT_EQ(mkfifo(ini.c_str(), 0644), 0);
+  ui->expectMsgBox("Unable to read file " + ini +
+                       "\r\n\r\nIt is a FIFO (a pipe to another program), not a plain file. Ask your administrator "
+                       "to put the settings file in its place.",
+                   kv::mb::OK, kv::mb::OKOnly);
+  EXPECT_THROW(GetSQLConnectString(true, false), kv::ProgramEnded);
 }
 
 // A settings file this user may not read is named, and so is why, where the user was told to set a

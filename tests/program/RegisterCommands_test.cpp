@@ -332,8 +332,8 @@ TEST_P(RegisterCommands, SavingUnpostedRowsOverTheProgramsOwnFilesIsRefused) {
       {"/dev/null", notPlain("a device")}};
   for (const auto& [typed, why] : refused) {
     SCOPED_TRACE(typed);
-    const bool existed = kv::FileExists(typed);
-    const std::string before = existed && typed != fifo ? kv::ReadWholeFile(typed) : "";
+    const bool existed = kv::FileExists(typed), plain = std::filesystem::is_regular_file(typed);
+    const std::string before = plain ? kv::ReadWholeFile(typed) : "";
     ui->expectMsgBox(question, mb::No, mb::YesNoCancel + mb::DefaultButton2);
     ui->expectDialog(kv::DialogKind::Save, [&](kv::CommonDialog& d) {
       d.FileName = typed;
@@ -343,7 +343,7 @@ TEST_P(RegisterCommands, SavingUnpostedRowsOverTheProgramsOwnFilesIsRefused) {
     w().mnuFileSave.userClick();
     EXPECT_TRUE(ui->allAnswered());
     EXPECT_EQ(kv::FileExists(typed), existed);
-    if (existed && typed != fifo) {
+    if (plain) {
       EXPECT_EQ(kv::ReadWholeFile(typed), before);
     }
     EXPECT_EQ(statements.read("ck013125.unp"), unposted);

@@ -121,10 +121,32 @@ std::int64_t FileLength(const std::string& path) {
   return st.st_size;
 }
 
+const char* NotPlainFileKind(unsigned mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO (a pipe to another program)";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a plain file";
+}
+
+int OpenToRead(const std::string& path, std::string_view action) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw FileError(errno, path, action);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw RuntimeError(err::PathFileAccessError,
+                       ErrorDescription(err::PathFileAccessError) + ": this name is " +
+                           NotPlainFileKind(st.st_mode) + ", not a plain file, so it was not read.",
+                       std::string(action) + " " + path);
+  }
+  // A plain file's reads never wait: the flag changes nothing for it.
+  return fd;
+}
+
 std::string ReadWholeFile(const std::string& path) {
   RefuseHeldDatabaseFile(path, "opening");
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw FileError(errno, path, "opening");
+  const int fd = OpenToRead(path, "opening");
   std::string out;
   // Room for the whole file at once: a statement of many megabytes is not copied again each time
   // the text doubles.
@@ -661,12 +683,9 @@ TextFile::TextFile(std::string path, Mode mode, int fd) : path_(std::move(path))
 
 TextFile TextFile::Open(const std::string& path, Mode mode, unsigned createMode) {
   switch (mode) {
-    case Mode::Input: {
+    case Mode::Input:
       RefuseHeldDatabaseFile(path, "opening");
-      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0) throw FileError(errno, path, "opening");
-      return TextFile(path, mode, fd);
-    }
+      return TextFile(path, mode, OpenToRead(path, "opening"));
     case Mode::Output: return TextFile(path, mode, OpenForWrite(path, O_TRUNC, createMode));
     case Mode::Append: return TextFile(path, mode, OpenForWrite(path, O_APPEND, createMode));
   }

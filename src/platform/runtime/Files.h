@@ -37,6 +37,14 @@ bool FileExists(const std::string& path);
 bool MayNotRead(const std::string& path);
 // Size in bytes (FileLen); 53 when the file is missing.
 std::int64_t FileLength(const std::string& path);
+// What stands at a name that is not a plain file, by its mode (st_mode), as a user knows it: "a
+// FIFO (a pipe to another program)", "a socket", "a device", "a folder".
+const char* NotPlainFileKind(unsigned mode);
+// Opens the file at `path` to be read, never waiting for it: a FIFO (whose open waits for a
+// writer, and holds the program with it), a socket or a device at the name raises error 75 saying
+// what it is (context: action and path), as does a failed open (from errno). A folder opens, to
+// fail at its read.
+int OpenToRead(const std::string& path, std::string_view action);
 // The file's bytes.
 std::string ReadWholeFile(const std::string& path);
 // Replaces the file's contents (Open ... For Output). mode applies when the file is created:

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -91,11 +92,19 @@ Line parseLine(std::string text) {
   return line;
 }
 
-// Reads the file's bytes; 0, or the errno of the failure (ENOENT or ENOTDIR: there is no file).
-int readFile(const std::string& path, std::string& bytes) {
+// Reads the file's bytes: nothing, or why they could not be read. A file that is missing (its name
+// or its folder) reads as empty, and so does anything but a plain file (a FIFO would hold the
+// program at its open), which a write is refused.
+std::optional<RuntimeError> readFile(const std::string& path, std::string& bytes) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
+  int fd = -1;
+  try {
+    fd = OpenToRead(path, "reading");
+  } catch (const RuntimeError& e) {
+    const bool missing = e.number() == err::FileNotFound || e.number() == err::PathNotFound;
+    if (missing) return std::nullopt;
+    return e;
+  }
   struct stat st {};
   if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
   char buf[65536];
@@ -108,10 +117,9 @@ int readFile(const std::string& path, std::string& bytes) {
     bytes.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
-  return error;
+  if (error != 0) return FileError(error, path, "reading");
+  return std::nullopt;
 }
-
-bool isMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 IniFile parse(std::string path, std::string_view bytes) {
   IniFile ini;
@@ -179,10 +187,6 @@ long save(const IniFile& ini) {
   return 1;
 }
 
-// A file that exists but cannot be read refuses the write: replaced with only this write's
-// change, it would lose every other setting it holds (another user's file, say, that this user may
-// not read in a folder both may write).
-long refusedRead(int error, const std::string& path) { return refused(FileError(error, path, "reading")); }
 
 // Applies `change` to the file (it answers whether it changed anything) and replaces the file when
 // it did. The read and the replacement hold the lock of the file's folder, so that another
@@ -193,7 +197,10 @@ long changeFile(std::string_view file, const std::function<bool(IniFile&)>& chan
   lastWriteError.reset();
   const std::string path = ResolveSettingsPath(file);
   std::string read;
-  if (const int e = readFile(path, read); e != 0 && !isMissing(e)) return refusedRead(e, path);
+  // A file that exists but cannot be read refuses the write: replaced with only this write's
+  // change, it would lose every other setting it holds (another user's file, say, that this user may
+  // not read in a folder both may write).
+  if (auto e = readFile(path, read)) return refused(std::move(*e));
   IniFile ini = parse(path, read);
   if (!change(ini)) return 1;
   const std::string folder = FolderOf(path);
@@ -204,7 +211,7 @@ long changeFile(std::string_view file, const std::function<bool(IniFile&)>& chan
   // The file as it is now, under the lock: another program's save since the first read is kept.
   // The same bytes make the same lines, which hold the change already.
   std::string now;
-  if (const int e = readFile(path, now); e != 0 && !isMissing(e)) return refusedRead(e, path);
+  if (auto e = readFile(path, now)) return refused(std::move(*e));
   if (now != read) {
     ini = parse(path, now);
     if (!change(ini)) return 1;

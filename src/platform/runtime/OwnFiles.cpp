@@ -57,12 +57,7 @@ namespace {
 // What stands at a name that is not a plain file, as a user knows it.
 const char* kindOf(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return "not a plain file";
-  if (S_ISDIR(st.st_mode)) return "a folder";
-  if (S_ISFIFO(st.st_mode)) return "a FIFO (a pipe to another program)";
-  if (S_ISSOCK(st.st_mode)) return "a socket";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-  return "not a plain file";
+  return ::stat(path.c_str(), &st) != 0 ? "not a plain file" : NotPlainFileKind(st.st_mode);
 }
 
 }  // namespace

@@ -690,6 +690,32 @@ TEST_F(FilesTest, FileModeOrKeepsTheFilesModeOrFollowsTheUmask) {
   umask(before);
 }
 
+// What is not a plain file is refused by the readers at once, saying what it is: a FIFO given as a
+// statement, the symbol file or the user profiles held the program at its open, waiting for a
+// writer. A folder fails at its read as before.
+TEST_F(FilesTest, TheReadersRefuseAFifoWithoutWaiting) {
+  ASSERT_EQ(mkfifo(at("pipe").c_str(), 0644), 0);
+  std::filesystem::create_directory(at("folder"));
+  const std::string fifo = "Path/File access error: this name is a FIFO (a pipe to another program), not a plain file, "
+                           "so it was not read.";
+  const auto said = [](const std::function<void()>& read) {
+    try {
+      read();
+    } catch (const RuntimeError& e) {
+      return std::to_string(e.number()) + " " + e.description() + " (" + e.context() + ")";
+    }
+    return std::string("read");
+  };
+  const auto wholeFile = [](const std::string& path) { return [path] { ReadWholeFile(path); }; };
+  const auto textFile = [](const std::string& path) {
+    return [path] { TextFile::Open(path, TextFile::Mode::Input).Eof(); };
+  };
+  EXPECT_EQ(said(wholeFile(at("pipe"))), "75 " + fifo + " (opening " + at("pipe") + ")");
+  EXPECT_EQ(said(textFile(at("pipe"))), "75 " + fifo + " (opening " + at("pipe") + ")");
+  EXPECT_EQ(said(wholeFile(at("folder"))), "75 Path/File access error (reading " + at("folder") + ")");
+  EXPECT_EQ(said(textFile(at("folder"))), "75 Path/File access error (reading " + at("folder") + ")");
+}
+
 TEST(SplitLinesTest, CrLfAndLoneCrEndLinesLoneLfStays) {
   EXPECT_EQ(SplitLines("a\r\nb\rc\nd\r\n"), (std::vector<std::string>{"a", "b", "c\nd"}));
   EXPECT_EQ(SplitLines("last"), (std::vector<std::string>{"last"}));

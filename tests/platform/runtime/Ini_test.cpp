@@ -352,6 +352,23 @@ TEST_F(IniTest, AFileThatCannotBeReadIsNeverReplaced) {
   EXPECT_EQ(file(), original);
 }
 
+// A FIFO at a settings file's name (the connection settings, a window's settings) is read at once
+// as empty, where the program's first read waited for a writer and held it with no window shown; a
+// write is refused saying what stands there, and leaves it.
+TEST_F(IniTest, AFifoAtTheNameIsNeverWaitedFor) {
+  ASSERT_EQ(mkfifo(path().c_str(), 0644), 0);
+  EXPECT_EQ(get("SQL", "Connect", 256, "none").second, "none");
+  EXPECT_EQ(WritePrivateProfileString("SQL", "Connect", "x", path()), 0);
+  ASSERT_TRUE(ProfileWriteError().has_value());
+  EXPECT_EQ(ProfileWriteError()->number(), err::PathFileAccessError);
+  EXPECT_EQ(ProfileWriteError()->description(),
+            "Path/File access error: this name is a FIFO (a pipe to another program), not a plain file, so it was "
+            "not read.");
+  struct stat st {};
+  ASSERT_EQ(lstat(path().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 // A settings file that is a link into another folder (one options file of two program folders) is
 // written through the link, under the lock of the folder the file is in: another program's save of
 // that folder is waited for, one of the link's folder is not. The link was replaced by a plain
