@@ -99,10 +99,14 @@ void AddSymbolToSymbolFile(std::string_view symbol) {
       },
       kv::ReadOnlyToldOnce(
           [](const kv::RuntimeError& e, std::string_view) {
+            const std::string where = CrLf + std::string("Appending to file: ") + SymbolFilePath();
+            // A retry meets the mark again: Enter goes on without the symbol, where it showed the box
+            // again each time.
+            if (kv::IsReadOnlyRefusal(e))
+              return kv::StepChoiceFromButton(MessageBoxes::AlertError(std::string(kv::ReadOnlyFileText) + CrLf + where));
             const std::string why =
                 kv::IsLockRefusal(e) ? e.description() + CrLf : FileErrorTexts::FileErrorAdvice(e.number());
-            return kv::StepChoiceFromButton(
-                MessageBoxes::AlertAbortRetryIgnoreDefRetry(why + CrLf + "Appending to file: " + SymbolFilePath()));
+            return kv::StepChoiceFromButton(MessageBoxes::AlertAbortRetryIgnoreDefRetry(why + where));
           },
           false));
 }

@@ -143,16 +143,17 @@ TEST_F(SymbolFileOnDisk, AFailedAppendLeavesTheFileAndSaysWhy) {
   EXPECT_FALSE(kv::FileExists(folder.file("missing/SYM2.PRN")));
 }
 
-// A symbol file marked read-only is told once a run: the first purchase posted with a new symbol
-// asks, and the next goes on without a box, where each asked; the file is left as it was.
+// A symbol file marked read-only is told once a run, in the words of the help page, Enter going on
+// without the symbol (Ignore), where Retry was the default and showed the box again: the first
+// purchase posted with a new symbol asks, and the next goes on without a box, where each asked;
+// the file is left as it was.
 TEST_F(SymbolFileOnDisk, ASymbolFileMarkedReadOnlyIsToldOnceARun) {
   const std::string path = folder.file("SYM2.PRN");
   folder.write("SYM2.PRN", "IBM\r\n");
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-  ui.expectMsgBox("Path/File access error (Error # 75)\r\n\r\nCheck file name.\r\nFile is read-only.\r\n"
-                  "Change file attributes or user's rights to write file.\r\n\r\n\r\nAppending to file: " +
-                      path,
-                  kv::mb::Ignore);
+  ui.expectMsgBox("The file is marked read-only, so it was left as it is. Clear its read-only mark to save it.\r\n"
+                  "\r\nAppending to file: " + path,
+                  kv::mb::Ignore, kv::mb::AbortRetryIgnore | kv::mb::DefaultButton3);
   SymbolFile::AddSymbolToSymbolFile("ACME");
   SymbolFile::AddSymbolToSymbolFile("MSFT");
   EXPECT_TRUE(ui.allAnswered());

@@ -731,7 +731,7 @@ TEST_F(DirectConnect, AnOptionsFileMarkedReadOnlyIsToldOnceARun) {
   const std::string before = kv::ReadWholeFile(options);
   ASSERT_EQ(::chmod(options.c_str(), 0444), 0);
   const std::string refused =
-      std::string("Error while saving settings for Signon Setup\r\nError:  75\r\n") + kv::ReadOnlyFileText;
+      std::string("Error while saving settings for Signon Setup\r\nError:  75\r\n") + kv::ReadOnlyRefusalText(options);
   ui.expectMsgBox(refused, kv::mb::Ignore);
   for (const char* date : {"Mar 01 24", "Mar 02 24"})
     signon([date](DirectConnectWindow& w) {

@@ -661,7 +661,7 @@ TEST_P(LoadTransactions, AnOptionsFileMarkedReadOnlyIsToldOnceARun) {
   const std::string options = Session::TransactionOptionsFilePath();
   kv::WriteWholeFile(options, std::string("[") + kCheckingAccount + "]\r\nBank=OFX\r\n");
   ASSERT_EQ(::chmod(options.c_str(), 0444), 0);
-  const std::string refused = std::string("\r\nError:  75\r\n") + kv::ReadOnlyFileText;
+  const std::string refused = std::string("\r\nError:  75\r\n") + kv::ReadOnlyRefusalText(options);
   script.push_back(handOver(statement("fx030524.ofx"), "WaMu"));
   ui->expectMsgBox("Error while saving Korvane Broker Id" + refused, kv::mb::Ignore,
                    kv::mb::AbortRetryIgnore | kv::mb::DefaultButton3);

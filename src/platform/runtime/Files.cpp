@@ -517,9 +517,14 @@ void CopyFileOver(const std::string& from, const std::string& to) {
   ReplaceFile(to, ReadWholeFile(file), FileModeOr(file, 0600));
 }
 
+std::string ReadOnlyRefusalText(const std::string& path) {
+  return "The file is marked read-only, so it was left as it is:\r\n" + path + "\r\nClear its read-only mark to save it.";
+}
+
 bool IsReadOnlyRefusal(const RuntimeError& error) {
-  return error.number() == err::PathFileAccessError && error.description() == ReadOnlyFileText &&
-         error.context().starts_with(kReplacing);
+  const std::string& context = error.context();
+  return error.number() == err::PathFileAccessError && context.starts_with(kReplacing) &&
+         error.description() == ReadOnlyRefusalText(context.substr(kReplacing.size()));
 }
 
 StepAsk ReadOnlyToldOnce(StepAsk ask, bool userAsked) {
@@ -549,7 +554,7 @@ void ReplaceFile(const std::string& linkedPath, std::string_view bytes, unsigned
   // A mark a user set on purpose: written over by a rename, the file would come back with the
   // mark and the change in it.
   if (exists && S_ISREG(replaced.st_mode) && (replaced.st_mode & 0222) == 0)
-    throw RuntimeError(err::PathFileAccessError, ReadOnlyFileText, std::string(kReplacing) + path);
+    throw RuntimeError(err::PathFileAccessError, ReadOnlyRefusalText(path), std::string(kReplacing) + path);
   const std::string folder = FolderOf(path), name = path.substr(path.find_last_of('/') + 1);
   removeEndedTemporariesOnce(path, folder, name);
   // mkstemp opens with O_CREAT | O_EXCL, so a link or a stale file planted under a guessable

@@ -87,9 +87,12 @@ bool IsLinkRefusal(const RuntimeError& error);
 // is read only where a save of `from` would write it (FileBehindLinks, context "copying"): a copy
 // never carries a file out from behind a link this program does not write through.
 void CopyFileOver(const std::string& from, const std::string& to);
-// The description of the refusal of a file marked read-only.
+// What the refusal of a file marked read-only says, the file aside.
 inline constexpr const char* ReadOnlyFileText =
     "The file is marked read-only, so it was left as it is. Clear its read-only mark to save it.";
+// The description of the refusal of the file marked read-only at `path`: a box that shows the
+// description alone names the file.
+std::string ReadOnlyRefusalText(const std::string& path);
 // True for ReplaceFile's refusal of a file marked read-only.
 bool IsReadOnlyRefusal(const RuntimeError& error);
 // The ask of a save of a settings file through which a file marked read-only is told once a run: the

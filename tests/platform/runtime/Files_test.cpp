@@ -465,7 +465,9 @@ TEST_F(FilesTest, ReplaceFileRefusesAFileMarkedReadOnly) {
     } catch (const RuntimeError& e) {
       EXPECT_FALSE(c.replaced);
       EXPECT_EQ(e.number(), 75);
-      EXPECT_EQ(e.description(), ReadOnlyFileText);
+      EXPECT_EQ(e.description(), "The file is marked read-only, so it was left as it is:\r\n" + at("Demo.gdo") +
+                                     "\r\nClear its read-only mark to save it.");
+      EXPECT_TRUE(IsReadOnlyRefusal(e));
     }
     EXPECT_EQ(ReadWholeFile(at("Demo.gdo")), c.replaced ? "new" : "old");
     struct stat st {};
