@@ -1,9 +1,10 @@
 // A post over a register whose rows the load matched with ledger transactions of the same status
 // (PostRun::PostTransactions, its wall time): 1,000 and 4,000 rows, each matched with a charge of
-// the demo's grocery payee read into the ledger grid, nothing marked. The run checks that each
-// row's transaction is still in the ledger as it was read (a few statements for all of them, not
-// one a row). On SQLite (on a RAM disk) and on MariaDB (when KORVANE_TEST_MYSQL names a server);
-// twice each, the quickest kept.
+// the demo's grocery payee read into the ledger grid. The run checks that each row's transaction
+// is still in the ledger as it was read (one statement per 500 rows, counted as "reads"): posted
+// whole with nothing marked, or as a block of one marked row after them, which checks every row
+// outside it before the run ends. On SQLite (on a RAM disk) and on MariaDB (when
+// KORVANE_TEST_MYSQL names a server); twice each, the quickest kept.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -39,9 +41,10 @@
 
 namespace {
 
-// The seconds PostTransactions takes over `rows` matched rows of equal status; -1 when a row did
-// not stay matched.
-double postMatchedRows(kv::Engine engine, int rows, kv::test::TestBackend& ui) {
+// The seconds PostTransactions takes over `rows` matched rows of equal status, or, with `block`,
+// over a block of one marked row after them; -1 when a row did not stay matched or the marked row
+// was not posted. `reads`: the statements that read the matched rows' transactions.
+double postMatchedRows(kv::Engine engine, int rows, bool block, kv::test::TestBackend& ui, int& reads) {
   kvbench::PostingRegister reg(engine);
   const kvtest::TempLedger& ledger = reg.ledger();
   const std::int32_t journal = reg.journal;
@@ -66,7 +69,7 @@ double postMatchedRows(kv::Engine engine, int rows, kv::test::TestBackend& ui) {
   other->CommitTrans();
   const auto read = TransactionsTable::TRNReadJournalAfter(journal, static_cast<std::int32_t>(after));
   if (!read || static_cast<int>(read->size()) != rows) return -1;
-  grid.MaxRows = rows;
+  grid.MaxRows = rows + 1;
   ledgerGrid.MaxRows = rows;
   Register::LedgerRowNames names;
   namespace col = Register::col;
@@ -86,14 +89,36 @@ double postMatchedRows(kv::Engine engine, int rows, kv::test::TestBackend& ui) {
     Register::MarkRowsMatched(r, r, true);
     Register::CompareMatchedStatus(r, r);
   }
+  // The marked row: a grocery charge the ledger does not hold.
+  const int marked = rows + 1;
+  for (const auto& [c, text] : {std::pair{col::Account, std::string("0012345678")}, {col::Code, std::string("DEBIT")},
+                                {col::Date, std::string("03/30/2024")}, {col::Name, std::string("MAIN ST GROCERY")},
+                                {col::Id, std::string("Chg")}, {col::LedgerDate, std::string("03/30/2024")},
+                                {col::Payee, std::string("Main Street Grocery")}, {col::PayNo, std::string("7")},
+                                {col::Status, std::string("C")}, {col::Charge, std::string("777.77")},
+                                {col::AccountName, std::string("Groceries")}, {col::AcctNo, groceries},
+                                {col::Memo, std::string("Party")}})
+    grid.SetText(c, marked, text);
+  if (block) Register::CheckPostFlag(marked);
 
-  ui.expectMsgBox("No transactions checked to be posted.");
+  reads = 0;
+  LedgerConnection::SQLConnection()->SetFaultHook([&reads](const std::string& sql)
+                                                       -> std::optional<kv::StatementFault> {
+    if (kvtest::ReadsTransactionsByNumbers(sql)) ++reads;
+    return std::nullopt;
+  });
+  if (!block) ui.expectMsgBox("No transactions checked to be posted.");
   const auto start = std::chrono::steady_clock::now();
-  PostRun::PostTransactions(1, rows);
+  if (block)
+    PostRun::PostTransactions(marked, marked);
+  else
+    PostRun::PostTransactions(1, rows);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
   int matched = 0;
   for (int r = 1; r <= rows; ++r) matched += Register::IsRowMatched(r) ? 1 : 0;
-  return matched == rows && ui.allAnswered() ? seconds : -1;
+  const bool posted = !block || grid.GetText(col::Post, marked) == "Posted";
+  return matched == rows && posted && ui.allAnswered() ? seconds : -1;
 }
 
 void BM_PostOverMatchedRowsOfEqualStatus(benchmark::State& state) {
@@ -104,25 +129,25 @@ void BM_PostOverMatchedRowsOfEqualStatus(benchmark::State& state) {
   }
   kv::test::TestBackend ui;
   const int rows = static_cast<int>(state.range(1));
+  const bool block = state.range(2) != 0;
   double best = 1e9;
+  int reads = 0;
   for (auto _ : state) {
     for (int round = 0; round < 2; ++round) {
-      const double s = postMatchedRows(engine, rows, ui);
+      const double s = postMatchedRows(engine, rows, block, ui, reads);
       if (s < 0) {
-        state.SkipWithError("a row did not stay matched");
+        state.SkipWithError("a row did not stay matched, or the marked row was not posted");
         return;
       }
       best = std::min(best, s);
     }
   }
   state.counters["ms"] = best * 1000;
+  state.counters["reads"] = reads;
 }
 BENCHMARK(BM_PostOverMatchedRowsOfEqualStatus)
-    ->ArgNames({"engine", "rows"})
-    ->Args({static_cast<int>(kv::Engine::SQLite), 1000})
-    ->Args({static_cast<int>(kv::Engine::SQLite), 4000})
-    ->Args({static_cast<int>(kv::Engine::MariaDB), 1000})
-    ->Args({static_cast<int>(kv::Engine::MariaDB), 4000})
+    ->ArgNames({"engine", "rows", "block"})
+    ->ArgsProduct({{static_cast<int>(kv::Engine::SQLite), static_cast<int>(kv::Engine::MariaDB)}, {1000, 4000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

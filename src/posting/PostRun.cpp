@@ -288,17 +288,20 @@ bool RunRow(std::int32_t row, Pass& pass) {
   return true;
 }
 
-// A matched row of equal status carries nothing into the ledger, yet stands for its statement line
-// there only while its transactions are the ones its ledger rows were written from: another user
-// may have deleted one since the load (its number perhaps given out again to another post), or
-// changed it. `rows`, such rows in register order, are checked together, their transactions read
-// in a few statements. A row whose transaction is gone is told as the status carry tells it (in
-// the run's error box; without it once `quiet`) and unpaired (UnpairRow), marked for the user to
-// post it. A row whose transaction is changed is unpaired unmarked and named in
-// `replacedMeanwhile`: posting it unasked could book its line twice. The rows unpaired and marked,
-// in register order.
-std::vector<std::int32_t> UnpairRowsWhoseMatchIsGone(const std::vector<std::int32_t>& rows,
-                                                     std::vector<std::string>& replacedMeanwhile, bool quiet) {
+// A matched row with no status to carry stands for its statement line in the ledger only while its
+// transactions are the ones its ledger rows were written from: another user may have deleted one
+// since the load (its number perhaps given out again to another post), or changed it. `rows`, such
+// rows in register order, are checked together, their transactions read in one statement per 500.
+// A row whose transaction is gone is told as the status carry tells it (in the run's error box;
+// without it once `quiet`, which an Abort there sets) and unpaired (UnpairRow), marked for the user
+// to post it. A row whose transaction is changed is unpaired unmarked and named in
+// `replacedMeanwhile`: posting it unasked could book its line twice.
+struct MatchCheck {
+  std::vector<std::int32_t> unpaired;  // the rows unpaired and marked, in register order
+  bool whole = true;  // false: a read did not run, or the ledger was lost, before the last row
+};
+MatchCheck UnpairRowsWhoseMatchIsGone(const std::vector<std::int32_t>& rows,
+                                      std::vector<std::string>& replacedMeanwhile, bool& quiet) {
   if (rows.empty()) return {};
   const kv::SpreadGrid& grid = RegisterGrid();
   const kv::SpreadGrid& ledger = LedgerGrid();
@@ -314,7 +317,7 @@ std::vector<std::int32_t> UnpairRowsWhoseMatchIsGone(const std::vector<std::int3
   }
   // A read that did not run has been told; the rows stay as they are.
   const std::optional<std::vector<TransactionsTable::TrnRecord>> read = TransactionsTable::TRNReadNumbers(numbers);
-  if (!read) return {};
+  if (!read) return {.unpaired = {}, .whole = false};
   std::unordered_map<std::int32_t, const TransactionsTable::TrnRecord*> byNumber;
   for (const TransactionsTable::TrnRecord& t : *read) byNumber.emplace(t.transNo, &t);
   const auto fromRead = [&](std::int32_t l) -> const TransactionsTable::TrnRecord* {
@@ -339,7 +342,7 @@ std::vector<std::int32_t> UnpairRowsWhoseMatchIsGone(const std::vector<std::int3
     }
     return changed.empty() ? Standing::AsWritten : Standing::Changed;
   };
-  std::vector<std::int32_t> unpaired;
+  MatchCheck check;
   try {
     for (const std::int32_t row : rows) {
       Standing standing = standingOf(row, fromRead);
@@ -363,12 +366,13 @@ std::vector<std::int32_t> UnpairRowsWhoseMatchIsGone(const std::vector<std::int3
         replacedMeanwhile.push_back(ChangedRowText(row, changed));
         continue;
       }
-      unpaired.push_back(row);
+      check.unpaired.push_back(row);
     }
   } catch (const LedgerGone&) {
     // The rows not reached stay as they are: nothing more can be read.
+    check.whole = false;
   }
-  return unpaired;
+  return check;
 }
 
 // The renaming's error box: "Error:", the description, the number, the step's context.
@@ -404,12 +408,14 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   std::vector<std::int32_t> markedAtStart;
   for (std::int32_t row = first; row <= last; ++row)
     if (!grid.RowHidden(row) && IsRowToBePosted(row)) markedAtStart.push_back(row);
-  // The matched rows of equal status, hidden or not, each checked after the passes; a row whose
-  // status the run carries was checked at its carry.
-  std::vector<std::int32_t> equalStatusAtStart;
-  for (std::int32_t row = first; row <= last; ++row)
-    if (IsRowMatched(row) && !IsStatusFlagSet(row) && grid.GetText(col::Post, row) != "Posted")
-      equalStatusAtStart.push_back(row);
+  // The matched rows with no status to carry, hidden or not, anywhere in the register: each stands
+  // for its line in the ledger, outside the block as much as in it, and is checked after the
+  // passes. A row with a status to carry is kept as a marked row (checked at its carry when the run
+  // carries it), and a row posted here is this program's own write.
+  std::vector<std::int32_t> standingAtStart;
+  for (std::int32_t row = 1; row <= grid.DataRowCnt(); ++row)
+    if (IsRowMatched(row) && !IsRowToBePosted(row) && grid.GetText(col::Post, row) != "Posted")
+      standingAtStart.push_back(row);
   BusyPointer::PleaseWaitOn();
   grid.ReDraw = false;
   const bool byDate = RegisterOptions::GetPostMonth() == 2;
@@ -453,9 +459,27 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     }
     if (stop) break;
   }
-  // After an Abort the rows are still checked, without a box each.
-  const std::vector<std::int32_t> unpaired =
-      lost ? std::vector<std::int32_t>() : UnpairRowsWhoseMatchIsGone(equalStatusAtStart, replacedMeanwhile, aborted);
+  // After an Abort the rows are still checked, without a box each. A run that goes on to say what it
+  // posted, to rename the statement and to save the rows left checks every row of the register
+  // first, in one go, so that none it shows as in the ledger is missing from it. One that found
+  // nothing marked checks the block alone, and the rest only when the block's rows leave it rows to
+  // keep after all.
+  bool quiet = aborted;
+  const bool toTheEnd = marked || aborted;
+  const auto inBlock = [&](bool in) {
+    std::vector<std::int32_t> rows;
+    for (const std::int32_t row : standingAtStart)
+      if ((row >= first && row <= last) == in) rows.push_back(row);
+    return rows;
+  };
+  MatchCheck check{.unpaired = {}, .whole = !lost || standingAtStart.empty()};
+  if (!lost) check = UnpairRowsWhoseMatchIsGone(toTheEnd ? standingAtStart : inBlock(true), replacedMeanwhile, quiet);
+  if (!lost && !toTheEnd && !check.unpaired.empty()) {
+    const MatchCheck rest = UnpairRowsWhoseMatchIsGone(inBlock(false), replacedMeanwhile, quiet);
+    check.unpaired.insert(check.unpaired.end(), rest.unpaired.begin(), rest.unpaired.end());
+    check.whole = check.whole && rest.whole;
+  }
+  const std::vector<std::int32_t>& unpaired = check.unpaired;
   // A row whose status found its transaction deleted shows unmatched and marked, to post.
   if (!lost)
     for (const std::int32_t row : goneMeanwhile) UnpairRow(row);
@@ -489,13 +513,15 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   // Counted from the rows marked when the run began: a row refused for its account or payee is
   // left unmarked without it, and is no less unposted. A matched row is in the ledger already; it
   // counts only while its status is still to carry.
-  RunReport report{.marked = true, .unpostedSaved = unpostedSaved, .ledgerLost = lost};
+  RunReport report{
+      .marked = true, .unpostedSaved = unpostedSaved, .ledgerLost = lost, .matchesUnchecked = !check.whole};
   for (const std::int32_t row : markedAtStart) {
     if (grid.RowHidden(row)) continue;
     if (IsRowMatched(row) && !IsStatusFlagSet(row)) continue;
     ++report.notPosted;
   }
-  // A row unpaired as its transaction left the ledger is as unposted, marked or not.
+  // A row unpaired as its transaction left the ledger is as unposted, marked or not, in the block or
+  // outside it.
   for (const std::int32_t row : unpaired)
     if (!std::binary_search(markedAtStart.begin(), markedAtStart.end(), row)) ++report.notPosted;
   return report;

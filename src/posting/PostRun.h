@@ -21,16 +21,18 @@
 //   passing --the ledger lost (its loss told once)--> the run stops at that row without a box:
 //            the rows posted stay posted and counted, the others stay marked, and the run ends as
 //            after an Abort
-//   passing --last pass--> the range's matched rows of equal status checked against their
-//            transactions as read, in a few reads: one deleted or changed since the load is told
-//            as the status carry tells it (after an Abort without the error box), and its row
-//            unpaired, shown and marked, a row the run leaves unposted
+//   passing --last pass--> every matched row of the register with no status to carry (the
+//            range's alone when nothing was marked, unless one of them is unpaired) checked against
+//            its transactions as read, one read per 500: one deleted since the load is told as the
+//            status carry tells it (after an Abort without the error box), and its row unpaired,
+//            shown and marked, a row the run leaves unposted; one changed is unpaired unmarked
 //   --> pointer off, redraw on, the rows found in the ledger told (also after Abort) --nothing
 //            marked nor unpaired--> "No transactions checked to be posted." --else--> status text,
 //            renamed statement, unposted file, posted date
 //   every end but "nothing marked" reports the marked rows of the range the run left unposted
-//   (refused, failed and ignored, not reached after Abort), so that its caller never says all
-//   were posted when some were not; a row found in the ledger is not among them
+//   (refused, failed and ignored, not reached after Abort) and the rows of the register it
+//   unpaired, so that its caller never says all were posted when some were not; a row found in
+//   the ledger is not among them
 // Each row's share of the journal's counter-entry is written with the row, so the ledger's
 // balances sum to zero after every row, also after an Abort.
 #pragma once
@@ -43,10 +45,15 @@ namespace PostRun {
 // What a run did with the marked rows of its range.
 struct RunReport {
   bool marked = false;  // a row of the range was marked; false: "No transactions checked to be posted."
-  int notPosted = 0;    // rows of the range marked when the run began and still shown when it ended
+  // Rows of the range marked when the run began and still shown when it ended, and the rows of the
+  // register unpaired as their transactions left the ledger.
+  int notPosted = 0;
   // The rows still to post are in the unposted file, or none is left: false when its save failed.
   bool unpostedSaved = true;
   bool ledgerLost = false;  // the run stopped on a lost ledger: no row can be posted before a restart
+  // A matched row could not be checked against the ledger (a read failed, told; or the ledger was
+  // lost): it may stand for a line the ledger no longer holds, so all cannot be said posted.
+  bool matchesUnchecked = false;
 };
 
 // first, last: rows of the register grid.

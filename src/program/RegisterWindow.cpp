@@ -465,8 +465,9 @@ void RegisterWindow::PostMarkedRows(std::int32_t first, std::int32_t last) {
                                          Edition::ProductName);
     return;
   }
-  // Rows left unmarked whose save failed (its box told) are in no file: ending now would lose them.
-  if (activeRowHidden && !marksLeft && report.unpostedSaved) {
+  // Rows left unmarked whose save failed (its box told) are in no file: ending now would lose them;
+  // nor is all said posted while a matched row could not be checked against the ledger.
+  if (activeRowHidden && !marksLeft && report.unpostedSaved && !report.matchesUnchecked) {
     if (MessageBoxes::AlertYesNoCancel("All transactions posted." + std::string(kv::CrLf) + kv::CrLf + "Exit " +
                                       Edition::ProductName + "?") == 1)
       FileClose();

@@ -599,6 +599,42 @@ TEST_P(BrokerDemo, TheSummaryNamesGaldrin) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
+// galdrin's demo with the March transactions already at the statement's status: the transfer from
+// checking, matched with the ledger's 5,000.00, has nothing to carry. After the load another user
+// deletes that transaction, and the user posts a block of the other rows, every marked one. The run
+// tells of the transfer, shows it again unmatched and keeps it in the unposted file, and says it
+// was left, where it asked whether to exit as all was posted and wrote no unposted file at all.
+TEST_P(BrokerDemo, ABlockPostKeepsTheTransferOutsideItWhoseTransactionWasDeleted) {
+  clearMarchInTheLedger();
+  start();
+  RegisterWindow& w = window();
+  kv::SpreadGrid& grid = w.grdKVTrn;
+  int transfer = 1;
+  while (transfer <= grid.DataRowCnt() && !IsRowMatched(transfer)) ++transfer;
+  ASSERT_EQ(grid.GetText(col::Name, transfer), "TRANSFER FROM CHECKING");
+  ASSERT_FALSE(IsRowToBePosted(transfer));
+  const std::string transfers = "SELECT COUNT(*) FROM Transactions WHERE Yr = 2024 AND Mth = 3 AND Amount = 5000";
+  ASSERT_EQ(rows(transfers), "1\n");
+  deleteMatchedTransaction(transfer);
+  ASSERT_EQ(rows(transfers), "0\n");
+
+  const int first = transfer == 1 ? 2 : 1, last = transfer == 1 ? grid.DataRowCnt() : transfer - 1;
+  grid.SetActiveCell(col::Post, first);
+  grid.userSelectBlock(17, first, 18, last);
+  const int marked = w.CountRowsToPost(first, last);
+  ASSERT_EQ(marked, w.CountRowsToPost(1, grid.DataRowCnt()));
+  ui->expectMsgBox("Post " + std::to_string(marked) + " Selected Transactions for Mar?", kv::mb::Yes);
+  expectDeletedRowLeft(transfer);
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_TRUE(w.Loaded());
+  EXPECT_EQ(w.CountRowsToPost(first, last), 0);
+  EXPECT_FALSE(IsRowMatched(transfer));
+  EXPECT_FALSE(grid.RowHidden(transfer));
+  EXPECT_EQ(kv::ReadWholeFile(UnpostedFile::UnpostedFileName(GetTransactionFileName())),
+            UnpostedFile::UnpostedLine(transfer) + "\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, BrokerDemo, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

@@ -60,23 +60,33 @@ class PostRunTest : public kvtest::PostingLedger {
     return next;
   }
   std::string transactionsOf42() { return rows("SELECT Mth, Check_No, Amount FROM Transactions WHERE Account_No = 42"); }
-  // Row 1, of `status`, matched as a load matches it with transaction 901 of the journal (payee 57,
-  // 12.34 on account 42, 03/15/2024), the ledger grid's only row.
-  void matchRowWith901(const char* status) {
-    db->execute("DELETE FROM Transactions WHERE Trans_No = 901", {});
+  // Row `row`, of `status`, matched as a load matches it with transaction `transNo` of the journal
+  // (payee 57, 12.34 on account 42, status V, 03/15/2024), shown in ledger row `ledgerRow`.
+  void matchRowWith(int row, std::int64_t transNo, int ledgerRow, const char* status) {
+    db->execute("DELETE FROM Transactions WHERE Trans_No = ?", {transNo});
     db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
-                "Account_No, Trans_Date) VALUES (1, 901, 2024, 3, ?, 57, 1, 12.34, 42, '2024-03-15')",
-                {journal()});
+                "Account_No, Trans_Date) VALUES (1, ?, 2024, 3, ?, 57, 1, 12.34, 42, '2024-03-15')",
+                {transNo, journal()});
     TransactionsTable::TrnRecord read;
-    ASSERT_TRUE(TransactionsTable::TRNSQLRead(901, read));
-    ledgerGrid.MaxRows = 1;
+    ASSERT_TRUE(TransactionsTable::TRNSQLRead(static_cast<std::int32_t>(transNo), read));
+    if (ledgerGrid.MaxRows() < ledgerRow) ledgerGrid.MaxRows = ledgerRow;
     LedgerRowNames names;
-    WriteLedgerRow(1, read, journal(), names);
-    grid.RowHidden(1) = false;
-    grid.SetText(1, 1, "0012345678");
-    fill(1, {.status = status});
-    MarkRowsMatched(1, 1, true);
-    CompareMatchedStatus(1, 1);
+    WriteLedgerRow(ledgerRow, read, journal(), names);
+    grid.RowHidden(row) = false;
+    grid.SetText(1, row, "0012345678");
+    fill(row, {.status = status});
+    MarkRowsMatched(row, ledgerRow, true);
+    CompareMatchedStatus(row, ledgerRow);
+  }
+  // Row 1 so matched with transaction 901, the ledger grid's only row.
+  void matchRowWith901(const char* status) {
+    ledgerGrid.MaxRows = 1;
+    matchRowWith(1, 901, 1, status);
+  }
+  // Another user deletes the transaction and its lines.
+  void deleteAsAnotherUser(std::int64_t transNo) {
+    db->execute("DELETE FROM Distributions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = ?", {transNo});
+    db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = ?", {transNo});
   }
   // The run's error box for a row.
   static std::string rowBox(int row) {
@@ -355,10 +365,11 @@ TEST_P(PostRunTest, RowsFoundPostedElsewhereKeepTheirPairsThroughANewMatching) {
 
 // A row the load paired with a transaction that another user deletes afterwards, its number then
 // given to another program's post of a second row, which posting finds for that row: both ledger
-// rows carry the number. A new matching run (the options' matching days changed) keeps the second
-// row's pair as posting made it and takes the first row by the run's rules, which leave it
-// unmatched, where that row was kept paired with the deleted transaction as a row posted elsewhere
-// and could not be posted.
+// rows carry the number. The post of the second row alone names the first, outside its block, as
+// no longer matching, and shows it unmatched. A new matching run (the options' matching days
+// changed) keeps the second row's pair as posting made it and takes the first row by the run's
+// rules, which leave it unmatched, where that row was kept paired with the deleted transaction as
+// a row posted elsewhere and could not be posted.
 TEST_P(PostRunTest, ANewMatchingKeepsOnlyTheLedgerRowFoundForARowUnderItsNumber) {
   RegisterOptions::SetNumberofMatchDays(7);
   const std::int64_t number = storeAsAnotherUser(0, 57, 12.34, "15");
@@ -373,8 +384,15 @@ TEST_P(PostRunTest, ANewMatchingKeepsOnlyTheLedgerRowFoundForARowUnderItsNumber)
                    "again.\r\n\r\n03/21/2024  charge 5.00  ACME HARDWARE: ledger transaction " + std::to_string(number) +
                    " (03/21/2024  charge 5.00  ACME HARDWARE)\r\n\r\nIt is now matched with that program's ledger "
                    "transaction: nothing more needs doing for it.");
+  ui->expectMsgBox("1 matched row no longer matches: another user changed its ledger transaction after this "
+                   "statement was loaded.\r\n\r\n03/17/2024  charge 12.34  ACME HARDWARE: ledger transaction " +
+                       std::to_string(number) + " (now 03/21/2024  charge 5.00  ACME HARDWARE)\r\n\r\nThe row is "
+                       "shown unmatched and is not marked. Check the transaction in the ledger, and post the row only "
+                       "if the ledger does not hold its line.",
+                   kv::mb::OK, kv::mb::Exclamation);
   PostTransactions(2, 2);
   ASSERT_TRUE(ui->allAnswered());
+  EXPECT_FALSE(IsRowMatched(1));
 
   RegisterOptions::SetNumberofMatchDays(0);
   MatchTransactions(false);
@@ -800,6 +818,93 @@ TEST_P(PostRunTest, AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRea
     }
     // Nothing was written: the row waits for the user to post it.
     EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions WHERE Account_No = 42 AND Trans_No <> 901"), "0\n");
+  }
+}
+
+// Rows 1 and 2 are matched with transactions 901 and 902 and have no status to carry: row 1 of
+// equal status, row 2 of a status the run does not carry (R against the ledger's V). Row 3 is a
+// line to post. Another user deletes both transactions after the load, and the user posts a block.
+// A run that goes on to its end (its block marked, or a matched row of the block found gone)
+// checks every matched row of the register first, the block's and the others together in one
+// read: each row found gone is told, shown unmatched, counted as not posted and kept in the
+// unposted file, where the rows outside the block left the register as in the ledger, the
+// statement was renamed and the unposted file written without them. A block with nothing marked
+// says so and reads nothing more.
+TEST_P(PostRunTest, EveryMatchedRowOfTheRegisterIsCheckedBeforeARunEnds) {
+  const struct {
+    const char* name;
+    bool rowToPostMarked;
+    int first, last;  // the block
+    bool deleted;     // 901 and 902 deleted by another user after the load
+    int reads;        // statements reading the matched rows' transactions
+    bool readFails;   // the read fails (its box answered Abort): the rows stay unchecked, said so
+  } cases[] = {
+      {"a block of the row to post", true, 3, 3, true, 1, false},
+      {"nothing deleted", true, 3, 3, false, 1, false},
+      {"a block of nothing marked", false, 3, 3, true, 0, false},
+      {"a block whose matched row is gone", false, 1, 1, true, 2, false},
+      {"the read failing", true, 3, 3, true, 1, true},
+  };
+  RegisterOptions::SetRenameFile(true);
+  viewMatched.Checked = false;
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stem = "stmt" + std::to_string(++n);
+    statements.write(stem + ".ofx", "OFXHEADER:100\r\n");
+    SetTransactionFileName(statements.file(stem + ".ofx"));
+    grid.MaxRows = 0;
+    grid.MaxRows = 100;
+    LayoutRegisterColumns(grid, 1, kMaxCols);
+    ledgerGrid.MaxRows = 0;
+    ASSERT_NO_FATAL_FAILURE(matchRowWith(1, 901, 1, "V"));
+    ASSERT_NO_FATAL_FAILURE(matchRowWith(2, 902, 2, "R"));
+    ASSERT_TRUE(IsStatusFlagSet(2));
+    ASSERT_TRUE(grid.RowHidden(1) && grid.RowHidden(2));
+    ASSERT_FALSE(IsRowToBePosted(1) || IsRowToBePosted(2));
+    const std::string id = std::to_string(2000 + n);
+    if (c.rowToPostMarked)
+      marked(3, {.id = id.c_str()});
+    else
+      fill(3, {.id = id.c_str()});
+    grid.SetText(1, 3, "0012345678");
+    if (c.deleted) {
+      deleteAsAnotherUser(901);
+      deleteAsAnotherUser(902);
+    }
+    const bool toTheEnd = c.rowToPostMarked || c.first == 1;
+    const bool gone = c.deleted && toTheEnd && !c.readFails;
+    if (c.readFails) ui->expectMsgBoxStartingWith("SQL Query Error", kv::mb::Abort);
+    if (gone)
+      for (const int row : {1, 2})
+        ui->expectMsgBox("Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: " +
+                             std::to_string(row),
+                         kv::mb::Ignore, kv::mb::AbortRetryIgnore);
+    if (!toTheEnd) ui->expectMsgBox("No transactions checked to be posted.");
+    int reads = 0;
+    LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+      if (!kvtest::ReadsTransactionsByNumbers(sql)) return std::nullopt;
+      ++reads;
+      if (!c.readFails) return std::nullopt;
+      return kv::StatementFault{kv::RuntimeError(kv::dberr::CommandError, "injected")};
+    });
+    const PostRun::RunReport report = PostTransactions(c.first, c.last);
+    LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(reads, c.reads);
+    EXPECT_EQ(report.notPosted, gone ? 2 : 0);
+    EXPECT_EQ(report.matchesUnchecked, c.readFails);
+    for (const int row : {1, 2}) {
+      EXPECT_EQ(IsRowMatched(row), !gone) << row;
+      EXPECT_EQ(grid.RowHidden(row), !gone) << row;
+    }
+    EXPECT_EQ(grid.GetText(col::Post, 3), c.rowToPostMarked ? "Posted" : "");
+    EXPECT_EQ(kv::FileExists(statements.file(stem + ".of9")), toTheEnd);
+    // The rows still to post, the unmarked row 3 among them, are in the statement's unposted file.
+    std::string kept;
+    if (gone) kept = UnpostedFile::UnpostedLine(1) + "\r\n" + UnpostedFile::UnpostedLine(2) + "\r\n";
+    if (toTheEnd && !c.rowToPostMarked) kept += UnpostedFile::UnpostedLine(3) + "\r\n";
+    EXPECT_EQ(kv::FileExists(statements.file(stem + ".unp")) ? statements.read(stem + ".unp") : "", kept);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -748,6 +749,79 @@ TEST_P(RegisterWindowTest, ABlockPostedWholeAsksNothingWhileRowsBelowItStayMarke
   EXPECT_EQ(w.CountRowsToPost(1, fuel - 1), 0);
   EXPECT_TRUE(Register::IsPostChecked(fuel));
 }
+
+// korvane on its demo with the March transactions already at the statement's status, so that the
+// rows matched with them have nothing to carry; the block of rows from the fuel on is selected,
+// every marked row in it, its first row active. `hardware` is the row matched with O'Neil's
+// Hardware 120.00, outside the block.
+class BlockPostOverMatchedRows : public kvtest::RegisterWindowTest {
+ protected:
+  void startAndSelect() {
+    clearMarchInTheLedger();
+    start();
+    RegisterWindow& w = window();
+    hardware = rowsByName().at("O'NEIL'S HARDWARE");
+    fuel = rowsByName().at("GAS-N-GO #1234");
+    ASSERT_LT(hardware, fuel);
+    ASSERT_TRUE(Register::IsRowMatched(hardware));
+    ASSERT_FALSE(Register::IsRowToBePosted(hardware));
+    last = w.grdKVTrn.DataRowCnt();
+    w.grdKVTrn.SetActiveCell(Register::col::Post, fuel);
+    w.grdKVTrn.userSelectBlock(17, fuel, 18, last);
+    marked = w.CountRowsToPost(fuel, last);
+    ASSERT_EQ(marked, w.CountRowsToPost(1, last));
+    ui->expectMsgBox("Post " + std::to_string(marked) + " Selected Transactions for Mar?", mb::Yes);
+  }
+
+  int hardware = 0, fuel = 0, last = 0, marked = 0;
+};
+
+// After the load another user deletes O'Neil's Hardware 120.00. The block's post tells of its row,
+// shows it again unmatched, keeps it in the unposted file beside the renamed statement and says it
+// was left, where it asked whether to exit as all was posted and wrote the unposted file without
+// it, and Yes closed the program with the line in neither the ledger nor any file.
+TEST_P(BlockPostOverMatchedRows, KeepsARowOutsideTheBlockWhoseTransactionWasDeleted) {
+  ASSERT_NO_FATAL_FAILURE(startAndSelect());
+  RegisterWindow& w = window();
+  const auto other = ledger->connect();
+  const std::string march = " FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Mth = 3 AND Amount = 120";
+  ASSERT_EQ(other->execute("SELECT COUNT(*)" + march, {}).rows.at(0).at(0).toText(), "1");
+  deleteMatchedTransaction(hardware);
+  ASSERT_EQ(other->execute("SELECT COUNT(*)" + march, {}).rows.at(0).at(0).toText(), "0");
+
+  expectDeletedRowLeft(hardware);
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_TRUE(w.Loaded());
+  EXPECT_TRUE(w.grdKVTrn.RowHidden(fuel));
+  EXPECT_FALSE(Register::IsRowMatched(hardware));
+  EXPECT_FALSE(w.grdKVTrn.RowHidden(hardware));
+  const std::string statement = Register::GetTransactionFileName();
+  EXPECT_EQ(statement.substr(statement.size() - 4), ".of9");
+  const std::string unposted = kv::ReadWholeFile(UnpostedFile::UnpostedFileName(statement));
+  EXPECT_NE(unposted.find(UnpostedFile::UnpostedLine(hardware) + "\r\n"), std::string::npos) << unposted;
+}
+
+// The read that checks the matched rows fails, its box answered Abort: no row is known to be out of
+// the ledger, nor known to be in it, so the window does not ask whether to exit as all was posted.
+TEST_P(BlockPostOverMatchedRows, OffersNoExitWhileTheMatchedRowsWereNotChecked) {
+  ASSERT_NO_FATAL_FAILURE(startAndSelect());
+  RegisterWindow& w = window();
+  LedgerConnection::SQLConnection()->SetFaultHook([](const std::string& sql) -> std::optional<kv::StatementFault> {
+    if (!kvtest::ReadsTransactionsByNumbers(sql)) return std::nullopt;
+    return kv::StatementFault{kv::RuntimeError(kv::dberr::CommandError, "injected")};
+  });
+  ui->expectMsgBoxStartingWith("SQL Query Error", mb::Abort);
+  closeSummary();
+  w.mnuFilePost.userClick();
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_TRUE(w.Loaded());
+  EXPECT_TRUE(w.grdKVTrn.RowHidden(fuel));
+  EXPECT_EQ(w.CountRowsToPost(1, last), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BlockPostOverMatchedRows, kvtest::AllEngines(), kvtest::EngineName);
 
 // A refused insert of the fuel row (the fee left unmarked), its error box answered Ignore, then on
 // the next post Abort: each run tells the marked row it left, never that all were posted. The

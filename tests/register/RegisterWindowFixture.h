@@ -22,12 +22,14 @@
 #include "ledger/DataFixture.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/OwnFiles.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Values.h"
 #include "program/ProgramStart.h"
 #include "posting/SplitTransactionDialog.h"
 #include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
 #include "register/LedgerFixture.h"
+#include "register/Matching.h"
 #include "register/RegisterGrid.h"
 #include "register/RegisterOptions.h"
 #include "support/TempFolder.h"
@@ -88,6 +90,31 @@ class RegisterWindowTest : public DataFixture {
   // The next transaction summary (after a load or a posting run) is closed with O&K.
   void closeSummary() {
     ui->onModal("frmKVSum", [](kv::Form& f) { kv::test::pressKey(f, kv::key::Return); });
+  }
+  // The demo's March transactions at the statement's status (C), as the host leaves them once the
+  // user has cleared them: the rows the load matches with them have nothing to carry.
+  void clearMarchInTheLedger() {
+    ledger->connect()->execute("UPDATE Transactions SET Status = 2 WHERE Entity_No = 1 AND Yr = 2024 AND Mth = 3", {});
+  }
+  // Another user deletes the ledger transaction the row is matched with, and its lines.
+  void deleteMatchedTransaction(int row) {
+    const std::string where = " WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = " +
+                              std::to_string(Register::GetLedgerRowTransNo(Register::FindMatchedLedgerRow(row, 1)));
+    const auto other = ledger->connect();
+    other->execute("DELETE FROM Distributions" + where, {});
+    other->execute("DELETE FROM Transactions" + where, {});
+  }
+  // What the next post tells when it finds the row's matched transaction deleted since the load:
+  // the run's box for the row (answered Ignore), the summary, and the window's word that the row
+  // was left.
+  void expectDeletedRowLeft(int row) {
+    ui->expectMsgBox("Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: " +
+                         std::to_string(row),
+                     kv::mb::Ignore, kv::mb::AbortRetryIgnore);
+    closeSummary();
+    ui->expectMsgBox("1 marked transaction was not posted; it is still shown in the register.\r\n\r\nCorrect any "
+                     "row that was refused, then post again.",
+                     kv::mb::OK, kv::mb::Exclamation, demoOptions.broker ? "Galdrin" : "Korvane");
   }
   // The row split by its Split command into the amounts typed over lines 1, 2, ..., and the
   // remainder (its button) on the line after them.

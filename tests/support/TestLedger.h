@@ -30,6 +30,12 @@ std::string SkipReason(kv::Engine engine);
 inline auto AllEngines() { return ::testing::Values(kv::Engine::SQLite, kv::Engine::MariaDB); }
 std::string EngineName(const ::testing::TestParamInfo<kv::Engine>& info);
 
+// A statement that reads transactions under a list of numbers, as posting reads the matched rows'
+// transactions to check them against the ledger (one statement for up to 500).
+inline bool ReadsTransactionsByNumbers(const std::string& sql) {
+  return sql.rfind("SELECT * FROM Transactions", 0) == 0 && sql.find(" IN (") != std::string::npos;
+}
+
 class TempLedger {
  public:
   // An empty ledger (tables only), or with the demo data.
