@@ -893,6 +893,29 @@ TEST_P(PostRunTest, ARowWhoseTransactionWasDeletedComesBackToPostAsItWasBooked) 
   }
 }
 
+// A matched row whose deleted transaction was split among accounts (its account the journal
+// itself): the row takes its payee but no account from it, for the journal never takes a row's
+// amount, and is left unmarked, the box saying what it lacks.
+TEST_P(PostRunTest, ARowWhoseDeletedTransactionWasSplitGetsNoAccountFromIt) {
+  viewMatched.Checked = false;
+  ASSERT_NO_FATAL_FAILURE(matchRowWith(1, 901, {.payee = "", .payNo = "", .status = "V", .account = "", .acctNo = ""}));
+  db->execute("UPDATE Transactions SET Account_No = ? WHERE Trans_No = 901", {journal()});
+  TransactionsTable::TrnRecord read;
+  ASSERT_TRUE(TransactionsTable::TRNSQLRead(901, read));
+  LedgerRowNames names;
+  WriteLedgerRow(1, read, journal(), names);
+  db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901", {});
+  expectDeletedBox("03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 901 (03/15/2024  charge 12.34  "
+                   "ACME HARDWARE)",
+                   false);
+  EXPECT_EQ(PostTransactions(1, 1).notPosted, 1);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_FALSE(IsRowMatched(1));
+  EXPECT_FALSE(IsRowToBePosted(1));
+  EXPECT_EQ(GetRowPayeeNumber(1), 57);
+  EXPECT_EQ(GetRowAccountNumber(1), 0);
+}
+
 // A row matched with two transactions of the ledger (its line booked in two parts), one of them
 // deleted by another connection after the load: the other still holds part of the line, and
 // posting the row whole would book that part twice. The row shows unmatched and unmarked, its
