@@ -1098,11 +1098,12 @@ TEST_P(InvestmentPostingTest, ThePostingRunTakesEachCodesRoad) {
 // A row the load matched with the ledger's transaction of its line, of the same status: a buy,
 // which takes the investment road, its payee and account its own; a deposit from checking, which
 // takes the cash road, its payee and account left to its transaction as a load leaves a matched
-// row's. Another connection deletes that transaction and its lines after the load, and another
-// program's post takes its number. Post names the transaction as read and tells it as deleted, and
-// shows the row again unmatched and marked, with the payee it had and, where it had one account,
-// that account; the next Post puts the line into the ledger, where the buy left the register as in
-// the ledger and the deposit came back unmarked, with nothing to post.
+// row's. Another connection deletes that transaction and its lines after the load, and a post takes
+// its number: another program's, of another payee, or this program's own buy of the same payee,
+// in the same run. Post names the transaction as read and tells it as deleted, and shows the row
+// again unmatched and marked, with the payee it had and, where it had one account, that account;
+// the next Post puts the line into the ledger, where the buy left the register as in the ledger
+// and the deposit came back unmarked, with nothing to post.
 TEST_P(InvestmentPostingTest, ARowMatchedWithATransactionDeletedSinceTheLoadIsPostedAgain) {
   kvtest::TempFolder statements;
   statements.write("stmt.ofx", "OFXHEADER:100\r\n");
@@ -1111,6 +1112,7 @@ TEST_P(InvestmentPostingTest, ARowMatchedWithATransactionDeletedSinceTheLoadIsPo
   RegisterOptions::SetPostMonth(0);
   account(70, "Checking", 11010, 0);
   reindex();
+  const std::string j = std::to_string(journal());
   const struct {
     const char* line;
     long checkNo, account;
@@ -1118,21 +1120,27 @@ TEST_P(InvestmentPostingTest, ARowMatchedWithATransactionDeletedSinceTheLoadIsPo
     const char* named;  // the row and its transaction as the box names them
     const char* rowAccount;
     const char* posted;  // what the second Post wrote
+    bool ownPost;        // row 2, a buy of the same payee, takes the number; else another program's post
+    std::string takenBy;  // Pay_No and Account_No of the transaction that took the number
   } cases[] = {
       {"a buy", 0, journal(), 1000, "03/15/2024  charge 1,000.00  ACME HARDWARE", "ACME",
-       "SELECT COUNT(*) FROM Distributions WHERE Account_No = 60"},
+       "SELECT COUNT(*) FROM Distributions WHERE Account_No = 60", false, "58|43\n"},
       {"a deposit from checking", -2, 70, 5000, "03/15/2024  deposit 5,000.00  ACME HARDWARE", "Checking",
-       "SELECT COUNT(*) FROM Transactions WHERE Account_No = 70 AND Pay_No = 57 AND Amount = 5000"},
+       "SELECT COUNT(*) FROM Transactions WHERE Account_No = 70 AND Pay_No = 57 AND Amount = 5000", false, "58|43\n"},
+      {"a deposit from checking, its number taken by this program's buy", -2, 70, 5000,
+       "03/15/2024  deposit 5,000.00  ACME HARDWARE", "Checking",
+       "SELECT COUNT(*) FROM Transactions WHERE Account_No = 70 AND Pay_No = 57 AND Amount = 5000", true,
+       "57|" + j + "\n"},
   };
   const char* store = "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Status, "
-                      "Amount, Account_No, Trans_Date) VALUES (1, 901, 2024, 3, ?, ?, ?, 2, ?, ?, '2024-03-15')";
+                      "Amount, Account_No, Trans_Date) VALUES (1, 1, 2024, 3, ?, ?, ?, 2, ?, ?, '2024-03-15')";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     db->execute("DELETE FROM Transactions", {});
     db->execute("DELETE FROM Distributions", {});
     db->execute(store, {journal(), c.checkNo, 57, c.amount, c.account});
     TransactionsTable::TrnRecord read;
-    ASSERT_TRUE(TransactionsTable::TRNSQLRead(901, read));
+    ASSERT_TRUE(TransactionsTable::TRNSQLRead(1, read));
     ledgerGrid.MaxRows = 1;
     LedgerRowNames names;
     WriteLedgerRow(1, read, journal(), names);
@@ -1146,16 +1154,23 @@ TEST_P(InvestmentPostingTest, ARowMatchedWithATransactionDeletedSinceTheLoadIsPo
     MarkRowsMatched(1, 1, true);
     CompareMatchedStatus(1, 1);
     ASSERT_FALSE(IsRowToBePosted(1));
-    db->execute("DELETE FROM Distributions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901", {});
-    db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901", {});
-    db->execute(store, {journal(), 0, 58, -45.67, 43});
+    if (c.ownPost) {
+      grid.SetText(1, 2, "X0-1002");
+      investment(2, {});
+      CheckPostFlag(2);
+    }
+    db->execute("DELETE FROM Distributions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 1", {});
+    db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 1", {});
+    if (!c.ownPost) db->execute(store, {journal(), 0, 58, -45.67, 43});
     ui->expectMsgBox("1 matched row no longer matches: another user deleted its ledger transaction after this "
-                     "statement was loaded.\r\n\r\n" + std::string(c.named) + ": ledger transaction 901 (" +
+                     "statement was loaded.\r\n\r\n" + std::string(c.named) + ": ledger transaction 1 (" +
                          c.named + ")\r\n\r\nThe row is shown unmatched and marked, with the payee and account of "
                          "that transaction: post again to put its line into the ledger.",
                      kv::mb::OK, kv::mb::Exclamation);
-    EXPECT_EQ(PostRun::PostTransactions(1, 1).notPosted, 1);
+    const int last = c.ownPost ? 2 : 1;
+    EXPECT_EQ(PostRun::PostTransactions(1, last).notPosted, 1);
     EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(rows("SELECT Pay_No, Account_No FROM Transactions WHERE Trans_No = 1"), c.takenBy);
     EXPECT_FALSE(IsRowMatched(1));
     EXPECT_FALSE(grid.RowHidden(1));
     EXPECT_TRUE(IsRowToBePosted(1));
@@ -1163,11 +1178,11 @@ TEST_P(InvestmentPostingTest, ARowMatchedWithATransactionDeletedSinceTheLoadIsPo
     EXPECT_EQ(grid.GetText(col::AccountName, 1), c.rowAccount);
     EXPECT_EQ(rows(c.posted), "0\n");
 
-    EXPECT_EQ(PostRun::PostTransactions(1, 1).notPosted, 0);
+    EXPECT_EQ(PostRun::PostTransactions(1, last).notPosted, 0);
     EXPECT_TRUE(ui->allAnswered());
     EXPECT_EQ(grid.GetText(col::Post, 1), "Posted");
     EXPECT_EQ(rows(c.posted), "1\n");
-    EXPECT_EQ(rows("SELECT Pay_No, Account_No FROM Transactions WHERE Trans_No = 901"), "58|43\n");
+    EXPECT_EQ(rows("SELECT Pay_No, Account_No FROM Transactions WHERE Trans_No = 1"), c.takenBy);
     EXPECT_EQ(unbalancedMonths(), "");
   }
 }
