@@ -17,7 +17,6 @@
 #include "ledger/AccountClasses.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
-#include "ledger/tables/TransactionsTable.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Dialect.h"
 #include "platform/runtime/Files.h"
@@ -25,7 +24,6 @@
 #include "posting/Holdings.h"
 #include "posting/PostRun.h"
 #include "posting/PostingFixture.h"
-#include "register/LedgerRows.h"
 #include "register/Matching.h"
 #include "register/RowAudit.h"
 #include "support/TempFolder.h"
@@ -1139,11 +1137,8 @@ TEST_P(InvestmentPostingTest, ARowMatchedWithATransactionDeletedSinceTheLoadIsPo
     db->execute("DELETE FROM Transactions", {});
     db->execute("DELETE FROM Distributions", {});
     db->execute(store, {journal(), c.checkNo, 57, c.amount, c.account});
-    TransactionsTable::TrnRecord read;
-    ASSERT_TRUE(TransactionsTable::TRNSQLRead(1, read));
     ledgerGrid.MaxRows = 1;
-    LedgerRowNames names;
-    WriteLedgerRow(1, read, journal(), names);
+    ASSERT_NO_FATAL_FAILURE(writeLedgerRowOf(1, 1));
     grid.SetText(1, 1, "X0-1001");
     SetStaticCell(grid, col::Post, 1, "", false);
     if (c.checkNo < 0)
@@ -1185,6 +1180,42 @@ TEST_P(InvestmentPostingTest, ARowMatchedWithATransactionDeletedSinceTheLoadIsPo
     EXPECT_EQ(rows("SELECT Pay_No, Account_No FROM Transactions WHERE Trans_No = 1"), c.takenBy);
     EXPECT_EQ(unbalancedMonths(), "");
   }
+}
+
+// A deposit from checking matched with its transaction, of the same status; another user books
+// that transaction to another account after the load, the bank's line untouched. Post tells the
+// row's match as changed, naming what changed, since the date, amount and payee are the row's own,
+// and leaves the row unmarked: the ledger holds its line still.
+TEST_P(InvestmentPostingTest, ATransactionBookedToAnotherAccountIsToldWithWhatChanged) {
+  kvtest::TempFolder statements;
+  statements.write("stmt.ofx", "OFXHEADER:100\r\n");
+  SetTransactionFileName(statements.file("stmt.ofx"));
+  RegisterOptions::SetRenameFile(false);
+  account(70, "Checking", 11010, 0);
+  reindex();
+  db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Status, Amount, "
+              "Account_No, Trans_Date) VALUES (1, 901, 2024, 3, ?, -2, 57, 2, 5000, 70, '2024-03-15')",
+              {journal()});
+  ledgerGrid.MaxRows = 1;
+  ASSERT_NO_FATAL_FAILURE(writeLedgerRowOf(1, 901));
+  grid.SetText(1, 1, "X0-1001");
+  fill(1, {.code = "dp", .id = "Dep", .deposit = "5000.00", .charge = "", .account = "Checking", .acctNo = "70",
+           .memo = ""});
+  MarkRowsMatched(1, 1, true);
+  CompareMatchedStatus(1, 1);
+  db->execute("UPDATE Transactions SET Account_No = 42 WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901", {});
+  ui->expectMsgBox("1 matched row no longer matches: another user changed its ledger transaction after this statement "
+                   "was loaded.\r\n\r\n03/15/2024  deposit 5,000.00  ACME HARDWARE: ledger transaction 901 (now "
+                   "03/15/2024  deposit 5,000.00  ACME HARDWARE; its account was Checking, now Paint Supplies)\r\n\r\n"
+                   "The row is shown unmatched and is not marked. Check the transaction in the ledger, and post the "
+                   "row only if the ledger does not hold its line.",
+                   kv::mb::OK, kv::mb::Exclamation);
+  ui->expectMsgBox("No transactions checked to be posted.");
+  PostRun::PostTransactions(1, 1);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_FALSE(IsRowMatched(1));
+  EXPECT_FALSE(IsRowToBePosted(1));
+  EXPECT_EQ(rows("SELECT Account_No FROM Transactions WHERE Amount = 5000"), "42\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, InvestmentPostingTest, kvtest::AllEngines(), kvtest::EngineName);

@@ -69,11 +69,8 @@ class PostRunTest : public kvtest::PostingLedger {
     db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
                 "Account_No, Trans_Date) VALUES (1, ?, 2024, 3, ?, 57, 1, 12.34, 42, '2024-03-15')",
                 {transNo, journal()});
-    TransactionsTable::TrnRecord read;
-    ASSERT_TRUE(TransactionsTable::TRNSQLRead(transNo, read));
     ledgerGrid.MaxRows = 1;
-    LedgerRowNames names;
-    WriteLedgerRow(1, read, journal(), names);
+    ASSERT_NO_FATAL_FAILURE(writeLedgerRowOf(1, transNo));
     grid.RowHidden(row) = false;
     grid.SetText(1, row, "0012345678");
     fill(row, r);
@@ -900,10 +897,7 @@ TEST_P(PostRunTest, ARowWhoseDeletedTransactionWasSplitGetsNoAccountFromIt) {
   viewMatched.Checked = false;
   ASSERT_NO_FATAL_FAILURE(matchRowWith(1, 901, {.payee = "", .payNo = "", .status = "V", .account = "", .acctNo = ""}));
   db->execute("UPDATE Transactions SET Account_No = ? WHERE Trans_No = 901", {journal()});
-  TransactionsTable::TrnRecord read;
-  ASSERT_TRUE(TransactionsTable::TRNSQLRead(901, read));
-  LedgerRowNames names;
-  WriteLedgerRow(1, read, journal(), names);
+  ASSERT_NO_FATAL_FAILURE(writeLedgerRowOf(1, 901));
   db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901", {});
   expectDeletedBox("03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 901 (03/15/2024  charge 12.34  "
                    "ACME HARDWARE)",
@@ -931,12 +925,7 @@ TEST_P(PostRunTest, ARowPartOfWhoseTransactionsWereDeletedIsLeftUnmarked) {
     db->execute(insert, {901L, journal(), 6.0});
     db->execute(insert, {902L, journal(), 6.34});
     ledgerGrid.MaxRows = 2;
-    LedgerRowNames names;
-    for (int l = 1; l <= 2; ++l) {
-      TransactionsTable::TrnRecord read;
-      ASSERT_TRUE(TransactionsTable::TRNSQLRead(900 + l, read));
-      WriteLedgerRow(l, read, journal(), names);
-    }
+    for (int l = 1; l <= 2; ++l) ASSERT_NO_FATAL_FAILURE(writeLedgerRowOf(l, 900 + l));
     grid.RowHidden(1) = false;
     grid.SetText(1, 1, "0012345678");
     fill(1, {.status = status});
