@@ -1,6 +1,7 @@
 #include "posting/PostRun.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "import/UnpostedFile.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/TableSupport.h"
+#include "ledger/records/AccountRecords.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/records/TransactionRecords.h"
 #include "ledger/tables/TransactionsTable.h"
@@ -94,9 +96,9 @@ struct Pass {
   // Of the whole run: the matched rows whose status was not carried, their transactions changed by
   // another user since they were read, each named with those transactions as they are now.
   std::vector<std::string>* changedMeanwhile = nullptr;
-  // Of the whole run: the matched rows whose transaction was found deleted as their status was to
-  // be carried (the error told), unpaired after the passes for the user to post.
-  std::vector<std::int32_t>* goneMeanwhile = nullptr;
+  // Of the whole run: the matched rows whose status found a transaction of theirs deleted since the
+  // load, unpaired after the passes.
+  std::vector<BrokenMatch>* broken = nullptr;
 };
 
 // The rows of a box, one a line: a long list ends with the count left out.
@@ -153,6 +155,28 @@ void TellReplacedMeanwhile(const std::vector<std::string>& replaced) {
              "only if the ledger does not hold its line."));
 }
 
+// Matched rows whose transactions another user deleted since the load, each unpaired with the
+// payee and account its transactions had, and named with them as read; `unmarked` of them lack a
+// payee or an account all the same (a split's account is none), and are named so.
+void TellDeletedMeanwhile(const std::vector<std::string>& deleted, std::size_t unmarked) {
+  if (deleted.empty()) return;
+  const bool one = deleted.size() == 1;
+  std::string next;
+  if (one)
+    next = unmarked == 0 ? "The row is shown unmatched and marked, with the payee and account of that transaction: "
+                           "post again to put its line into the ledger."
+                         : "The row is shown unmatched and is not marked: give it a payee and an account, then post "
+                           "it to put its line into the ledger.";
+  else
+    next = std::string("The rows are shown unmatched and marked, with the payees and accounts of those transactions: "
+                       "post again to put their lines into the ledger.") +
+           (unmarked == 0 ? "" : " A row not marked lacks a payee or an account: give it one first.");
+  MessageBoxes::AlertExclamation(
+      std::to_string(deleted.size()) + (one ? " matched row no longer matches" : " matched rows no longer match") +
+      ": another user deleted " + (one ? "its ledger transaction" : "their ledger transactions") +
+      " after this statement was loaded." + CrLf + CrLf + NamedRows(deleted) + CrLf + next);
+}
+
 // What the ledger holds under a ledger row's transaction number, against the transaction the row
 // was written from (LedgerRowTransactionOf).
 enum class Standing {
@@ -172,34 +196,84 @@ Standing StandingAgainst(const LedgerRowTransaction& as, const TransactionsTable
   return now->payeeNo == as.payeeNo ? Standing::Changed : Standing::Gone;
 }
 
-Standing StandingOf(std::int32_t ledgerRow, TransactionsTable::TrnRecord& now) {
-  const std::optional<LedgerRowTransaction> as = LedgerRowTransactionOf(ledgerRow);
-  if (!as) return Standing::AsWritten;
-  const bool found = TransactionsTable::TRNSQLRead(GetLedgerRowTransNo(ledgerRow), now);
-  return StandingAgainst(*as, found ? &now : nullptr);
+// The row's match checked against what the ledger holds under the numbers of its ledger rows
+// (`nowOf`: the transaction under a ledger row's number, nullptr for none): a ledger row whose
+// number a later ledger row shows too is gone, whatever holds it now, so that not even a post of
+// the same payee under it is taken for the row's transaction changed. A row of no transaction
+// known stands. The row is 0 in the answer when everything stands.
+template <class NowOf>
+BrokenMatch CheckedMatch(std::int32_t row, const std::vector<std::int32_t>& ledgerRows, const NowOf& nowOf) {
+  BrokenMatch m;
+  for (const std::int32_t l : ledgerRows) {
+    const std::optional<LedgerRowTransaction> as = LedgerRowTransactionOf(l);
+    if (!as) continue;
+    const TransactionsTable::TrnRecord* now = LedgerRowNumberGivenOutAgain(l) ? nullptr : nowOf(l);
+    switch (StandingAgainst(*as, now)) {
+      case Standing::AsWritten: break;
+      case Standing::Gone: m.gone.push_back(l); break;
+      case Standing::Changed: m.changed.emplace_back(l, *now); break;
+    }
+  }
+  if (m.gone.empty() && m.changed.empty()) return m;
+  m.row = row;
+  m.ledgerRows = ledgerRows;
+  return m;
 }
 
-// The row named with its changed transactions as they are now, as the boxes tell it.
-std::string ChangedRowText(std::int32_t row, const std::vector<TransactionsTable::TrnRecord>& changed) {
+// An account as the ledger rows name it: the journal itself stands for a split's lines.
+std::string AccountText(std::int32_t account) {
+  return account == Session::JournalAccountNo() ? std::string("*** Multiple Distribution")
+                                                : AccountRecords::AccountNameOrNumber(account);
+}
+
+// What another user changed in the transaction since its ledger row was written from it, each
+// with what it was: the text after "now" tells date, amount and payee only.
+std::string ChangesText(const LedgerRowTransaction& as, const TransactionsTable::TrnRecord& now) {
+  const TransactionsTable::TrnIdentity n = TransactionsTable::IdentityOf(now);
+  std::vector<std::string> changes;
+  if (n.date != as.identity.date) changes.push_back("its date was " + LedgerRowDate(as.identity.date));
+  if (n.cents != as.identity.cents)
+    changes.push_back("its amount was " + kv::Format(static_cast<double>(as.identity.cents) / 100, "#,##0.00"));
+  if (n.checkNo != as.identity.checkNo) changes.push_back("its ID was " + LedgerRowId(as.identity.checkNo));
+  if (n.account != as.identity.account)
+    changes.push_back("its account was " + AccountText(as.identity.account) + ", now " + AccountText(n.account));
+  if (now.journal != Session::JournalAccountNo())
+    changes.push_back("it is now in " + AccountRecords::AccountNameOrNumber(now.journal));
+  std::string text;
+  for (const std::string& change : changes) text += (text.empty() ? "; " : ", ") + change;
+  return text;
+}
+
+// The row named with its transactions that are no longer as read: a deleted one as read, a changed
+// one as it is now and what changed, as the boxes tell it.
+std::string ChangedRowText(const BrokenMatch& m) {
   std::vector<FoundTransaction> named;
-  for (const TransactionsTable::TrnRecord& now : changed)
+  for (const std::int32_t l : m.ledgerRows) {
+    if (std::find(m.gone.begin(), m.gone.end(), l) != m.gone.end()) {
+      named.push_back({GetLedgerRowTransNo(l), LedgerRowTransactionText(l) + ", deleted"});
+      continue;
+    }
+    const auto changed = std::find_if(m.changed.begin(), m.changed.end(), [l](const auto& c) { return c.first == l; });
+    if (changed == m.changed.end()) continue;
+    const TransactionsTable::TrnRecord& now = changed->second;
     named.push_back(
         {now.transNo, "now " +
                           LedgerTransactionText(
                               now, PayeeRecords::PayeeNameByNumber(now.payeeNo, LedgerConnection::CurrentYear())) +
-                          (now.status == 0 ? ", voided" : "")});
-  return FoundRowText(row, named);
+                          (now.status == 0 ? ", voided" : "") + ChangesText(*LedgerRowTransactionOf(l), now)});
+  }
+  return FoundRowText(m.row, named);
 }
 
 // The status into the transaction of one ledger row, inside the caller's database transaction:
 // the status alone, in one statement, so that whatever else another user changed in the
 // transaction (a payee merged) stays as they left it.
-void WriteLedgerStatus(std::int32_t ledgerRow, const std::string& status) {
+// False when the transaction is gone: it is not written again.
+bool WriteLedgerStatus(std::int32_t ledgerRow, const std::string& status) {
   const std::optional<long> matched =
       TransactionsTable::TRNUpdateStatus(GetLedgerRowTransNo(ledgerRow), TransactionRecords::TrnStatusIndex(status));
   if (!matched) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
-  // A transaction deleted meanwhile is not written again.
-  if (*matched == 0) throw kv::RuntimeError(kv::err::NoCurrentRecord);
+  return *matched != 0;
 }
 
 // One visible row of the range in one pass. True when the row was marked.
@@ -219,13 +293,12 @@ bool RunRow(std::int32_t row, Pass& pass) {
   pass.marked = true;
   // A matched row's status goes into its transactions, or the row is named as not carried.
   const auto carryStatus = [&] {
-    bool gone = false;
+    BrokenMatch broken;
     RowStep(row, [&] {
-      if (std::string changed = UpdateMatchedLedgerStatus(row, &gone); !changed.empty())
+      if (std::string changed = UpdateMatchedLedgerStatus(row, broken); !changed.empty())
         pass.changedMeanwhile->push_back(std::move(changed));
     });
-    // Ignored: the match stands for nothing in the ledger now.
-    if (gone) pass.goneMeanwhile->push_back(row);
+    if (broken.row != 0) pass.broken->push_back(std::move(broken));
   };
   if (IsRowMatched(row) && inMonth) {
     carryStatus();
@@ -292,17 +365,9 @@ bool RunRow(std::int32_t row, Pass& pass) {
 // transactions are the ones its ledger rows were written from: another user may have deleted one
 // since the load (its number perhaps given out again to another post), or changed it. `rows`, such
 // rows in register order, are checked together, their transactions read in one statement per 500.
-// A row whose transaction is gone is told as the status carry tells it (in the run's error box;
-// without it once `quiet`, which an Abort there sets) and unpaired (UnpairRow), marked for the user
-// to post it. A row whose transaction is changed is unpaired unmarked and named in
-// `replacedMeanwhile`: posting it unasked could book its line twice.
-struct MatchCheck {
-  std::vector<std::int32_t> unpaired;  // the rows unpaired and marked, in register order
-  bool whole = true;  // false: a read did not run, or the ledger was lost, before the last row
-};
-MatchCheck UnpairRowsWhoseMatchIsGone(const std::vector<std::int32_t>& rows,
-                                      std::vector<std::string>& replacedMeanwhile, bool& quiet) {
-  if (rows.empty()) return {};
+// The rows whose matches no longer stand; nothing when the read did not run (it has been told).
+std::optional<std::vector<BrokenMatch>> BrokenMatchesAmong(const std::vector<std::int32_t>& rows) {
+  if (rows.empty()) return std::vector<BrokenMatch>{};
   const kv::SpreadGrid& grid = RegisterGrid();
   const kv::SpreadGrid& ledger = LedgerGrid();
   std::unordered_map<std::string, std::vector<std::int32_t>> ledgerRowsOf;  // by match number
@@ -315,64 +380,49 @@ MatchCheck UnpairRowsWhoseMatchIsGone(const std::vector<std::int32_t>& rows,
     of->second.push_back(l);
     numbers.push_back(GetLedgerRowTransNo(l));
   }
-  // A read that did not run has been told; the rows stay as they are.
   const std::optional<std::vector<TransactionsTable::TrnRecord>> read = TransactionsTable::TRNReadNumbers(numbers);
-  if (!read) return {.unpaired = {}, .whole = false};
+  if (!read) return std::nullopt;
   std::unordered_map<std::int32_t, const TransactionsTable::TrnRecord*> byNumber;
   for (const TransactionsTable::TrnRecord& t : *read) byNumber.emplace(t.transNo, &t);
   const auto fromRead = [&](std::int32_t l) -> const TransactionsTable::TrnRecord* {
     const auto at = byNumber.find(GetLedgerRowTransNo(l));
     return at == byNumber.end() ? nullptr : at->second;
   };
-  TransactionsTable::TrnRecord again;
-  const auto readAgain = [&](std::int32_t l) -> const TransactionsTable::TrnRecord* {
-    return TransactionsTable::TRNSQLRead(GetLedgerRowTransNo(l), again) ? &again : nullptr;
-  };
-  // The row's standing: gone when one of its transactions is, else changed when one is.
-  std::vector<TransactionsTable::TrnRecord> changed;
-  const auto standingOf = [&](std::int32_t row, const auto& nowOf) {
-    changed.clear();
-    for (const std::int32_t l : ledgerRowsOf[grid.GetText(col::MatchNo, row)]) {
-      const TransactionsTable::TrnRecord* now = nowOf(l);
-      switch (StandingAgainst(*LedgerRowTransactionOf(l), now)) {
-        case Standing::AsWritten: break;
-        case Standing::Gone: return Standing::Gone;
-        case Standing::Changed: changed.push_back(*now); break;
-      }
+  std::vector<BrokenMatch> broken;
+  for (const std::int32_t row : rows)
+    if (BrokenMatch m = CheckedMatch(row, ledgerRowsOf[grid.GetText(col::MatchNo, row)], fromRead); m.row != 0)
+      broken.push_back(std::move(m));
+  return broken;
+}
+
+// The rows whose matches no longer stand, unpaired, each told in a box after the run. A row all of
+// whose transactions are gone is a statement line the ledger lacks: it takes the payee and account
+// they had as read and is marked where that makes it whole, named in `deleted` (`unmarked` counts
+// those left unmarked). A row some of whose transactions are left, or were changed, may be in the
+// ledger still, perhaps as corrected: posting it unasked could book its line twice, so it is left
+// unmarked, named in `replaced`, for the user to decide. The rows of the first kind, in register
+// order.
+std::vector<std::int32_t> UnpairBrokenMatches(std::vector<BrokenMatch> broken, std::vector<std::string>& deleted,
+                                              std::size_t& unmarked, std::vector<std::string>& replaced) {
+  std::sort(broken.begin(), broken.end(), [](const BrokenMatch& a, const BrokenMatch& b) { return a.row < b.row; });
+  std::vector<std::int32_t> gone;
+  for (const BrokenMatch& m : broken) {
+    if (m.gone.size() == m.ledgerRows.size()) {
+      GiveRowItsLedgerEntries(m.row, m.ledgerRows);
+      UnpairRow(m.row);
+      std::vector<FoundTransaction> named;
+      for (const std::int32_t l : m.ledgerRows) named.push_back({GetLedgerRowTransNo(l), LedgerRowTransactionText(l)});
+      const bool marked = IsRowToBePosted(m.row);
+      if (!marked) ++unmarked;
+      deleted.push_back(FoundRowText(m.row, named) + (marked ? "" : ", not marked"));
+      gone.push_back(m.row);
+      continue;
     }
-    return changed.empty() ? Standing::AsWritten : Standing::Changed;
-  };
-  MatchCheck check;
-  try {
-    for (const std::int32_t row : rows) {
-      Standing standing = standingOf(row, fromRead);
-      if (standing == Standing::Gone && !quiet) {
-        // Retry reads the row's transactions again.
-        try {
-          RowStep(row, [&] {
-            standing = standingOf(row, readAgain);
-            if (standing == Standing::Gone) throw kv::RuntimeError(kv::err::NoCurrentRecord);
-          });
-        } catch (const RunAborted&) {
-          quiet = true;
-        }
-      }
-      if (standing == Standing::AsWritten) continue;
-      UnpairRow(row);
-      if (standing == Standing::Changed) {
-        // The transaction may be the row's line as another user corrected it, or another line of the
-        // payee under its number after a delete: the user decides, and nothing is posted unasked.
-        UncheckPostFlag(row);
-        replacedMeanwhile.push_back(ChangedRowText(row, changed));
-        continue;
-      }
-      check.unpaired.push_back(row);
-    }
-  } catch (const LedgerGone&) {
-    // The rows not reached stay as they are: nothing more can be read.
-    check.whole = false;
+    UnpairRow(m.row);
+    UncheckPostFlag(m.row);
+    replaced.push_back(ChangedRowText(m));
   }
-  return check;
+  return gone;
 }
 
 // The renaming's error box: "Error:", the description, the number, the step's context.
@@ -426,13 +476,13 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     months.push_back(Session::CurrentMonth());
   }
   bool aborted = false, lost = false;
-  std::vector<std::string> postedElsewhere, changedMeanwhile, replacedMeanwhile;
-  std::vector<std::int32_t> goneMeanwhile;
+  std::vector<std::string> postedElsewhere, changedMeanwhile, replacedMeanwhile, deletedMeanwhile;
+  std::vector<BrokenMatch> broken;
   bool cutShort = false;  // ended by Abort or by the ledger's loss, before the last row
   for (const std::int16_t month : months) {
     Pass pass{
         .month = month, .byDate = byDate, .postedElsewhere = &postedElsewhere, .changedMeanwhile = &changedMeanwhile,
-        .goneMeanwhile = &goneMeanwhile};
+        .broken = &broken};
     ResetMonthTotals(pass.count, pass.total);
     bool stop = false;
     try {
@@ -459,12 +509,11 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     }
     if (stop) break;
   }
-  // After an Abort the rows are still checked, without a box each. A run that goes on to say what it
-  // posted, to rename the statement and to save the rows left checks every row of the register
-  // first, in one go, so that none it shows as in the ledger is missing from it. One that found
-  // nothing marked checks the block alone, and the rest only when the block's rows leave it rows to
-  // keep after all.
-  bool quiet = aborted;
+  // After an Abort the rows are still checked; after the ledger's loss nothing can be. A run that
+  // goes on to say what it posted, to rename the statement and to save the rows left checks every
+  // row of the register first, in one go, so that none it shows as in the ledger is missing from
+  // it. One that found nothing marked checks the block alone, and the rest only when the block
+  // leaves it rows to keep after all.
   const bool toTheEnd = marked || aborted;
   const auto inBlock = [&](bool in) {
     std::vector<std::int32_t> rows;
@@ -472,26 +521,32 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
       if ((row >= first && row <= last) == in) rows.push_back(row);
     return rows;
   };
-  MatchCheck check{.unpaired = {}, .whole = !lost || standingAtStart.empty()};
-  if (!lost) check = UnpairRowsWhoseMatchIsGone(toTheEnd ? standingAtStart : inBlock(true), replacedMeanwhile, quiet);
-  if (!lost && !toTheEnd && !check.unpaired.empty()) {
-    const MatchCheck rest = UnpairRowsWhoseMatchIsGone(inBlock(false), replacedMeanwhile, quiet);
-    check.unpaired.insert(check.unpaired.end(), rest.unpaired.begin(), rest.unpaired.end());
-    check.whole = check.whole && rest.whole;
+  std::size_t deletedUnmarked = 0;
+  std::vector<std::int32_t> unpaired;
+  bool checkedWhole = !lost || standingAtStart.empty();
+  const auto unpairBroken = [&](const std::vector<std::int32_t>& rows) {
+    std::optional<std::vector<BrokenMatch>> found = BrokenMatchesAmong(rows);
+    if (!found) checkedWhole = false;
+    else broken.insert(broken.end(), std::make_move_iterator(found->begin()), std::make_move_iterator(found->end()));
+    const std::vector<std::int32_t> gone =
+        UnpairBrokenMatches(std::move(broken), deletedMeanwhile, deletedUnmarked, replacedMeanwhile);
+    broken.clear();
+    unpaired.insert(unpaired.end(), gone.begin(), gone.end());
+  };
+  if (!lost) {
+    unpairBroken(toTheEnd ? standingAtStart : inBlock(true));
+    if (!toTheEnd && !unpaired.empty()) unpairBroken(inBlock(false));
   }
-  const std::vector<std::int32_t>& unpaired = check.unpaired;
-  // A row whose status found its transaction deleted shows unmatched and marked, to post.
-  if (!lost)
-    for (const std::int32_t row : goneMeanwhile) UnpairRow(row);
   BusyPointer::PleaseWaitOff();
   grid.ReDraw = true;
   // The ledger grid shows the rows the run added (its last rows, as far as it can scroll).
   if (LedgerGrid().MaxRows() > ledgerRowsBefore) LedgerGrid().TopRow = ledgerRowsBefore + 1;
   TellPostedElsewhere(postedElsewhere);
   TellChangedMeanwhile(changedMeanwhile);
+  TellDeletedMeanwhile(deletedMeanwhile, deletedUnmarked);
   TellReplacedMeanwhile(replacedMeanwhile);
   // An Abort in the first row of the range leaves the pass unmarked; its rows were marked all the same.
-  // A row unpaired is marked now, and no less a row the run leaves to post.
+  // A row unpaired as its transactions left the ledger is a row the run leaves to post.
   if (!marked && !aborted && unpaired.empty()) {
     kv::MsgBox("No transactions checked to be posted.");
     return {};
@@ -514,7 +569,7 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   // left unmarked without it, and is no less unposted. A matched row is in the ledger already; it
   // counts only while its status is still to carry.
   RunReport report{
-      .marked = true, .unpostedSaved = unpostedSaved, .ledgerLost = lost, .matchesUnchecked = !check.whole};
+      .marked = true, .unpostedSaved = unpostedSaved, .ledgerLost = lost, .matchesUnchecked = !checkedWhole};
   for (const std::int32_t row : markedAtStart) {
     if (grid.RowHidden(row)) continue;
     if (IsRowMatched(row) && !IsStatusFlagSet(row)) continue;
@@ -537,8 +592,8 @@ std::string NotPostedText(int notPosted, bool ledgerLost) {
                      : std::string("Correct any row that was refused, then post again."));
 }
 
-std::string UpdateMatchedLedgerStatus(std::int32_t row, bool* gone) {
-  if (gone) *gone = false;
+std::string UpdateMatchedLedgerStatus(std::int32_t row, BrokenMatch& broken) {
+  broken = {};
   if (!IsStatusFlagSet(row)) return {};
   std::vector<std::int32_t> ledgerRows;
   for (std::int32_t l = FindMatchedLedgerRow(row, 1); l != 0; l = FindMatchedLedgerRow(row, l + 1))
@@ -552,39 +607,42 @@ std::string UpdateMatchedLedgerStatus(std::int32_t row, bool* gone) {
   // one's); or changed it. Either way none of them takes the status: the match no longer stands.
   // Each is read and written in one transaction, the read holding its row (on SQLite the whole
   // ledger), so that nobody deletes or changes it between the check and the write.
-  std::vector<TransactionsTable::TrnRecord> changed;
-  try {
-    PostRow::RetriedOnceAfterDeadlock([&](bool& again) {
-      changed.clear();
-      kv::TransactionLevel level(*connection);
-      TableSupport::BeginLevel(level, *connection);
-      try {
-        for (const std::int32_t l : ledgerRows) {
-          TransactionsTable::TrnRecord now;
-          switch (StandingOf(l, now)) {
-            case Standing::AsWritten: break;
-            case Standing::Gone: throw kv::RuntimeError(kv::err::NoCurrentRecord);
-            case Standing::Changed: changed.push_back(now); break;
-          }
+  PostRow::RetriedOnceAfterDeadlock([&](bool& again) {
+    kv::TransactionLevel level(*connection);
+    TableSupport::BeginLevel(level, *connection);
+    try {
+      TransactionsTable::TrnRecord now;
+      broken = CheckedMatch(row, ledgerRows, [&](std::int32_t l) {
+        return TransactionsTable::TRNSQLRead(GetLedgerRowTransNo(l), now) ? &now : nullptr;
+      });
+      // A row of no transaction known is found gone by its write.
+      for (const std::int32_t l : ledgerRows) {
+        if (broken.row != 0) break;
+        if (!WriteLedgerStatus(l, status)) {
+          broken.row = row;
+          broken.ledgerRows = ledgerRows;
+          broken.gone = {l};
         }
-        if (!changed.empty()) {
-          level.rollback();
-          return PostRow::Outcome::Refused;
-        }
-        for (const std::int32_t l : ledgerRows) WriteLedgerStatus(l, status);
-        level.commit();
-      } catch (...) {
-        again = connection->transactionLostToLock();
-        level.rollback();
-        throw;
       }
-      return PostRow::Outcome::Posted;
-    });
-  } catch (const kv::RuntimeError& e) {
-    if (gone && e.number() == kv::err::NoCurrentRecord) *gone = true;
-    throw;
+      if (broken.row != 0) {
+        level.rollback();
+        return PostRow::Outcome::Refused;
+      }
+      level.commit();
+    } catch (...) {
+      again = connection->transactionLostToLock();
+      level.rollback();
+      throw;
+    }
+    return PostRow::Outcome::Posted;
+  });
+  // Changed only: the row stays matched, named with its transactions as they are now.
+  if (broken.row != 0 && broken.gone.empty()) {
+    const std::string text = ChangedRowText(broken);
+    broken = {};
+    return text;
   }
-  if (!changed.empty()) return ChangedRowText(row, changed);
+  if (broken.row != 0) return {};
   // Shown as carried once it is the ledger's.
   for (const std::int32_t l : ledgerRows) SetLedgerRowStatus(l, status);
   HideMatchedRow(row);

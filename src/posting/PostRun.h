@@ -22,13 +22,15 @@
 //            the rows posted stay posted and counted, the others stay marked, and the run ends as
 //            after an Abort
 //   passing --last pass--> every matched row of the register with no status to carry (the
-//            range's alone when nothing was marked, unless one of them is unpaired) checked against
-//            its transactions as read, one read per 500: one deleted since the load is told as the
-//            status carry tells it (after an Abort without the error box), and its row unpaired,
-//            shown and marked, a row the run leaves unposted; one changed is unpaired unmarked
-//   --> pointer off, redraw on, the rows found in the ledger told (also after Abort) --nothing
-//            marked nor unpaired--> "No transactions checked to be posted." --else--> status text,
-//            renamed statement, unposted file, posted date
+//            range's alone when nothing was marked, unless one of them lost its transactions)
+//            checked against its transactions as read, in a few reads (also after Abort); these
+//            and the rows whose status found a transaction of theirs deleted since the load are
+//            unpaired and shown: a row all of whose transactions are gone, with the payee and
+//            account they had as read and marked, a line the run leaves unposted; a row whose
+//            transactions are partly gone or changed, unmarked, for the user to decide
+//   --> pointer off, redraw on, the rows found in the ledger and the matches broken told (also
+//            after Abort) --nothing marked nor unpaired--> "No transactions checked to be
+//            posted." --else--> status text, renamed statement, unposted file, posted date
 //   every end but "nothing marked" reports the marked rows of the range the run left unposted
 //   (refused, failed and ignored, not reached after Abort) and the rows of the register it
 //   unpaired, so that its caller never says all were posted when some were not; a row found in
@@ -39,6 +41,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "ledger/tables/TransactionsTable.h"
 
 namespace PostRun {
 
@@ -63,15 +69,26 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last);
 // correct a refused row and post again, or, after a lost ledger, start the program again.
 std::string NotPostedText(int notPosted, bool ledgerLost = false);
 
+// A matched row whose ledger transactions are no longer all the ones its ledger rows were written
+// from: another user deleted some since the load (their numbers perhaps given out again), or
+// changed them.
+struct BrokenMatch {
+  std::int32_t row = 0;                   // 0: the match stands
+  std::vector<std::int32_t> ledgerRows;   // of its match
+  std::vector<std::int32_t> gone;         // of those, the ones whose transaction is gone
+  // The others' transactions another user changed, each with its ledger row, as they are now.
+  std::vector<std::pair<std::int32_t, TransactionsTable::TrnRecord>> changed;
+};
+
 // A matched row whose status differs from its ledger row's (the status flag): the row's status
 // goes into every ledger transaction of its match number, and the rows are hidden. Only while each
 // is still the transaction its ledger row was written from (the number alone may be another's by
 // now), checked and written in one database transaction that holds the rows from the check to the
-// write: one deleted since raises error 3021; one another user changed since (its payee the same)
-// takes nothing, nor do the others, and the answer names the row with those transactions as they
-// are now (FoundRowText), for the run to tell. "" when the status was carried or not flagged.
-// `gone`, when given, is set when a transaction was found deleted (before the error is raised).
-std::string UpdateMatchedLedgerStatus(std::int32_t row, bool* gone = nullptr);
+// write: when one is gone, none takes the status and `broken` names the row, for the run to unpair
+// it; when one was changed by another user (its payee the same) and none is gone, none takes the
+// status, and the answer names the row with those transactions as they are now and what changed
+// (FoundRowText), for the run to tell. "" when the status was carried or not flagged.
+std::string UpdateMatchedLedgerStatus(std::int32_t row, BrokenMatch& broken);
 
 // The unposted-transaction file of the current statement, as every road that saves its rows
 // chooses it (UnpostedFile::StatementUnpostedFileName): never another statement's file of the same

@@ -37,11 +37,25 @@ constexpr const char* kLedgerFrameCaption = "Existing &Halvorn Transactions";
 
 std::string number(double value) { return kv::GeneralNumber(value); }
 
+std::int32_t transNoOf(std::int32_t ledgerRow) {
+  return kv::CLng(kv::Val(LedgerGrid().GetText(col::Source, ledgerRow)));
+}
+
 // The transactions of the ledger rows as written, each row holding its entry's place + 1 as its
 // row data: the grid moves a row's data with it when it sorts.
 std::vector<LedgerRowTransaction>& rowTransactions() {
   static std::vector<LedgerRowTransaction> kept;
   return kept;
+}
+// For each transaction number, the place + 1 of the last transaction a ledger row was written
+// from under it.
+std::unordered_map<std::int32_t, long>& newestUnderNumber() {
+  static std::unordered_map<std::int32_t, long> newest;
+  return newest;
+}
+void forgetRowTransactions() {
+  rowTransactions().clear();
+  newestUnderNumber().clear();
 }
 
 // The investment memo of a transaction into columns 28, 29 and 30 or 32.
@@ -132,7 +146,6 @@ void WriteLedgerRow(std::int32_t row, const TransactionsTable::TrnRecord& t, std
     return at->second;
   };
   SetLedgerRowTransNo(row, t.transNo);
-  NoteLedgerRowTransaction(row, {.identity = TransactionsTable::IdentityOf(t), .payeeNo = t.payeeNo});
   const bool deposit = t.checkNo < 0;
   ledger.SetText(col::Id, row, LedgerRowId(t.checkNo));
   ledger.SetText(deposit ? col::Deposit : col::Charge, row, number(t.amount / 100));
@@ -146,11 +159,13 @@ void WriteLedgerRow(std::int32_t row, const TransactionsTable::TrnRecord& t, std
                                              : named(names.accounts, t.account, AccountRecords::AccountNameOrNumber));
   ledger.SetText(col::AcctNo, row, number(t.account));
   writeDistributions(ledger, row, t);
+  // Last: a row whose reads failed is taken away again, and shows no transaction under its number.
+  NoteLedgerRowTransaction(row, {.identity = TransactionsTable::IdentityOf(t), .payeeNo = t.payeeNo});
 }
 
 void FillLedgerRows(std::int32_t journalAccount) {
   kv::SpreadGrid& ledger = LedgerGrid();
-  rowTransactions().clear();
+  forgetRowTransactions();
   QueryRunner::RecordsetVar rs;
   bool more = false;
   TransactionsTable::TRNReadMonthRange(1, 12, journalAccount, 0, rs, more);
@@ -184,7 +199,24 @@ void FillLedgerRows(std::int32_t journalAccount) {
 void NoteLedgerRowTransaction(std::int32_t ledgerRow, const LedgerRowTransaction& as) {
   std::vector<LedgerRowTransaction>& kept = rowTransactions();
   kept.push_back(as);
-  LedgerGrid().RowData(ledgerRow) = static_cast<long>(kept.size());
+  const long at = static_cast<long>(kept.size());
+  LedgerGrid().RowData(ledgerRow) = at;
+  newestUnderNumber()[transNoOf(ledgerRow)] = at;
+}
+
+bool LedgerRowNumberGivenOutAgain(std::int32_t ledgerRow) {
+  const long at = LedgerGrid().RowData(ledgerRow);
+  if (at < 1 || static_cast<std::size_t>(at) > rowTransactions().size()) return false;
+  const auto newest = newestUnderNumber().find(transNoOf(ledgerRow));
+  return newest != newestUnderNumber().end() && newest->second > at;
+}
+
+std::string LedgerRowTransactionText(std::int32_t ledgerRow) {
+  const kv::SpreadGrid& ledger = LedgerGrid();
+  const std::string deposit = ledger.GetText(col::Deposit, ledgerRow);
+  const double units = deposit.empty() || deposit == "0" ? -ShownAmount(ledger, col::Charge, ledgerRow)
+                                                         : ShownAmount(ledger, col::Deposit, ledgerRow);
+  return DatedAmountText(ledger.GetText(col::LedgerDate, ledgerRow), units, ledger.GetText(col::Payee, ledgerRow));
 }
 
 void NoteLedgerRowFoundForRow(std::int32_t ledgerRow) {
@@ -265,7 +297,7 @@ void SortGridRows(kv::SpreadGrid& grid) {
   grid.ReDraw = redraw;
 }
 
-void resetLedgerRows() { rowTransactions().clear(); }
+void resetLedgerRows() { forgetRowTransactions(); }
 
 void GoToLastLedgerRow() {
   kv::SpreadGrid& ledger = LedgerGrid();

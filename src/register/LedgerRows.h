@@ -56,10 +56,17 @@ struct LedgerRowTransaction {
   bool foundForRow = false;
 };
 // Kept with the ledger row itself (a sort of the grid moves it with the row); WriteLedgerRow keeps
-// it for the rows it writes.
+// it for the rows it writes. The row's number is set before (SetLedgerRowTransNo).
 void NoteLedgerRowTransaction(std::int32_t ledgerRow, const LedgerRowTransaction& as);
 // nullopt for a row written otherwise.
 std::optional<LedgerRowTransaction> LedgerRowTransactionOf(std::int32_t ledgerRow);
+// A ledger row written later shows a transaction under this row's number (this program's post, or
+// another program's read at a post): the transaction this row was written from was deleted and its
+// number given out again, whatever the one under it now looks like.
+bool LedgerRowNumberGivenOutAgain(std::int32_t ledgerRow);
+// The row's transaction as the row shows it (as it was when the row was written), DatedAmountText's
+// date, amount and payee.
+std::string LedgerRowTransactionText(std::int32_t ledgerRow);
 // The row's transaction is another program's post of a statement row, shown paired with it: the
 // row itself, not its number, which a stale row of a transaction deleted since may carry too.
 void NoteLedgerRowFoundForRow(std::int32_t ledgerRow);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,6 +19,7 @@
 #include "platform/runtime/Values.h"
 #include "register/ArrivedTransactions.h"
 #include "register/DownloadContext.h"
+#include "register/LineShares.h"
 #include "register/MatchEngine.h"
 #include "register/RegisterGrid.h"
 #include "register/RegisterOptions.h"
@@ -550,6 +552,34 @@ void UnpairRow(std::int32_t row) {
   MatchedTotal() -= GetRowSignedAmount(row);
   ResetPostCheckBox(row);
   RefreshRowPostFlag(row);
+}
+
+void GiveRowItsLedgerEntries(std::int32_t row, const std::vector<std::int32_t>& ledgerRows) {
+  const kv::SpreadGrid& ledger = LedgerGrid();
+  if (ledgerRows.empty()) return;
+  // The text every one of the rows shows; nullopt where they differ.
+  const auto shared = [&](int c) -> std::optional<std::string> {
+    std::string text = ledger.GetText(c, ledgerRows.front());
+    for (const std::int32_t l : ledgerRows)
+      if (ledger.GetText(c, l) != text) return std::nullopt;
+    return text;
+  };
+  const std::optional<std::string> payee = shared(col::Payee), payNo = shared(col::PayNo);
+  if (payee && payNo && !kv::Trim(*payee).empty()) {
+    // A memo payee's row shows no number: posting makes the row a memo payee of that name again.
+    const std::int64_t number = kv::CLng(kv::Val(*payNo));
+    GridSetText(col::PayNo, row, payNo->empty() ? std::string() : kv::StrForm(number));
+    GridSetText(col::Payee, row, kv::RTrim(*payee));
+  }
+  // A split transaction's account is the journal itself: the row gets none from it.
+  const std::optional<std::string> accountNo = shared(col::AcctNo), accountName = shared(col::AccountName);
+  const std::int32_t account = accountNo ? kv::CLng(kv::Val(*accountNo)) : 0;
+  if (account > 0 && account != GetJournalAccountNo() && accountName && !kv::Trim(*accountName).empty()) {
+    const std::int32_t before = GetRowAccountNumber(row);
+    GridSetText(col::AcctNo, row, kv::StrForm(static_cast<std::int64_t>(account)));
+    GridSetText(col::AccountName, row, kv::RTrim(*accountName));
+    RowAccountChanged(row, before, account);
+  }
 }
 
 void MarkRowPosted(std::int32_t row) {

@@ -106,6 +106,11 @@ void HideMatchedRow(std::int32_t row);
 // ledger rows of its match number unmatched and shown, their status marks gone, the row's Post?
 // set as an unmatched row's is (RefreshRowPostFlag) and its amount out of the matched total.
 void UnpairRow(std::int32_t row);
+// The payee and account the ledger rows show (their transactions as read) into the row, for a row
+// whose transactions were deleted, to post as they were booked: the payee when the rows show one
+// (a memo payee's without a number), the account when they show one account, which a split's (the
+// journal itself) is not. The row keeps its own cell where they give none. Before UnpairRow.
+void GiveRowItsLedgerEntries(std::int32_t row, const std::vector<std::int32_t>& ledgerRows);
 // Post? becomes an unchecked box, then a centred, locked static "Posted".
 void MarkRowPosted(std::int32_t row);
 

@@ -624,7 +624,8 @@ TEST_P(BrokerDemo, ABlockPostKeepsTheTransferOutsideItWhoseTransactionWasDeleted
   const int marked = w.CountRowsToPost(first, last);
   ASSERT_EQ(marked, w.CountRowsToPost(1, grid.DataRowCnt()));
   ui->expectMsgBox("Post " + std::to_string(marked) + " Selected Transactions for Mar?", kv::mb::Yes);
-  expectDeletedRowLeft(transfer);
+  expectDeletedRowLeft("03/02/2024  deposit 5,000.00  Main Street Bank: ledger transaction 43 (03/02/2024  deposit "
+                       "5,000.00  Main Street Bank)");
   w.mnuFilePost.userClick();
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_TRUE(w.Loaded());

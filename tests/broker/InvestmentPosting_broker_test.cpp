@@ -17,7 +17,6 @@
 #include "ledger/AccountClasses.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
-#include "ledger/tables/TransactionsTable.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Dialect.h"
 #include "platform/runtime/Files.h"
@@ -25,7 +24,6 @@
 #include "posting/Holdings.h"
 #include "posting/PostRun.h"
 #include "posting/PostingFixture.h"
-#include "register/LedgerRows.h"
 #include "register/Matching.h"
 #include "register/RowAudit.h"
 #include "support/TempFolder.h"
@@ -1095,46 +1093,129 @@ TEST_P(InvestmentPostingTest, ThePostingRunTakesEachCodesRoad) {
   EXPECT_EQ(rows("SELECT COUNT(*) FROM Memos"), "1\n");
 }
 
-// A buy the load matched with the ledger's transaction of its line, of the same status; another
-// connection deletes that transaction and its lines after the load, and another program's post
-// takes its number. Post tells of it and shows the row again unmatched and marked, and the next
-// Post puts the buy into the ledger, where the row left the register as in the ledger.
-TEST_P(InvestmentPostingTest, ABuyMatchedWithATransactionDeletedSinceTheLoadIsPostedAgain) {
+// A row the load matched with the ledger's transaction of its line, of the same status: a buy,
+// which takes the investment road, its payee and account its own; a deposit from checking, which
+// takes the cash road, its payee and account left to its transaction as a load leaves a matched
+// row's. Another connection deletes that transaction and its lines after the load, and a post takes
+// its number: another program's, of another payee, or this program's own buy of the same payee,
+// in the same run. Post names the transaction as read and tells it as deleted, and shows the row
+// again unmatched and marked, with the payee it had and, where it had one account, that account;
+// the next Post puts the line into the ledger, where the buy left the register as in the ledger
+// and the deposit came back unmarked, with nothing to post.
+TEST_P(InvestmentPostingTest, ARowMatchedWithATransactionDeletedSinceTheLoadIsPostedAgain) {
   kvtest::TempFolder statements;
   statements.write("stmt.ofx", "OFXHEADER:100\r\n");
   SetTransactionFileName(statements.file("stmt.ofx"));
   RegisterOptions::SetRenameFile(false);
   RegisterOptions::SetPostMonth(0);
-  const char* store = "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
-                      "Account_No, Trans_Date) VALUES (1, 901, 2024, 3, ?, ?, 2, ?, ?, '2024-03-15')";
-  db->execute(store, {journal(), 57, 1000.0, journal()});
-  TransactionsTable::TrnRecord read;
-  ASSERT_TRUE(TransactionsTable::TRNSQLRead(901, read));
+  account(70, "Checking", 11010, 0);
+  reindex();
+  const std::string j = std::to_string(journal());
+  const struct {
+    const char* line;
+    long checkNo, account;
+    double amount;
+    const char* named;  // the row and its transaction as the box names them
+    const char* rowAccount;
+    const char* posted;  // what the second Post wrote
+    bool ownPost;        // row 2, a buy of the same payee, takes the number; else another program's post
+    std::string takenBy;  // Pay_No and Account_No of the transaction that took the number
+  } cases[] = {
+      {"a buy", 0, journal(), 1000, "03/15/2024  charge 1,000.00  ACME HARDWARE", "ACME",
+       "SELECT COUNT(*) FROM Distributions WHERE Account_No = 60", false, "58|43\n"},
+      {"a deposit from checking", -2, 70, 5000, "03/15/2024  deposit 5,000.00  ACME HARDWARE", "Checking",
+       "SELECT COUNT(*) FROM Transactions WHERE Account_No = 70 AND Pay_No = 57 AND Amount = 5000", false, "58|43\n"},
+      {"a deposit from checking, its number taken by this program's buy", -2, 70, 5000,
+       "03/15/2024  deposit 5,000.00  ACME HARDWARE", "Checking",
+       "SELECT COUNT(*) FROM Transactions WHERE Account_No = 70 AND Pay_No = 57 AND Amount = 5000", true,
+       "57|" + j + "\n"},
+  };
+  const char* store = "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Status, "
+                      "Amount, Account_No, Trans_Date) VALUES (1, 1, 2024, 3, ?, ?, ?, 2, ?, ?, '2024-03-15')";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    db->execute("DELETE FROM Transactions", {});
+    db->execute("DELETE FROM Distributions", {});
+    db->execute(store, {journal(), c.checkNo, 57, c.amount, c.account});
+    ledgerGrid.MaxRows = 1;
+    ASSERT_NO_FATAL_FAILURE(writeLedgerRowOf(1, 1));
+    grid.SetText(1, 1, "X0-1001");
+    SetStaticCell(grid, col::Post, 1, "", false);
+    if (c.checkNo < 0)
+      fill(1, {.code = "dp", .id = "Dep", .payee = "", .payNo = "", .deposit = "5000.00", .charge = "", .account = "",
+               .acctNo = "", .memo = ""});
+    else
+      investment(1, {});
+    MarkRowsMatched(1, 1, true);
+    CompareMatchedStatus(1, 1);
+    ASSERT_FALSE(IsRowToBePosted(1));
+    if (c.ownPost) {
+      grid.SetText(1, 2, "X0-1002");
+      investment(2, {});
+      CheckPostFlag(2);
+    }
+    db->execute("DELETE FROM Distributions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 1", {});
+    db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 1", {});
+    if (!c.ownPost) db->execute(store, {journal(), 0, 58, -45.67, 43});
+    ui->expectMsgBox("1 matched row no longer matches: another user deleted its ledger transaction after this "
+                     "statement was loaded.\r\n\r\n" + std::string(c.named) + ": ledger transaction 1 (" +
+                         c.named + ")\r\n\r\nThe row is shown unmatched and marked, with the payee and account of "
+                         "that transaction: post again to put its line into the ledger.",
+                     kv::mb::OK, kv::mb::Exclamation);
+    const int last = c.ownPost ? 2 : 1;
+    EXPECT_EQ(PostRun::PostTransactions(1, last).notPosted, 1);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(rows("SELECT Pay_No, Account_No FROM Transactions WHERE Trans_No = 1"), c.takenBy);
+    EXPECT_FALSE(IsRowMatched(1));
+    EXPECT_FALSE(grid.RowHidden(1));
+    EXPECT_TRUE(IsRowToBePosted(1));
+    EXPECT_EQ(grid.GetText(col::Payee, 1), "ACME HARDWARE");
+    EXPECT_EQ(grid.GetText(col::AccountName, 1), c.rowAccount);
+    EXPECT_EQ(rows(c.posted), "0\n");
+
+    EXPECT_EQ(PostRun::PostTransactions(1, last).notPosted, 0);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(grid.GetText(col::Post, 1), "Posted");
+    EXPECT_EQ(rows(c.posted), "1\n");
+    EXPECT_EQ(rows("SELECT Pay_No, Account_No FROM Transactions WHERE Trans_No = 1"), c.takenBy);
+    EXPECT_EQ(unbalancedMonths(), "");
+  }
+}
+
+// A deposit from checking matched with its transaction, of the same status; another user books
+// that transaction to another account after the load, the bank's line untouched. Post tells the
+// row's match as changed, naming what changed, since the date, amount and payee are the row's own,
+// and leaves the row unmarked: the ledger holds its line still.
+TEST_P(InvestmentPostingTest, ATransactionBookedToAnotherAccountIsToldWithWhatChanged) {
+  kvtest::TempFolder statements;
+  statements.write("stmt.ofx", "OFXHEADER:100\r\n");
+  SetTransactionFileName(statements.file("stmt.ofx"));
+  RegisterOptions::SetRenameFile(false);
+  account(70, "Checking", 11010, 0);
+  reindex();
+  db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Status, Amount, "
+              "Account_No, Trans_Date) VALUES (1, 901, 2024, 3, ?, -2, 57, 2, 5000, 70, '2024-03-15')",
+              {journal()});
   ledgerGrid.MaxRows = 1;
-  LedgerRowNames names;
-  WriteLedgerRow(1, read, journal(), names);
+  ASSERT_NO_FATAL_FAILURE(writeLedgerRowOf(1, 901));
   grid.SetText(1, 1, "X0-1001");
-  investment(1, {});
+  fill(1, {.code = "dp", .id = "Dep", .deposit = "5000.00", .charge = "", .account = "Checking", .acctNo = "70",
+           .memo = ""});
   MarkRowsMatched(1, 1, true);
   CompareMatchedStatus(1, 1);
-  ASSERT_FALSE(IsRowToBePosted(1));
-  db->execute("DELETE FROM Distributions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901", {});
-  db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901", {});
-  db->execute(store, {journal(), 58, -45.67, 43});
-  ui->expectMsgBox("Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: 1", kv::mb::Ignore,
-                   kv::mb::AbortRetryIgnore);
-  EXPECT_EQ(PostRun::PostTransactions(1, 1).notPosted, 1);
+  db->execute("UPDATE Transactions SET Account_No = 42 WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901", {});
+  ui->expectMsgBox("1 matched row no longer matches: another user changed its ledger transaction after this statement "
+                   "was loaded.\r\n\r\n03/15/2024  deposit 5,000.00  ACME HARDWARE: ledger transaction 901 (now "
+                   "03/15/2024  deposit 5,000.00  ACME HARDWARE; its account was Checking, now Paint Supplies)\r\n\r\n"
+                   "The row is shown unmatched and is not marked. Check the transaction in the ledger, and post the "
+                   "row only if the ledger does not hold its line.",
+                   kv::mb::OK, kv::mb::Exclamation);
+  ui->expectMsgBox("No transactions checked to be posted.");
+  PostRun::PostTransactions(1, 1);
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_FALSE(IsRowMatched(1));
-  EXPECT_FALSE(grid.RowHidden(1));
-  EXPECT_TRUE(IsRowToBePosted(1));
-  EXPECT_EQ(rows("SELECT COUNT(*) FROM Distributions WHERE Account_No = 60"), "0\n");
-
-  EXPECT_EQ(PostRun::PostTransactions(1, 1).notPosted, 0);
-  EXPECT_TRUE(ui->allAnswered());
-  EXPECT_EQ(grid.GetText(col::Post, 1), "Posted");
-  EXPECT_EQ(rows("SELECT COUNT(*) FROM Distributions WHERE Account_No = 60"), "1\n");
-  EXPECT_EQ(rows("SELECT Pay_No, Account_No FROM Transactions WHERE Trans_No = 901"), "58|43\n");
+  EXPECT_FALSE(IsRowToBePosted(1));
+  EXPECT_EQ(rows("SELECT Account_No FROM Transactions WHERE Amount = 5000"), "42\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, InvestmentPostingTest, kvtest::AllEngines(), kvtest::EngineName);

@@ -60,33 +60,43 @@ class PostRunTest : public kvtest::PostingLedger {
     return next;
   }
   std::string transactionsOf42() { return rows("SELECT Mth, Check_No, Amount FROM Transactions WHERE Account_No = 42"); }
-  // Row `row`, of `status`, matched as a load matches it with transaction `transNo` of the journal
-  // (payee 57, 12.34 on account 42, status V, 03/15/2024), shown in ledger row `ledgerRow`.
-  void matchRowWith(int row, std::int64_t transNo, int ledgerRow, const char* status) {
+  // Row 1, of `status`, matched as a load matches it with transaction 901 of the journal (payee 57,
+  // 12.34 on account 42, 03/15/2024), the ledger grid's only row.
+  void matchRowWith901(const char* status) { matchRowWith(1, 901, {.status = status}); }
+  // The same for `row` and transaction `transNo`, the ledger grid's only row, the row's cells from `r`.
+  void matchRowWith(int row, std::int32_t transNo, const Row& r) {
+    ledgerGrid.MaxRows = 1;
+    matchRowWith(row, transNo, 1, r);
+  }
+  // The same shown in ledger row `ledgerRow`, the ledger grid's rows before it kept.
+  void matchRowWith(int row, std::int32_t transNo, int ledgerRow, const Row& r) {
     db->execute("DELETE FROM Transactions WHERE Trans_No = ?", {transNo});
     db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
                 "Account_No, Trans_Date) VALUES (1, ?, 2024, 3, ?, 57, 1, 12.34, 42, '2024-03-15')",
                 {transNo, journal()});
-    TransactionsTable::TrnRecord read;
-    ASSERT_TRUE(TransactionsTable::TRNSQLRead(static_cast<std::int32_t>(transNo), read));
     if (ledgerGrid.MaxRows() < ledgerRow) ledgerGrid.MaxRows = ledgerRow;
-    LedgerRowNames names;
-    WriteLedgerRow(ledgerRow, read, journal(), names);
+    ASSERT_NO_FATAL_FAILURE(writeLedgerRowOf(ledgerRow, transNo));
     grid.RowHidden(row) = false;
     grid.SetText(1, row, "0012345678");
-    fill(row, {.status = status});
+    fill(row, r);
     MarkRowsMatched(row, ledgerRow, true);
     CompareMatchedStatus(row, ledgerRow);
   }
-  // Row 1 so matched with transaction 901, the ledger grid's only row.
-  void matchRowWith901(const char* status) {
-    ledgerGrid.MaxRows = 1;
-    matchRowWith(1, 901, 1, status);
-  }
   // Another user deletes the transaction and its lines.
-  void deleteAsAnotherUser(std::int64_t transNo) {
+  void deleteAsAnotherUser(std::int32_t transNo) {
     db->execute("DELETE FROM Distributions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = ?", {transNo});
     db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = ?", {transNo});
+  }
+  // The box that tells of one row unpaired as its transaction was deleted: the row named with it as
+  // read, and marked or not.
+  void expectDeletedBox(const std::string& named, bool marked = true) {
+    ui->expectMsgBox("1 matched row no longer matches: another user deleted its ledger transaction after this "
+                     "statement was loaded.\r\n\r\n" + named + (marked ? "" : ", not marked") + "\r\n\r\n" +
+                         (marked ? "The row is shown unmatched and marked, with the payee and account of that "
+                                   "transaction: post again to put its line into the ledger."
+                                 : "The row is shown unmatched and is not marked: give it a payee and an account, "
+                                   "then post it to put its line into the ledger."),
+                     kv::mb::OK, kv::mb::Exclamation);
   }
   // The run's error box for a row.
   static std::string rowBox(int row) {
@@ -365,8 +375,8 @@ TEST_P(PostRunTest, RowsFoundPostedElsewhereKeepTheirPairsThroughANewMatching) {
 
 // A row the load paired with a transaction that another user deletes afterwards, its number then
 // given to another program's post of a second row, which posting finds for that row: both ledger
-// rows carry the number. The post of the second row alone names the first, outside its block, as
-// no longer matching, and shows it unmatched. A new matching run (the options' matching days
+// rows carry the number. The post of the second row alone tells the first, outside its block, as
+// deleted (its number given out again), and shows it unmatched and marked. A new matching run (the options' matching days
 // changed) keeps the second row's pair as posting made it and takes the first row by the run's
 // rules, which leave it unmatched, where that row was kept paired with the deleted transaction as
 // a row posted elsewhere and could not be posted.
@@ -384,12 +394,8 @@ TEST_P(PostRunTest, ANewMatchingKeepsOnlyTheLedgerRowFoundForARowUnderItsNumber)
                    "again.\r\n\r\n03/21/2024  charge 5.00  ACME HARDWARE: ledger transaction " + std::to_string(number) +
                    " (03/21/2024  charge 5.00  ACME HARDWARE)\r\n\r\nIt is now matched with that program's ledger "
                    "transaction: nothing more needs doing for it.");
-  ui->expectMsgBox("1 matched row no longer matches: another user changed its ledger transaction after this "
-                   "statement was loaded.\r\n\r\n03/17/2024  charge 12.34  ACME HARDWARE: ledger transaction " +
-                       std::to_string(number) + " (now 03/21/2024  charge 5.00  ACME HARDWARE)\r\n\r\nThe row is "
-                       "shown unmatched and is not marked. Check the transaction in the ledger, and post the row only "
-                       "if the ledger does not hold its line.",
-                   kv::mb::OK, kv::mb::Exclamation);
+  expectDeletedBox("03/17/2024  charge 12.34  ACME HARDWARE: ledger transaction " + std::to_string(number) +
+                   " (03/15/2024  charge 12.34  ACME HARDWARE)");
   PostTransactions(2, 2);
   ASSERT_TRUE(ui->allAnswered());
   EXPECT_FALSE(IsRowMatched(1));
@@ -666,6 +672,9 @@ TEST_P(PostRunTest, MatchedRowsCarryTheirStatusIntoTheirLedgerTransactions) {
   for (int l = 1; l <= 4; ++l) {
     ledgerGrid.SetText(col::Source, l, std::to_string(l == 4 ? 999 : 900 + l));
     ledgerGrid.SetText(col::Status, l, "V");
+    ledgerGrid.SetText(col::LedgerDate, l, "03/15/2024");
+    ledgerGrid.SetText(col::Charge, l, "12.34");
+    ledgerGrid.SetText(col::Payee, l, "ACME HARDWARE");
   }
   for (int r = 1; r <= 3; ++r) {
     grid.SetText(1, r, "0012345678");
@@ -681,8 +690,8 @@ TEST_P(PostRunTest, MatchedRowsCarryTheirStatusIntoTheirLedgerTransactions) {
   ASSERT_TRUE(IsRowToBePosted(1));
   ASSERT_FALSE(IsRowToBePosted(2));
 
-  ui->expectMsgBox("Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: 3", kv::mb::Ignore,
-                   kv::mb::AbortRetryIgnore);
+  expectDeletedBox("03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 999 (03/15/2024  charge 12.34  "
+                   "ACME HARDWARE)");
   PostTransactions(1, 3);
   EXPECT_EQ(rows("SELECT Trans_No, Status FROM Transactions WHERE Trans_No > 900"), "901|2\n902|2\n903|1\n");
   EXPECT_TRUE(grid.RowHidden(1));
@@ -715,9 +724,12 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
     const char* meanwhile;
     std::vector<std::string> statements;
     const char* stored;  // Pay_No, Status and Account_No of transaction 901 after the post
-    bool deleted;        // told as deleted meanwhile (error 3021)
+    bool deleted;        // told as deleted meanwhile
     const char* now;     // told as changed: the transaction as it is now; nullptr: not so told
   };
+  db->execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Class, Account_Code, Format_Type, "
+              "Amt_Currency) VALUES (1, 44, 'Office Supplies', 4, 30130, 0, '$')",
+              {});
   const Case cases[] = {
       {"deleted, its number taken by another program's post",
        {"DELETE FROM Transactions WHERE Trans_No = 901",
@@ -726,9 +738,12 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
        "58|1|43\n", true, nullptr},
       {"its payee merged", {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901"}, "58|2|42\n", false, nullptr},
       {"its amount changed", {"UPDATE Transactions SET Amount = 20 WHERE Trans_No = 901"}, "57|1|42\n", false,
-       "03/15/2024  charge 20.00  ACME HARDWARE"},
+       "03/15/2024  charge 20.00  ACME HARDWARE; its amount was 12.34"},
       {"its date changed", {"UPDATE Transactions SET Trans_Date = '2024-03-17' WHERE Trans_No = 901"}, "57|1|42\n",
-       false, "03/17/2024  charge 12.34  ACME HARDWARE"},
+       false, "03/17/2024  charge 12.34  ACME HARDWARE; its date was 03/15/2024"},
+      // The bank's line as it was: only what changed tells it from the row.
+      {"moved to another account", {"UPDATE Transactions SET Account_No = 44 WHERE Trans_No = 901"}, "57|1|44\n",
+       false, "03/15/2024  charge 12.34  ACME HARDWARE; its account was Paint Supplies, now Office Supplies"},
       {"voided", {"UPDATE Transactions SET Status = 0 WHERE Trans_No = 901"}, "57|0|42\n", false,
        "03/15/2024  charge 12.34  ACME HARDWARE, voided"},
   };
@@ -739,8 +754,8 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
     ASSERT_TRUE(IsRowToBePosted(1));
     for (const std::string& sql : c.statements) db->execute(sql, {});
     if (c.deleted)
-      ui->expectMsgBox("Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: 1", kv::mb::Ignore,
-                       kv::mb::AbortRetryIgnore);
+      expectDeletedBox("03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 901 (03/15/2024  charge 12.34  "
+                       "ACME HARDWARE)");
     if (c.now)
       ui->expectMsgBox("The status of 1 matched row was not carried: another user changed its ledger transaction after "
                        "this statement was loaded.\r\n\r\n03/15/2024  charge 12.34  ACME HARDWARE: ledger "
@@ -776,7 +791,7 @@ TEST_P(PostRunTest, AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRea
   const struct {
     const char* meanwhile;
     std::vector<std::string> statements;
-    bool gone;        // told in the run's box as deleted (error 3021)
+    bool gone;        // told as deleted
     const char* now;  // told as changed: the transaction as it is now; nullptr: not so told
   } cases[] = {
       {"nothing", {}, false, nullptr},
@@ -784,8 +799,13 @@ TEST_P(PostRunTest, AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRea
       {"deleted", {deleted[0], deleted[1]}, true, nullptr},
       {"deleted, its number taken by another program's post", {deleted[0], deleted[1], theOthersPost}, true, nullptr},
       {"its amount changed", {"UPDATE Transactions SET Amount = 20 WHERE Trans_No = 901"}, false,
-       "03/15/2024  charge 20.00  ACME HARDWARE"},
+       "03/15/2024  charge 20.00  ACME HARDWARE; its amount was 12.34"},
+      {"moved to another account", {"UPDATE Transactions SET Account_No = 44 WHERE Trans_No = 901"}, false,
+       "03/15/2024  charge 12.34  ACME HARDWARE; its account was Paint Supplies, now Office Supplies"},
   };
+  db->execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Class, Account_Code, Format_Type, "
+              "Amt_Currency) VALUES (1, 44, 'Office Supplies', 4, 30130, 0, '$')",
+              {});
   viewMatched.Checked = false;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.meanwhile);
@@ -795,8 +815,8 @@ TEST_P(PostRunTest, AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRea
     ASSERT_FALSE(IsRowToBePosted(1));
     for (const std::string& sql : c.statements) db->execute(sql, {});
     if (c.gone)
-      ui->expectMsgBox("Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: 1", kv::mb::Ignore,
-                       kv::mb::AbortRetryIgnore);
+      expectDeletedBox("03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 901 (03/15/2024  charge 12.34  "
+                       "ACME HARDWARE)");
     if (c.now)
       ui->expectMsgBox("1 matched row no longer matches: another user changed its ledger transaction after this "
                        "statement was loaded.\r\n\r\n03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 901 "
@@ -857,8 +877,8 @@ TEST_P(PostRunTest, EveryMatchedRowOfTheRegisterIsCheckedBeforeARunEnds) {
     grid.MaxRows = 100;
     LayoutRegisterColumns(grid, 1, kMaxCols);
     ledgerGrid.MaxRows = 0;
-    ASSERT_NO_FATAL_FAILURE(matchRowWith(1, 901, 1, "V"));
-    ASSERT_NO_FATAL_FAILURE(matchRowWith(2, 902, 2, "R"));
+    ASSERT_NO_FATAL_FAILURE(matchRowWith(1, 901, 1, {.status = "V"}));
+    ASSERT_NO_FATAL_FAILURE(matchRowWith(2, 902, 2, {.status = "R"}));
     ASSERT_TRUE(IsStatusFlagSet(2));
     ASSERT_TRUE(grid.RowHidden(1) && grid.RowHidden(2));
     ASSERT_FALSE(IsRowToBePosted(1) || IsRowToBePosted(2));
@@ -876,10 +896,15 @@ TEST_P(PostRunTest, EveryMatchedRowOfTheRegisterIsCheckedBeforeARunEnds) {
     const bool gone = c.deleted && toTheEnd && !c.readFails;
     if (c.readFails) ui->expectMsgBoxStartingWith("SQL Query Error", kv::mb::Abort);
     if (gone)
-      for (const int row : {1, 2})
-        ui->expectMsgBox("Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: " +
-                             std::to_string(row),
-                         kv::mb::Ignore, kv::mb::AbortRetryIgnore);
+      ui->expectMsgBox("2 matched rows no longer match: another user deleted their ledger transactions after this "
+                       "statement was loaded.\r\n\r\n"
+                       "03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 901 (03/15/2024  charge 12.34  "
+                       "ACME HARDWARE)\r\n"
+                       "03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 902 (03/15/2024  charge 12.34  "
+                       "ACME HARDWARE)\r\n\r\n"
+                       "The rows are shown unmatched and marked, with the payees and accounts of those transactions: "
+                       "post again to put their lines into the ledger.",
+                       kv::mb::OK, kv::mb::Exclamation);
     if (!toTheEnd) ui->expectMsgBox("No transactions checked to be posted.");
     int reads = 0;
     LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
@@ -905,6 +930,127 @@ TEST_P(PostRunTest, EveryMatchedRowOfTheRegisterIsCheckedBeforeARunEnds) {
     if (gone) kept = UnpostedFile::UnpostedLine(1) + "\r\n" + UnpostedFile::UnpostedLine(2) + "\r\n";
     if (toTheEnd && !c.rowToPostMarked) kept += UnpostedFile::UnpostedLine(3) + "\r\n";
     EXPECT_EQ(kv::FileExists(statements.file(stem + ".unp")) ? statements.read(stem + ".unp") : "", kept);
+  }
+}
+
+// A matched row without a payee or an account of its own, as a load leaves one, its transaction
+// deleted by another connection after the load, and perhaps its number taken by a post: another
+// program's, of another payee, or this program's own, earlier in the run, of a row of the same
+// payee. The run names the transaction as read and tells it as deleted, whoever took its number,
+// and shows the row unmatched and marked with the payee and account the transaction had, so that
+// the next Post puts the line into the ledger, where the row came back without them, unmarked, and
+// the next Post had nothing to post. Of equal status, and with a status to carry.
+TEST_P(PostRunTest, ARowWhoseTransactionWasDeletedComesBackToPostAsItWasBooked) {
+  const struct {
+    const char* meanwhile;
+    const char* takenBy;  // the post that takes the number; nullptr: none
+  } cases[] = {
+      {"deleted", nullptr},
+      {"deleted, its number taken by another program's post of another payee",
+       "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, Account_No, "
+       "Trans_Date) VALUES (1, 1, 2024, 3, ?, 58, 1, 45.67, 43, '2024-03-16')"},
+      {"deleted, its number taken by this program's post of the same payee", ""},
+  };
+  // A row's status is carried only while the row is shown.
+  viewMatched.Checked = true;
+  for (const char* status : {"V", "C"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.meanwhile) + ", status " + status);
+      db->execute("DELETE FROM Transactions", {});
+      const bool ownPost = c.takenBy && !*c.takenBy;
+      // Row 1: this program's post of the same payee, 45.67 on 03/16; or a posted row.
+      ResetRowMatchCell(1);
+      grid.SetText(col::MatchNo, 1, "");
+      SetStaticCell(grid, col::Post, 1, "", false);
+      ResetPostCheckBox(1);
+      fill(1, {.date = "03/16/2024", .id = "1002", .charge = "45.67"});
+      if (ownPost) CheckPostFlag(1);
+      grid.RowHidden(1) = !ownPost;
+      ASSERT_NO_FATAL_FAILURE(matchRowWith(2, 1, {.payee = "", .payNo = "", .status = status, .account = "", .acctNo = ""}));
+      ASSERT_EQ(IsRowToBePosted(2), std::string(status) == "C");
+      db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 1", {});
+      if (c.takenBy && *c.takenBy) db->execute(c.takenBy, {journal()});
+      expectDeletedBox("03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 1 (03/15/2024  charge 12.34  "
+                       "ACME HARDWARE)");
+      EXPECT_EQ(PostTransactions(1, 2).notPosted, 1);
+      EXPECT_TRUE(ui->allAnswered());
+      if (ownPost) {
+        EXPECT_EQ(rows("SELECT Trans_No, Pay_No FROM Transactions WHERE Amount = 45.67"), "1|57\n");
+      }
+      EXPECT_FALSE(grid.RowHidden(2));
+      EXPECT_FALSE(IsRowMatched(2));
+      EXPECT_TRUE(IsPostChecked(2));
+      EXPECT_EQ(grid.GetText(col::Payee, 2), "ACME HARDWARE");
+      EXPECT_EQ(GetRowPayeeNumber(2), 57);
+      EXPECT_EQ(grid.GetText(col::AccountName, 2), "Paint Supplies");
+      EXPECT_EQ(GetRowAccountNumber(2), 42);
+      EXPECT_EQ(statements.read("stmt.unp"), UnpostedFile::UnpostedLine(2) + "\r\n");
+
+      EXPECT_EQ(PostTransactions(1, 2).notPosted, 0);
+      EXPECT_TRUE(ui->allAnswered());
+      EXPECT_EQ(grid.GetText(col::Post, 2), "Posted");
+      EXPECT_EQ(rows("SELECT Pay_No, Account_No, Trans_Date FROM Transactions WHERE Amount = 12.34"),
+                std::string("57|42|2024-03-15\n"));
+      EXPECT_EQ(unbalancedMonths(), "");
+    }
+  }
+}
+
+// A matched row whose deleted transaction was split among accounts (its account the journal
+// itself): the row takes its payee but no account from it, for the journal never takes a row's
+// amount, and is left unmarked, the box saying what it lacks.
+TEST_P(PostRunTest, ARowWhoseDeletedTransactionWasSplitGetsNoAccountFromIt) {
+  viewMatched.Checked = false;
+  ASSERT_NO_FATAL_FAILURE(matchRowWith(1, 901, {.payee = "", .payNo = "", .status = "V", .account = "", .acctNo = ""}));
+  db->execute("UPDATE Transactions SET Account_No = ? WHERE Trans_No = 901", {journal()});
+  ASSERT_NO_FATAL_FAILURE(writeLedgerRowOf(1, 901));
+  db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901", {});
+  expectDeletedBox("03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 901 (03/15/2024  charge 12.34  "
+                   "ACME HARDWARE)",
+                   false);
+  EXPECT_EQ(PostTransactions(1, 1).notPosted, 1);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_FALSE(IsRowMatched(1));
+  EXPECT_FALSE(IsRowToBePosted(1));
+  EXPECT_EQ(GetRowPayeeNumber(1), 57);
+  EXPECT_EQ(GetRowAccountNumber(1), 0);
+}
+
+// A row matched with two transactions of the ledger (its line booked in two parts), one of them
+// deleted by another connection after the load: the other still holds part of the line, and
+// posting the row whole would book that part twice. The row shows unmatched and unmarked, its
+// payee and account its own, and the box names the transaction deleted, for the user to decide;
+// of equal status, and with a status to carry, which goes into neither.
+TEST_P(PostRunTest, ARowPartOfWhoseTransactionsWereDeletedIsLeftUnmarked) {
+  const char* insert = "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
+                       "Account_No, Trans_Date) VALUES (1, ?, 2024, 3, ?, 57, 1, ?, 42, '2024-03-15')";
+  viewMatched.Checked = true;
+  for (const char* status : {"V", "C"}) {
+    SCOPED_TRACE(status);
+    db->execute("DELETE FROM Transactions", {});
+    db->execute(insert, {901L, journal(), 6.0});
+    db->execute(insert, {902L, journal(), 6.34});
+    ledgerGrid.MaxRows = 2;
+    for (int l = 1; l <= 2; ++l) ASSERT_NO_FATAL_FAILURE(writeLedgerRowOf(l, 900 + l));
+    grid.RowHidden(1) = false;
+    grid.SetText(1, 1, "0012345678");
+    fill(1, {.status = status});
+    MarkLineMatched({1}, {1, 2});
+    db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901", {});
+    ui->expectMsgBox("1 matched row no longer matches: another user changed its ledger transaction after this "
+                     "statement was loaded.\r\n\r\n03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 901 "
+                     "(03/15/2024  charge 6.00  ACME HARDWARE, deleted)\r\n\r\nThe row is shown unmatched and is "
+                     "not marked. Check the transaction in the ledger, and post the row only if the ledger does not "
+                     "hold its line.",
+                     kv::mb::OK, kv::mb::Exclamation);
+    const bool carry = std::string(status) == "C";
+    if (!carry) ui->expectMsgBox("No transactions checked to be posted.");
+    EXPECT_EQ(PostTransactions(1, 1).notPosted, carry ? 1 : 0);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_FALSE(grid.RowHidden(1));
+    EXPECT_FALSE(IsRowMatched(1));
+    EXPECT_FALSE(IsRowToBePosted(1));
+    EXPECT_EQ(rows("SELECT Trans_No, Status FROM Transactions"), "902|1\n");
   }
 }
 

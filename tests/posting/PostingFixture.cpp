@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "base/FiscalMonths.h"
+#include "ledger/tables/TransactionsTable.h"
 #include "platform/runtime/Values.h"
+#include "register/LedgerRows.h"
 
 namespace kvtest {
 
@@ -67,6 +69,13 @@ void PostingLedger::fill(int row, const Row& r) {
   grid.SetText(col::AccountName, row, r.account);
   grid.SetText(col::AcctNo, row, r.acctNo);
   grid.SetText(col::Memo, row, r.memo);
+}
+
+void PostingLedger::writeLedgerRowOf(int ledgerRow, std::int32_t transNo) {
+  TransactionsTable::TrnRecord read;
+  ASSERT_TRUE(TransactionsTable::TRNSQLRead(transNo, read));
+  Register::LedgerRowNames names;
+  Register::WriteLedgerRow(ledgerRow, read, static_cast<std::int32_t>(journal()), names);
 }
 
 std::string PostingLedger::rows(const std::string& select) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +47,9 @@ class PostingLedger : public LedgerRegister {
     const char* memo = "Paint and brushes";
   };
   void fill(int row, const Row& r);
+  // Ledger row `ledgerRow` (within MaxRows) as a load writes it from transaction `transNo` of the
+  // journal, which exists.
+  void writeLedgerRowOf(int ledgerRow, std::int32_t transNo);
 
   // The rows of the tables posting writes (Transactions, Distributions, MemoPayees, Balances of the
   // year, Accounts, AccountIdx, COAIdx), one line per row, sorted: equal texts, equal ledgers.

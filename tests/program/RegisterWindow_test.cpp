@@ -637,8 +637,10 @@ TEST_P(RegisterWindowTest, ARowRefusedForItsDeletedPayeeIsToldNotPosted) {
 // carry, and the fuel is open. Another user deletes that transaction; this program's post of the
 // fuel, before the payroll row in the run, takes its number. The payroll row's status does not go
 // into the fuel, whatever this program keeps of its own posts: the row is told as its transaction
-// deleted meanwhile and shows again unmatched, to post as the line it is, where the fuel was marked
-// cleared and all was said posted.
+// deleted meanwhile, named as read, and shows again unmatched and marked with the payee and
+// account the transaction had, where the fuel was marked cleared and all was said posted. The next
+// Post puts the deposit into the ledger, where the row came back without them, unmarked, and the
+// next Post had nothing to post.
 TEST_P(RegisterWindowTest, AStatusGoesNotIntoThisProgramsPostThatTookItsTransactionsNumber) {
   start();
   RegisterWindow& w = window();
@@ -654,9 +656,12 @@ TEST_P(RegisterWindowTest, AStatusGoesNotIntoThisProgramsPostThatTookItsTransact
   other->execute("DELETE" + year + " AND Trans_No = " + newest, {});
 
   ui->expectMsgBox("Post 12 Transactions for Mar?", mb::Yes);
-  ui->expectMsgBox("Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: " +
-                       std::to_string(payroll),
-                   mb::Ignore, mb::AbortRetryIgnore);
+  ui->expectMsgBox("1 matched row no longer matches: another user deleted its ledger transaction after this "
+                   "statement was loaded.\r\n\r\n03/28/2024  deposit 2,100.00  Acme Corp: ledger transaction " +
+                       newest + " (03/28/2024  deposit 2,100.00  Acme Corp)\r\n\r\nThe row is shown unmatched and "
+                       "marked, with the payee and account of that transaction: post again to put its line into the "
+                       "ledger.",
+                   mb::OK, mb::Exclamation);
   closeSummary();
   ui->expectMsgBox("1 marked transaction was not posted; it is still shown in the register.\r\n\r\n"
                    "Correct any row that was refused, then post again.",
@@ -670,6 +675,18 @@ TEST_P(RegisterWindowTest, AStatusGoesNotIntoThisProgramsPostThatTookItsTransact
   EXPECT_EQ(fuel[0].at(1).toText(), "4");
   EXPECT_FALSE(w.grdKVTrn.RowHidden(payroll));
   EXPECT_FALSE(Register::IsRowMatched(payroll));
+  EXPECT_TRUE(Register::IsPostChecked(payroll));
+  EXPECT_EQ(w.grdKVTrn.GetText(Register::col::Payee, payroll), "Acme Corp");
+  EXPECT_EQ(w.grdKVTrn.GetText(Register::col::AccountName, payroll), "Salary");
+
+  ui->expectMsgBox("Post 1 Transactions for Mar?", mb::Yes);
+  closeSummary();
+  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(w.grdKVTrn.GetText(Register::col::Post, payroll), "Posted");
+  // After the fuel, the fee of the first Post and the deposit of the second.
+  EXPECT_EQ(postedSince(*other, newest), (std::vector<std::string>{"Main Street Bank 5.00", "Acme Corp 2100.00"}));
 }
 
 // The payroll deposit of 03/28 is matched with the journal's newest transaction, its status to
@@ -699,7 +716,7 @@ TEST_P(RegisterWindowTest, ALoadPairsTheRowsWithTheLedgerAsItIsThen) {
                    "this statement was loaded.\r\n\r\n03/28/2024  deposit 2,100.00  " +
                        w.grdKVTrn.GetText(Register::col::Payee, payroll) + ": ledger transaction " + newest +
                        " (now 03/27/2024  deposit 2,100.00  " + payee +
-                       ")\r\n\r\nThe row is left as it is. Check the transaction in the ledger, and set its status "
+                       "; its date was 03/28/2024)\r\n\r\nThe row is left as it is. Check the transaction in the ledger, and set its status "
                        "there if it is still the row's.",
                    mb::OK, mb::Exclamation);
   closeSummary();
@@ -789,7 +806,10 @@ TEST_P(BlockPostOverMatchedRows, KeepsARowOutsideTheBlockWhoseTransactionWasDele
   deleteMatchedTransaction(hardware);
   ASSERT_EQ(other->execute("SELECT COUNT(*)" + march, {}).rows.at(0).at(0).toText(), "0");
 
-  expectDeletedRowLeft(hardware);
+  // The demo's hardware bill is split between two accounts: the row takes its payee alone.
+  expectDeletedRowLeft("03/21/2024  charge 120.00  O'Neil's Hardware: ledger transaction 40 (03/20/2024  charge "
+                       "120.00  O'Neil's Hardware)",
+                       false);
   w.mnuFilePost.userClick();
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_TRUE(w.Loaded());

@@ -54,9 +54,13 @@ constexpr const char* OneNotPosted =
     "1 marked transaction was not posted; it is still shown in the register.\r\n\r\nCorrect any row that was refused, "
     "then post again.";
 
-// The run's box of a row whose matched transaction was deleted meanwhile.
-std::string deletedMeanwhile(int row) {
-  return "Error:" + kv::ErrorDescription(3021) + " 3021\r\nPosting Transactions in Row: " + std::to_string(row);
+// The box of the payroll deposit of 03/28, its matched transaction deleted meanwhile: the row shows
+// again with the transaction's payee and account, marked.
+std::string payrollDeletedMeanwhile(const std::string& transNo) {
+  return "1 matched row no longer matches: another user deleted its ledger transaction after this statement was "
+         "loaded.\r\n\r\n03/28/2024  deposit 2,100.00  Acme Corp: ledger transaction " + transNo +
+         " (03/28/2024  deposit 2,100.00  Acme Corp)\r\n\r\nThe row is shown unmatched and marked, with the payee and "
+         "account of that transaction: post again to put its line into the ledger.";
 }
 
 // The box of the rows another program posted: each row named (its date, amount and payee, as
@@ -399,7 +403,8 @@ TEST_P(TwoProgramsPosting, RowsTheOtherProgramPostedAreNotTakenAsAnotherRowsSpli
 // A number the load saw can be given out again: another user deletes the journal's newest
 // transactions (and any after them), and the other program's fuel, posted next, takes the newest's
 // number. This program's post finds it there, as it finds the fee after it: the fuel is in the
-// ledger once. The payroll deposit matched with the deleted transaction is told as such.
+// ledger once. The payroll deposit matched with the deleted transaction is told as such, named as
+// read.
 TEST_P(TwoProgramsPosting, ANumberTheLoadSawThatIsGivenOutAgainIsFound) {
   const std::string year = " FROM Transactions WHERE Entity_No = 1 AND Yr = 2024";
   const std::string newest = value("SELECT MAX(Trans_No)" + year + " AND Journal_No = " + std::to_string(journal()));
@@ -408,9 +413,9 @@ TEST_P(TwoProgramsPosting, ANumberTheLoadSawThatIsGivenOutAgainIsFound) {
       [this] { return post(); });
   ASSERT_TRUE(outputs.childFinished);
   EXPECT_EQ(transNos("45.67"), newest + " ");
-  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + deletedMeanwhile(payrollRow()) + "\n" +
-                               postedElsewhere({found(Fuel, {"45.67"}), found(Fee, {"5"})}) + "\n" + OneNotPosted +
-                               "\n");
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" +
+                               postedElsewhere({found(Fuel, {"45.67"}), found(Fee, {"5"})}) + "\n" +
+                               payrollDeletedMeanwhile(newest) + "\n" + OneNotPosted + "\n");
   expectPairedWithTheirTransactions();
 }
 
@@ -480,7 +485,7 @@ TEST_P(TwoProgramsPosting, ALineTheOtherProgramPostedIsFoundUnderItsPayeeRenamed
 // finds the fuel there and leaves it open: the payroll row is told as its transaction deleted
 // meanwhile and stays to post, where its status went into the other program's fuel (cleared) and
 // the run said all was posted. The other program, whose own fuel took the number in the same run,
-// tells its payroll row alike.
+// tells its payroll row alike, as deleted.
 TEST_P(TwoProgramsPosting, AStatusGoesOnlyIntoTheTransactionItsRowWasMatchedWith) {
   const std::string year = " FROM Transactions WHERE Entity_No = 1 AND Yr = 2024";
   const std::string payroll = value("SELECT MAX(Trans_No)" + year);
@@ -494,11 +499,11 @@ TEST_P(TwoProgramsPosting, AStatusGoesOnlyIntoTheTransactionItsRowWasMatchedWith
     return post();
   });
   ASSERT_TRUE(outputs.childFinished);
-  const std::string told = deletedMeanwhile(payrollRow()) + "\n";
+  const std::string told = payrollDeletedMeanwhile(payroll) + "\n";
   EXPECT_EQ(outputs.second, std::string(PostQuestion) + "\n" + told + OneNotPosted + "\n");
-  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + told +
-                               postedElsewhere({found(Fuel, {"45.67"}), found(Fee, {"5"})}) + "\n" + OneNotPosted +
-                               "\n");
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" +
+                               postedElsewhere({found(Fuel, {"45.67"}), found(Fee, {"5"})}) + "\n" + told +
+                               OneNotPosted + "\n");
   EXPECT_EQ(transNos("45.67"), payroll + " ");
   EXPECT_EQ(value("SELECT Status" + year + " AND Trans_No = " + payroll), "4");
   EXPECT_FALSE(w().grdKVTrn.RowHidden(payrollRow()));
