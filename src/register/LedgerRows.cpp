@@ -60,25 +60,37 @@ void writeInvestmentMemo(kv::SpreadGrid& ledger, int row, std::int32_t memoNo) {
 
 // Walks the distribution lines of a transaction: the first memo goes into column 31; an
 // investment transaction shows its second and third lines in 33-35 and 36-38.
-void writeDistributions(kv::SpreadGrid& ledger, int row, const TransactionsTable::TrnRecord& t) {
+// `lines`: the lines of every row read at once; nullptr reads each line alone.
+void writeDistributions(kv::SpreadGrid& ledger, int row, const TransactionsTable::TrnRecord& t,
+                        const DistributionsTable::LinesRead* lines) {
   std::int32_t link = t.disNo;
   int lineCount = 0;
   bool investment = false;
   // A transaction holds at most 100 lines; a damaged chain that loops ends there.
   for (int steps = 0; link != 0 && steps <= DistributionsTable::MaxLines; ++steps) {
     const std::int32_t lineNo = std::abs(link);
+    const auto lineNo16 = static_cast<std::int16_t>(lineNo);
     std::int32_t next = 0;
     if (link < 0) {
       std::string memo;
-      DistributionRecords::ReadDisCurrentYear(lineNo, memo, next, t.transNo, static_cast<std::int16_t>(lineNo));
+      if (lines == nullptr) {
+        DistributionRecords::ReadDisCurrentYear(lineNo, memo, next, t.transNo, lineNo16);
+      } else if (const DistributionsTable::DisLine* read = lines->Find(t.transNo, lineNo16)) {
+        memo = read->memo;
+        next = read->next;
+      }
       if (ledger.GetText(col::Memo, row).empty()) ledger.SetText(col::Memo, row, memo);
     } else {
       ++lineCount;
       DistributionsTable::DisLine line;
-      line.disNo = link;
       line.transNo = t.transNo;
-      line.lineNo = static_cast<std::int16_t>(lineNo);
-      DistributionRecords::ReadDisRecord(line);
+      line.lineNo = lineNo16;
+      if (lines == nullptr) {
+        DistributionRecords::ReadDisRecord(line);
+      } else if (const DistributionsTable::DisLine* read = lines->Find(t.transNo, lineNo16)) {
+        line = *read;
+      }
+      line.disNo = link;
       next = line.next;
       if (investment && (lineCount == 2 || lineCount == 3)) {
         const int first = lineCount == 2 ? 33 : 36;
@@ -94,6 +106,33 @@ void writeDistributions(kv::SpreadGrid& ledger, int row, const TransactionsTable
     }
     link = next;
   }
+}
+
+void writeLedgerRow(std::int32_t row, const TransactionsTable::TrnRecord& t, std::int32_t journalAccount,
+                    LedgerRowNames& names, const DistributionsTable::LinesRead* lines) {
+  kv::SpreadGrid& ledger = LedgerGrid();
+  const std::int16_t year = LedgerConnection::CurrentYear();
+  // A month's rows name the same few payees and accounts again and again: each is read once.
+  auto named = [](std::unordered_map<std::int32_t, std::string>& known, std::int32_t number, auto read) {
+    auto [at, added] = known.try_emplace(number);
+    if (added) at->second = read(number);
+    return at->second;
+  };
+  SetLedgerRowTransNo(row, t.transNo);
+  NoteLedgerRowTransaction(row, {.identity = TransactionsTable::IdentityOf(t), .payeeNo = t.payeeNo});
+  const bool deposit = t.checkNo < 0;
+  ledger.SetText(col::Id, row, LedgerRowId(t.checkNo));
+  ledger.SetText(deposit ? col::Deposit : col::Charge, row, number(t.amount / 100));
+  ledger.SetText(col::LedgerDate, row, LedgerRowDate(t.date));
+  ledger.SetText(col::Payee, row,
+                 named(names.payees, t.payeeNo, [year](std::int32_t p) { return PayeeRecords::PayeeNameByNumber(p, year); }));
+  if (t.payeeNo >= 0) ledger.SetText(col::PayNo, row, number(t.payeeNo));
+  ledger.SetText(col::Status, row, t.statusLetter);
+  ledger.SetText(col::AccountName, row,
+                 t.account == journalAccount ? "*** Multiple Distribution"
+                                             : named(names.accounts, t.account, AccountRecords::AccountNameOrNumber));
+  ledger.SetText(col::AcctNo, row, number(t.account));
+  writeDistributions(ledger, row, t, lines);
 }
 
 }  // namespace
@@ -123,29 +162,7 @@ void SetLedgerRowTransNo(std::int32_t ledgerRow, std::int32_t transNo) {
 
 void WriteLedgerRow(std::int32_t row, const TransactionsTable::TrnRecord& t, std::int32_t journalAccount,
                     LedgerRowNames& names) {
-  kv::SpreadGrid& ledger = LedgerGrid();
-  const std::int16_t year = LedgerConnection::CurrentYear();
-  // A month's rows name the same few payees and accounts again and again: each is read once.
-  auto named = [](std::unordered_map<std::int32_t, std::string>& known, std::int32_t number, auto read) {
-    auto [at, added] = known.try_emplace(number);
-    if (added) at->second = read(number);
-    return at->second;
-  };
-  SetLedgerRowTransNo(row, t.transNo);
-  NoteLedgerRowTransaction(row, {.identity = TransactionsTable::IdentityOf(t), .payeeNo = t.payeeNo});
-  const bool deposit = t.checkNo < 0;
-  ledger.SetText(col::Id, row, LedgerRowId(t.checkNo));
-  ledger.SetText(deposit ? col::Deposit : col::Charge, row, number(t.amount / 100));
-  ledger.SetText(col::LedgerDate, row, LedgerRowDate(t.date));
-  ledger.SetText(col::Payee, row,
-                 named(names.payees, t.payeeNo, [year](std::int32_t p) { return PayeeRecords::PayeeNameByNumber(p, year); }));
-  if (t.payeeNo >= 0) ledger.SetText(col::PayNo, row, number(t.payeeNo));
-  ledger.SetText(col::Status, row, t.statusLetter);
-  ledger.SetText(col::AccountName, row,
-                 t.account == journalAccount ? "*** Multiple Distribution"
-                                             : named(names.accounts, t.account, AccountRecords::AccountNameOrNumber));
-  ledger.SetText(col::AcctNo, row, number(t.account));
-  writeDistributions(ledger, row, t);
+  writeLedgerRow(row, t, journalAccount, names, nullptr);
 }
 
 void FillLedgerRows(std::int32_t journalAccount) {
@@ -155,6 +172,9 @@ void FillLedgerRows(std::int32_t journalAccount) {
   bool more = false;
   TransactionsTable::TRNReadMonthRange(1, 12, journalAccount, 0, rs, more);
   const double total = rs ? static_cast<double>(rs->RecordCount()) : 0;
+  // The lines of the rows (their memo lines) in one read, not a read or two for every row.
+  const DistributionsTable::LinesRead lines =
+      more ? DistributionRecords::ReadJournalLines(journalAccount, 1, 12) : DistributionsTable::LinesRead{};
   LedgerRowNames names;
   SeenTransactions seen;
   int read = 0, row = 0;
@@ -167,7 +187,7 @@ void FillLedgerRows(std::int32_t journalAccount) {
     if (more && t.status >= 1) {
       ++row;
       ledger.MaxRows = row;
-      WriteLedgerRow(row, t, journalAccount, names);
+      writeLedgerRow(row, t, journalAccount, names, &lines);
     }
     if (total > 0) {
       std::int16_t percent = kv::CInt(kv::RoundHalfEven(read * 100.0 / total));
