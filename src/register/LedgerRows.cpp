@@ -23,6 +23,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Format.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/ArrivedTransactions.h"
@@ -44,11 +45,32 @@ std::vector<LedgerRowTransaction>& rowTransactions() {
   return kept;
 }
 
-// The investment memo of a transaction into columns 28, 29 and 30 or 32.
-void writeInvestmentMemo(kv::SpreadGrid& ledger, int row, std::int32_t memoNo) {
+// What the rows of one read have read at once: the lines and investment memos of every row, and
+// the names of the payees and accounts they name. Without lines and memos each is read alone.
+struct RowsRead {
+  const DistributionsTable::LinesRead* lines = nullptr;
+  const std::unordered_map<std::int32_t, MemosTable::MemRecord>* memos = nullptr;
+  LedgerRowNames& names;
+};
+
+// A month's rows name the same few payees and accounts again and again: each is read once.
+template <typename Read>
+const std::string& named(std::unordered_map<std::int32_t, std::string>& known, std::int32_t number, Read read) {
+  auto [at, added] = known.try_emplace(number);
+  if (added) at->second = read(number);
+  return at->second;
+}
+
+// The investment memo of a transaction into columns 28, 29 and 30 or 32. A memo not among those
+// read at once is read alone, as it tells what it does not find.
+void writeInvestmentMemo(kv::SpreadGrid& ledger, int row, std::int32_t memoNo, const RowsRead& read) {
   MemosTable::MemRecord memo;
   memo.memoNo = memoNo;
-  MemosTable::MEMInvTransSQLRead(memo);
+  const auto found = read.memos != nullptr ? read.memos->find(memoNo) : decltype(read.memos->end()){};
+  if (read.memos != nullptr && found != read.memos->end())
+    memo = found->second;
+  else
+    MemosTable::MEMInvTransSQLRead(memo);
   std::string quantity;
   NumberText::FormatNumberLong(memo.qty, quantity);
   ledger.SetText(col::SecQty, row, kv::Trim(quantity));
@@ -60,9 +82,8 @@ void writeInvestmentMemo(kv::SpreadGrid& ledger, int row, std::int32_t memoNo) {
 
 // Walks the distribution lines of a transaction: the first memo goes into column 31; an
 // investment transaction shows its second and third lines in 33-35 and 36-38.
-// `lines`: the lines of every row read at once; nullptr reads each line alone.
-void writeDistributions(kv::SpreadGrid& ledger, int row, const TransactionsTable::TrnRecord& t,
-                        const DistributionsTable::LinesRead* lines) {
+void writeDistributions(kv::SpreadGrid& ledger, int row, const TransactionsTable::TrnRecord& t, const RowsRead& read) {
+  const DistributionsTable::LinesRead* lines = read.lines;
   std::int32_t link = t.disNo;
   int lineCount = 0;
   bool investment = false;
@@ -75,9 +96,9 @@ void writeDistributions(kv::SpreadGrid& ledger, int row, const TransactionsTable
       std::string memo;
       if (lines == nullptr) {
         DistributionRecords::ReadDisCurrentYear(lineNo, memo, next, t.transNo, lineNo16);
-      } else if (const DistributionsTable::DisLine* read = lines->Find(t.transNo, lineNo16)) {
-        memo = read->memo;
-        next = read->next;
+      } else if (const DistributionsTable::DisLine* found = lines->Find(t.transNo, lineNo16)) {
+        memo = found->memo;
+        next = found->next;
       }
       if (ledger.GetText(col::Memo, row).empty()) ledger.SetText(col::Memo, row, memo);
     } else {
@@ -87,21 +108,21 @@ void writeDistributions(kv::SpreadGrid& ledger, int row, const TransactionsTable
       line.lineNo = lineNo16;
       if (lines == nullptr) {
         DistributionRecords::ReadDisRecord(line);
-      } else if (const DistributionsTable::DisLine* read = lines->Find(t.transNo, lineNo16)) {
-        line = *read;
+      } else if (const DistributionsTable::DisLine* found = lines->Find(t.transNo, lineNo16)) {
+        line = *found;
       }
       line.disNo = link;
       next = line.next;
       if (investment && (lineCount == 2 || lineCount == 3)) {
         const int first = lineCount == 2 ? 33 : 36;
-        ledger.SetText(first, row, AccountRecords::AccountNameOrNumber(line.account));
+        ledger.SetText(first, row, named(read.names.accounts, line.account, AccountRecords::AccountNameOrNumber));
         ledger.SetText(first + 1, row, number(line.account));
         ledger.SetText(first + 2, row, number(line.amount / 100));
       }
       // The investment memo is the same for every line; it is read once.
       if (t.invMemoNo > 0 && !investment) {
         investment = true;
-        writeInvestmentMemo(ledger, row, t.invMemoNo);
+        writeInvestmentMemo(ledger, row, t.invMemoNo, read);
       }
     }
     link = next;
@@ -109,15 +130,10 @@ void writeDistributions(kv::SpreadGrid& ledger, int row, const TransactionsTable
 }
 
 void writeLedgerRow(std::int32_t row, const TransactionsTable::TrnRecord& t, std::int32_t journalAccount,
-                    LedgerRowNames& names, const DistributionsTable::LinesRead* lines) {
+                    const RowsRead& read) {
   kv::SpreadGrid& ledger = LedgerGrid();
   const std::int16_t year = LedgerConnection::CurrentYear();
-  // A month's rows name the same few payees and accounts again and again: each is read once.
-  auto named = [](std::unordered_map<std::int32_t, std::string>& known, std::int32_t number, auto read) {
-    auto [at, added] = known.try_emplace(number);
-    if (added) at->second = read(number);
-    return at->second;
-  };
+  LedgerRowNames& names = read.names;
   SetLedgerRowTransNo(row, t.transNo);
   NoteLedgerRowTransaction(row, {.identity = TransactionsTable::IdentityOf(t), .payeeNo = t.payeeNo});
   const bool deposit = t.checkNo < 0;
@@ -132,7 +148,7 @@ void writeLedgerRow(std::int32_t row, const TransactionsTable::TrnRecord& t, std
                  t.account == journalAccount ? "*** Multiple Distribution"
                                              : named(names.accounts, t.account, AccountRecords::AccountNameOrNumber));
   ledger.SetText(col::AcctNo, row, number(t.account));
-  writeDistributions(ledger, row, t, lines);
+  writeDistributions(ledger, row, t, read);
 }
 
 }  // namespace
@@ -162,7 +178,7 @@ void SetLedgerRowTransNo(std::int32_t ledgerRow, std::int32_t transNo) {
 
 void WriteLedgerRow(std::int32_t row, const TransactionsTable::TrnRecord& t, std::int32_t journalAccount,
                     LedgerRowNames& names) {
-  writeLedgerRow(row, t, journalAccount, names, nullptr);
+  writeLedgerRow(row, t, journalAccount, {.names = names});
 }
 
 void FillLedgerRows(std::int32_t journalAccount) {
@@ -172,10 +188,18 @@ void FillLedgerRows(std::int32_t journalAccount) {
   bool more = false;
   TransactionsTable::TRNReadMonthRange(1, 12, journalAccount, 0, rs, more);
   const double total = rs ? static_cast<double>(rs->RecordCount()) : 0;
-  // The lines of the rows (their memo lines) in one read, not a read or two for every row.
+  // The lines of the rows (their memo lines) and their investment memos in a read each, not a
+  // read or two for every row.
   const DistributionsTable::LinesRead lines =
       more ? DistributionRecords::ReadJournalLines(journalAccount, 1, 12) : DistributionsTable::LinesRead{};
+  std::unordered_map<std::int32_t, MemosTable::MemRecord> memos;
+  try {
+    if (more) memos = MemosTable::MEMReadJournalMemos(LedgerConnection::CurrentYear(), journalAccount, 1, 12);
+  } catch (const kv::RuntimeError&) {
+    // Each row's memo is read alone then, and tells what fails as it always did.
+  }
   LedgerRowNames names;
+  const RowsRead rowsRead{.lines = &lines, .memos = &memos, .names = names};
   SeenTransactions seen;
   int read = 0, row = 0;
   while (more) {
@@ -187,7 +211,7 @@ void FillLedgerRows(std::int32_t journalAccount) {
     if (more && t.status >= 1) {
       ++row;
       ledger.MaxRows = row;
-      writeLedgerRow(row, t, journalAccount, names, &lines);
+      writeLedgerRow(row, t, journalAccount, rowsRead);
     }
     if (total > 0) {
       std::int16_t percent = kv::CInt(kv::RoundHalfEven(read * 100.0 / total));

@@ -1,7 +1,6 @@
 // The display pass, the ledger rows and payee memory on the demo ledger (both engines).
 #include <gtest/gtest.h>
 
-#include "ledger/LedgerConnection.h"
 #include "platform/runtime/Values.h"
 #include "register/LedgerFixture.h"
 #include "register/LedgerRows.h"
@@ -9,6 +8,7 @@
 #include "register/PayeeMemory.h"
 #include "register/RegisterDisplay.h"
 #include "register/RowAudit.h"
+#include "support/StatementCount.h"
 
 namespace {
 
@@ -176,13 +176,7 @@ TEST_P(RegisterLedger, TheLedgerRowsCostAFewStatementsHoweverManyThereAre) {
     db->execute("DELETE FROM Transactions WHERE Trans_No >= 1000", {});
     db->execute("DELETE FROM Distributions WHERE Trans_No >= 1000", {});
     for (long n = 1000; n < 1000 + count; ++n) addTransaction(*db, journal(), n, {{"Memo", 0}, {"", 21}});
-    int statements = 0;
-    LedgerConnection::SQLConnection()->SetFaultHook([&statements](const std::string&) -> std::optional<kv::StatementFault> {
-      ++statements;
-      return std::nullopt;
-    });
-    LoadLedgerRowsOnce();
-    LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+    const int statements = kvtest::StatementsOf(LoadLedgerRowsOnce);
     EXPECT_EQ(ledgerGrid.DataRowCnt(), 33 + count);
     return statements;
   };

@@ -119,18 +119,14 @@ const DisLine* LinesRead::Find(std::int32_t transNo, std::int16_t lineNo) const 
 }
 
 LinesRead DISReadJournalLines(std::int16_t year, std::int32_t journal, std::int16_t fromMonth, std::int16_t toMonth) {
-  using TransactionsTable::TRNFieldName;
   auto& rs = state().rs;
   // The table is opened once, as each read of a line opens it: a ledger without it fails here.
   DISOpenRead();
   const auto d = [](std::int16_t field) { return "d." + DISFieldName(field); };
-  const auto t = [](std::int16_t field) { return "t." + TRNFieldName(field); };
   const kv::SqlText sql = "SELECT " + d(4) + ", " + d(5) + ", " + d(6) + ", " + d(7) + ", " + d(8) + ", " + d(10) +
                           " FROM " + Table + " d WHERE " + d(1) + " = " + Plain(entity()) + " AND " + d(3) + " = " +
-                          Plain(year) + " AND " + d(4) + " IN (SELECT " + t(2) + " FROM Transactions t WHERE " + t(1) +
-                          " = " + Plain(entity()) + " AND " + t(3) + " = " + Plain(year) + " AND " + t(5) + " = " +
-                          Plain(journal) + " AND " + t(4) + " >= " + Plain(fromMonth) + " AND " + t(4) + " <= " +
-                          Plain(toMonth) + ")";
+                          Plain(year) + " AND " + d(4) + " IN (" +
+                          TransactionsTable::TRNJournalColumnSelect(2, year, journal, fromMonth, toMonth) + ")";
   LinesRead lines;
   try {
     std::int32_t errorNumber = 0;
