@@ -21,6 +21,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
+#include "register/LineShares.h"
 #include "register/RegisterGrid.h"
 #include "register/RowAudit.h"
 
@@ -50,25 +51,63 @@ std::string quoted(const std::string& text) {
 std::size_t charCount(const std::string& text) { return kv::CharCount(text); }
 
 constexpr std::string_view kSplitWord = "split ";
+constexpr std::string_view kLineWord = " line ";
 
-// The line of a row, its field 16 the match number followed, for a row of a split line of
-// `lineRows` rows (2 or more), by the line's mark and that count ("12 split 7/2").
-std::string lineOf(std::int32_t row, std::size_t lineRows) {
+// The line of a row, its field 16 as given.
+std::string lineOf(std::int32_t row, const std::string& field16) {
   Register::RegisterGrid().Row = row;
   std::string line;
   for (int col = 1; col <= kFields; ++col) {
     if (col > 1) line += ',';
     // A quantity keeps the fourth decimal the register holds (a split line's 13.3333), which the
     // Shares cell does not show.
-    std::string text = col == Register::col::Shares ? Register::GetRowSharesText(row) : Register::GridGetText(col, row);
-    if (col == Register::col::MatchNo && lineRows >= 2) {
-      if (!text.empty()) text += ' ';
-      text += kSplitWord;
-      text += Register::GridGetText(Register::col::SplitLine, row) + '/' + std::to_string(lineRows);
-    }
-    line += quoted(text);
+    line += quoted(col == Register::col::MatchNo ? field16
+                   : col == Register::col::Shares ? Register::GetRowSharesText(row)
+                                                  : Register::GridGetText(col, row));
   }
   return line;
+}
+
+// Whole units of 10^-decimals as the file writes them: an optional "-", 1 to 15 digits, the
+// point and exactly that many decimals ("-2400.00", "40.0000").
+std::string fixedText(std::int64_t units, int decimals) {
+  std::int64_t scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const std::uint64_t magnitude = units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+  std::string fraction = std::to_string(magnitude % static_cast<std::uint64_t>(scale));
+  fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+  return (units < 0 ? "-" : "") + std::to_string(magnitude / static_cast<std::uint64_t>(scale)) + '.' + fraction;
+}
+std::optional<std::int64_t> fixedUnits(std::string_view text, int decimals) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  if (point == 0 || point == std::string_view::npos || point > 15 ||
+      text.size() - point - 1 != static_cast<std::size_t>(decimals))
+    return std::nullopt;
+  std::int64_t units = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == point) continue;
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    units = units * 10 + (text[i] - '0');
+  }
+  return negative ? -units : units;
+}
+
+// Field 16 of a row of a split line: its match number, then (after a blank when there is one)
+// "split", the line's mark in the file and the count of the line's rows written, and, for a
+// line of shares, " line" with the whole line's amount and quantity: "12 split 7/2 line
+// -2400.00 40.0000".
+std::string splitField(std::string matchNo, const std::string& mark, std::size_t rows,
+                       const std::optional<Register::LineFigures>& line) {
+  if (!matchNo.empty()) matchNo += ' ';
+  matchNo += kSplitWord;
+  matchNo += mark + '/' + std::to_string(rows);
+  if (line) {
+    matchNo += kLineWord;
+    matchNo += fixedText(line->cents, 2) + ' ' + fixedText(line->quantityUnits, 4);
+  }
+  return matchNo;
 }
 
 // A count or mark of a split line as the file writes it: 1 to 9 digits.
@@ -81,11 +120,12 @@ std::optional<std::int64_t> splitNumber(std::string_view text) {
 }
 
 // What field 16 of a row of a split line holds: the match number before its split mark, the
-// line's mark and its count of rows. nullopt for any other text (a match number alone, as every
-// row of a file written before the marks holds).
+// line's mark, its count of rows and the line's figures when the file gives them. nullopt for
+// any other text (a match number alone, as every row of a file written before the marks holds).
 struct SplitMark {
   std::string_view matchNo;
   std::int64_t mark = 0, rows = 0;
+  std::optional<Register::LineFigures> line;
 };
 std::optional<SplitMark> splitMarkOf(std::string_view field) {
   const std::size_t at = field.rfind(kSplitWord);
@@ -96,13 +136,62 @@ std::optional<SplitMark> splitMarkOf(std::string_view field) {
     matchNo.remove_suffix(1);
     if (!splitNumber(matchNo)) return std::nullopt;
   }
-  const std::string_view numbers = field.substr(at + kSplitWord.size());
+  std::string_view numbers = field.substr(at + kSplitWord.size());
+  std::optional<Register::LineFigures> line;
+  if (const std::size_t figures = numbers.find(kLineWord); figures != std::string_view::npos) {
+    const std::string_view both = numbers.substr(figures + kLineWord.size());
+    const std::size_t blank = both.find(' ');
+    if (blank == std::string_view::npos) return std::nullopt;
+    const std::optional<std::int64_t> cents = fixedUnits(both.substr(0, blank), 2);
+    const std::optional<std::int64_t> quantity = fixedUnits(both.substr(blank + 1), 4);
+    if (!cents || !quantity) return std::nullopt;
+    line = Register::LineFigures{.cents = *cents, .quantityUnits = *quantity};
+    numbers = numbers.substr(0, figures);
+  }
   const std::size_t slash = numbers.find('/');
   if (slash == std::string_view::npos) return std::nullopt;
   const std::optional<std::int64_t> mark = splitNumber(numbers.substr(0, slash));
   const std::optional<std::int64_t> rows = splitNumber(numbers.substr(slash + 1));
   if (!mark || !rows) return std::nullopt;
-  return SplitMark{matchNo, *mark, *rows};
+  return SplitMark{matchNo, *mark, *rows, line};
+}
+
+// The rows a save writes, the rows still to post (IsUnpostedRow), each with its line. A split
+// line is written as the rows it still has: its count is of those, and a line of shares gives
+// each of them its figures as a whole, so that a row read back alone (the line's last, or a
+// file edited) posts the line's price. A row carrying a line's figures that holds no mark takes
+// one of its own, above every mark the register holds.
+std::vector<std::pair<std::int32_t, std::string>> linesToSave() {
+  const kv::SpreadGrid& grid = Register::RegisterGrid();
+  const Register::StatementLinesHeld held;
+  std::vector<std::int32_t> rows;
+  std::unordered_map<std::string, std::size_t> lineRows;
+  std::string mark, figures;
+  for (int row = 1; row <= grid.DataRowCnt(); ++row) {
+    if (!IsUnpostedRow(row)) continue;
+    rows.push_back(row);
+    if (grid.GetText(Register::col::SplitLine, row, mark)) ++lineRows[mark];
+  }
+  long long spare = -1;
+  std::vector<std::pair<std::int32_t, std::string>> lines;
+  lines.reserve(rows.size());
+  for (const std::int32_t row : rows) {
+    std::string field16 = Register::GridGetText(Register::col::MatchNo, row);
+    const bool marked = grid.GetText(Register::col::SplitLine, row, mark);
+    const std::size_t count = marked ? lineRows[mark] : 1;
+    std::optional<Register::LineFigures> line;
+    if (marked || grid.GetText(Register::col::LineFigures, row, figures)) line = Register::LineFiguresOf(row);
+    if (line && line->quantityUnits == 0) line.reset();
+    if (count >= 2 || line) {
+      if (!marked) {
+        if (spare < 0) spare = Register::HighestSplitLineMark();
+        mark = std::to_string(++spare);
+      }
+      field16 = splitField(std::move(field16), mark, count, line);
+    }
+    lines.emplace_back(row, lineOf(row, field16));
+  }
+  return lines;
 }
 
 // The amount a saved row must hold by its kind: none where its code moves no money
@@ -132,7 +221,7 @@ std::string StatementLineKey(std::string_view line) {
 bool HoldsOnlyTheRegistersRows(const std::string& path) {
   std::set<std::string> lines;
   const int n = Register::RegisterGrid().DataRowCnt();
-  for (int row = 1; row <= n; ++row) lines.insert(StatementLineKey(lineOf(row, 0)));
+  for (int row = 1; row <= n; ++row) lines.insert(StatementLineKey(lineOf(row, "")));
   std::string text;
   try {
     text = kv::ReadWholeFile(path);
@@ -216,7 +305,11 @@ std::vector<std::string> SplitUnpostedLine(std::string_view line) {
   return fields;
 }
 
-std::string UnpostedLine(std::int32_t row) { return lineOf(row, Register::RowsOfItsLine(row).size()); }
+std::string UnpostedLine(std::int32_t row) {
+  for (auto& [saved, line] : linesToSave())
+    if (saved == row) return std::move(line);
+  return lineOf(row, Register::GridGetText(Register::col::MatchNo, row));
+}
 
 void SplitLinesRead::Add(std::int32_t row, std::int64_t mark, std::int64_t rows) {
   const auto [at, added] = byMark_.try_emplace(mark, lines_.size());
@@ -299,6 +392,7 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   const std::optional<SplitMark> split = splitMarkOf(matchNo);
   if (split) matchNo = std::string(split->matchNo);
   for (int col = 1; col <= kFields; ++col) StatementRows::SetGridCellText(col, fields[static_cast<std::size_t>(col - 1)]);
+  if (split && split->line) Register::CarryLineFigures(row, *split->line);
   if (split) lines.Add(row, split->mark, split->rows);
 }
 
@@ -325,16 +419,10 @@ std::optional<std::string> SaveUnpostedTransactions(const std::string& path) {
                                                             "Saving unposted transaction file:" + "\r\n" + path));
   };
   BusyPointer::PleaseWaitOn();
-  // The rows of each split line, counted once: a line is told whole in the file by its count.
-  std::unordered_map<std::string, std::size_t> lineRows;
-  std::string mark;
-  for (int row = 1; row <= last; ++row)
-    if (grid.GetText(Register::col::SplitLine, row, mark)) ++lineRows[mark];
   std::string text;
   std::int32_t count = 0;
-  for (int row = 1; row <= last; ++row) {
-    if (!IsUnpostedRow(row)) continue;
-    text += lineOf(row, grid.GetText(Register::col::SplitLine, row, mark) ? lineRows[mark] : 1) + "\r\n";
+  for (const auto& [row, line] : linesToSave()) {
+    text += line + "\r\n";
     ++count;
   }
   BusyPointer::PleaseWaitOff();

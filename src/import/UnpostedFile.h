@@ -7,12 +7,15 @@
 //
 // A statement line the split editor made into several rows says so in field 16 of each of its
 // rows: after the match number (and a blank when there is one) "split", the line's mark and the
-// count of the line's rows, as in "split 7/2" or "12 split 7/2". Read back, rows of one mark are
-// that line's rows again once all of them are read; every other row is a line of its own, whatever
-// it shares with another (a FITID, a day, a name: a reinvestment's buy and dividend rows, two buys
-// of one security on one day, a bank's reused FITID). A file written without these marks (by an
-// older version) reads each row as a line of its own; an older version reading a marked file
-// takes field 16 as it takes any match number: the display pass clears it.
+// count of the line's rows written, as in "split 7/2" or "12 split 7/2": a line some of whose rows
+// were posted is written as the rows it still has. A line of shares adds its whole amount and
+// quantity, the rows posted among them ("split 7/1 line 2400.00 40.0000"), so that each row posts
+// the line's price however it is read back. Read back, rows of one mark are that line's rows again
+// once all of them are read; every other row is a line of its own, whatever it shares with another
+// (a FITID, a day, a name: a reinvestment's buy and dividend rows, two buys of one security on one
+// day, a bank's reused FITID). A file written without these marks (by an older version) reads each
+// row as a line of its own; an older version reading a marked file takes field 16 as it takes any
+// match number: the display pass clears it.
 #pragma once
 
 #include <cstdint>
@@ -67,9 +70,10 @@ std::string UnpostedLine(std::int32_t row);
 
 // The split lines of one file being read: the rows that field 16 marks as rows of one statement
 // line, gathered while the file is read, and made that line's rows (Register::RowsOfItsLine) when
-// it ends, once every row of the line has been read. A line some of whose rows are missing (posted
-// before the save, or taken out of the file) leaves each row read a line of its own: the rows
-// read are not the line, and are never matched as it. Only the split rows cost anything here.
+// it ends, once every row of the line has been read. A line some of whose rows are missing (taken
+// out of the file, or posted before a save by an older version, which counted them) leaves each
+// row read a line of its own: the rows read are not the line, and are never matched as it. Only
+// the split rows cost anything here.
 class SplitLinesRead {
  public:
   // Register row `row` was read as a row of the file's split line `mark`, which has `rows` rows.
@@ -96,7 +100,8 @@ class SplitLinesRead {
 // or whose date (or field 12) is no day. An empty amount of a kind that moves none (a transfer of
 // shares, an uncoded line, a description of a move of securities in field 14) reads 0; zeros or
 // N/A in field 12 read as none. A blank line adds nothing. Field 16 goes to the row without its
-// split mark, which `lines` takes (the load driver keeps one for each file it reads).
+// split mark, which `lines` takes (the load driver keeps one for each file it reads); the line's
+// figures it gives go with the row (Register::CarryLineFigures).
 void AddUnpostedRow(std::string_view line, SplitLinesRead& lines);
 // One line read alone: a row of a split line of several rows is a line of its own.
 void AddUnpostedRow(std::string_view line);

@@ -36,6 +36,7 @@
 #include "posting/SoldPositions.h"
 #include "register/ArrivedTransactions.h"
 #include "register/DownloadContext.h"
+#include "register/LineShares.h"
 #include "register/PayeeMemory.h"
 #include "register/RegisterGrid.h"
 #include "register/RowCells.h"
@@ -461,12 +462,9 @@ bool WriteTransactionToLedger(const RowValidation::ValidatedRow& row, const Road
   // and the split's "1,234.5000" are 1,234.5 units, never the 1 a leading-number read makes of them.
   r.quantity = RegisterGrid().GetNumber(col::SecQty, row.row).value_or(0);
   r.symbol = GridGetText(col::SecText, row.row);
-  const std::vector<std::int32_t> lineRows = RowsOfItsLine(row.row);
-  if (lineRows.size() > 1) {
-    for (const std::int32_t lineRow : lineRows) {
-      r.lineCents -= std::nearbyint(GetRowSignedAmount(lineRow) * 100);
-      r.lineQuantity += RegisterGrid().GetNumber(col::SecQty, lineRow).value_or(0);
-    }
+  if (const std::optional<LineFigures> line = LineFiguresOf(row.row)) {
+    r.lineCents = -static_cast<double>(line->cents);
+    r.lineQuantity = static_cast<double>(line->quantityUnits) / 1e4;
   }
   const double difference = std::nearbyint(kv::Val(GridGetText(kDifferenceAccountColumn, row.row)));
   r.differenceAccount = std::fabs(difference) < 2147483648.0 ? static_cast<std::int32_t>(difference) : 0;

@@ -23,6 +23,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Format.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/ArrivedTransactions.h"
@@ -58,11 +59,32 @@ void forgetRowTransactions() {
   newestUnderNumber().clear();
 }
 
-// The investment memo of a transaction into columns 28, 29 and 30 or 32.
-void writeInvestmentMemo(kv::SpreadGrid& ledger, int row, std::int32_t memoNo) {
+// What the rows of one read have read at once: the lines and investment memos of every row, and
+// the names of the payees and accounts they name. Without lines and memos each is read alone.
+struct RowsRead {
+  const DistributionsTable::LinesRead* lines = nullptr;
+  const std::unordered_map<std::int32_t, MemosTable::MemRecord>* memos = nullptr;
+  LedgerRowNames& names;
+};
+
+// A month's rows name the same few payees and accounts again and again: each is read once.
+template <typename Read>
+const std::string& named(std::unordered_map<std::int32_t, std::string>& known, std::int32_t number, Read read) {
+  auto [at, added] = known.try_emplace(number);
+  if (added) at->second = read(number);
+  return at->second;
+}
+
+// The investment memo of a transaction into columns 28, 29 and 30 or 32. A memo not among those
+// read at once is read alone, as it tells what it does not find.
+void writeInvestmentMemo(kv::SpreadGrid& ledger, int row, std::int32_t memoNo, const RowsRead& read) {
   MemosTable::MemRecord memo;
   memo.memoNo = memoNo;
-  MemosTable::MEMInvTransSQLRead(memo);
+  const auto found = read.memos != nullptr ? read.memos->find(memoNo) : decltype(read.memos->end()){};
+  if (read.memos != nullptr && found != read.memos->end())
+    memo = found->second;
+  else
+    MemosTable::MEMInvTransSQLRead(memo);
   std::string quantity;
   NumberText::FormatNumberLong(memo.qty, quantity);
   ledger.SetText(col::SecQty, row, kv::Trim(quantity));
@@ -74,40 +96,74 @@ void writeInvestmentMemo(kv::SpreadGrid& ledger, int row, std::int32_t memoNo) {
 
 // Walks the distribution lines of a transaction: the first memo goes into column 31; an
 // investment transaction shows its second and third lines in 33-35 and 36-38.
-void writeDistributions(kv::SpreadGrid& ledger, int row, const TransactionsTable::TrnRecord& t) {
+void writeDistributions(kv::SpreadGrid& ledger, int row, const TransactionsTable::TrnRecord& t, const RowsRead& read) {
+  const DistributionsTable::LinesRead* lines = read.lines;
   std::int32_t link = t.disNo;
   int lineCount = 0;
   bool investment = false;
   // A transaction holds at most 100 lines; a damaged chain that loops ends there.
   for (int steps = 0; link != 0 && steps <= DistributionsTable::MaxLines; ++steps) {
     const std::int32_t lineNo = std::abs(link);
+    const auto lineNo16 = static_cast<std::int16_t>(lineNo);
     std::int32_t next = 0;
     if (link < 0) {
       std::string memo;
-      DistributionRecords::ReadDisCurrentYear(lineNo, memo, next, t.transNo, static_cast<std::int16_t>(lineNo));
+      if (lines == nullptr) {
+        DistributionRecords::ReadDisCurrentYear(lineNo, memo, next, t.transNo, lineNo16);
+      } else if (const DistributionsTable::DisLine* found = lines->Find(t.transNo, lineNo16)) {
+        memo = found->memo;
+        next = found->next;
+      }
       if (ledger.GetText(col::Memo, row).empty()) ledger.SetText(col::Memo, row, memo);
     } else {
       ++lineCount;
       DistributionsTable::DisLine line;
-      line.disNo = link;
       line.transNo = t.transNo;
-      line.lineNo = static_cast<std::int16_t>(lineNo);
-      DistributionRecords::ReadDisRecord(line);
+      line.lineNo = lineNo16;
+      if (lines == nullptr) {
+        DistributionRecords::ReadDisRecord(line);
+      } else if (const DistributionsTable::DisLine* found = lines->Find(t.transNo, lineNo16)) {
+        line = *found;
+      }
+      line.disNo = link;
       next = line.next;
       if (investment && (lineCount == 2 || lineCount == 3)) {
         const int first = lineCount == 2 ? 33 : 36;
-        ledger.SetText(first, row, AccountRecords::AccountNameOrNumber(line.account));
+        ledger.SetText(first, row, named(read.names.accounts, line.account, AccountRecords::AccountNameOrNumber));
         ledger.SetText(first + 1, row, number(line.account));
         ledger.SetText(first + 2, row, number(line.amount / 100));
       }
       // The investment memo is the same for every line; it is read once.
       if (t.invMemoNo > 0 && !investment) {
         investment = true;
-        writeInvestmentMemo(ledger, row, t.invMemoNo);
+        writeInvestmentMemo(ledger, row, t.invMemoNo, read);
       }
     }
     link = next;
   }
+}
+
+void writeLedgerRow(std::int32_t row, const TransactionsTable::TrnRecord& t, std::int32_t journalAccount,
+                    const RowsRead& read) {
+  kv::SpreadGrid& ledger = LedgerGrid();
+  const std::int16_t year = LedgerConnection::CurrentYear();
+  LedgerRowNames& names = read.names;
+  SetLedgerRowTransNo(row, t.transNo);
+  const bool deposit = t.checkNo < 0;
+  ledger.SetText(col::Id, row, LedgerRowId(t.checkNo));
+  ledger.SetText(deposit ? col::Deposit : col::Charge, row, number(t.amount / 100));
+  ledger.SetText(col::LedgerDate, row, LedgerRowDate(t.date));
+  ledger.SetText(col::Payee, row,
+                 named(names.payees, t.payeeNo, [year](std::int32_t p) { return PayeeRecords::PayeeNameByNumber(p, year); }));
+  if (t.payeeNo >= 0) ledger.SetText(col::PayNo, row, number(t.payeeNo));
+  ledger.SetText(col::Status, row, t.statusLetter);
+  ledger.SetText(col::AccountName, row,
+                 t.account == journalAccount ? "*** Multiple Distribution"
+                                             : named(names.accounts, t.account, AccountRecords::AccountNameOrNumber));
+  ledger.SetText(col::AcctNo, row, number(t.account));
+  writeDistributions(ledger, row, t, read);
+  // Last: a row whose reads failed is taken away again, and shows no transaction under its number.
+  NoteLedgerRowTransaction(row, {.identity = TransactionsTable::IdentityOf(t), .payeeNo = t.payeeNo});
 }
 
 }  // namespace
@@ -137,30 +193,7 @@ void SetLedgerRowTransNo(std::int32_t ledgerRow, std::int32_t transNo) {
 
 void WriteLedgerRow(std::int32_t row, const TransactionsTable::TrnRecord& t, std::int32_t journalAccount,
                     LedgerRowNames& names) {
-  kv::SpreadGrid& ledger = LedgerGrid();
-  const std::int16_t year = LedgerConnection::CurrentYear();
-  // A month's rows name the same few payees and accounts again and again: each is read once.
-  auto named = [](std::unordered_map<std::int32_t, std::string>& known, std::int32_t number, auto read) {
-    auto [at, added] = known.try_emplace(number);
-    if (added) at->second = read(number);
-    return at->second;
-  };
-  SetLedgerRowTransNo(row, t.transNo);
-  const bool deposit = t.checkNo < 0;
-  ledger.SetText(col::Id, row, LedgerRowId(t.checkNo));
-  ledger.SetText(deposit ? col::Deposit : col::Charge, row, number(t.amount / 100));
-  ledger.SetText(col::LedgerDate, row, LedgerRowDate(t.date));
-  ledger.SetText(col::Payee, row,
-                 named(names.payees, t.payeeNo, [year](std::int32_t p) { return PayeeRecords::PayeeNameByNumber(p, year); }));
-  if (t.payeeNo >= 0) ledger.SetText(col::PayNo, row, number(t.payeeNo));
-  ledger.SetText(col::Status, row, t.statusLetter);
-  ledger.SetText(col::AccountName, row,
-                 t.account == journalAccount ? "*** Multiple Distribution"
-                                             : named(names.accounts, t.account, AccountRecords::AccountNameOrNumber));
-  ledger.SetText(col::AcctNo, row, number(t.account));
-  writeDistributions(ledger, row, t);
-  // Last: a row whose reads failed is taken away again, and shows no transaction under its number.
-  NoteLedgerRowTransaction(row, {.identity = TransactionsTable::IdentityOf(t), .payeeNo = t.payeeNo});
+  writeLedgerRow(row, t, journalAccount, {.names = names});
 }
 
 void FillLedgerRows(std::int32_t journalAccount) {
@@ -170,7 +203,18 @@ void FillLedgerRows(std::int32_t journalAccount) {
   bool more = false;
   TransactionsTable::TRNReadMonthRange(1, 12, journalAccount, 0, rs, more);
   const double total = rs ? static_cast<double>(rs->RecordCount()) : 0;
+  // The lines of the rows (their memo lines) and their investment memos in a read each, not a
+  // read or two for every row.
+  const DistributionsTable::LinesRead lines =
+      more ? DistributionRecords::ReadJournalLines(journalAccount, 1, 12) : DistributionsTable::LinesRead{};
+  std::unordered_map<std::int32_t, MemosTable::MemRecord> memos;
+  try {
+    if (more) memos = MemosTable::MEMReadJournalMemos(LedgerConnection::CurrentYear(), journalAccount, 1, 12);
+  } catch (const kv::RuntimeError&) {
+    // Each row's memo is read alone then, and tells what fails as it always did.
+  }
   LedgerRowNames names;
+  const RowsRead rowsRead{.lines = &lines, .memos = &memos, .names = names};
   SeenTransactions seen;
   int read = 0, row = 0;
   while (more) {
@@ -182,7 +226,7 @@ void FillLedgerRows(std::int32_t journalAccount) {
     if (more && t.status >= 1) {
       ++row;
       ledger.MaxRows = row;
-      WriteLedgerRow(row, t, journalAccount, names);
+      writeLedgerRow(row, t, journalAccount, rowsRead);
     }
     if (total > 0) {
       std::int16_t percent = kv::CInt(kv::RoundHalfEven(read * 100.0 / total));

@@ -1,6 +1,7 @@
 #include "register/LineShares.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <string>
@@ -86,6 +87,32 @@ std::vector<std::int64_t> ShareByAmounts(std::int64_t quantity, const std::vecto
   }
   if (last < amounts.size()) parts[last] += left;
   return parts;
+}
+
+std::optional<LineFigures> LineFiguresOf(std::int32_t row) {
+  std::string carried;
+  if (RegisterGrid().GetText(col::LineFigures, row, carried)) {
+    LineFigures line;
+    const std::size_t blank = carried.find(' ');
+    const char* const end = carried.data() + carried.size();
+    const auto [atQuantity, centsError] = std::from_chars(carried.data(), carried.data() + blank, line.cents);
+    if (blank != std::string::npos && centsError == std::errc() && atQuantity == carried.data() + blank) {
+      const auto [atEnd, quantityError] = std::from_chars(carried.data() + blank + 1, end, line.quantityUnits);
+      if (quantityError == std::errc() && atEnd == end) return line;
+    }
+  }
+  const std::vector<std::int32_t> rows = RowsOfItsLine(row);
+  if (rows.size() < 2) return std::nullopt;
+  LineFigures line;
+  for (const std::int32_t r : rows) {
+    line.cents += RowSignedCents(r);
+    line.quantityUnits += quantityUnits(r);
+  }
+  return line;
+}
+
+void CarryLineFigures(std::int32_t row, const LineFigures& line) {
+  GridSetText(col::LineFigures, row, std::to_string(line.cents) + ' ' + std::to_string(line.quantityUnits));
 }
 
 bool TakesLineShares(std::int32_t row) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Register {
@@ -43,6 +44,22 @@ bool TakesLineShares(std::int32_t row);
 // shares the whole quantity by its amount. Nothing changes when no row of the line goes to a
 // holding, or the amounts to share by add up to 0.
 void RowAccountChanged(std::int32_t row, std::int32_t before, std::int32_t after);
+
+// A split statement line as a whole, every row of it together, those posted already among them:
+// its amount (cents, a deposit positive) and its quantity (ten-thousandths of a unit). Its rows
+// post the line's price, not one made of their part.
+struct LineFigures {
+  std::int64_t cents = 0;
+  std::int64_t quantityUnits = 0;
+  bool operator==(const LineFigures&) const = default;
+};
+// The whole line the row is one of: the figures the row carries (CarryLineFigures), else its
+// line's rows added up; nullopt for a row that is a line by itself and carries none.
+std::optional<LineFigures> LineFiguresOf(std::int32_t row);
+// The row carries the figures of the line it was one row of: rows read back from an unposted file
+// may be the line's rows no longer (some posted before the save, or taken out of the file), yet
+// they stay parts of that line, and a split of such a row keeps them on its rows.
+void CarryLineFigures(std::int32_t row, const LineFigures& line);
 
 // After rows were read from a file, from `firstRow` on: the shares (column 9) of each split line's
 // rows are held to the fourth decimal the register keeps, so that they add up to the line's

@@ -3,6 +3,7 @@
 // other rows with their holdings and a sold-position account, on both engines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,11 +12,17 @@
 #include "base/TextEdits.h"
 #include "import/StatementLoader.h"
 #include "import/UnpostedFile.h"
+#include "ledger/tables/TransactionsTable.h"
+#include "base/Session.h"
+#include "register/LedgerRows.h"
+#include "register/Matching.h"
+#include "register/RegisterDisplay.h"
 #include "platform/runtime/Files.h"
 #include "posting/SplitTransactionDialog.h"
 #include "posting/SummaryWindow.h"
 #include "register/RowAudit.h"
 #include "register/RowCells.h"
+#include "support/StatementCount.h"
 
 namespace {
 
@@ -293,6 +300,50 @@ TEST_P(BrokerDemo, InvestmentRowsRefusedAtPostingAreToldNotPosted) {
   for (int row = 1; row <= 6; ++row) shown += w.grdKVTrn.RowHidden(row) ? 0 : 1;
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME'"), "100\n");
+}
+
+// The ledger rows read again by a File > Open after the demo's post show each investment
+// transaction as reading its lines and memo alone shows it: quantity, trade date, symbol or tax
+// basis, its second and third lines. And they cost the same statements when every investment
+// transaction of the journal is there twice: the lines and memos are read all at once.
+TEST_P(BrokerDemo, InvestmentLedgerRowsReadAgainAreTheRowsEachReadAloneGives) {
+  start();
+  postMarkedRows(6);
+  RegisterWindow& w = window();
+  kv::SpreadGrid& ledgerGrid = w.grdHVTrn;
+  const int statements = kvtest::StatementsOf(LoadLedgerRowsOnce);
+  const std::int32_t journal = Session::JournalAccountNo();
+  const auto transactions = TransactionsTable::TRNReadJournalAfter(journal, 0);
+  ASSERT_TRUE(transactions.has_value());
+  const int rows = ledgerGrid.DataRowCnt();
+  LedgerRowNames names;
+  int investments = 0;
+  for (int r = 1; r <= rows; ++r) {
+    const std::int32_t transNo = GetLedgerRowTransNo(r);
+    const auto t = std::find_if(transactions->begin(), transactions->end(),
+                                [transNo](const auto& read) { return read.trn.transNo == transNo; });
+    ASSERT_NE(t, transactions->end()) << transNo;
+    investments += t->trn.invMemoNo > 0 ? 1 : 0;
+    const std::int32_t alone = AppendLedgerRow();
+    WriteLedgerRow(alone, t->trn, journal, names);
+    for (int c = col::Source; c <= kMaxCols; ++c)
+      EXPECT_EQ(ledgerGrid.GetText(c, r), ledgerGrid.GetText(c, alone)) << "transaction " << transNo << " column " << c;
+  }
+  EXPECT_EQ(investments, 3);  // the buy, the sale and the reinvestment
+
+  const auto db = ledger->connect();
+  db->execute("INSERT INTO Distributions (Entity_No, Dis_No, Yr, Trans_No, Line_No, Account_No, Memos, Amount, "
+              "Amt_Currency, Dis_Ptr) SELECT d.Entity_No, d.Dis_No, d.Yr, d.Trans_No + 1000, d.Line_No, d.Account_No, "
+              "d.Memos, d.Amount, d.Amt_Currency, d.Dis_Ptr FROM Distributions d JOIN Transactions t ON "
+              "t.Entity_No = d.Entity_No AND t.Yr = d.Yr AND t.Trans_No = d.Trans_No WHERE t.InvMemo_No > 0",
+              {});
+  db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Trans_Date, "
+              "Status, Amount, Amt_Currency, Account_No, Dis_No, InvMemo_No) SELECT Entity_No, Trans_No + 1000, Yr, "
+              "Mth, Journal_No, Check_No, Pay_No, Trans_Date, Status, Amount, Amt_Currency, Account_No, Dis_No, "
+              "InvMemo_No FROM Transactions WHERE InvMemo_No > 0",
+              {});
+  EXPECT_EQ(kvtest::StatementsOf(LoadLedgerRowsOnce), statements);
+  EXPECT_EQ(ledgerGrid.DataRowCnt(), rows + investments);
 }
 
 // The sale of 40 ACME for 2,400.00 split by amount, as a user splits it (the quantity column is

@@ -43,6 +43,23 @@ TEST_P(UnpostedRoads, TheInvestorsDemo) {
   EXPECT_EQ(rows("SELECT Qty, Price FROM Accounts WHERE Account_Name = 'BETA FUND'"), "52.5|20\n");
 }
 
+// The sale split into 1,400.00 and 1,000.00, its 1,400.00 posted in a block: the 1,000.00 is
+// written as what is left of the line and read back as a line by itself, and posts the line's
+// price (ACME and its second sold position at 60), not 1,000.00 over its 16.6667 shares.
+TEST_P(UnpostedRoads, ASplitSalePartlyPostedPostsItsLinesPrice) {
+  expectTheSameLedger({.prepare =
+                           [&] {
+                             const int sale = rowOfAmount("2,400.00");
+                             split(sale, {"1400"});
+                             postBlock(sale, sale);
+                           },
+                       .readBack = [&] { EXPECT_EQ(rowsOfLine(rowOfAmount("1,000.00")), 1u); },
+                       .afterPost = {kBrokerAllPosted},
+                       .posted = true});
+  EXPECT_EQ(rows("SELECT Account_Name, Price FROM Accounts WHERE Account_Name LIKE 'ACME%' ORDER BY Account_Name"),
+            "ACME|60\nACME_SLD#1|60\nACME_SLD#2|60\n");
+}
+
 // An investment statement of the demo's brokerage account for March 2024, of the transactions given
 // (each an OFX aggregate), with the securities ACME (a stock) and BETA (a fund).
 std::string roadsInvestmentStatement(const std::vector<std::string>& transactions) {

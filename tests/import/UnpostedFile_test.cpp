@@ -6,6 +6,7 @@
 #include "import/RegisterFixture.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/RuntimeError.h"
+#include "register/LineShares.h"
 #include "register/Matching.h"
 #include "register/RegisterDisplay.h"
 #include "register/RowAudit.h"
@@ -153,10 +154,11 @@ TEST_F(Unposted, AQuantityKeepsItsFourthDecimal) {
 }
 
 // A statement line the split editor made into rows is written as such: field 16 of each row names
-// the line's mark and its count of rows, after the row's match number; read back, those rows are
-// the line's rows again. A line one of whose rows is not written (posted already) leaves the rows
-// written lines of their own, and so does a row that only shares the line's FITID, day and name.
-TEST_F(Unposted, ASplitLinesRowsComeBackAsItsRowsOnlyWhenTheWholeLineIsSaved) {
+// the line's mark and the count of its rows written, after the row's match number; read back, those
+// rows are the line's rows again. A line one of whose rows was posted is written as the rows it
+// still has; a row taken out of the file leaves the rows read lines of their own, and so does a
+// row that only shares the line's FITID, day and name.
+TEST_F(Unposted, ASplitLineIsWrittenAsTheRowsItStillHas) {
   const auto row = [this](int r, const char* amount, const char* name, const char* fitId, const char* mark) {
     put(r, {"1", "POS", "03/23/2024", "", "", "", amount, name, "", "", "", "", fitId, "", "", ""});
     grid.SetText(Register::col::SplitLine, r, mark);
@@ -169,23 +171,76 @@ TEST_F(Unposted, ASplitLinesRowsComeBackAsItsRowsOnlyWhenTheWholeLineIsSaved) {
   row(5, "-20.00", "SHOP", "F2", "8");
   grid.RowHidden(5) = true;  // posted
   row(6, "-9.00", "GAS-N-GO", "F1", "");
+  row(7, "-5.00", "KIOSK", "F3", "9");
+  row(8, "-6.00", "KIOSK", "F3", "9");
+  grid.RowHidden(7) = true;  // posted: the line's last row is a line by itself
   SaveUnpostedTransactions(dir.file("stmt.unp"));
   const std::vector<std::string> lines = kv::SplitLines(dir.read("stmt.unp"));
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 6u);
   std::vector<std::string> field16;
   for (const std::string& line : lines) field16.push_back(SplitUnpostedLine(line).at(15));
-  EXPECT_EQ(field16, (std::vector<std::string>{"split 3/2", "12 split 3/2", "split 8/3", "split 8/3", ""}));
+  EXPECT_EQ(field16, (std::vector<std::string>{"split 3/2", "12 split 3/2", "split 8/2", "split 8/2", "", ""}));
   EXPECT_EQ(dir.read("stmt.unp"), UnpostedLine(1) + "\r\n" + UnpostedLine(2) + "\r\n" + UnpostedLine(3) + "\r\n" +
-                                      UnpostedLine(4) + "\r\n" + UnpostedLine(6) + "\r\n");
+                                      UnpostedLine(4) + "\r\n" + UnpostedLine(6) + "\r\n" + UnpostedLine(8) + "\r\n");
+
+  const auto readBack = [this](const std::vector<std::string>& file) {
+    clearGrid();
+    SplitLinesRead read;
+    for (const std::string& line : file) AddUnpostedRow(line, read);
+    read.End();
+  };
+  readBack(lines);
+  ASSERT_EQ(grid.DataRowCnt(), 6);
+  EXPECT_EQ(Register::RowsOfItsLine(1), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(Register::RowsOfItsLine(3), (std::vector<std::int32_t>{3, 4}));
+  for (const std::int32_t r : {5, 6}) EXPECT_EQ(Register::RowsOfItsLine(r), std::vector<std::int32_t>{r});
+  EXPECT_EQ(grid.GetText(Register::col::MatchNo, 2), "12");
+
+  readBack({lines[0], lines[1], lines[2], lines[4]});  // one of line 8's rows taken out
+  EXPECT_EQ(Register::RowsOfItsLine(1), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(Register::RowsOfItsLine(3), std::vector<std::int32_t>{3});
+}
+
+// A line of shares gives each of its rows written the whole line's amount and quantity, the rows
+// posted before the save among them: a row read back as a line of its own (the line's last, or
+// one row of an edited file) still posts its line's price. A row read so is written again with
+// the same figures, under a mark of its own. A field the program did not write is no split mark
+// and gives no figures.
+TEST_F(Unposted, ALineOfSharesCarriesItsFiguresToEveryRowWritten) {
+  for (int r = 1; r <= 3; ++r) {
+    put(r, {"1", "SELL", "03/13/2024", "ACME", "", "", "800.00", "ACME", r == 3 ? "13.3334" : "13.3333"});
+    grid.SetText(Register::col::SecQty, r, r == 3 ? "13.3334" : "13.3333");
+    grid.SetText(Register::col::SplitLine, r, "5");
+  }
+  put(4, {"1", "SELL", "03/14/2024", "ACME", "", "", "610.00", "ACME", "10.000"});
+  grid.SetText(Register::col::SecQty, 4, "10");
+  const Register::LineFigures sale{.cents = 240000, .quantityUnits = 400000};
+  grid.RowHidden(1) = true;  // posted
+  EXPECT_EQ(SplitUnpostedLine(UnpostedLine(2)).at(15), "split 5/2 line 2400.00 40.0000");
+  grid.RowHidden(2) = true;
+  SaveUnpostedTransactions(dir.file("stmt.unp"));
+  std::vector<std::string> lines = kv::SplitLines(dir.read("stmt.unp"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(SplitUnpostedLine(lines[0]).at(15), "split 5/1 line 2400.00 40.0000");
+  EXPECT_EQ(SplitUnpostedLine(lines[1]).at(15), "");
 
   clearGrid();
-  SplitLinesRead read;
-  for (const std::string& line : lines) AddUnpostedRow(line, read);
-  read.End();
-  ASSERT_EQ(grid.DataRowCnt(), 5);
-  EXPECT_EQ(Register::RowsOfItsLine(1), (std::vector<std::int32_t>{1, 2}));
-  for (const std::int32_t r : {3, 4, 5}) EXPECT_EQ(Register::RowsOfItsLine(r), std::vector<std::int32_t>{r});
-  EXPECT_EQ(grid.GetText(Register::col::MatchNo, 2), "12");
+  for (const std::string& line : lines) AddUnpostedRow(line);
+  EXPECT_EQ(Register::RowsOfItsLine(1), std::vector<std::int32_t>{1});
+  EXPECT_EQ(Register::LineFiguresOf(1), sale);
+  EXPECT_EQ(Register::LineFiguresOf(2), std::nullopt);
+  grid.SetText(Register::col::SplitLine, 3, "7");  // a line of another file read before
+  EXPECT_EQ(SplitUnpostedLine(UnpostedLine(1)).at(15), "split 8/1 line 2400.00 40.0000");
+
+  for (const char* field : {"split 5/1 line 2400.00 40", "split 5/1 line 2,400.00 40.0000", "split 5/1 line"}) {
+    clearGrid();
+    std::vector<std::string> edited = SplitUnpostedLine(lines[0]);
+    edited[15] = field;
+    std::string line;
+    for (const std::string& f : edited) line += (line.empty() ? "\"" : ",\"") + f + "\"";
+    AddUnpostedRow(line);
+    EXPECT_EQ(Register::LineFiguresOf(1), std::nullopt) << field;
+  }
 }
 
 TEST_F(Unposted, NothingToSave) {

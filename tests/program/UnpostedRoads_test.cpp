@@ -42,6 +42,20 @@ class UnpostedRoads : public kvtest::PostingRoads<kvtest::RegisterWindowTest> {
 
 const UnpostedRoads::Box kBankAllPosted{"All transactions posted.\r\n\r\nExit Korvane?", mb::No};
 
+// The fuel split into three rows, its first posted in a block: the two rows left are read back as
+// one line, as the register held them.
+TEST_P(UnpostedRoads, AFuelSplitPartlyPostedComesBackAsTheRowsLeft) {
+  expectTheSameLedger({.prepare =
+                           [&] {
+                             const int fuel = rowNamed("GAS-N-GO #1234");
+                             split(fuel, {"30.00", "10.00"});
+                             postBlock(fuel, fuel);
+                           },
+                       .readBack = [&] { EXPECT_EQ(rowsOfLine("GAS-N-GO #1234"), 2u); },
+                       .afterPost = {kBankAllPosted},
+                       .posted = true});
+}
+
 TEST_P(UnpostedRoads, TheDemoStatementWithItsFuelSplit) {
   expectTheSameLedger({.prepare = [&] { split(rowNamed("GAS-N-GO #1234"), {"30.00"}); },
                        .readBack = [&] { EXPECT_EQ(rowsOfLine("GAS-N-GO #1234"), 2u); },

@@ -35,6 +35,7 @@ class PostingRoads : public Fixture {
     std::function<void()> prepareAgain = {};  // after the unposted file is opened: what the file did not keep
     std::function<void()> readBack = {};      // checks of the rows the unposted file gave back
     std::vector<Box> afterPost = {};          // the boxes after the post's question and summary
+    bool posted = false;  // prepare posted a block, whose run wrote the unposted file opened as it is
   };
 
  protected:
@@ -45,6 +46,19 @@ class PostingRoads : public Fixture {
     freshLedger();
     const std::string throughFile = postedBy(s, true);
     EXPECT_EQ(throughFile, direct);
+  }
+
+  // The rows first..last selected as a block and posted (each marked), the selection then let go:
+  // the run leaves the rows outside the block to post, and writes them to the unposted file.
+  void postBlock(int first, int last) {
+    RegisterWindow& w = this->window();
+    w.grdKVTrn.SetActiveCell(Register::col::Post, first);
+    w.grdKVTrn.userSelectBlock(Register::col::Match, first, Register::col::Post, last);
+    this->ui->expectMsgBox("Post " + std::to_string(last - first + 1) + " Selected Transactions for Mar?", kv::mb::Yes);
+    this->closeSummary();
+    w.mnuFilePost.userClick();
+    EXPECT_TRUE(this->ui->allAnswered());
+    w.grdKVTrn.userClearSelection();
   }
 
   // Every table posting writes, row for row (sorted), and the symbols file.
@@ -79,7 +93,10 @@ class PostingRoads : public Fixture {
     this->start();
     if (s.prepare) s.prepare();
     if (throughFile) {
-      this->saveAndOpenUnposted();
+      if (s.posted)
+        this->openUnposted();
+      else
+        this->saveAndOpenUnposted();
       if (s.prepareAgain) s.prepareAgain();
       if (s.readBack) s.readBack();
     }

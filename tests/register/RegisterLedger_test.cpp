@@ -8,6 +8,7 @@
 #include "register/PayeeMemory.h"
 #include "register/RegisterDisplay.h"
 #include "register/RowAudit.h"
+#include "support/StatementCount.h"
 
 namespace {
 
@@ -104,6 +105,83 @@ TEST_P(RegisterLedger, LedgerRowsOfTheJournalAccount) {
   EXPECT_EQ(ledgerGrid.DataRowCnt(), 34);
   EXPECT_NE(findLedgerRow("1999", "02/02/2024"), 0);
   EXPECT_EQ(ledgerGrid.GetText(col::Deposit, findLedgerRow("Dep", "03/15/2024")), "2,200.00");
+}
+
+// A transaction of the checking account in March with the chain of lines given: each line a
+// memo line (its text) or, with an account, a distribution line; the transaction's first link and
+// each line's pointer chain them in the order given. Lines of another year and entity share its
+// number and are never its own.
+struct ChainLine {
+  std::string memo;
+  long account = 0;
+};
+void addTransaction(kv::Connection& db, long journal, long transNo, const std::vector<ChainLine>& lines) {
+  const auto link = [&lines](std::size_t i) {
+    return i >= lines.size() ? 0L : (lines[i].account == 0 ? -1L : 1L) * static_cast<long>(i + 1);
+  };
+  db.execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Trans_Date, "
+             "Status, Amount, Amt_Currency, Account_No, Dis_No, InvMemo_No) VALUES (1, ?, 2024, 3, ?, 0, 2, "
+             "'2024-03-22', 2, 10, '$', 21, ?, 0)",
+             {std::int64_t{transNo}, std::int64_t{journal}, std::int64_t{link(0)}});
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    for (const auto& [entity, year] : {std::pair{1, 2024}, std::pair{1, 2023}, std::pair{2, 2024}})
+      db.execute("INSERT INTO Distributions (Entity_No, Dis_No, Yr, Trans_No, Line_No, Account_No, Memos, Amount, "
+                 "Amt_Currency, Dis_Ptr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '$', ?)",
+                 {std::int64_t{entity}, std::int64_t{link(i)}, std::int64_t{year}, std::int64_t{transNo},
+                  static_cast<std::int64_t>(i + 1), std::int64_t{lines[i].account},
+                  entity == 1 && year == 2024 ? lines[i].memo : std::string("not its own"),
+                  lines[i].account == 0 ? 0.0 : 10.0, std::int64_t{link(i + 1)}});
+}
+
+// The ledger rows show each transaction's first memo line that holds a text, wherever it stands in
+// the chain, of the transaction's own year and entity, as each line read alone showed it; a
+// chain naming a line that is not there tells so once per line, and the row keeps what it found.
+TEST_P(RegisterLedger, LedgerRowsShowTheirMemoLinesAsTheChainHoldsThem) {
+  const struct {
+    long transNo;
+    std::vector<ChainLine> lines;
+    const char* memo;
+  } cases[] = {
+      {901, {{"First", 0}, {"", 21}}, "First"},
+      {902, {{"", 21}, {"After a line", 0}}, "After a line"},
+      {903, {{"", 0}, {"Second memo", 0}, {"Third memo", 0}}, "Second memo"},
+      {904, {{"", 21}, {"", 22}}, ""},
+      {905, {}, ""},
+  };
+  for (const auto& c : cases) addTransaction(*db, journal(), c.transNo, c.lines);
+  // 906's chain names line 2, which is gone.
+  addTransaction(*db, journal(), 906, {{"Kept", 0}, {"Lost", 0}});
+  db->execute("DELETE FROM Distributions WHERE Trans_No = 906 AND Line_No = 2", {});
+  ui->expectMsgBox("No Distributions record found for Trans#= 906 line#= 2\r\n\r\nContinue to receive messages?",
+                   mb::Yes);
+  SetupLedgerGrid();
+  EXPECT_TRUE(ui->allAnswered());
+  const auto memoOf = [this](long transNo) {
+    for (int r = 1; r <= ledgerGrid.DataRowCnt(); ++r)
+      if (GetLedgerRowTransNo(r) == transNo) return ledgerGrid.GetText(col::Memo, r);
+    ADD_FAILURE() << "no row of " << transNo;
+    return std::string();
+  };
+  for (const auto& c : cases) EXPECT_EQ(memoOf(c.transNo), c.memo) << c.transNo;
+  EXPECT_EQ(memoOf(906), "Kept");
+}
+
+// A File > Open reads the ledger rows and all their lines in a few statements, however many
+// rows there are: 10 and 100 transactions of one payee and account, each with a memo line and a
+// distribution line, cost the same statements (each line read alone cost two for each). The
+// payees' and accounts' names are read once each.
+TEST_P(RegisterLedger, TheLedgerRowsCostAFewStatementsHoweverManyThereAre) {
+  SetupLedgerGrid();
+  const auto statementsOfARead = [this](long count) {
+    db->execute("DELETE FROM Transactions WHERE Trans_No >= 1000", {});
+    db->execute("DELETE FROM Distributions WHERE Trans_No >= 1000", {});
+    for (long n = 1000; n < 1000 + count; ++n) addTransaction(*db, journal(), n, {{"Memo", 0}, {"", 21}});
+    const int statements = kvtest::StatementsOf(LoadLedgerRowsOnce);
+    EXPECT_EQ(ledgerGrid.DataRowCnt(), 33 + count);
+    return statements;
+  };
+  const int ten = statementsOfARead(10);
+  EXPECT_EQ(statementsOfARead(100), ten);
 }
 
 TEST_P(RegisterLedger, AJournalWithoutTransactions) {

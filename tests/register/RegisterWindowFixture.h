@@ -156,8 +156,13 @@ class RegisterWindowTest : public DataFixture {
   // File > Save Unposted Transactions, then File > Open of the file saved, the rows in the register
   // let go (No). `edit`, when given, changes the file's text in between, as a user's editor does.
   void saveAndOpenUnposted(const std::function<std::string(std::string)>& edit = {}) {
+    window().mnuFileSave.userClick();
+    openUnposted(edit);
+  }
+  // File > Open of the statement's unposted file as it is (edited first by `edit`), the register's
+  // rows let go.
+  void openUnposted(const std::function<std::string(std::string)>& edit = {}) {
     RegisterWindow& w = window();
-    w.mnuFileSave.userClick();
     const std::string unposted = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
     ASSERT_TRUE(kv::FileExists(unposted));
     if (edit) kv::WriteWholeFile(unposted, edit(kv::ReadWholeFile(unposted)));

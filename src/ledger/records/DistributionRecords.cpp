@@ -5,11 +5,16 @@
 
 namespace DistributionRecords {
 
-bool ReadDisRecord(DistributionsTable::DisLine& line) {
+namespace {
+
+// `read` run until it answers, a failure shown through FileErrorPrompt and `read` repeated after
+// Retry; `given` is the answer when the user gives up.
+template <typename Read, typename Answer>
+Answer readRetried(Read read, Answer given) {
   int silent = 0;
   for (;;) {
     try {
-      return DistributionsTable::DISSQLRead(line);
+      return read();
     } catch (const kv::RuntimeError& e) {
       // Error 52 (bad file name or number) used to clear by itself on a second try; it is tried
       // again a few times without a message, never for ever.
@@ -18,9 +23,21 @@ bool ReadDisRecord(DistributionsTable::DisLine& line) {
         continue;
       }
       silent = 0;
-      if (!RecordErrorPrompt::PromptRetry(e, 0)) return false;
+      if (!RecordErrorPrompt::PromptRetry(e, 0)) return given;
     }
   }
+}
+
+}  // namespace
+
+bool ReadDisRecord(DistributionsTable::DisLine& line) {
+  return readRetried([&line] { return DistributionsTable::DISSQLRead(line); }, false);
+}
+
+DistributionsTable::LinesRead ReadJournalLines(std::int32_t journal, std::int16_t fromMonth, std::int16_t toMonth) {
+  return readRetried(
+      [&] { return DistributionsTable::DISReadJournalLines(LedgerConnection::CurrentYear(), journal, fromMonth, toMonth); },
+      DistributionsTable::LinesRead{});
 }
 
 bool WriteDisRecord(const DistributionsTable::DisLine& line) { return DistributionsTable::DISSQLWrite(line); }

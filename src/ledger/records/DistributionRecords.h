@@ -17,6 +17,10 @@ inline constexpr int SilentRetriesOf52 = 3;
 // Reads line.transNo / line.lineNo of CurrentYear into account, memo, amount and next. True
 // when the line was found.
 bool ReadDisRecord(DistributionsTable::DisLine& line);
+// Every line of the journal's transactions of CurrentYear in months fromMonth..toMonth, read at
+// once, as ReadDisRecord reads one (a failure shown, the read repeated after Retry). When the user
+// gives up, no line is found, and none is told missing.
+DistributionsTable::LinesRead ReadJournalLines(std::int32_t journal, std::int16_t fromMonth, std::int16_t toMonth);
 // Writes the line of CurrentYear. True when it was written.
 bool WriteDisRecord(const DistributionsTable::DisLine& line);
 

@@ -5,6 +5,7 @@
 #include "base/MessageBoxes.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/SqlValues.h"
+#include "ledger/tables/TransactionsTable.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Text.h"
 
@@ -37,6 +38,24 @@ void checkReadKey(const DisLine& line) {
   if (line.lineNo == 0) kv::MsgBox("Error: DISSQLRead with IDisLineNo = 0");
 }
 
+// The fields of the recordset's current row as a read of one line takes them.
+void readLineFields(QueryRunner::RecordsetVar& rs, DisLine& line) {
+  line.account = SQLFieldLong(DISFieldName(6), rs);
+  line.memo = kv::Trim(SQLFieldText(DISFieldName(7), rs));
+  line.amount = TableSupport::CentsFromDb(SQLFieldDouble(DISFieldName(8), rs));
+  line.next = SQLFieldLong(DISFieldName(10), rs);
+}
+
+void lineNotFound(std::int32_t transNo, std::int16_t lineNo) {
+  MessageBoxes::AlertContinueMessages(
+      "No " + std::string(Table) + " record found for Trans#=" + Str(transNo) + " line#=" + Str(lineNo),
+      state().suppressNotFound);
+}
+
+void checkLineNo(std::int16_t lineNo) {
+  if (lineNo > MaxLines) kv::MsgBox("Error: DISSQLRead with IDisLineNo >" + Str(MaxLines));
+}
+
 }  // namespace
 
 std::string DISFieldName(std::int16_t field) {
@@ -61,7 +80,7 @@ bool DISSQLRead(DisLine& line) { return DISSQLReadwithYear(LedgerConnection::Cur
 
 bool DISSQLReadwithYear(std::int16_t year, DisLine& line) {
   checkReadKey(line);
-  if (line.lineNo > MaxLines) kv::MsgBox("Error: DISSQLRead with IDisLineNo >" + Str(MaxLines));
+  checkLineNo(line.lineNo);
   auto& rs = state().rs;
   DISOpenRead();
   std::int32_t errorNumber = 0;
@@ -71,22 +90,62 @@ bool DISSQLReadwithYear(std::int16_t year, DisLine& line) {
   bool found = false;
   try {
     TableSupport::RequireRan(rs, errorNumber);
-    line.account = SQLFieldLong(DISFieldName(6), rs);
-    line.memo = kv::Trim(SQLFieldText(DISFieldName(7), rs));
-    line.amount = TableSupport::CentsFromDb(SQLFieldDouble(DISFieldName(8), rs));
-    line.next = SQLFieldLong(DISFieldName(10), rs);
+    readLineFields(rs, line);
     found = rs->RecordCount() > 0;
   } catch (...) {
     DISCloseRead();
     throw;
   }
-  if (!found)
-    MessageBoxes::AlertContinueMessages("No " + std::string(Table) + " record found for Trans#=" + Str(line.transNo) +
-                                           " line#=" + Str(line.lineNo),
-                                       state().suppressNotFound);
+  if (!found) lineNotFound(line.transNo, line.lineNo);
   checkReadKey(line);
   DISCloseRead();
   return found;
+}
+
+std::uint64_t LinesRead::key(std::int32_t transNo, std::int16_t lineNo) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(transNo)) << 16) |
+         static_cast<std::uint16_t>(lineNo);
+}
+
+void LinesRead::Add(const DisLine& line) { lines_.emplace(key(line.transNo, line.lineNo), line); }
+
+const DisLine* LinesRead::Find(std::int32_t transNo, std::int16_t lineNo) const {
+  if (!read_) return nullptr;
+  checkLineNo(lineNo);
+  const auto at = lines_.find(key(transNo, lineNo));
+  if (at != lines_.end()) return &at->second;
+  lineNotFound(transNo, lineNo);
+  return nullptr;
+}
+
+LinesRead DISReadJournalLines(std::int16_t year, std::int32_t journal, std::int16_t fromMonth, std::int16_t toMonth) {
+  auto& rs = state().rs;
+  // The table is opened once, as each read of a line opens it: a ledger without it fails here.
+  DISOpenRead();
+  const auto d = [](std::int16_t field) { return "d." + DISFieldName(field); };
+  const kv::SqlText sql = "SELECT " + d(4) + ", " + d(5) + ", " + d(6) + ", " + d(7) + ", " + d(8) + ", " + d(10) +
+                          " FROM " + Table + " d WHERE " + d(1) + " = " + Plain(entity()) + " AND " + d(3) + " = " +
+                          Plain(year) + " AND " + d(4) + " IN (" +
+                          TransactionsTable::TRNJournalColumnSelect(2, year, journal, fromMonth, toMonth) + ")";
+  LinesRead lines;
+  try {
+    std::int32_t errorNumber = 0;
+    QueryRunner::SQLOpenQuery(sql, rs, errorNumber);
+    TableSupport::RequireRan(rs, errorNumber);
+    for (; !rs->Eof(); rs->MoveNext()) {
+      DisLine line;
+      line.transNo = SQLFieldLong(DISFieldName(4), rs);
+      line.lineNo = static_cast<std::int16_t>(SQLFieldLong(DISFieldName(5), rs));
+      readLineFields(rs, line);
+      lines.Add(line);
+    }
+  } catch (...) {
+    DISCloseRead();
+    throw;
+  }
+  DISCloseRead();
+  lines.SetRead();
+  return lines;
 }
 
 TableSupport::Presence DISRecPresence(std::int16_t year, std::int32_t disNo, std::int32_t transNo, std::int16_t lineNo) {

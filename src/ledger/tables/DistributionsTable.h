@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ledger/TableSupport.h"
@@ -49,6 +50,27 @@ void DISCloseWrite();
 // messages?" question. A query that could not run raises RuntimeError to the caller.
 bool DISSQLRead(DisLine& line);
 bool DISSQLReadwithYear(std::int16_t year, DisLine& line);
+
+// The lines of a run of transactions, read at once (DISReadJournalLines) and then found by
+// transaction and line number as DISSQLRead finds each.
+class LinesRead {
+ public:
+  // The line transNo / lineNo as DISSQLRead reads it, with its checks and the same warning for a
+  // line not found (nullptr then). Nothing is told while the lines could not be read (`Read`).
+  const DisLine* Find(std::int32_t transNo, std::int16_t lineNo) const;
+  bool Read() const { return read_; }
+  void Add(const DisLine& line);
+  void SetRead() { read_ = true; }
+
+ private:
+  static std::uint64_t key(std::int32_t transNo, std::int16_t lineNo);
+  std::unordered_map<std::uint64_t, DisLine> lines_;
+  bool read_ = false;
+};
+// Every line of the transactions of the journal in the year and months fromMonth..toMonth (the
+// transactions TRNSQLReadMonthRange reads), in one statement after the table's open: a ledger's
+// memo lines cost a read, not a read each. A query that could not run raises RuntimeError.
+LinesRead DISReadJournalLines(std::int16_t year, std::int32_t journal, std::int16_t fromMonth, std::int16_t toMonth);
 
 TableSupport::Presence DISRecPresence(std::int16_t year, std::int32_t disNo, std::int32_t transNo, std::int16_t lineNo);
 // True also when the test could not be made.

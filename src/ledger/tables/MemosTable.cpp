@@ -7,6 +7,7 @@
 #include "base/MessageBoxes.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/SqlValues.h"
+#include "ledger/tables/TransactionsTable.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Text.h"
@@ -103,26 +104,19 @@ std::int32_t NextMEMNo(std::int16_t year) {
 
 bool MEMInvTransSQLRead(MemRecord& rec) { return MEMInvTransSQLReadwithYear(LedgerConnection::CurrentYear(), rec); }
 
-bool MEMInvTransSQLReadwithYear(std::int16_t year, MemRecord& rec) {
-  if (year < 1)
-    kv::MsgBox("Invalid ITrnYear=" + Str(year) + " in MEMInvTransSQLReadwithYear for Memo#" + Str(rec.memoNo));
-  auto& rs = state().rs;
-  const ErrorText error = memoError("SQL Read Error", rec.memoNo);
-  const kv::StepAsk ask = [&](const kv::RuntimeError& e, std::string_view) {
+namespace {
+
+kv::StepAsk readErrorAsk(std::int32_t memoNo) {
+  return [error = memoError("SQL Read Error", memoNo)](const kv::RuntimeError& e, std::string_view) {
     return TableSupport::TableErrorBox(error, e);
   };
-  bool found = false;
-  kv::RunSteps(
+}
+
+// The fields of the recordset's current row into rec, a step each, its memo type checked. False
+// when a step was aborted.
+bool readMemoFields(QueryRunner::RecordsetVar& rs, MemRecord& rec, const kv::StepAsk& ask) {
+  return kv::RunSteps(
       {
-          {"open", [] { MEMOpenRead(); }},
-          {"query",
-           [&] {
-             std::int32_t errorNumber = 0;
-             QueryRunner::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " +
-                                          MEMKeyWhere(entity(), year, rec.memoNo),
-                                      rs, errorNumber);
-             TableSupport::RequireRan(rs, errorNumber);
-           }},
           {"memo", [&] { rec.memo = SQLFieldText(MEMFieldName(4), rs); }},
           {"type", [&] { rec.memoType = kv::CInt(SQLFieldLong(MEMFieldName(7), rs)); }},
           {"date", [&] { rec.invDate = SQLFieldDate(MEMFieldName(5), rs); }},
@@ -138,11 +132,63 @@ bool MEMInvTransSQLReadwithYear(std::int16_t year, MemRecord& rec) {
           {"quantity", [&] { rec.qty = kv::CDbl(SQLFieldText(MEMFieldName(6), rs), kv::InvariantSeparators()); }},
           {"link", [&] { rec.link = SQLFieldLong(MEMFieldName(12), rs); }},
           {"symbol", [&] { rec.symbol = SQLFieldText(MEMFieldName(11), rs); }},
-          {"found", [&] { found = rs->RecordCount() > 0; }},
       },
       ask);
+}
+
+}  // namespace
+
+bool MEMInvTransSQLReadwithYear(std::int16_t year, MemRecord& rec) {
+  if (year < 1)
+    kv::MsgBox("Invalid ITrnYear=" + Str(year) + " in MEMInvTransSQLReadwithYear for Memo#" + Str(rec.memoNo));
+  auto& rs = state().rs;
+  const kv::StepAsk ask = readErrorAsk(rec.memoNo);
+  bool found = false;
+  if (kv::RunSteps(
+          {
+              {"open", [] { MEMOpenRead(); }},
+              {"query",
+               [&] {
+                 std::int32_t errorNumber = 0;
+                 QueryRunner::SQLOpenQuery("SELECT * " + std::string(" FROM ") + Table + " WHERE " +
+                                              MEMKeyWhere(entity(), year, rec.memoNo),
+                                          rs, errorNumber);
+                 TableSupport::RequireRan(rs, errorNumber);
+               }},
+          },
+          ask) &&
+      readMemoFields(rs, rec, ask))
+    kv::RunStep("found", [&] { found = rs->RecordCount() > 0; }, ask);
   MEMCloseRead();
   return found;
+}
+
+std::unordered_map<std::int32_t, MemRecord> MEMReadJournalMemos(std::int16_t year, std::int32_t journal,
+                                                                std::int16_t fromMonth, std::int16_t toMonth) {
+  auto& rs = state().rs;
+  // The table is opened once, as each read of a memo opens it: a ledger without it fails here.
+  MEMOpenRead();
+  const kv::SqlText sql = "SELECT * FROM " + std::string(Table) + " WHERE " + MEMFieldName(1) + " = " +
+                          Plain(entity()) + " AND " + MEMFieldName(3) + " = " + Plain(year) + " AND " +
+                          MEMFieldName(2) + " IN (" +
+                          TransactionsTable::TRNJournalColumnSelect(14, year, journal, fromMonth, toMonth) + ")";
+  std::unordered_map<std::int32_t, MemRecord> memos;
+  try {
+    std::int32_t errorNumber = 0;
+    QueryRunner::SQLOpenQuery(sql, rs, errorNumber);
+    TableSupport::RequireRan(rs, errorNumber);
+    for (; !rs->Eof(); rs->MoveNext()) {
+      MemRecord rec;
+      rec.memoNo = SQLFieldLong(MEMFieldName(2), rs);
+      if (!readMemoFields(rs, rec, readErrorAsk(rec.memoNo))) continue;
+      memos.emplace(rec.memoNo, std::move(rec));
+    }
+  } catch (...) {
+    MEMCloseRead();
+    throw;
+  }
+  MEMCloseRead();
+  return memos;
 }
 
 bool MEMInvTransSQLWrite(const MemRecord& rec) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "ledger/TableSupport.h"
 #include "platform/db/SqlText.h"
@@ -58,6 +59,12 @@ std::int32_t NextMEMNo(std::int16_t year);
 // question. True when the row was found.
 bool MEMInvTransSQLRead(MemRecord& rec);
 bool MEMInvTransSQLReadwithYear(std::int16_t year, MemRecord& rec);
+// The investment memos of the transactions of the journal in the year and months
+// fromMonth..toMonth (the transactions TRNSQLReadMonthRange reads), by memo number, in one
+// statement after the table's open; each read as MEMInvTransSQLRead reads it, its memo type checked
+// (a memo whose field a step aborted is left out). A query that could not run raises RuntimeError.
+std::unordered_map<std::int32_t, MemRecord> MEMReadJournalMemos(std::int16_t year, std::int32_t journal,
+                                                                std::int16_t fromMonth, std::int16_t toMonth);
 
 // Updates the memo when it exists (texts as given, NULL when empty), else inserts it (the memo
 // trimmed, '' for an empty text); Inv_Trans is never touched. The first write of a number

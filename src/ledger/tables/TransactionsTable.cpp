@@ -383,6 +383,14 @@ std::optional<HighestNumber> ReadHighestNumber() {
   }
 }
 
+kv::SqlText TRNJournalColumnSelect(std::int16_t field, std::int16_t year, std::int32_t journal, std::int16_t fromMonth,
+                                   std::int16_t toMonth) {
+  const auto t = [](std::int16_t f) { return "t." + TRNFieldName(f); };
+  return "SELECT " + t(field) + " FROM " + Table + " t WHERE " + t(1) + " = " + Plain(entity()) + " AND " + t(3) +
+         " = " + Plain(year) + " AND " + t(5) + " = " + Plain(journal) + " AND " + t(4) + " >= " + Plain(fromMonth) +
+         " AND " + t(4) + " <= " + Plain(toMonth);
+}
+
 kv::SqlText HighestNumberSelect(std::int16_t year, const std::string& before, const std::string& after,
                                 const std::string& byKey) {
   // The highest number as the last row of the year, joined to the row of the number after it.

@@ -97,6 +97,11 @@ std::optional<long> TRNUpdateStatus(std::int32_t transNo, std::int16_t status);
 bool TRNSQLInsert(std::int16_t year, const TrnRecord& rec);
 bool TRNSQLUpdate(std::int16_t year, const TrnRecord& rec);
 
+// "SELECT t.<column> FROM Transactions t WHERE ..." of the transactions TRNSQLReadMonthRange reads
+// for the journal in the year and months fromMonth..toMonth, for a read of what belongs to them
+// (their lines, their memos) in one statement: "... WHERE x IN (" + this + ")".
+kv::SqlText TRNJournalColumnSelect(std::int16_t field, std::int16_t year, std::int32_t journal, std::int16_t fromMonth,
+                                   std::int16_t toMonth);
 // Highest Trans_No of the current entity in CurrentYear; 0 when there is none.
 std::int32_t MAXTRNNo();
 // What the reservation's first two reads answer (the year's highest number, read as MAXTRNNo
