@@ -1,9 +1,11 @@
 // The CSV reader in the broker edition: each transaction type gives its investment code; a figure
-// an unquoted comma may have split is told, whichever field it stands in.
+// an unquoted comma may have split is told, whichever field it stands in; each record ends where its
+// own line end says.
 #include "import/BrokerCsvReader.h"
 
 #include <gtest/gtest.h>
 
+#include "import/NumberShapes.h"
 #include "import/RegisterFixture.h"
 
 namespace {
@@ -78,6 +80,42 @@ TEST_F(BrokerBaa, AFigureSplitBeforeItsAmountIsToldWhicheverFieldItStandsIn) {
     EXPECT_EQ(grid.GetText(7, 1), c.amount);
     EXPECT_EQ(grid.GetText(9, 1), c.shares);
     EXPECT_EQ(grid.GetText(8, 1), "IBM CORP");
+  }
+}
+
+// A file of LF lines whose heading alone ends with CR LF, or one of whose names holds a CR, reads
+// every line; a record a lone LF broke inside CR LF records is refused whole, the others read.
+TEST_F(BrokerBaa, EachRecordEndsWhereItsOwnLineEndSays) {
+  const std::string heading = "ACCOUNT_IDENTIFIER" + std::string(45, ',');
+  const auto buy = [](int shares, const char* name) {
+    return "12345,IBM,TICKER,,,,,,buy,20240115,,," + std::to_string(shares) + ",," +
+           std::to_string(-shares * 10) + ".00" + std::string(21, ',') + name + ",memo";
+  };
+  std::string cut = buy(30, "IBM CORP");
+  cut.insert(cut.find(".00") - 1, "\n");
+  const struct {
+    const char* name;
+    std::string file;
+    std::string broken;  // the record the box shows; "" none
+  } cases[] = {
+      {"the heading alone ending with CR LF", heading + "\r\n" + buy(10, "IBM") + "\n" + buy(20, "IBM") + "\n" +
+                                                   buy(30, "IBM") + "\n", ""},
+      {"a name holding a CR", heading + "\n" + buy(10, "IBM") + "\n" + buy(20, "\"IBM\rCORP\"") + "\n" +
+                                  buy(30, "IBM") + "\n", ""},
+      {"a record broken by a lone LF", heading + "\r\n" + buy(10, "IBM") + "\r\n" + cut + "\r\n" +
+                                           buy(40, "IBM") + "\r\n", cut},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearGrid();
+    if (!c.broken.empty())
+      ui.expectMsgBox("Statement line broken by a line feed skipped:\r\n" + c.broken +
+                          "\r\n\r\nContinue to receive messages?",
+                      kv::mb::Yes, kv::mb::YesNoCancel);
+    kvtest::ReadStatementFile("BAA", "12345", c.file);
+    EXPECT_TRUE(ui.allAnswered());
+    ASSERT_EQ(grid.DataRowCnt(), c.broken.empty() ? 3 : 2);
+    EXPECT_EQ(grid.GetText(9, grid.DataRowCnt()), c.broken.empty() ? "30.000" : "40.000");
   }
 }
 
