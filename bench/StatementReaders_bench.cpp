@@ -187,11 +187,19 @@ void driverRun(benchmark::State& state, const char* institution, const char* acc
 
 void BM_DriverQif(benchmark::State& state) { driverRun<qif>(state, "QIF", "A1"); }
 void BM_DriverFixedRecord(benchmark::State& state) { driverRun<fixedRecord>(state, "TA", "ACC00001"); }
+// The same records ended with LFs alone: where the next CR stands is looked up once for the file.
+std::string fixedRecordLf(int n) {
+  std::string text = fixedRecord(n);
+  std::erase(text, '\r');
+  return text;
+}
+void BM_DriverFixedRecordLf(benchmark::State& state) { driverRun<fixedRecordLf>(state, "TA", "ACC00001"); }
 
 }  // namespace
 
 BENCHMARK(BM_DriverQif)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DriverFixedRecord)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriverFixedRecordLf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Qif)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Csv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mspw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

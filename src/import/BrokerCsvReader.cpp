@@ -1,6 +1,7 @@
 #include "import/BrokerCsvReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -118,9 +119,10 @@ std::int32_t countedFields() {
   return counted;
 }
 
-// The line's figures: commission 12, quantity 13, amount 15. Field 14 (a price) and field 16 are
-// fields the reader does not read: they may hold anything, a figure or a date too.
-constexpr std::int32_t kCommissionField = 12, kQuantityField = 13, kAfterAmount = kAmountField + 1;
+// The line's figures: commission 12, quantity 13, amount 15. Field 14 holds a price, which the
+// reader does not read, and field 16 any text, a figure or a date too: as written, neither decides
+// whether a line is read.
+constexpr std::int32_t kCommissionField = 12, kQuantityField = 13, kPriceField = 14, kAfterAmount = kAmountField + 1;
 
 // Field n of the line as the file writes it: from its first character (after the blanks that
 // TextFields::ParseFieldsDelimited drops) to the comma that ends it, quotes and all, found as that
@@ -167,18 +169,6 @@ std::string amountSplit(std::string_view line) {
   return writtenAsOneFigure(line, kAmountField);
 }
 
-// A figure before the amount split (the commission, fields 12 and 13, or the quantity, 13 and 14)
-// pushes the amount on into field 16: the amount's own field then holds no figure of its own. Only
-// a line whose amount field is blank may be such a line; one that writes its amount there is read
-// as written, whatever its other fields (commission 5 and quantity 100 are no 5,100). The figure as
-// the file writes it, else "".
-std::string figureBeforeAmountSplit(std::string_view line) {
-  if (fieldCount == kLayoutFields || !StatementRows::BlankFigure(fieldAt(kAmountField))) return {};
-  for (const std::int32_t n : {kCommissionField, kQuantityField})
-    if (std::string figure = writtenAsOneFigure(line, n); !figure.empty()) return figure;
-  return {};
-}
-
 // The figures a line must write by its type (the amount 0 or more, the quantity as read): a trade
 // its amount and quantity; a split, a closure, a transfer of shares, a dividend paid in shares and a
 // type the table does not hold nothing; any other type its amount.
@@ -193,6 +183,80 @@ StatementRows::Requires requiredFigures(std::string_view type, double quantity) 
   int sign = 1;
   return knownTypePosition(type, quantity, ignored, sign) == 0 ? StatementRows::Requires::Nothing
                                                                : StatementRows::Requires::Amount;
+}
+
+// A line's trade figures as one reading of its fields takes them: as written, or with the two
+// fields from `joined` on read as one figure (the fields after them each one place back).
+struct Reading {
+  double commission = 0, quantity = 0, amount = 0;
+  std::optional<double> price;  // none where field 14 holds no number
+  bool amountWritten = false;
+};
+
+std::optional<Reading> readingOf(std::int32_t joined, const std::string& figure) {
+  const auto field = [&](std::int32_t n) -> std::string_view {
+    if (joined == 0 || n < joined) return fieldAt(n);
+    return n == joined ? std::string_view(figure) : std::string_view(fieldAt(n + 1));
+  };
+  Reading r;
+  for (const auto& [n, value] : {std::pair{kCommissionField, &r.commission}, std::pair{kQuantityField, &r.quantity},
+                                 std::pair{kAmountField, &r.amount}}) {
+    const std::optional<double> read = StatementRows::WholeNumber(field(n));
+    if (!read) return std::nullopt;
+    *value = *read;
+  }
+  r.price = StatementRows::WholeNumber(field(kPriceField));
+  r.amountWritten = !StatementRows::BlankFigure(field(kAmountField));
+  return r;
+}
+
+// Whether a reading's figures agree with one another: its shares at its price make its amount,
+// with or without its commission, give or take the rounding of a price written to the cent.
+bool figuresAgree(const Reading& r) {
+  if (r.quantity == 0 || !r.price || *r.price == 0 || !r.amountWritten) return false;
+  const double slack = 0.005 * std::fabs(r.quantity) + 0.005;
+  const double apart = std::fabs(std::fabs(r.quantity * *r.price) - std::fabs(r.amount));
+  return apart <= slack || std::fabs(apart - std::fabs(r.commission)) <= slack;
+}
+
+// A figure before the amount split (the commission over fields 12 and 13, the quantity over 13 and
+// 14, the price over 14 and 15) moves the amount on into field 16, and the field after the figure
+// into the amount's own. The figure as the file writes it, else "":
+// - a line whose amount field is blank: its commission or quantity over two fields, where its type
+//   needs no amount or field 16 holds one (a line with neither is refused for its amount);
+// - a line that writes its amount: two of its figures' fields written as one grouped figure, where
+//   that reading is one the line could be (its figures numbers, the amount its type needs in field
+//   16), unless only the line as written has figures that agree (shares at the price make the
+//   amount): commission 5, quantity 100 at 240.00 for -24005.00 are no 5,100 however field 16
+//   reads, but quantity 100 at 1 for 240.00 beside -124005.00 may be 100 at 1,240.00.
+std::string figureBeforeAmountSplit(std::string_view line, std::string_view type, double quantity) {
+  if (fieldCount == kLayoutFields) return {};
+  if (StatementRows::BlankFigure(fieldAt(kAmountField))) {
+    if (requiredFigures(type, quantity) != StatementRows::Requires::Nothing &&
+        StatementRows::BlankFigure(fieldAt(kAfterAmount)))
+      return {};
+    for (const std::int32_t n : {kCommissionField, kQuantityField})
+      if (std::string figure = writtenAsOneFigure(line, n); !figure.empty()) return figure;
+    return {};
+  }
+  std::string told;
+  bool toldAgrees = false;
+  for (const std::int32_t n : {kCommissionField, kQuantityField, kPriceField}) {
+    std::string figure = writtenAsOneFigure(line, n);
+    if (figure.empty()) continue;
+    const std::optional<Reading> joined = readingOf(n, figure);
+    if (!joined || (requiredFigures(type, joined->quantity) != StatementRows::Requires::Nothing && !joined->amountWritten))
+      continue;
+    // The figure quoted is the one whose reading agrees, where one does.
+    const bool agrees = figuresAgree(*joined);
+    if (told.empty() || (agrees && !toldAgrees)) {
+      told = std::move(figure);
+      toldAgrees = agrees;
+    }
+  }
+  if (told.empty() || toldAgrees) return told;
+  const std::optional<Reading> asWritten = readingOf(0, {});
+  return asWritten && figuresAgree(*asWritten) ? std::string() : told;
 }
 
 void readLine(std::string_view line) {
@@ -228,15 +292,12 @@ void readLine(std::string_view line) {
   if (!quantityRead || !StatementRows::RowNumber("commission", fieldAt(12), record)) return;
   const double quantity = *quantityRead;
   const double amount = *amountRead;
-  const StatementRows::Requires required = requiredFigures(fieldAt(9), quantity);
-  // A line without an amount may be one whose figure before the amount a comma split. Where the
-  // line's type needs an amount, one of either reading, in field 15 as written or pushed on into
-  // field 16, is needed for the split to matter: a line with neither is refused for its amount.
-  if (const std::string figure = figureBeforeAmountSplit(line);
-      !figure.empty() && (required == StatementRows::Requires::Nothing || !StatementRows::BlankFigure(fieldAt(kAfterAmount)))) {
+  // A line whose figure before the amount a comma may have split reads two ways: never read as either.
+  if (const std::string figure = figureBeforeAmountSplit(line, fieldAt(9), quantity); !figure.empty()) {
     StatementRows::ReportSplitFigure(figure, record);
     return;
   }
+  const StatementRows::Requires required = requiredFigures(fieldAt(9), quantity);
   if (!StatementRows::RequiredFiguresWritten(required, fieldAt(15), fieldAt(13), record)) return;
   int sign = 1;
   std::int16_t position = knownTypePosition(fieldAt(9), quantity, amount, sign);

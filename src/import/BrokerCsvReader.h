@@ -15,11 +15,15 @@
 // shifted (an unquoted "-1,234.56" is two fields). The heading line decides whether a line may end
 // with a comma: when the heading itself ends with an empty field, every line may hold as many
 // fields as the heading, those after the 46th empty. Such a line, or a short one, could also be a
-// line whose figure a comma split: where the fields its figures stand in show that split (its
-// amount written as one unquoted grouped figure over fields 15 and 16, "-1,234.56"; or, with its
-// amount field blank, its commission or quantity over two fields), it is refused as well, the
-// figure quoted as the file writes it. A field the reader does not read (the price in 14, field 16
-// and on) never decides whether a line is read. A record a lone LF broke in two is refused whole.
+// line whose figure a comma split: where the fields its figures stand in show that split, it is
+// refused as well, the figure quoted as the file writes it. They show it where its amount is
+// written as one unquoted grouped figure over fields 15 and 16 ("-1,234.56"); with its amount field
+// blank, where its commission or quantity is; and with its amount written, where its commission,
+// quantity or price (field 14) is and the split reading is one the line could be (its amount, then
+// in field 16, a number), unless only the line's figures as written agree (its shares at its price
+// make its amount, with or without its commission): 100 at 1 for 240.00 beside -124005.00 is told,
+// commission 5 and 100 at 240.00 for -24005.00 read. As written, a price or field 16 never decides
+// whether a line is read. A record a lone LF broke in two is refused whole.
 //
 // Life of one file: the driver calls BeginBaaFile, then hands on the heading line (whatever account
 // the download is for) and the lines of the download's account.

@@ -606,18 +606,11 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   };
   std::optional<kv::TextFile> file;
   kv::SpreadGrid* grid = Register::BoundRegisterControls().grdKVTrn;
-  // A broker's record file whose writer ends its lines with CR LF (or CR) ends its records there
-  // alone: a lone LF inside a record broke it in two, and the record is handed on whole, LF and
-  // all, for its reader to refuse whole (StatementRows::RecordBrokenByLineFeed) rather than read
-  // the figure the LF cut. A file written with LFs ends its records at each.
-  bool recordsEndAtCr = false;
+  // A broker's record file ends each record where its own line end says: a lone LF inside CR LF
+  // records broke one in two, and the record is handed on whole, LF and all, for its reader to
+  // refuse whole (StatementRows::RecordBrokenByLineFeed) rather than read the figure the LF cut.
   const bool recordFile = !f.unposted && !f.ofxId && !f.qifId;
-  if (failed(kv::RunStep("opening",
-                         [&] {
-                           file.emplace(kv::TextFile::Open(path, kv::TextFile::Mode::Input));
-                           recordsEndAtCr = recordFile && file->LinesEndWithCr();
-                         },
-                         ask)))
+  if (failed(kv::RunStep("opening", [&] { file.emplace(kv::TextFile::Open(path, kv::TextFile::Mode::Input)); }, ask)))
     return;
   BusyPointer::PleaseWaitOn();
   // The broker edition's readers: the investment reader carries a tag that ends a line into the
@@ -643,16 +636,11 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
     bool more = false, stop = false;
   } r{file, f, {}, {}, false, false};
   const bool ofxLines = f.ofxId && !f.unposted;
-  // A lone LF ends a line as CR LF does (but in a record file written with CR LF), so the account
-  // filter and the readers see one record at a time whichever line ends the file was written with,
-  // and an LF file is read a line at a time.
+  // A lone LF ends a line as CR LF does (but inside CR LF records), so the account filter and the
+  // readers see one record at a time whichever line ends the file was written with, and an LF file
+  // is read a line at a time.
   const auto readLine = [&r] { r.more = r.file->AnyLineInput(r.line); };
-  // An LF at either end of such a record is part of a line end (LF CR LF) or a blank line: dropped.
-  const auto readRecord = [&r] {
-    r.more = r.file->LineInput(r.line);
-    while (!r.line.empty() && r.line.front() == '\n') r.line.remove_prefix(1);
-    while (!r.line.empty() && r.line.back() == '\n') r.line.remove_suffix(1);
-  };
+  const auto readRecord = [&r] { r.more = r.file->RecordInput(r.line); };
   const auto handLine = [&r] { HandLineOn(r.f, r.part, r.stop); };
   const auto handOfxLine = [&r] {
     // Once the header is accepted, no later line is looked at for it.
@@ -661,7 +649,7 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   };
   while (file && !aborted) {
     r.more = false;
-    if (failed(recordsEndAtCr ? kv::RunStepInline("reading", readRecord, ask)
+    if (failed(recordFile ? kv::RunStepInline("reading", readRecord, ask)
                               : kv::RunStepInline("reading", readLine, ask))) {
       aborted = true;
       break;

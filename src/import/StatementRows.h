@@ -17,9 +17,10 @@
 // file's rows are counted from there.
 //
 // Lines: the load driver hands on a line at a time, ended at CR LF, CR or LF
-// (kv::TextFile::AnyLineInput). A broker's record file written with CR LF ends its records there
-// alone: a lone LF inside one broke it in two, and the record comes whole, the LF in it; its reader
-// refuses it whole (RecordBrokenByLineFeed), never reading the figure the LF cut.
+// (kv::TextFile::AnyLineInput). A broker's record file ends each record where its own line end
+// says (kv::TextFile::RecordInput): a lone LF inside CR LF records broke one in two, and the record
+// comes whole, the LF in it; its reader refuses it whole (RecordBrokenByLineFeed), never reading
+// the figure the LF cut.
 #pragma once
 
 #include <cstdint>
@@ -209,8 +210,8 @@ std::string_view LineAsUtf8(std::string_view line, std::string& buffer);
 // True when the record holds an LF: a line break inside it cut it in two, and its figure or the
 // fields after the break would be read from half a record. It is reported, whole and as the file
 // writes it ("Statement line broken by a line feed skipped:"; a record of many lines cut as a box
-// shows it, MessageBoxes::ShortForBox), until the user silences such reports for the file, and the
-// caller adds no row.
+// shows it, MessageBoxes::ShortForBox, with the count of the lines left out: "271 more lines of it
+// are not shown."), until the user silences such reports for the file, and the caller adds no row.
 void ReportRecordBrokenByLineFeed(std::string_view record);
 inline bool RecordBrokenByLineFeed(std::string_view record) {
   if (record.find('\n') == std::string_view::npos) return false;

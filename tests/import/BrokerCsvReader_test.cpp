@@ -230,14 +230,14 @@ TEST_F(BaaCsv, AHeadingEndingWithACommaLetsEveryLineEndWithOne) {
 
 // A line whose field count does not show its layout (one field more, which a heading ending with a
 // comma allows, or a short line) may be a line whose figure an unquoted comma split. Only the fields
-// its figures stand in tell: its amount written as one grouped figure over fields 15 and 16, or,
-// with its amount field blank, its commission or quantity over two fields. Such a line reads two
-// ways and is refused, the figure that was split quoted as the file writes it, wherever it stands in
-// the file and whatever the other lines' ends; quoted as the box advises, the line reads right. A
-// field the reader does not read (the price in 14, field 16) decides nothing: a line that writes its
-// amount is read as written, whatever those hold. A line of the layout's 46 fields is read, and one
-// that ends before its amount, or leaves out the amount its type needs in either reading, is refused
-// for its amount.
+// its figures stand in tell: its amount written as one grouped figure over fields 15 and 16; with
+// its amount field blank, its commission or quantity over two fields; with its amount written, its
+// commission, quantity or price over two fields where the split reading is one the line could be,
+// unless only the figures as written agree (the shares at the price make the amount). Such a line
+// reads two ways and is refused, the figure that was split quoted as the file writes it, wherever it
+// stands in the file and whatever the other lines' ends; quoted as the box advises, the line reads
+// right. A line of the layout's 46 fields is read, and one that ends before its amount, or leaves
+// out the amount its type needs in either reading, is refused for its amount.
 TEST_F(BaaCsv, FieldsThatMayBeOneFigureSplitAtItsCommaRefuseTheirLine) {
   const std::string trailingHeading = "ACCOUNT_IDENTIFIER" + std::string(45, ',') + ",";
   const auto typed = [](const char* type, std::map<int, std::string> fields) {
@@ -293,10 +293,30 @@ TEST_F(BaaCsv, FieldsThatMayBeOneFigureSplitAtItsCommaRefuseTheirLine) {
        buy({{13, "10"}, {14, "250.00"}, {15, "-2500.00"}, {16, "1234.56"}}) + ",", ""},
       {"the writer's own shape, in a file that mixes", {trailingHeading, withoutTheComma}, {withoutTheComma},
        buy({{12, "5"}, {13, "100"}, {15, "-1505.00"}}) + ",", ""},
-      // The price (field 14, not read) split before the amount cannot be told from the line's figures:
-      // the line is read as it writes them.
-      {"the price before the amount", {trailingHeading, withoutTheComma}, {},
-       buy({{13, "10"}, {14, "1,234.50"}, {15, "-2469.00"}}), ""},
+      // A figure split before a written amount moves the price into the amount's field: 100 at 1
+      // for 240.00 may be 100 at 1,240.00 for -124005.00, whose figures agree.
+      {"the price, without the writer's comma", {trailingHeading, withoutTheComma}, {},
+       buy({{13, "10"}, {14, "1,234.50"}, {15, "-12345.00"}}), "1,234.50", {"12,345.00", "10.000", ""}},
+      {"the price, a short line of 37 fields", {}, {},
+       "ACCT1,IBM,TICKER,,,,,,buy,20080102,,5,100,1,240.00,-124005.00" + std::string(21, ',') + "IBM CORP,memo",
+       "1,240.00", {"124,005.00", "100.000", "5.00"}},
+      {"the quantity before its price", {trailingHeading, ownShape}, {},
+       buy({{13, "1,000"}, {14, "240.00"}, {15, "-240000.00"}, {36, "IBM CORP"}}), "1,000",
+       {"240,000.00", "1,000.000", ""}},
+      {"the commission before a price", {trailingHeading}, {},
+       buy({{12, "1,000.00"}, {13, "10"}, {14, "250.00"}, {15, "-3500.00"}}), "1,000.00",
+       {"3,500.00", "10.000", "1,000.00"}},
+      {"a transfer's quantity before its price, no amount", {trailingHeading, ownShape}, {},
+       typed("transfer", {{13, "1,000"}, {14, "240.00"}, {36, "IBM CORP"}}), "1,000", {"0.00", "1,000.000", ""}},
+      // Figures that agree neither way (a fee beside the commission) cannot tell 5 and 100 from 5,100.
+      {"commission 5 and quantity 100, a fee beside them", {trailingHeading}, {},
+       buy({{12, "5"}, {13, "100"}, {14, "240.00"}, {15, "-24012.50"}, {16, "20080105"}}) + ",", "5,100"},
+      // Only the figures as written agree: a sale of 100 at 240.00 less 5 is no commission of 5,100.
+      {"a sale's commission 5 and quantity 100, a figure in field 16", {trailingHeading}, {},
+       typed("sell", {{12, "5"}, {13, "100"}, {14, "240.00"}, {15, "23995.00"}, {16, "1234.56"}}) + ",", ""},
+      // Field 16 holds no figure: no amount was pushed on into it, so 1 and 234.50 are two figures.
+      {"price 1 and amount 234.50, text in field 16", {trailingHeading}, {},
+       buy({{13, "10"}, {14, "1"}, {15, "234.50"}, {16, "NOTE"}}) + ",", ""},
       // A buy without an amount in either reading, field 15 or 16: refused for its amount.
       {"the writer's own shape, no amount", {trailingHeading}, {}, buy({{12, "5"}, {13, "100"}, {14, "240.00"}}) + ",",
        "amount"},

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -445,16 +446,81 @@ TEST_F(TriedLines, ARecordALoneLfBrokeInsideItsAmountIsRefusedWhole) {
     EXPECT_EQ(std::fabs(std::stod(grid.GetValue(col::Amount, 1))), 3.0);
   }
   // Lines an editor ended with LFs alone in a file of CR LF lines are one record, told once as much
-  // of it as a box shows; the line after its CR LF is read.
+  // of it as a box shows (23 lines of 1,500 characters) and the count of the lines it leaves out;
+  // the line after its CR LF is read.
   clearGrid();
   std::string run = fixed;
   for (int i = 0; i < 300; ++i) run += "\n" + fixed;
   ui.expectMsgBox("Statement line broken by a line feed skipped:\r\n" + MessageBoxes::ShortForBox(run) +
-                      "\r\n\r\nContinue to receive messages?",
+                      "\r\n277 more lines of it are not shown.\r\n\r\nContinue to receive messages?",
                   kv::mb::Yes, kv::mb::YesNoCancel);
   kvtest::ReadStatementFile("BS", "12345", lines::fixed(run));
   EXPECT_TRUE(ui.allAnswered());
   EXPECT_EQ(grid.DataRowCnt(), 1);
+}
+
+// Each record ends where its own line end says, whatever a CR elsewhere in the file: a file of LF
+// lines whose first line alone, or last line alone, ends with CR LF, or one of whose CSV names holds
+// a CR, reads every record, in a few lines and past the first 64 KB; a record a lone LF broke inside
+// CR LF records is refused whole there too, the others read.
+TEST_F(TriedLines, EachRecordEndsWhereItsOwnLineEndSays) {
+  const struct {
+    const char* name;
+    const char* institution;
+    std::string first;             // a heading, or the first record
+    std::string (*record)(int i);  // record i, its amount i.00
+  } readers[] = {
+      {"broker CSV", "BAA", "ACCOUNT_IDENTIFIER" + std::string(45, ','),
+       [](int i) {
+         return "12345,IBM,TICKER,,,,,,fee,20240115,,,,,-" + std::to_string(i) + ".00" + std::string(21, ',') +
+                "\"IBM CORP\",memo";
+       }},
+      {"MSPW", "MSPW", "",
+       [](int i) { return "Jane Doe (12345)\tDEPOSIT\t01/14/2024\t01/16/2024\t" + std::to_string(i) + ".00\t\t\t\t"; }},
+      {"fixed record", "BS", "",
+       [](int i) {
+         return kvtest::at({{1, "12345"}, {10, "DV"}, {13, "011624"}, {32, rightAligned(std::to_string(i) + ".00", 12)}});
+       }},
+  };
+  // The lines of a file and the line end after each: records 1 to n after the first line.
+  const auto file = [](const std::string& first, const std::vector<std::string>& lines,
+                       const std::function<const char*(std::size_t)>& end) {
+    std::string text = first.empty() ? "" : first + end(0);
+    for (std::size_t i = 0; i < lines.size(); ++i) text += lines[i] + end(i + 1);
+    return text;
+  };
+  for (const auto& reader : readers) {
+    for (const int count : {3, 2001}) {
+      std::vector<std::string> lines;
+      for (int i = 1; i <= count; ++i) lines.push_back(reader.record(i));
+      const std::size_t last = lines.size();
+      const auto tried = [&](const char* shape, const std::string& text, const std::string& broken) {
+        SCOPED_TRACE(std::string(reader.name) + ", " + shape + ", " + std::to_string(count) + " records");
+        clearGrid();
+        if (!broken.empty())
+          ui.expectMsgBox("Statement line broken by a line feed skipped:\r\n" + broken +
+                              "\r\n\r\nContinue to receive messages?",
+                          kv::mb::Yes, kv::mb::YesNoCancel);
+        readFile(reader.institution, ".txt", text);
+        EXPECT_TRUE(ui.allAnswered());
+        ASSERT_EQ(grid.DataRowCnt(), count - (broken.empty() ? 0 : 1));
+        EXPECT_EQ(std::fabs(std::stod(grid.GetValue(col::Amount, grid.DataRowCnt()))), count);
+      };
+      tried("LF lines, the first alone ending with CR LF",
+            file(reader.first, lines, [](std::size_t i) { return i == 0 ? "\r\n" : "\n"; }), "");
+      tried("LF lines, the last alone ending with CR LF",
+            file(reader.first, lines, [last](std::size_t i) { return i == last ? "\r\n" : "\n"; }), "");
+      if (reader.name == std::string("broker CSV")) {
+        std::vector<std::string> named = lines;
+        named[1].replace(named[1].find("IBM CORP"), 8, "IBM\rCORP");
+        tried("LF lines, a name holding a CR", file(reader.first, named, [](std::size_t) { return "\n"; }), "");
+      }
+      std::vector<std::string> cut = lines;
+      cut[1].insert(cut[1].find(".00") - 1, "\n");
+      tried("CR LF lines, one broken by a lone LF", file(reader.first, cut, [](std::size_t) { return "\r\n"; }),
+            cut[1]);
+    }
+  }
 }
 
 }  // namespace

@@ -56,6 +56,17 @@ constexpr ReadingShape kShapes[] = {
     {"saved-ta.broker.unp", "TA", "ACC00001", false, true},
     {"saved-mspw.bank.unp", "MSPW", "5551234", true, false},
     {"saved-mspw.broker.unp", "MSPW", "5551234", false, true},
+    // Broker CSV lines whose commission, quantity or price an unquoted comma may have split, in a
+    // file whose lines end with a comma and in lines of 37 fields, beside lines that read.
+    {"broker-split.csv", "BAA", "ACC1", true, true},
+    {"broker-split-short.csv", "BAA", "ACC1", true, true},
+    // Files whose records end where their own line ends say, whatever a CR elsewhere in the file.
+    {"broker-lines-heading-crlf.csv", "BAA", "ACC1", true, true},
+    {"broker-lines-last-crlf.csv", "BAA", "ACC1", true, true},
+    {"broker-lines-name-cr.csv", "BAA", "ACC1", true, true},
+    {"broker-lines-broken.csv", "BAA", "ACC1", true, true},
+    {"records-ta-last-crlf.txt", "TA", "ACC00001", true, true},
+    {"mspw-lines-heading-crlf.txt", "MSPW", "5551234", true, true},
 };
 
 // The shapes the edition of this test program reads.

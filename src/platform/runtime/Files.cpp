@@ -706,7 +706,9 @@ TextFile::TextFile(TextFile&& other) noexcept
       end_(other.end_),
       atEnd_(other.atEnd_),
       ended_(other.ended_),
-      lineEnds_(other.lineEnds_) {}
+      lineEnds_(other.lineEnds_),
+      readTotal_(other.readTotal_),
+      records_(other.records_) {}
 
 TextFile& TextFile::operator=(TextFile&& other) noexcept {
   if (this != &other) {
@@ -720,6 +722,8 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     atEnd_ = other.atEnd_;
     ended_ = other.ended_;
     lineEnds_ = other.lineEnds_;
+    readTotal_ = other.readTotal_;
+    records_ = other.records_;
   }
   return *this;
 }
@@ -747,6 +751,7 @@ bool TextFile::readMore() {
     throw FileError(e, path_, "reading");
   }
   end_ = had + static_cast<std::size_t>(n);
+  readTotal_ += n;
   atEnd_ = n == 0;
   return n > 0;
 }
@@ -820,14 +825,16 @@ bool TextFile::WholeLinesInput(std::string_view& lines) {
   return true;
 }
 
-void TextFile::skipLineEnd() {
+bool TextFile::skipLineEnd() {
   // Done before the next line, not after the last: the byte may be in the next block, and
   // reading that would have moved the line handed on.
+  bool passedCr = false;
   if (ended_ == Ended::AtLf) {
     ended_ = Ended::Whole;
     if (pos_ == end_) readMore();
     if (pos_ < end_ && buffer_[pos_] == '\r') {
       ++pos_;
+      passedCr = true;
       ended_ = Ended::AtCr;
     }
   }
@@ -836,14 +843,107 @@ void TextFile::skipLineEnd() {
     if (pos_ == end_) readMore();
     if (pos_ < end_ && buffer_[pos_] == '\n') ++pos_;
   }
+  return passedCr;
 }
 
-bool TextFile::LinesEndWithCr() {
+bool TextFile::RecordInput(std::string_view& record) {
   if (mode_ != Mode::Input) throw RuntimeError(err::BadFileMode);
-  if (pos_ == end_) readMore();
-  constexpr std::size_t kFirstBlock = 64 * 1024;
-  const std::size_t end = std::min(end_, pos_ + kFirstBlock);
-  return std::memchr(buffer_.data() + pos_, '\r', end - pos_) != nullptr;
+  RecordEnds& r = records_;
+  // The last line ended with an LF: a CR right after it makes its end an LF CR.
+  if (ended_ == Ended::AtLf) r.endedWith(skipLineEnd());
+  const auto line = [&] {
+    if (!AnyLineInput(record)) return false;
+    ++r.lines;
+    noteLineEnd(record);
+    return true;
+  };
+  if (r.lines > 0 && r.crEnds == 0) return line();
+  skipLineEnd();
+  // Only a line that ends with a lone LF may start a run.
+  const std::size_t end = nextLineEnd();
+  if (end >= end_ || buffer_[end] == '\r' || (end + 1 < end_ && buffer_[end + 1] == '\r')) return line();
+  const std::int64_t cr = nextCr(end);
+  bool whole;
+  if (cr >= 0) {
+    whole = r.lines > 0 || lineAfterEndsWithCr(cr);
+  } else {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throw FileError(errno, path_, "reading");
+    whole = r.crEnds >= 2 && (st.st_size == 0 || peek(st.st_size - 1, 1) != "\n");
+  }
+  if (!whole) return line();
+  LineInput(record);
+  // An LF at either end is part of a line end (LF CR LF) or a blank line.
+  while (!record.empty() && record.front() == '\n') record.remove_prefix(1);
+  while (!record.empty() && record.back() == '\n') record.remove_suffix(1);
+  ++r.lines;
+  if (cr >= 0) r.endedWith(true);
+  return true;
+}
+
+void TextFile::RecordEnds::endedWith(bool cr) {
+  // A CR end between LF lines (a CR inside a field of an LF file) starts no CR records.
+  crEnds = cr && (lines == 1 || lastCr) ? std::min(crEnds + 1, 2) : 0;
+  lastCr = cr;
+}
+
+void TextFile::noteLineEnd(std::string_view line) {
+  const char* after = line.data() + line.size();
+  if (after >= buffer_.data() + end_) return;  // the last line, without an end
+  // An LF whose next byte is not read yet: the next call sees whether a CR follows.
+  if (*after == '\r' || ended_ != Ended::AtLf) records_.endedWith(*after == '\r' || ended_ == Ended::AtCr);
+}
+
+std::size_t TextFile::nextLineEnd() {
+  for (;;) {
+    const std::size_t end = lineEnds_.Next(std::string_view(buffer_.data(), end_), pos_);
+    if (end + 1 < end_ || atEnd_) return end;
+    readMore();
+  }
+}
+
+std::int64_t TextFile::nextCr(std::size_t from) {
+  if (const void* at = std::memchr(buffer_.data() + from, '\r', end_ - from))
+    return readTotal_ - static_cast<std::int64_t>(end_) + (static_cast<const char*>(at) - buffer_.data());
+  if (atEnd_) return -1;
+  // Past the buffer: the search goes on in the file, each stretch of it searched once.
+  RecordEnds& r = records_;
+  if (r.scanFrom >= 0 && r.scanFrom <= readTotal_ && (r.scanCr < 0 || r.scanCr >= readTotal_)) return r.scanCr;
+  r.scanFrom = readTotal_;
+  constexpr std::size_t kBlock = 64 * 1024;
+  for (std::int64_t at = readTotal_;;) {
+    const std::string block = peek(at, kBlock);
+    if (block.empty()) return r.scanCr = -1;
+    if (const std::size_t cr = block.find('\r'); cr != std::string::npos)
+      return r.scanCr = at + static_cast<std::int64_t>(cr);
+    at += static_cast<std::int64_t>(block.size());
+  }
+}
+
+bool TextFile::lineAfterEndsWithCr(std::int64_t cr) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::int64_t at = cr + 1;
+  if (peek(at, 1) == "\n") ++at;
+  for (;;) {
+    const std::string block = peek(at, kBlock);
+    const std::size_t end = block.find_first_of("\r\n");
+    if (end == std::string::npos) {
+      if (block.empty()) return false;
+      at += static_cast<std::int64_t>(block.size());
+      continue;
+    }
+    return block[end] == '\r' || peek(at + static_cast<std::int64_t>(end) + 1, 1) == "\r";
+  }
+}
+
+std::string TextFile::peek(std::int64_t offset, std::size_t size) {
+  std::string bytes(size, '\0');
+  ssize_t n;
+  do n = ::pread(fd_, bytes.data(), size, offset);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) throw FileError(errno, path_, "reading");
+  bytes.resize(static_cast<std::size_t>(n));
+  return bytes;
 }
 
 bool TextFile::Eof() {
@@ -873,6 +973,8 @@ void TextFile::Close() {
   end_ = 0;
   ended_ = Ended::Whole;
   lineEnds_ = {};
+  readTotal_ = 0;
+  records_ = {};
 }
 
 }  // namespace kv

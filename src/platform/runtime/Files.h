@@ -228,10 +228,17 @@ class TextFile {
   // few bytes of each line and at no more. Line ends as AnyLineInput's; none is split between
   // two views.
   bool WholeLinesInput(std::string_view& lines);
-  // Whether the file's writer ends its lines with CR (CR LF, or CR alone): a CR stands in the file's
-  // first block (64 KB), which a file written with LFs holds none of. Reads that block and hands
-  // nothing on; asked before the first line is read.
-  bool LinesEndWithCr();
+  // As AnyLineInput, for a file of records one a line, where each record ends where its own line
+  // end says: a run of lines ended by lone LFs that CR line ends (CR LF, a lone CR, LF CR) stand
+  // around is one record an LF cut, handed on whole, the LFs inside it (none at either end). Around
+  // it means a CR record right before the run and a CR end ending it, or, at the file's start or
+  // end, two on the run's other side (the line after it ends with CR too; two CR records before it
+  // and the file stops inside the run, with no line end). A CR record is the first line ended with
+  // a CR, or one of two CR ends in a row: a CR end between LF lines is a CR inside a field. Anywhere
+  // else a lone LF ends a line: a file of LF lines whose heading or last line alone ends with CR LF,
+  // or whose fields hold a CR, reads a line at a time. Where the next CR stands is looked up in the
+  // file without holding what comes before it; only a record handed on whole is held whole.
+  bool RecordInput(std::string_view& record);
   // True when no byte is left to read (it reads ahead to know).
   bool Eof();
   // Print # without and with the line end (CR LF).
@@ -246,8 +253,19 @@ class TextFile {
   // Reads the next block after what is unread; false at the end of the file.
   bool readMore();
   // Passes over the rest of the line end that ended the line last handed on as a view: the LF of
-  // a CR LF, the CR (and LF) of an LF CR.
-  void skipLineEnd();
+  // a CR LF, the CR (and LF) of an LF CR. True where it passed a CR.
+  bool skipLineEnd();
+  // RecordInput's helpers. The next line's end (a CR or LF at or after pos_), the byte after it read
+  // too where the file holds one; end_ when the file ends first.
+  std::size_t nextLineEnd();
+  // The file offset of the first CR at or after the buffer's byte `from`; -1 where none follows.
+  std::int64_t nextCr(std::size_t from);
+  // Whether the line after the CR at file offset `cr` (and its LF) ends with a CR end.
+  bool lineAfterEndsWithCr(std::int64_t cr);
+  // Up to `size` bytes of the file at `offset`, the reading left where it is.
+  std::string peek(std::int64_t offset, std::size_t size);
+  // Notes how the line just handed on ended: with a CR, an LF, or (last line) nothing.
+  void noteLineEnd(std::string_view line);
   // AnyLineInput where the buffer may not hold the line's end.
   bool anyLineInputReading(std::string_view& line);
   // pos_ is past the byte that ended a line (`first`): the rest of its end (the LF of a CR LF, the
@@ -273,6 +291,16 @@ class TextFile {
   // input: how the last line ended, when the rest of its end may follow unread
   enum class Ended : unsigned char { Whole, AtCr, AtLf } ended_ = Ended::Whole;
   LineEndSearch lineEnds_;  // input: AnyLineInput's
+  std::int64_t readTotal_ = 0;  // input: bytes read from the file, the file offset of end_
+  // input: RecordInput's
+  struct RecordEnds {
+    std::int64_t lines = 0;  // lines handed on
+    int crEnds = 0;          // CR records just handed on (the first line's, or two CR ends in a row), up to 2
+    bool lastCr = false;     // the last line ended with a CR
+    std::int64_t scanFrom = -1, scanCr = -1;  // the file was searched from scanFrom: its first CR there, -1 none
+    // Counts the end of the line handed on last.
+    void endedWith(bool cr);
+  } records_;
 };
 
 }  // namespace kv

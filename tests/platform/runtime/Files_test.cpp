@@ -838,6 +838,128 @@ TEST_F(FilesTest, AnyLineInputEndsALineAtCrLfCrOrLf) {
   EXPECT_EQ(crLinesSplitAtLf("a\n\rb\n\r\nc\r\rd\n"), (std::vector<std::string>{"a", "b", "c", "", "d"}));
 }
 
+// RecordInput ends each record where its own line end says: a run of lines ended by lone LFs is
+// one record (LFs inside) only where CR records stand around it; anywhere else every CR, LF and
+// CR LF ends a line, as AnyLineInput's do. Each shape is read with a few records and with enough
+// to put its line ends past the first 64 KB block, the next CR looked for beyond it.
+TEST_F(FilesTest, RecordInputEndsEachRecordWhereItsOwnLineEndSays) {
+  struct Shape {
+    const char* name;
+    std::string (*text)(const std::vector<std::string>& records);
+    std::vector<std::string> (*read)(std::vector<std::string> records);
+  };
+  using Records = std::vector<std::string>;
+  static const auto join = [](const Records& records, std::size_t from, std::size_t to, const char* end) {
+    std::string text;
+    for (std::size_t i = from; i < to; ++i) text += records[i] + end;
+    return text;
+  };
+  const auto same = [](Records records) { return records; };
+  // The middle record with `inside` in its name, and that record as AnyLineInput splits it.
+  static const auto withInside = [](Records records, const char* inside) {
+    records[records.size() / 2].insert(10, inside);
+    return records;
+  };
+  static const auto splitAt = [](Records records, std::size_t at) {
+    const std::string whole = records[at];
+    records[at] = whole.substr(0, 10);
+    records.insert(records.begin() + static_cast<std::ptrdiff_t>(at) + 1, whole.substr(whole.find_first_not_of("\r\n", 10)));
+    return records;
+  };
+  const Shape shapes[] = {
+      {"LF lines", [](const Records& r) { return join(r, 0, r.size(), "\n"); }, same},
+      {"CR LF lines", [](const Records& r) { return join(r, 0, r.size(), "\r\n"); }, same},
+      {"CR lines", [](const Records& r) { return join(r, 0, r.size(), "\r"); }, same},
+      {"LF CR lines", [](const Records& r) { return join(r, 0, r.size(), "\n\r"); }, same},
+      {"LF lines, the first alone ending with CR LF",
+       [](const Records& r) { return r[0] + "\r\n" + join(r, 1, r.size(), "\n"); }, same},
+      {"LF lines, no last line end, the first alone ending with CR LF",
+       [](const Records& r) {
+         std::string text = r[0] + "\r\n" + join(r, 1, r.size(), "\n");
+         text.pop_back();
+         return text;
+       },
+       same},
+      {"LF lines, the last alone ending with CR LF",
+       [](const Records& r) { return join(r, 0, r.size() - 1, "\n") + r.back() + "\r\n"; }, same},
+      {"CR LF lines, the rest LF lines to the end",
+       [](const Records& r) { return join(r, 0, 3, "\r\n") + join(r, 3, r.size(), "\n"); }, same},
+      {"LF lines, one holding a CR",
+       [](const Records& r) { return join(withInside(r, "\r"), 0, r.size(), "\n"); },
+       [](Records r) { return splitAt(withInside(r, "\r"), r.size() / 2); }},
+      {"LF lines, one holding a CR LF",
+       [](const Records& r) { return join(withInside(r, "\r\n"), 0, r.size(), "\n"); },
+       [](Records r) { return splitAt(withInside(r, "\r\n"), r.size() / 2); }},
+      {"LF lines, two holding a CR",
+       [](const Records& r) {
+         Records two = withInside(r, "\r");
+         two[1].insert(10, "\r");
+         return join(two, 0, r.size(), "\n");
+       },
+       [](Records r) {
+         Records two = withInside(r, "\r");
+         two[1].insert(10, "\r");
+         return splitAt(splitAt(two, r.size() / 2), 1);
+       }},
+      {"CR LF lines, one holding a lone LF",
+       [](const Records& r) { return join(withInside(r, "\n"), 0, r.size(), "\r\n"); },
+       [](Records r) { return withInside(r, "\n"); }},
+      {"CR lines, one holding a lone LF",
+       [](const Records& r) { return join(withInside(r, "\n"), 0, r.size(), "\r"); },
+       [](Records r) { return withInside(r, "\n"); }},
+      {"CR LF lines, the first holding a lone LF",
+       [](const Records& r) {
+         Records first = r;
+         first[0].insert(10, "\n");
+         return join(first, 0, r.size(), "\r\n");
+       },
+       [](Records r) {
+         r[0].insert(10, "\n");
+         return r;
+       }},
+      {"CR LF lines, the last holding a lone LF, no last line end",
+       [](const Records& r) {
+         std::string text = join(r, 0, r.size() - 1, "\r\n") + r.back();
+         return text.insert(text.size() - 5, "\n");
+       },
+       [](Records r) {
+         r.back().insert(r.back().size() - 5, "\n");
+         return r;
+       }},
+      // Lines an editor ended with LFs alone, with CR LF lines before and after them: one record.
+      {"a run of LF lines inside CR LF lines",
+       [](const Records& r) {
+         return join(r, 0, 2, "\r\n") + join(r, 2, r.size() - 2, "\n") + join(r, r.size() - 2, r.size(), "\r\n");
+       },
+       [](Records r) {
+         Records read(r.begin(), r.begin() + 2);
+         std::string run;  // to the CR LF that ends it
+         for (std::size_t i = 2; i + 1 < r.size(); ++i) run += (run.empty() ? "" : "\n") + r[i];
+         read.push_back(run);
+         read.push_back(r.back());
+         return read;
+       }},
+      // A blank line is no record's part; the last, after the last CR, is a line of its own.
+      {"blank LF lines after CR LF lines", [](const Records& r) { return join(r, 0, r.size(), "\r\n\n"); },
+       [](Records r) {
+         r.emplace_back();
+         return r;
+       }},
+  };
+  for (const std::size_t count : {std::size_t{5}, std::size_t{4000}}) {
+    Records records;
+    for (std::size_t i = 0; i < count; ++i) records.push_back("record " + std::to_string(100000 + i) + " of the shape");
+    for (const Shape& shape : shapes) {
+      SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(count) + " records");
+      WriteWholeFile(at("records.txt"), shape.text(records));
+      TextFile in = TextFile::Open(at("records.txt"), TextFile::Mode::Input);
+      Records read;
+      for (std::string_view record; in.RecordInput(record);) read.emplace_back(record);
+      EXPECT_EQ(read, shape.read(records));
+    }
+  }
+}
+
 // WholeLinesInput hands on pieces that end where a line ends, each line end whole in one piece:
 // their lines are the file's lines.
 TEST_F(FilesTest, WholeLinesInputHandsOnWholeLines) {
