@@ -32,7 +32,7 @@ ReplaceDialog::ReplaceDialog() : kv::Form("frmReplace") {
     bool prompt, visible;
   };
   const LabelSpec labels[] = {{0, "Fi&nd what:", 0, 120, true, true},   {2, "Found:", 0, 480, true, false},
-                              {3, "", 1440, 480, false, true},          {1, "Replace &with:", 0, 960, true, true},
+                              {3, "", 1440, 480, false, true},          {1, "Re&place with:", 0, 960, true, true},
                               {4, "Change to:", 0, 1420, true, false},  {5, "", 1440, 1420, false, true}};
   for (const LabelSpec& l : labels) {
     auto& label = lblReplace.add(l.index);
@@ -183,7 +183,7 @@ void ReplaceDialog::control_KeyUp(int& keyCode, int) {
 }
 
 void ReplaceDialog::control_KeyPress(int& keyAscii) {
-  // The check boxes first: W toggles whole word although "Replace &with:" marks W too.
+  // A letter without Alt: the check boxes first, then the buttons, then N for the find box.
   if (DialogKeys::ControlKeyPress(keyAscii, pendingKey_, chkReplace, cmdReplace, 4,
                                      [this](int i) { cmdReplace_Click(i); }))
     return;

@@ -40,7 +40,8 @@ std::string Fitted(const std::string& text, std::size_t length) {
 // type rule, and what the search has seen so far.
 class Search {
  public:
-  Search(const std::string& key, std::int16_t type) {
+  // `whole`: the key is a whole name and "for" text, each laid into 255 blanks.
+  Search(const std::string& key, std::int16_t type, bool whole = false) : whole_(whole) {
     std::string k = kv::UCase(key);
     const std::size_t slash = k.find('/');
     hadSlashAfterFirst_ = slash != std::string::npos && slash > 0;
@@ -130,7 +131,40 @@ class Search {
   std::int32_t miss(std::int32_t p, int direction) {
     std::int32_t result = direction == 1 ? -(p + 1) : -p;
     if (lastNameHit_ > 0 && n_ != kWholeName) scan(lastNameHit_, Mode::Rescue, result);
+    if (whole_) {
+      if (const std::int32_t at = storedWithLeadingBlanks(); at > 0) {
+        state().matchState = 0;
+        return at;
+      }
+    }
     return result;
+  }
+
+  // Another program (or an older file) may have stored the name or its "for" text after blanks,
+  // which this program trims from every name it writes. Such a name sorts before every other in
+  // the index, a "for" text first among its name's: the payee of the whole name is looked for
+  // there, its texts compared without those blanks. The first acceptable one; 0 when none is.
+  std::int32_t storedWithLeadingBlanks() {
+    const std::int32_t count = Payees::PayeeIndexCount();
+    const auto sameWhole = [&](std::int32_t i) {
+      ReadPayeeHeader(Payees::PayeeAt(i));
+      const auto& payee = PayeeRecords::CurrentPayee();
+      return Fitted(kv::LTrim(payee.Name), n_) == namePart_ && Fitted(kv::LTrim(payee.For), m_) == forPart_ &&
+             acceptable(payee.PayeePayor);
+    };
+    const auto leadingBlank = [](const std::string& text) { return !text.empty() && text.front() == ' '; };
+    for (std::int32_t i = 1; i <= count; ++i) {
+      if (sameWhole(i)) return i;
+      if (!leadingBlank(PayeeRecords::CurrentPayee().Name)) break;
+    }
+    // The payees of this very name, from where the search last met it: a "for" text after blanks.
+    if (lastNameHit_ > 0 && sameWhole(lastNameHit_)) return lastNameHit_;
+    for (const int step : {-1, 1})
+      for (std::int32_t i = lastNameHit_ + step; lastNameHit_ > 0 && i >= 1 && i <= count; i += step) {
+        if (sameWhole(i)) return i;
+        if (Fitted(PayeeRecords::CurrentPayee().Name, n_) != namePart_) break;
+      }
+    return 0;
   }
 
   // Walks up, then down, from h over the payees whose name part matches; see the header of the
@@ -167,6 +201,7 @@ class Search {
   std::int16_t opposite_ = 0;
   std::int32_t lastNameHit_ = 0;
   bool seen_ = false;
+  bool whole_ = false;
 };
 
 }  // namespace
@@ -183,20 +218,30 @@ void ReadPayeeHeader(std::int32_t number) {
   payee.LoadEntries = loadEntries;
 }
 
-void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_t type) {
+namespace {
+
+// Runs the search; the payee found is read into CurrentPayee.
+std::int32_t RunSearch(const std::string& key, std::int16_t type, bool whole) {
   if (type < 0 || type > 2) {
     state().matchState = NoMatch;
     throw kv::RuntimeError(kBadTypeFilter);
   }
-  Search search(key, type);
-  position = search.run();
+  Search search(key, type, whole);
+  const std::int32_t position = search.run();
   if (position > 0) ReadPayeeHeader(Payees::PayeeAt(position));
+  return position;
+}
+
+}  // namespace
+
+void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_t type) {
+  position = RunSearch(key, type, false);
 }
 
 void FindPayeeByWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
                           std::int16_t type) {
-  FindPayeeByName(kv::PaddedChars(kv::Trim(name), kWholeName) + "/" + kv::PaddedChars(kv::Trim(forText), kWholeName),
-                  position, type);
+  position = RunSearch(kv::PaddedChars(kv::Trim(name), kWholeName) + "/" + kv::PaddedChars(kv::Trim(forText), kWholeName),
+                       type, true);
 }
 
 void FindPayeeByDisplayName(const std::string& shown, std::int32_t& position, std::int16_t type) {

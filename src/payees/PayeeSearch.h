@@ -26,7 +26,8 @@ inline constexpr std::int16_t Ambiguous = -1;
 void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_t type);
 // The payee of that whole name and "for" text (blind to case, as the index is), never one whose
 // name or "for" text merely begins with them: both are trimmed and laid into 255 blanks, so the
-// search compares whole texts. Position as FindPayeeByName gives it.
+// search compares whole texts; a payee stored with blanks before its name or "for" text (by
+// another program) is that payee too. Position as FindPayeeByName gives it.
 void FindPayeeByWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
                           std::int16_t type);
 // The same for a payee's display name ("name", or "name/for"), split at its first "/" after the

@@ -229,7 +229,7 @@ void RegisterOptionsWindow::designGeneralTab() {
        "Update the price per share and evaluation date from this investment transaction", 4260, 4080},
       {SecNameCheck, "Create Security Name",
        "Automatically create account name for security from symbol, date acquired, quantity & qualifier", 4560, 2160},
-      {AutoPostCheck, "Automatically Post &Investment Transaction",
+      {AutoPostCheck, "Automatically Post In&vestment Transaction",
        "Post completed buy & sell investment transactions after leaving the transaction", 4860, 4080}};
   for (const auto& d : checks) {
     kv::CheckBox& c = chkKVTrnOpt.add(d.index);
@@ -244,9 +244,9 @@ void RegisterOptionsWindow::designGeneralTab() {
   const struct {
     int index;
     const char *caption, *tip;
-  } gains[] = {{ShortTermButton, "&Short-term Capital Gains...", "Set the active Short-term Capital Gains account"},
+  } gains[] = {{ShortTermButton, "Short-term Cap&ital Gains...", "Set the active Short-term Capital Gains account"},
                {LongTermButton, "&Long-term Capital Gains...", "Set the active Long-term Capital Gains account"},
-               {UnrealizedButton, "&Unrealized Gains/Losses...", "Set the active Unrealized Gains/Losses account"}};
+               {UnrealizedButton, "Unreali&zed Gains/Losses...", "Set the active Unrealized Gains/Losses account"}};
   // In a row below the check boxes: the qualifier box beside "Create Security Name" reaches to
   // the page's right edge.
   int left = 120;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/forms/AccessKeys.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ListControls.h"
@@ -49,46 +50,6 @@ void addIntrinsic(ControlKind kind) {
   registerViewFactory(kind, [](Control& c, FormWindow& w) -> std::unique_ptr<WidgetView> {
     return std::make_unique<V>(static_cast<C&>(c), w);
   });
-}
-
-// The control a label's access key moves the focus to; nullptr when none follows it. It is the
-// control the label stands before: the nearest one that takes the focus in the label's container,
-// to its right on its line or below it under its text (only one on view when `onView`: a window
-// may place, show and hide its fields after the label). A window's labels made apart from their
-// fields (a control array's, made when the window fills it) name their fields so too. Without
-// one there, the next control made after the label (windows declare a label just before its
-// field), unless TabIndex puts that one before the label; then the next in the tab order.
-Control* buddyOf(const Label& label, bool onView) {
-  const std::vector<Control*>& made = label.form().controls();
-  auto at = std::find(made.begin(), made.end(), &label);
-  if (at == made.end()) return nullptr;
-  const QRect place = rectFromTwips(label.Left(), label.Top(), label.Width(), label.Height());
-  Control* nearest = nullptr;
-  int distance = 0;
-  for (Control* c : made) {
-    if (c == &label || !c->canTakeFocus() || c->Container() != label.Container()) continue;
-    if (onView && (!c->isShown() || !c->isEnabledInChain())) continue;
-    const QRect r = rectFromTwips(c->Left(), c->Top(), c->Width(), c->Height());
-    const bool beside = r.left() >= place.center().x() && r.top() < place.bottom() && r.bottom() > place.top();
-    const bool below = r.top() >= place.center().y() && r.left() < place.right() && r.right() > place.left();
-    if (!beside && !below) continue;
-    const int d = beside ? r.left() - place.right() : r.top() - place.bottom();
-    if (!nearest || d < distance) {
-      nearest = c;
-      distance = d;
-    }
-  }
-  if (nearest) return nearest;
-  for (auto it = at + 1; it != made.end(); ++it)
-    if ((*it)->canTakeFocus()) {
-      if ((*it)->TabIndex() >= label.TabIndex()) return *it;
-      break;
-    }
-  std::vector<Control*> order = made;
-  std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
-  for (auto it = std::find(order.begin(), order.end(), &label) + 1; it != order.end(); ++it)
-    if ((*it)->canTakeFocus()) return *it;
-  return nullptr;
 }
 
 // --- CommandButton ---
@@ -140,7 +101,7 @@ class LabelView final : public WidgetView {
   // The access key moves the focus to the control the label names as the window stands now.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != l_ || event->type() != QEvent::Shortcut || dead()) return WidgetView::eventFilter(watched, event);
-    if (Control* named = buddyOf(c_, true))
+    if (Control* named = LabelTarget(c_, true))
       if (WidgetView* v = window().viewFor(*named); v && v->widget() && v->widget()->focusPolicy() != Qt::NoFocus)
         v->widget()->setFocus(Qt::ShortcutFocusReason);
     return true;
@@ -209,7 +170,7 @@ class LabelView final : public WidgetView {
     QWidget* buddy = nullptr;
     const bool marked = c_.UseMnemonic() && text.contains('&');
     if (marked)
-      if (Control* next = buddyOf(c_, false))
+      if (Control* next = LabelTarget(c_, false))
         if (WidgetView* v = window().viewFor(*next)) buddy = v->widget();
     l_->setBuddy(buddy);
     // Without a control to move to, the access letter is still marked, not shown as "&".
@@ -465,17 +426,9 @@ class FrameView final : public WidgetView {
   // as the window stands now (the group box's own choice may be a field the window hid since).
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != g_ || event->type() != QEvent::Shortcut || dead()) return WidgetView::eventFilter(watched, event);
-    const auto inside = [this](const Control* c) {
-      for (const Control* in = c->Container(); in; in = in->Container())
-        if (in == &c_) return true;
-      return false;
-    };
-    for (Control* c : c_.form().tabOrder())
-      if (inside(c))
-        if (WidgetView* v = window().viewFor(*c); v && v->widget() && v->widget()->isVisible()) {
-          v->widget()->setFocus(Qt::ShortcutFocusReason);
-          break;
-        }
+    if (Control* first = FrameTarget(c_))
+      if (WidgetView* v = window().viewFor(*first); v && v->widget() && v->widget()->isVisible())
+        v->widget()->setFocus(Qt::ShortcutFocusReason);
     return true;
   }
   // A caption wider than the frame (bold while a control in it has the focus) is drawn condensed.

@@ -480,10 +480,13 @@ bool QtBackend::eventFilter(QObject* watched, QEvent* e) {
       // cell) hands its text over first, and a text refused there leaves the button unpressed (a
       // Cancel drops the text); then the focus goes to the button, and what the button runs reads
       // the text.
+      // A letter several captions share takes the focus round them and presses nothing, but an
+      // option it reaches is chosen as its own letter would choose it: the window never shows the
+      // focus on one choice while it keeps another.
       auto* button = qobject_cast<QAbstractButton*>(watched);
       auto* fw = button ? dynamic_cast<FormWindow*>(button->window()) : nullptr;
       if (!fw || fw->dead() || !button->isEnabled() || button->focusPolicy() == Qt::NoFocus ||
-          static_cast<QShortcutEvent*>(e)->isAmbiguous())
+          (shortcut->isAmbiguous() && !qobject_cast<QRadioButton*>(button)))
         return false;
       QPointer<QAbstractButton> pressed(button);
       if (!button->hasFocus()) {

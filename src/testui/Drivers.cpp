@@ -5,6 +5,7 @@
 #include <cctype>
 #include <map>
 
+#include "platform/forms/AccessKeys.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/DragDrop.h"
 #include "platform/grids/FlexGrid.h"
@@ -359,6 +360,17 @@ void pressKey(Form& form, int keyCode, int shift) {
   Control* target = form.ActiveControl();
   int code = keyCode;
   bool through = false;
+  // Alt and a letter or digit that a caption marks goes to its control ahead of the key events,
+  // as the desktop's shortcuts take it; only its release reaches the focused control.
+  const bool letterOrDigit = (keyCode >= 'A' && keyCode <= 'Z') || (keyCode >= '0' && keyCode <= '9');
+  bool accessKey = false;
+  if (letterOrDigit && (shift & shiftmask::Alt) && !(shift & shiftmask::Ctrl))
+    RunEvent([&] { accessKey = PressAccessKey(form, keyCode); });
+  if (accessKey) {
+    if (form.Loaded()) RunEvent([&] { form.sendKeyUp(form.ActiveControl(), code, shift); });
+    deliverSentKeys();
+    return;
+  }
   RunEvent([&] { through = form.sendKeyDown(target, code, shift); });
   if (through) {
     RunEvent([&] {

@@ -40,7 +40,8 @@ void type(Control& box, const std::string& text);
 // the focus; an arrow on an option moves the focus and the choice within its group
 // (OptionButton::userArrowKey); Enter or Space on a focused button and Space on a check box press
 // it; Enter in a spreadsheet grid moves its active cell as its Enter action says; Space on a
-// flexible grid toggles the check box of its current cell.
+// flexible grid toggles the check box of its current cell. Alt and a letter or digit that a
+// caption marks is that caption's access key (platform/forms/AccessKeys.h).
 void pressKey(Form& form, int keyCode, int shift = 0);
 // A character typed on the window's active control (KeyDown of its key, KeyPress, KeyUp).
 void typeChar(Form& form, char ch);

@@ -94,7 +94,7 @@ EditUserWindow::EditUserWindow() : Form("frmEditUser") {
   copy.Caption = "Cop&y Permissions...";
   copy.ToolTipText = "Copy Permissions for a User";
   copy.Move(4080, 1440, 1935, ButtonHeight);
-  chkDisabled.Caption = "Di&sable User";
+  chkDisabled.Caption = "Disa&ble User";
   chkDisabled.ToolTipText = "Disables the Current User Profile So that it Cannot be Used to Login";
   chkDisabled.Move(6240, 1440, 1815, 375);
 

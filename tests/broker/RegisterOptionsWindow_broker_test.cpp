@@ -65,6 +65,36 @@ TEST_P(BrokerOptionsWindow, EachGainButtonsListCarriesItsOwnCaption) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
+// Stored as Date of Transaction: after a click there, Alt+S chooses Month Selected, which OK writes in
+// its place: the gain
+// buttons mark letters of their own (Alt+I the short-term pick, Alt+Z the unrealized one), and
+// Alt+U, which "Unrealized" marked too, reaches the memo count alone.
+TEST_P(BrokerOptionsWindow, AltSChoosesMonthSelectedAndEachGainButtonHasItsOwnLetter) {
+  writeOptions("[12-345678]\r\nPostMonth=2\r\n");
+  open([this](W& w) {
+    kv::test::click(w.optPostMonth(2));
+    kv::test::pressKey(w, 'S', kv::shiftmask::Alt);
+    EXPECT_EQ(w.ActiveControl(), &w.optPostMonth(1));
+    EXPECT_TRUE(w.optPostMonth(1).Value());
+    EXPECT_FALSE(w.optPostMonth(2).Value());
+    ui->expectMsgBox("None found in Short-term Capital Gains");
+    kv::test::pressKey(w, 'I', kv::shiftmask::Alt);
+    std::string caption;
+    ui->onModal("frmListbox", [&](kv::Form& f) {
+      auto& list = static_cast<PickListDialog&>(f);
+      caption = list.Caption();
+      kv::test::click(list.cmdListBox(2));
+    });
+    kv::test::pressKey(w, 'Z', kv::shiftmask::Alt);
+    EXPECT_EQ(caption, "Unrealized Gains/Losses");
+    kv::test::pressKey(w, 'U', kv::shiftmask::Alt);
+    EXPECT_EQ(w.ActiveControl(), &w.cboMemos);
+    kv::test::click(w.cmdKVTrnOpt(W::OkButton));
+  });
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(stored("PostMonth"), "1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, BrokerOptionsWindow, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

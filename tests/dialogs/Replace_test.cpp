@@ -171,7 +171,7 @@ TEST_F(Replace, TheWindowsButtonsAndKeys) {
     EXPECT_EQ(w.ActiveControl(), &w.cboReplace(1));
     kv::test::pressKey(w, kv::key::Down);
     EXPECT_EQ(w.ActiveControl(), &w.chkReplace(1));
-    kv::test::typeChar(w, 'w');  // the check box's letter, not "Replace &with:"
+    kv::test::typeChar(w, 'w');  // the check box's letter
     EXPECT_EQ(w.chkReplace(1).Value(), 1);
     w.lblReplace(2).Click();  // the "Found:" label does nothing
     EXPECT_TRUE(ui.shell().started.empty());

@@ -95,6 +95,23 @@ TEST_P(PayeeChangesTest, ANewNameTakesItsPlaceInBothIndexes) {
   EXPECT_EQ(stored(), (Rows{{"0", "3"}, {"1", "1"}, {"2", "2"}, {"3", "3"}}));
 }
 
+// Another program stored Young after a blank, so the index holds it first. Renamed to the same
+// name trimmed, it is the same payee, no other to merge into, and its name is the same text to the
+// write: the index keeps it where its stored name sorts, and a whole-name search still finds it.
+TEST_P(PayeeChangesTest, ANameStoredAfterABlankRenamedToItselfTrimmedStaysWhereItSorts) {
+  seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, " Young", ""}});
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{3, 1, 2}));
+  confirmRename(" Young", "Young");
+  EXPECT_EQ(turn(3, {{"Young", "", 1, 8}}), 8);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(payees(), (Rows{{"1", "Adams", "1"}, {"2", "Brown", "1"}, {"3", " Young", "1"}}));
+  EXPECT_EQ(memory(), (std::vector<std::int32_t>{3, 1, 2}));
+  EXPECT_EQ(stored(), (Rows{{"0", "3"}, {"1", "3"}, {"2", "1"}, {"3", "2"}}));
+  std::int32_t position = 0;
+  PayeeSearch::FindPayeeByWholeName("Young", "", position, 0);
+  EXPECT_EQ(position, 1);
+}
+
 TEST_P(PayeeChangesTest, OnlyTheTypeChangedWritesInPlaceAndNothingChangedWritesNothing) {
   EXPECT_EQ(turn(2, {{"Brown", "", 2, 8}}), 8);
   EXPECT_EQ(payees(), (Rows{{"1", "Adams", "1"}, {"2", "Brown", "2"}, {"3", "Young", "1"}}));

@@ -153,6 +153,46 @@ TEST_P(PayeeSearchTest, AFullMatchBesideTheSearchPathIsRescued) {
   EXPECT_EQ(find("SMITH/Q", 1), -4);
 }
 
+// Another program stored names and "for" texts after blanks; this program trims them from what
+// it writes. Such a payee is the one of its whole name, wherever the index puts it (a name after
+// blanks first of all), and never a payee whose name merely begins with the text.
+TEST_P(PayeeSearchTest, AWholeNameFindsThePayeeStoredAfterBlanks) {
+  seed({{1, " Gas-N-Go", ""},
+        {2, "  Zed", ""},
+        {3, "Acme", ""},
+        {4, "Gas-N-Gourmet Deli", ""},
+        {5, "Landlord Properties", ""},
+        {6, "Landlord Properties", "  Apt 4B"},
+        {7, "Main Street", ""},
+        {8, "Smith", ""},
+        {9, " Smith", ""}});
+  struct Case {
+    const char *name, *payee, *forText;
+    std::int32_t found;  // the payee number; 0 none
+  };
+  const Case cases[] = {
+      {"name_after_a_blank", "Gas-N-Go", "", 1},
+      {"blind_to_case_and_blanks", " gas-n-go  ", "", 1},
+      {"name_after_blanks_sorting_last", "Zed", "", 2},
+      {"for_text_after_blanks", "Landlord Properties", "Apt 4B", 6},
+      {"without_a_for_text", "Landlord Properties", "", 5},
+      {"the_trimmed_name_first", "Smith", "", 8},
+      {"a_prefix_is_no_whole_name", "Gas", "", 0},
+      {"nobody", "Gas-N-Go Station", "", 0},
+  };
+  for (const Case& c : cases) {
+    PayeeSearch::reset();
+    current() = {};
+    std::int32_t position = 99;
+    FindPayeeByWholeName(c.payee, c.forText, position, 0);
+    EXPECT_EQ(position > 0 ? current().PayNo : 0, c.found) << c.name;
+    if (c.found > 0) {
+      EXPECT_EQ(position, positionOf(c.found)) << c.name;
+      EXPECT_EQ(PayeeMatchState(), 0) << c.name;
+    }
+  }
+}
+
 TEST_P(PayeeSearchTest, TheCurrentPayeeTypedWithItsForTextEndsTheSearchAtOnce) {
   seed({{1, "Adams", ""}, {2, "Smith", "Home"}, {3, "Smith", "Shop"}});
   DuplicateCheckOn() = -1;

@@ -254,6 +254,27 @@ TEST_P(RegisterCommands, AStatementPathInTheTitlePrintsAsItReads) {
   EXPECT_EQ(printer.printed().size(), 2u);
 }
 
+// A statement deep in folders on the printer's own landscape page (126 characters across): the
+// title gives up characters from its middle for "…" so that it stays on the header's line beside
+// the date and page number, its end ("New Korvane Transactions") whole.
+TEST_P(RegisterCommands, ALongStatementPathKeepsThePrintsHeaderOnOneLine) {
+  const std::string folder = statements.file("Downloaded statements of 2024/First National Bank/Checking/March");
+  statementFile = hostledger::WriteDemoStatement(folder, demoOptions);
+  hostledger::WriteDemoProgramSettings(ledger->folder().path(), folder, demoOptions, ledger->demo());
+  started();
+  kv::test::TestPrinter printer;
+  ui->expectMsgBox("Print New Transactions?", mb::Yes);
+  w().mnuFilePrint.userClick();
+  ASSERT_EQ(printer.printed().size(), 1u);
+  const std::string title = w().Caption() + "  New Korvane Transactions";
+  const std::string right = kv::Format(kv::Today(), "Short Date") + " Page 1";
+  const std::size_t kept = 126 - right.size() - 1 - 1, head = (kept + 1) / 2;
+  ASSERT_GT(title.size(), kept + 1) << "a title that fits the line";
+  const std::string shown = title.substr(0, head) + "\u2026" + title.substr(title.size() - (kept - head));
+  const std::string page = printer.printed()[0].pageText(1);
+  EXPECT_EQ(page.substr(0, page.find('\n')), shown + std::string(126 - (kept + 1) - right.size(), ' ') + right);
+}
+
 // Save Unposted over an existing file asks first (No is the default); No offers the Save dialog
 // with the unposted filter of the statement's name, which asks before it replaces a file.
 TEST_P(RegisterCommands, SavingUnpostedRowsOverAFileAsksFirst) {

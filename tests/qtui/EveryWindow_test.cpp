@@ -24,15 +24,20 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
+#include <cctype>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/Edition.h"
+#include "platform/forms/AccessKeys.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Menu.h"
+#include "platform/forms/TabStrip.h"
 #include "program/RegisterWindow.h"
 #include "qtui/EveryWindowCases.h"
 #include "qtui/FormWindow.h"
@@ -223,6 +228,101 @@ class EveryWindow : public testing::Test {
     return found;
   }
 
+  // The controls of the window that show a caption with an access key, where two of them can be on
+  // view together and mark one letter while the letters of their captions would let each have one
+  // of its own. What is on view together: the window's controls shown now (on any tab of a tab
+  // control) and the tabs' captions; a control on a tab is on view with the others of that tab only.
+  // A menu title's letter and a window key's are taken: a caption marking one is theirs to decide.
+  std::vector<std::string> whatSharesAnAccessKey(const WindowCase&, kv::Form& f) {
+    struct Marked {
+      std::string what;                                     // for the report
+      int key;                                              // the letter it marks
+      std::string letters;                                  // the letters its caption could mark
+      std::vector<std::pair<const kv::Control*, int>> tabs;  // the tab it stands on, of each tab control
+    };
+    const auto lettersOf = [](const std::string& caption) {
+      std::string letters;
+      for (char ch : caption) {
+        const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (((up >= 'A' && up <= 'Z') || (up >= '0' && up <= '9')) && letters.find(up) == std::string::npos)
+          letters += up;
+      }
+      return letters;
+    };
+    const auto nameOf = [](const kv::Control& c) {
+      return c.index() >= 0 ? c.name() + "(" + std::to_string(c.index()) + ")" : c.name();
+    };
+    std::vector<Marked> marked;
+    std::vector<const kv::TabStrip*> strips;
+    for (kv::Control* c : f.controls()) {
+      bool onView = true;
+      std::vector<std::pair<const kv::Control*, int>> tabs;
+      for (const kv::Control* at = c; at && onView; at = at->Container()) {
+        onView = at->Visible();
+        if (auto* strip = dynamic_cast<const kv::TabStrip*>(at->Container())) tabs.emplace_back(strip, strip->tabOf(*at));
+      }
+      if (!onView) continue;
+      if (auto* strip = dynamic_cast<const kv::TabStrip*>(c)) {
+        strips.push_back(strip);
+        for (int t = 0; t < strip->Tabs(); ++t)
+          if (const int key = kv::AccessKeyOf(strip->TabCaption(t)); key != 0 && strip->TabVisible(t))
+            marked.push_back({"tab \"" + strip->TabCaption(t) + "\"", key, lettersOf(strip->TabCaption(t)), tabs});
+        continue;
+      }
+      if (const int key = kv::AccessKeyOf(*c); key != 0)
+        marked.push_back({nameOf(*c) + " \"" + c->captionText() + "\"", key, lettersOf(c->captionText()), tabs});
+    }
+    std::string taken;
+    for (const kv::Menu* title : f.menuBar())
+      if (const int key = kv::AccessKeyOf(title->Caption()); title->Visible() && key != 0) taken += static_cast<char>(key);
+    for (const kv::KeyChord& chord : f.WindowKeys)
+      if (chord.shift == kv::shiftmask::Alt && chord.keyCode < 128) taken += static_cast<char>(chord.keyCode);
+    // Each choice of a tab on every tab control: the captions on view together then.
+    std::vector<std::size_t> choice(strips.size(), 0);
+    std::set<std::string> found;
+    for (;;) {
+      std::vector<const Marked*> together;
+      for (const Marked& m : marked) {
+        bool shown = true;
+        for (const auto& [strip, tab] : m.tabs) {
+          const auto at = std::find(strips.begin(), strips.end(), strip);
+          shown = shown && at != strips.end() && choice[static_cast<std::size_t>(at - strips.begin())] == static_cast<std::size_t>(tab);
+        }
+        if (shown && taken.find(static_cast<char>(m.key)) == std::string::npos) together.push_back(&m);
+      }
+      // The most captions that can mark letters of their own (a matching of captions to the free
+      // letters of their texts), against how many letters they mark now.
+      std::map<char, const Marked*> holder;
+      const std::function<bool(const Marked*, std::set<char>&)> place = [&](const Marked* m, std::set<char>& seen) {
+        for (char letter : m->letters) {
+          if (taken.find(letter) != std::string::npos || !seen.insert(letter).second) continue;
+          if (!holder.count(letter) || place(holder[letter], seen)) {
+            holder[letter] = m;
+            return true;
+          }
+        }
+        return false;
+      };
+      std::map<int, std::vector<const Marked*>> byKey;
+      for (const Marked* m : together) {
+        std::set<char> seen;
+        place(m, seen);
+        byKey[m->key].push_back(m);
+      }
+      if (holder.size() > byKey.size())
+        for (const auto& [key, sharing] : byKey)
+          if (sharing.size() > 1) {
+            std::string line = f.name() + ": " + std::string(1, static_cast<char>(key)) + " is marked by";
+            for (const Marked* m : sharing) line += " " + m->what;
+            found.insert(line);
+          }
+      std::size_t s = 0;
+      while (s < strips.size() && ++choice[s] == static_cast<std::size_t>(strips[s]->Tabs())) choice[s++] = 0;
+      if (s == strips.size()) break;
+    }
+    return {found.begin(), found.end()};
+  }
+
   // Every window of the list in this edition, each inspected so; what they found, a line each.
   std::string inspectEveryWindow(const Inspection& inspect) {
     RegisterWindow& reg = start();
@@ -332,6 +432,12 @@ TEST_F(EveryWindow, ShowsEveryTextWholeAndFitsTheScreen) {
 TEST_F(EveryWindow, ALabelsAccessKeyMovesTheFocusToItsControl) {
   EXPECT_EQ(inspectEveryWindow([this](const WindowCase& c, kv::Form& f) { return whatAccessKeyMissesItsControl(c, f); }),
             "");
+}
+
+// In every window, no two controls on view together mark one letter as their access key while
+// their captions hold letters enough for each to have its own.
+TEST_F(EveryWindow, NoTwoCaptionsShareAnAccessKeyWhereEachCouldHaveItsOwn) {
+  EXPECT_EQ(inspectEveryWindow([this](const WindowCase& c, kv::Form& f) { return whatSharesAnAccessKey(c, f); }), "");
 }
 
 // In every window whose buttons turn bold under the mouse, each does so with real mouse moves.

@@ -44,6 +44,7 @@
 #include "ledger/Money.h"
 #include "platform/print/PrintDocument.h"
 #include "platform/runtime/Folders.h"
+#include "platform/runtime/Dates.h"
 #include "platform/runtime/Format.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/Text.h"
@@ -760,15 +761,38 @@ void expectInkWithin(const QString& pdf, double margin) {
   }
 }
 
-// The demo's statement in a folder whose path holds "/r" and "/p", as removable media and report
-// folders do: the file-selection window proposes it there.
-void statementUnderReports(kvtest::TempLedger& ledger) {
+// The demo's statement in a folder under the ledger's (by default one whose path holds "/r" and
+// "/p", as removable media and report folders do): the file-selection window proposes it there.
+void statementUnderReports(kvtest::TempLedger& ledger, const std::string& under = "runs/reports/pat") {
   hostledger::DemoOptions demo;
   demo.year = 2024;
-  const std::string folder = ledger.folder().file("runs/reports/pat");
+  const std::string folder = ledger.folder().file(under);
   hostledger::WriteDemoStatement(folder, demo);
   hostledger::WriteDemoProgramSettings(ledger.folder().path(), folder, demo, ledger.demo());
 }
+
+// A home of the test's own while it lives, with its documents folder: where a print without a
+// printer writes its PDF.
+class PrintHome {
+ public:
+  PrintHome() : oldHome_(qgetenv("HOME")), oldConfig_(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("HOME", QByteArray::fromStdString(home_.path()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home_.file(".config")));
+    kv::qt::installPrintService();
+  }
+  ~PrintHome() {
+    qputenv("HOME", oldHome_);
+    if (oldConfig_.isEmpty())
+      qunsetenv("XDG_CONFIG_HOME");
+    else
+      qputenv("XDG_CONFIG_HOME", oldConfig_);
+  }
+  QDir documents() const { return QDir(QString::fromStdString(home_.file("Documents"))); }
+
+ private:
+  kvtest::TempFolder home_;
+  QByteArray oldHome_, oldConfig_;
+};
 
 // Print New Transactions of a statement under ".../runs/reports/pat": the question, the cancel
 // box "Printing " and the title while the pages go out, and without a printer a PDF in the
@@ -778,11 +802,7 @@ void statementUnderReports(kvtest::TempLedger& ledger) {
 // window named after it, and no message.
 TEST_F(QtRegisterWindow, PrintingShowsTheCancelBoxAndGivesAPdf) {
   if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: nothing is printed";
-  kvtest::TempFolder home;
-  const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
-  qputenv("HOME", QByteArray::fromStdString(home.path()));
-  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home.file(".config")));
-  kv::qt::installPrintService();
+  const PrintHome home;
   statementUnderReports(ledger);
   RegisterWindow& w = start();
   const std::string statement = Register::GetTransactionFileName();
@@ -810,7 +830,7 @@ TEST_F(QtRegisterWindow, PrintingShowsTheCancelBoxAndGivesAPdf) {
   }
   const std::string title = w.Caption() + "  New Korvane Transactions";
   EXPECT_EQ(boxText.toStdString(), "Printing " + title);
-  const QDir documents(QString::fromStdString(home.file("Documents")));
+  const QDir documents = home.documents();
   const QStringList pdfs = documents.entryList({"*.pdf"});
   ASSERT_EQ(pdfs, QStringList{pdfName(title)});
   EXPECT_EQ(pdfs[0].toStdString().find("reports"), std::string::npos) << "named without the statement's folders";
@@ -867,11 +887,44 @@ TEST_F(QtRegisterWindow, PrintingShowsTheCancelBoxAndGivesAPdf) {
   EXPECT_EQ(both, expected);
   EXPECT_GT(QFileInfo(documents.filePath(pdfName(w.Caption()))).size(), 1000);
   expectInkWithin(documents.filePath(pdfName(w.Caption())), 72);
-  qputenv("HOME", oldHome);
-  if (oldConfig.isEmpty())
-    qunsetenv("XDG_CONFIG_HOME");
-  else
-    qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+// A statement deep in folders makes the title longer than the landscape page beside the date and
+// page number: the header keeps one line, its start and its end ("New Korvane Transactions") with
+// "…" where the middle of the path was, inside the margins.
+TEST_F(QtRegisterWindow, ALongStatementPathKeepsTheHeaderOnOneLine) {
+  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: nothing is printed";
+  const PrintHome home;
+  const std::string side = "Statements from the bank/First National Bank of Springfield/Checking ending 6789";
+  statementUnderReports(ledger, side + "/Middle folder/" + side);
+  RegisterWindow& w = start();
+  {
+    kvtest::qt::BoxAnswers boxes;
+    boxes.expect("Print New Transactions?", QMessageBox::Yes);
+    w.mnuFilePrint.userClick();
+  }
+  const QStringList pdfs = home.documents().entryList({"*.pdf"});
+  ASSERT_EQ(pdfs.size(), 1);
+  const QString pdf = home.documents().filePath(pdfs[0]);
+  const std::vector<PdfWord> words = pdfWords(pdf);
+  const PdfWord* heading = nullptr;
+  for (const PdfWord& word : words)
+    if (word.page == 1 && word.text == "Payee/Payor") heading = &word;
+  ASSERT_TRUE(heading && !words.empty());
+  const PdfWord& first = words.front();
+  EXPECT_EQ(first.text, "Korvane");
+  std::string header;
+  for (const PdfWord& word : words) {
+    if (word.page != 1 || word.yMax > heading->yMin) continue;
+    EXPECT_NEAR(word.yMin, first.yMin, 1) << word.text << " stands on the header's line";
+    header += word.text + " ";
+  }
+  const std::string end = "New Korvane Transactions " + kv::Format(kv::Today(), "Short Date") + " Page 1 ";
+  ASSERT_GE(header.size(), end.size());
+  EXPECT_EQ(header.substr(header.size() - end.size()), end);
+  EXPECT_NE(header.find("\u2026"), std::string::npos) << header;
+  EXPECT_EQ(header.find("Middle folder"), std::string::npos) << "the middle of the path gave way: " << header;
+  expectInkWithin(pdf, 18);
 }
 
 // Every print command keeps its margins on all four sides, without a printer as PDFs in the

@@ -1,6 +1,8 @@
 // The display pass, the ledger rows and payee memory on the demo ledger (both engines).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/runtime/Values.h"
 #include "register/LedgerFixture.h"
 #include "register/LedgerRows.h"
@@ -54,6 +56,27 @@ class RegisterLedger : public kvtest::LedgerRegister {
     db = ledger->connect();
   }
   std::shared_ptr<kv::Connection> db;
+  // Row 1 remembered as Gas-N-Go and row 2 as Landlord Properties/Apt 4B, shown afresh at each of
+  // `sizes` sizes of the payee list as it grows a payee at a time ahead of them (each size sends
+  // the name search another way); `check` reads the rows at each.
+  void atEachListSize(int sizes, const std::function<void()>& check) {
+    RegisterOptions::WritePayeeMemory("POS--gas-n-go #", "Gas-N-Go");
+    RegisterOptions::WritePayeeMemory("DEP--rent", "Landlord Properties/Apt 4B");
+    line(1, "POS", "03232024", "-45.67", "GAS-N-GO #1234");
+    line(2, "DEP", "03242024", "100.00", "RENT");
+    const long count = static_cast<long>(
+        kv::Val(db->execute("SELECT COUNT(*) FROM Payee WHERE Entity_No = 1", {}).rows.at(0).at(0).toText()));
+    for (int more = 0; more < sizes; ++more) {
+      if (more > 0) kvtest::AddPayees(*db, {"Aardvark " + std::to_string(10 + more)});
+      SCOPED_TRACE(std::to_string(count + more) + " payees");
+      PayeeIndexTable::PayeeIndex().assign(101, 0);
+      PayeeIndexTable::PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
+      for (int r = 1; r <= 2; ++r)
+        for (int c : {col::Payee, col::PayNo, col::AccountName, col::AcctNo}) grid.SetText(c, r, "");
+      DisplayTransactions();
+      check();
+    }
+  }
 };
 
 TEST_P(RegisterLedger, LedgerRowsOfTheJournalAccount) {
@@ -425,18 +448,7 @@ TEST_P(RegisterLedger, AssigningAPayeeRemembersAndPropagatesIt) {
 // sends the search another way.
 TEST_P(RegisterLedger, ARememberedPayeeIsThePayeeOfThatWholeName) {
   kvtest::AddPayees(*db, {"Gas-N-Gourmet Deli", "Gas-N-Gone Storage", "Landlord Properties"});
-  RegisterOptions::WritePayeeMemory("POS--gas-n-go #", "Gas-N-Go");
-  RegisterOptions::WritePayeeMemory("DEP--rent", "Landlord Properties/Apt 4B");
-  line(1, "POS", "03232024", "-45.67", "GAS-N-GO #1234");
-  line(2, "DEP", "03242024", "100.00", "RENT");
-  for (int more = 0; more <= 10; ++more) {
-    if (more > 0) kvtest::AddPayees(*db, {"Aardvark " + std::to_string(10 + more)});
-    SCOPED_TRACE(std::to_string(14 + more) + " payees");
-    PayeeIndexTable::PayeeIndex().assign(101, 0);
-    PayeeIndexTable::PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
-    for (int r = 1; r <= 2; ++r)
-      for (int c : {col::Payee, col::PayNo, col::AccountName, col::AcctNo}) grid.SetText(c, r, "");
-    DisplayTransactions();
+  atEachListSize(11, [&] {
     EXPECT_EQ(GridGetText(col::Payee, 1), "Gas-N-Go");
     EXPECT_EQ(GridGetText(col::PayNo, 1), " 4");
     EXPECT_EQ(GridGetText(col::AccountName, 1), "Fuel");
@@ -444,7 +456,23 @@ TEST_P(RegisterLedger, ARememberedPayeeIsThePayeeOfThatWholeName) {
     // A "for" text is part of the whole name: not the Landlord Properties without one.
     EXPECT_EQ(GridGetText(col::Payee, 2), "Landlord Properties/Apt 4B");
     EXPECT_EQ(GridGetText(col::PayNo, 2), " 5");
-  }
+  });
+}
+
+// Another program stored Gas-N-Go after a blank, and the "for" text of Landlord Properties/Apt 4B
+// after two: each sorts apart from its trimmed name in the index. The memories of the trimmed whole
+// names still find them (Gas-N-Go with its Fuel, not Gas-N-Gourmet Deli; Apt 4B, not the Landlord
+// Properties without a "for" text), however many payees stand before them.
+TEST_P(RegisterLedger, ARememberedPayeeStoredAfterBlanksIsFound) {
+  db->execute("UPDATE Payee SET Pay_Name = ' Gas-N-Go' WHERE Entity_No = 1 AND Pay_No = 4", {});
+  db->execute("UPDATE Payee SET Pay_For = '  Apt 4B' WHERE Entity_No = 1 AND Pay_No = 5", {});
+  kvtest::AddPayees(*db, {"Gas-N-Gourmet Deli", "Landlord Properties", " Aardvark"});
+  atEachListSize(5, [&] {
+    EXPECT_EQ(GridGetText(col::PayNo, 1), " 4");
+    EXPECT_EQ(GridGetText(col::AccountName, 1), "Fuel");
+    EXPECT_TRUE(IsPostChecked(1));
+    EXPECT_EQ(GridGetText(col::PayNo, 2), " 5");
+  });
 }
 
 // The register read the payee index with Gas-N-Go and Gas-N-Go Station in it; another user then

@@ -169,27 +169,23 @@ class GridLayout {
     }
   }
 
-  // The header's lines above the rows and the footer's below them: the left part wraps beside
-  // the right part (the date and page number), so that the two never run into each other.
+  // The header's line above the rows and the footer's below them.
   void placeEdges() {
     const EdgeText header(job_.header), footer(job_.footer);
-    // Measured with the widest page number the pages will show.
-    auto lines = [&](const EdgeText& e) {
-      if (e.empty()) return 0;
-      return e.left.empty() ? 1 : static_cast<int>(leftLines(e, 9999).size());
-    };
-    headerLines_ = lines(header);
-    footerLines_ = lines(footer);
-    const int half = lineHeight_ / 2;
-    bodyTop_ = setup().marginTop + (headerLines_ == 0 ? 0 : headerLines_ * lineHeight_ + half);
-    bodyBottom_ = setup().pageHeight() - setup().marginBottom - (footerLines_ == 0 ? 0 : footerLines_ * lineHeight_ + half);
+    hasHeader_ = !header.empty();
+    hasFooter_ = !footer.empty();
+    const int edge = lineHeight_ + lineHeight_ / 2;
+    bodyTop_ = setup().marginTop + (hasHeader_ ? edge : 0);
+    bodyBottom_ = setup().pageHeight() - setup().marginBottom - (hasFooter_ ? edge : 0);
   }
 
-  // The lines of the left part on a page: it wraps beside the right part.
-  std::vector<std::string> leftLines(const EdgeText& e, int page) const {
+  // The left part on a page: one line beside the right part (the date and page number), so that
+  // the two never run into each other. Too long there (a statement's path in a register's title),
+  // it gives up characters from its middle, and its start and end stay.
+  std::string leftLine(const EdgeText& e, int page) const {
     const int right = twips(service_.textWidth(font_, e.right.at(page)));
     const int room = std::max(lineHeight_, setup().printableWidth() - (right > 0 ? right + kColumnGapTwips : 0));
-    return WrapLines(e.left.at(page), font_, room);
+    return ShortenedInTheMiddle(e.left.at(page), font_, room);
   }
 
   // The columns of each page across (the repeated ones not counted): as many as fit, at least one.
@@ -282,20 +278,16 @@ class GridLayout {
     const EdgeText header(job_.header), footer(job_.footer);
     const int left = setup().marginLeft, right = setup().pageWidth() - setup().marginRight;
     auto put = [&](PrintPage& page, const EdgeText& e, int top, int number) {
-      int y = top;
-      if (!e.left.empty())
-        for (const std::string& line : leftLines(e, number)) {
-          if (!line.empty()) page.items.push_back({PrintItem::Kind::Text, left, y, 0, 0, line, font_, 0});
-          y += lineHeight_;
-        }
+      if (const std::string line = e.left.empty() ? std::string() : leftLine(e, number); !line.empty())
+        page.items.push_back({PrintItem::Kind::Text, left, top, 0, 0, line, font_, 0});
       const std::string r = e.right.at(number);
       if (!r.empty())
         page.items.push_back({PrintItem::Kind::Text, right - twips(service_.textWidth(font_, r)), top, 0, 0, r, font_, 0});
     };
     for (int p = 0; p < doc_.pageCount(); ++p) {
       PrintPage& page = doc_.pages[static_cast<std::size_t>(p)];
-      if (headerLines_ > 0) put(page, header, setup().marginTop, p + 1);
-      if (footerLines_ > 0) put(page, footer, bodyBottom_ + lineHeight_ / 2, p + 1);
+      if (hasHeader_) put(page, header, setup().marginTop, p + 1);
+      if (hasFooter_) put(page, footer, bodyBottom_ + lineHeight_ / 2, p + 1);
     }
   }
 
@@ -309,7 +301,7 @@ class GridLayout {
   std::vector<int> widths_;
   std::vector<std::vector<std::vector<std::string>>> lines_;  // by row and column: the printed lines
   std::vector<int> rowHeights_;
-  int headerLines_ = 0, footerLines_ = 0;
+  bool hasHeader_ = false, hasFooter_ = false;
   int bodyTop_ = 0, bodyBottom_ = 0;
 };
 

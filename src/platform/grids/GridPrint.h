@@ -7,7 +7,8 @@
 // at its blanks over two or more lines), and a text wider than the page wraps. Columns that do
 // not fit the page's width go on further pages across, each with the heading rows and the row
 // headings; with no orientation given, a page turns landscape when that alone holds the columns.
-// The page header stands on lines of its own above the headings, the footer below the rows.
+// The page header stands on a line of its own above the headings, the footer on one below the
+// rows; a left part too long beside the right part is shortened in its middle ("…").
 // Check boxes print as a box, ticked when checked.
 #pragma once
 

@@ -55,6 +55,28 @@ std::vector<size_t> CharStarts(const std::string& s) {
 
 }  // namespace
 
+std::string ShortenedInTheMiddle(std::string_view text, const PrintFont& font, int width) {
+  PrintService& service = printService();
+  const std::string whole(text);
+  if (service.textWidth(font, whole) <= width) return whole;
+  static constexpr std::string_view kEllipsis = "\u2026";
+  const std::vector<size_t> starts = CharStarts(whole);
+  const size_t count = starts.size() - 1;
+  // The text keeping `kept` characters, the start's half rounded up.
+  const auto keeping = [&](size_t kept) {
+    const size_t head = (kept + 1) / 2, tail = kept - head;
+    return whole.substr(0, starts[head]) + std::string(kEllipsis) + whole.substr(starts[count - tail]);
+  };
+  // The most characters that fit beside the ellipsis; the ellipsis alone when none do.
+  size_t low = 0, high = count - 1;
+  while (low < high) {
+    const size_t mid = (low + high + 1) / 2;
+    if (service.textWidth(font, keeping(mid)) <= width) low = mid;
+    else high = mid - 1;
+  }
+  return keeping(low);
+}
+
 std::vector<std::string> WrapLines(std::string_view text, const PrintFont& font, int width) {
   PrintService& service = printService();
   std::vector<std::string> out;

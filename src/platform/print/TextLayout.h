@@ -23,4 +23,8 @@ void LayoutText(PrintDocument& document, std::string_view text, const PrintFont&
 // The text's lines as printed in the given width, for callers that place lines themselves.
 std::vector<std::string> WrapLines(std::string_view text, const PrintFont& font, int width);
 
+// The text on one line of the given width: as it stands when it fits, else its start and its end
+// with "…" between them, as many whole characters of each as fit ("Korvane - /home/an…ch.ofx").
+std::string ShortenedInTheMiddle(std::string_view text, const PrintFont& font, int width);
+
 }  // namespace kv

@@ -108,6 +108,33 @@ TEST_F(GridPrinting, EveryCellPrintsWholeBelowTheHeader) {
   EXPECT_EQ(lines(doc, 1, post->x, post->x + 600), 4 + 2 + 4);
 }
 
+// A title wider than the room beside the date and page number (a statement deep in folders) stays
+// on the header's line: it gives up characters from its middle for "…", its start and its end
+// stay, and the headings start right below. A title that fits is left whole.
+TEST_F(GridPrinting, AHeaderTooLongForItsLineLosesItsMiddle) {
+  columns({"Check#"});
+  grd.SetText(1, 1, "1003");
+  grd.PrintOrientation = 2;
+  grd.PrintMarginLeft = grd.PrintMarginRight = grd.PrintMarginTop = grd.PrintMarginBottom = 0;
+  const std::string right = "03/15/2024 Page 1";
+  // 126 characters across: 108 beside the right part and the gap before it.
+  for (const std::string& title :
+       {std::string("Korvane Transactions - 1234 - /home/ann/Statements/2024/First National/Checking/march-2024.ofx  New Transactions"),
+        std::string(108, 'x')}) {
+    SCOPED_TRACE(title);
+    grd.PrintHeader = GridHeaderLiteral(title) + "/r03/15/2024 Page /p";
+    grd.Action = ActionPrint;
+    const PrintDocument& doc = printer.printed().back();
+    const std::string shown = title.size() <= 108 ? title : title.substr(0, 54) + "\u2026" + title.substr(title.size() - 53);
+    const PrintItem* header = find(doc, 1, shown);
+    const PrintItem* date = find(doc, 1, right);
+    const PrintItem* heading = find(doc, 1, "Check#");
+    ASSERT_TRUE(header && date && heading);
+    EXPECT_EQ(date->y, header->y);
+    EXPECT_EQ(heading->y, header->y + 240 + 120) << "one line and a half";
+  }
+}
+
 // A formula prints the figure it counts, as the grid shows it; one that cannot be counted prints
 // as typed.
 TEST_F(GridPrinting, AFormulaPrintsTheFigureItCounts) {

@@ -112,6 +112,19 @@ TEST(TextLayout, WrapsAtBlanksAndCutsLongWords) {
   EXPECT_EQ(kv::WrapLines("", font, 2400), (std::vector<std::string>{""}));
 }
 
+// A text too wide for its line keeps its start and its end, whole characters of each (the start's
+// half the larger), with "…" between them; one that fits is left alone.
+TEST(TextLayout, ShortensInTheMiddleToTheWidth) {
+  TestPrinter printer;
+  kv::PrintFont font;
+  EXPECT_EQ(kv::ShortenedInTheMiddle("/home/ann/march.ofx", font, 2400), "/home/ann/march.ofx");
+  EXPECT_EQ(kv::ShortenedInTheMiddle("/home/ann/statements/march.ofx", font, 2400), "/home/ann/…march.ofx");
+  EXPECT_EQ(kv::ShortenedInTheMiddle("/home/ann/statements/march.ofx", font, 1200), "/home….ofx");
+  EXPECT_EQ(kv::ShortenedInTheMiddle("Zürich/Genève/Lausanne/Montréal.ofx", font, 1200), "Züric….ofx")
+      << "never inside a character";
+  EXPECT_EQ(kv::ShortenedInTheMiddle("abc", font, 60), "…");
+}
+
 // The header stands on the first line inside the margins and the footer on the last, each half a
 // line apart from the body, with a rule between: every page keeps its margins on all four sides,
 // the narrowest of a quarter inch included.
