@@ -464,7 +464,9 @@ TEST_P(BrokerDemo, ACommissionSavedAndOpenedAgainIsNotPutOnItsHolding) {
 // Shares the user typed in the split window are the lines' own: the sale of 40 ACME split into
 // 1,400.00 with 25 shares typed, 1,050.00 with 15 and the remainder (-50.00, its commission),
 // which is given "Interest Expense": the lines keep 25 and 15 and post so, where the expense shared
-// the 40 again by amount, 22.8571 and 17.1429. The buy of 10 ACME for 1,000.00 split into 500.00
+// the 40 again by amount, 22.8571 and 17.1429. The 1,400.00 given "Interest Expense" and straight
+// back ACME takes its 25 again and leaves the 1,050.00 its 15, where both were shared by amount
+// from the first change on. The buy of 10 ACME for 1,000.00 split into 500.00
 // with 5.5 typed, 300.00 and 200.00 sharing the 4.5 left (3 and 1.5): the 200.00 given "Bank
 // Fees" leaves the 5.5 typed and gives its share to the 300.00 alone (4.5), where the 500.00 and
 // the 300.00 shared the 10 again, 6.25 and 3.75.
@@ -475,6 +477,10 @@ TEST_P(BrokerDemo, ASplitKeepsTheSharesTheUserTyped) {
   ASSERT_EQ(window().grdKVTrn.GetText(col::Charge, sale + 2), "50.00");
   ASSERT_EQ(quantities(sale, 3), "25.0000|15.0000|");
   giveAccount(sale + 2, "Interest Expense");
+  EXPECT_EQ(quantities(sale, 3), "25.0000|15.0000|");
+  giveAccount(sale, "Interest Expense");
+  EXPECT_EQ(quantities(sale, 3), "|40.0000|");
+  giveAccount(sale, "ACME");
   EXPECT_EQ(quantities(sale, 3), "25.0000|15.0000|");
   const int buy = rowOfCode("by");
   splitWithShares(buy, {{"500", "5.5"}, {"300", ""}});
