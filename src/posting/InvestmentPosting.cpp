@@ -221,17 +221,20 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
 // the shares and income of one security never go into the holding of another
 // (Register::HoldingRefusalOf). `format` is the format the road took the account as
 // (Register::FormatAsPosted), 0 on the cash road: an empty retirement plan account is tested as
-// the holding it becomes. A refusal's box says why and names the next step; accountRefused is
+// the holding it becomes, which only an asset account may be. A refusal's box says why and names
+// the next step; accountRefused is
 // set, and the row's caller leaves the row without its account.
 bool AccountTakesRow(const InvestmentRow& r, std::int32_t account, std::int16_t format, bool* accountRefused) {
   const AccountsTable::AccountSummary a = AccountsTable::ACTReadSummary(account);
   // The format as the transaction reads it, unless the road took it as the holding it becomes.
-  const bool becomesHolding = format != 0 && Register::FormatAsPosted(a.formatType, 0) == format;
+  const bool becomesHolding =
+      format != 0 && a.formatType != format && Register::FormatAsPosted(a.formatType, 0) == format;
   const Register::HoldingFacts facts{.name = a.name,
                                      .description = a.description,
                                      .code = a.code,
                                      .formatType = becomesHolding ? format : a.formatType,
-                                     .dateSold = a.dateSold};
+                                     .dateSold = a.dateSold,
+                                     .becomesHolding = becomesHolding};
   const Register::RowTrade trade{.position = r.road.position,
                                  .symbol = r.symbol,
                                  .moneyIn = r.row.isDeposit(),

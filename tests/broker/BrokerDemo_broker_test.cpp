@@ -71,13 +71,13 @@ class BrokerDemo : public kvtest::BrokerWindowTest {
     ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted(edit));
     ASSERT_EQ(window().grdKVTrn.DataRowCnt(), count);
   }
-  // The asset "Cash on Hand" made an empty retirement plan account (format 23): its balances go
-  // to the opening balances, so that the ledger's still sum to 0.
-  void makeCashOnHandAnEmptyRetirementPlan() {
-    const std::string cash = accountNo("Cash on Hand"), opening = accountNo("Opening Balances");
+  // The account made an empty retirement plan account (format 23): its balances go to the opening
+  // balances, so that the ledger's still sum to 0.
+  void makeEmptyRetirementPlan(const char* name) {
+    const std::string plan = accountNo(name), opening = accountNo("Opening Balances");
     for (int m = 0; m <= 12; ++m) {
       const std::string column = "Balance" + std::to_string(m);
-      std::string balance = rows("SELECT " + column + " FROM Balances WHERE Yr = 2024 AND Account_No = " + cash);
+      std::string balance = rows("SELECT " + column + " FROM Balances WHERE Yr = 2024 AND Account_No = " + plan);
       balance.pop_back();
       ledger->connect()->execute("UPDATE Balances SET " + column + " = " + column + " + " + balance +
                                      " WHERE Yr = 2024 AND Account_No = " + opening,
@@ -85,8 +85,18 @@ class BrokerDemo : public kvtest::BrokerWindowTest {
     }
     std::string zeros;
     for (int m = 0; m <= 12; ++m) zeros += std::string(m ? ", " : "") + "Balance" + std::to_string(m) + " = 0";
-    ledger->connect()->execute("UPDATE Balances SET " + zeros + " WHERE Yr = 2024 AND Account_No = " + cash, {});
-    ledger->connect()->execute("UPDATE Accounts SET Format_Type = 23 WHERE Account_No = " + cash, {});
+    ledger->connect()->execute("UPDATE Balances SET " + zeros + " WHERE Yr = 2024 AND Account_No = " + plan, {});
+    ledger->connect()->execute("UPDATE Accounts SET Format_Type = 23 WHERE Account_No = " + plan, {});
+  }
+  // The account made an empty retirement plan, and the buy of 10 ACME for 1,000.00 split into
+  // 600.00 and the remainder, whose 400.00 is given the account: the buy's row.
+  int splitBuyIntoAnEmptyRetirementPlan(const char* account) {
+    makeEmptyRetirementPlan(account);
+    start();
+    const int buy = rowOfCode("by");
+    split(buy, {"600"});
+    giveAccount(buy + 1, account);
+    return buy;
   }
   // File > Post Transactions on `count` marked rows, of which one is refused for its account with
   // the box `refusal`: the window then tells the row left, still shown.
@@ -502,11 +512,7 @@ TEST_P(BrokerDemo, ASplitKeepsTheSharesTheUserTyped) {
 // account, keeps its 4 shares and buys them there, the 600.00 its 6 on ACME. The 600.00 took all 10
 // and the account was made a holding of 0 shares at a basis of 400.00 without a word.
 TEST_P(BrokerDemo, AnEmptyRetirementPlanAccountTakesItsLinesShares) {
-  makeCashOnHandAnEmptyRetirementPlan();
-  start();
-  const int buy = rowOfCode("by");
-  split(buy, {"600"});
-  giveAccount(buy + 1, "Cash on Hand");
+  const int buy = splitBuyIntoAnEmptyRetirementPlan("Cash on Hand");
   EXPECT_EQ(quantities(buy, 2), "6.0000|4.0000");
   postMarkedRows(7);
 
@@ -520,7 +526,7 @@ TEST_P(BrokerDemo, AnEmptyRetirementPlanAccountTakesItsLinesShares) {
 // the empty retirement plan account is refused at posting with a box naming the next step, and
 // waits without its account; the 600.00 buys the 10. It made the account a holding of 0 shares.
 TEST_P(BrokerDemo, ABuyOfNoSharesIntoAnEmptyRetirementPlanAccountIsRefused) {
-  makeCashOnHandAnEmptyRetirementPlan();
+  makeEmptyRetirementPlan("Cash on Hand");
   start();
   RegisterWindow& w = window();
   const int buy = rowOfCode("by");
@@ -562,6 +568,24 @@ TEST_P(BrokerDemo, ABuysCreditLeftOnItsHoldingWaitsForItsAccount) {
   EXPECT_EQ(booked("Other Income"), before + "10\n");
   // 100 + 10 - 40 shares, the basis of 6,010.00 kept for 70 of 110.
   EXPECT_EQ(rows("SELECT Qty, Tax_Basis, Proceeds FROM Accounts WHERE Account_Name = 'ACME'"), "70|3824.55|0\n");
+}
+
+// Shares are held only where a retirement plan is an asset: the 400.00 of the split buy given an
+// empty retirement plan account of the Equity class is refused at posting with a box naming the
+// next step and waits without its account, where its 4 shares became a holding of -4 shares at a
+// basis of -400.00 beside the account's balance of +400.00; the 600.00 buys its 6.
+TEST_P(BrokerDemo, AnEmptyRetirementPlanOutsideTheAssetsTakesNoShares) {
+  const int buy = splitBuyIntoAnEmptyRetirementPlan("Unrealized Gains");
+  ASSERT_NO_FATAL_FAILURE(postRefusingOne(
+      7, "Account:\r\n     Unrealized Gains\r\nis a retirement plan account of the Equity class; a retirement plan "
+         "holds shares only as an Asset account.\r\n\r\nThe row is not posted; its Account cell is left empty. "
+         "Give it another account, or type a new account name there to create a holding for ACME."));
+  EXPECT_EQ(window().grdKVTrn.GetText(col::AccountName, buy + 1), "");
+  EXPECT_EQ(rows("SELECT Format_Type, Qty, Tax_Basis FROM Accounts WHERE Account_Name = 'Unrealized Gains'"),
+            "23|0|0\n");
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Distributions WHERE Account_No = " + accountNo("Unrealized Gains")), "0\n");
+  EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME'"), "6\n");
+  EXPECT_EQ(unbalancedMonths(), "");
 }
 
 // A hand-written unposted file: the sale split 800.00 / 800.00 / remainder saved, its shares
