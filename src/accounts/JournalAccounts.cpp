@@ -128,6 +128,42 @@ void CollectJournalAccounts(std::int16_t kind, std::vector<std::int32_t>& accoun
   }
 }
 
+namespace {
+// Whether a list offers the collected account: not when it is inactive in the year. Its name as
+// the ledger holds it.
+bool IsOffered(std::int32_t account, std::string& name) {
+  std::string description;
+  std::int32_t code = 0;
+  std::array<std::int32_t, 4> checks{};
+  std::array<std::int16_t, 4> dates{};
+  std::array<double, 13> amounts{};
+  std::int16_t formatType = 0, cashFlow = 0;
+  kv::DateValue activeFrom, activeTo;
+  AccountsTable::ACTSQLRead(account, name, code, checks, dates, amounts, description, formatType, cashFlow, activeFrom,
+                            activeTo);
+  return !AccountListCache::IsInactiveInYear(AccountsTable::ActiveFromYearText(activeFrom),
+                                             AccountsTable::YearTextOfDate(activeTo));
+}
+}  // namespace
+
+bool OffersAnotherAccount(std::int16_t kind, std::int32_t account) {
+  std::vector<std::int32_t> collected;
+  std::int32_t count = 0;
+  CollectJournalAccounts(kind, collected, count);
+  auto& current = AccountRecords::CurrentAccount();
+  const std::int16_t readMode = current.ReadMode;
+  current.ReadMode = 1;
+  bool offers = false;
+  for (std::int32_t i = 1; i <= count && !offers; ++i) {
+    const std::int32_t other = collected[static_cast<std::size_t>(i)];
+    std::string name;
+    // A deleted account that the chart still lists is no choice either.
+    offers = other != account && IsOffered(other, name) && !kv::Trim(name).empty() && !TableSupport::IsDeletedName(name);
+  }
+  current.ReadMode = readMode;
+  return offers;
+}
+
 void BuildJournalAccountList(std::int16_t kind, JournalAccountList& list) {
   BusyPointer::PleaseWaitOn();
   std::vector<std::int32_t> collected;
@@ -147,18 +183,8 @@ void BuildJournalAccountList(std::int16_t kind, JournalAccountList& list) {
   current.ReadMode = 1;
   for (std::int32_t i = 1; i <= collectedCount; ++i) {
     const std::int32_t account = collected[static_cast<std::size_t>(i)];
-    std::string name, description;
-    std::int32_t code = 0;
-    std::array<std::int32_t, 4> checks{};
-    std::array<std::int16_t, 4> dates{};
-    std::array<double, 13> amounts{};
-    std::int16_t formatType = 0, cashFlow = 0;
-    kv::DateValue activeFrom, activeTo;
-    AccountsTable::ACTSQLRead(account, name, code, checks, dates, amounts, description, formatType, cashFlow, activeFrom,
-                              activeTo);
-    if (AccountListCache::IsInactiveInYear(AccountsTable::ActiveFromYearText(activeFrom),
-                                           AccountsTable::YearTextOfDate(activeTo)))
-      continue;
+    std::string name;
+    if (!IsOffered(account, name)) continue;
     ++list.count;
     list.accounts.push_back(account);
     list.names.push_back(kv::RTrim(name));
@@ -277,8 +303,18 @@ void SelectJournalAccountMenu(std::int16_t command, const std::string& title, Ch
         // An entity without an unrealised-gain account (0) has account 1, as its options take it.
         const std::int16_t seen = kind == UnrealizedGainKind && heldThere == 0 ? 1 : heldThere;
         if (seen != pick.shown && heldThere != toldChoice && heldThere != value) {
-          refusal = Refusal::ChangedThere;
-          return false;
+          // A choice of an account gone from the ledger is none the user must see first: the pick
+          // replaces it (the program's box about the gone account sent the user here).
+          if (heldThere <= 0) {
+            refusal = Refusal::ChangedThere;
+            return false;
+          }
+          const std::optional<LiveRecords::Standings> standing = LiveRecords::AccountAndPayee(heldThere, 0);
+          if (!standing) return false;
+          if (standing->account == LiveRecords::Standing::Live) {
+            refusal = Refusal::ChangedThere;
+            return false;
+          }
         }
         return EntityTable::USRUpdateField(entity, store->field, value);
       },
@@ -286,6 +322,7 @@ void SelectJournalAccountMenu(std::int16_t command, const std::string& title, Ch
   auto& element = Session::EntitySettings()[static_cast<std::size_t>(store->element)];
   if (written) {
     element = value;
+    AccountRecords::NoteAccountName(value, pick.name);
     return;
   }
   // A choice the Entity row did not take is not kept in memory either: the program would

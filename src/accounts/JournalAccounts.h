@@ -35,6 +35,9 @@ struct JournalAccountList {
   std::int32_t defaultRow = 0;
 };
 void BuildJournalAccountList(std::int16_t kind, JournalAccountList& list);
+// Whether the list of the kind offers a live account besides `account` (the chart's accounts fit
+// for the kind, active in the year, not deleted).
+bool OffersAnotherAccount(std::int16_t kind, std::int32_t account);
 
 // The chosen account's number (read into CurrentAccount), -1 for "(none)", 0 when cancelled or
 // when nothing fits ("None found in " + title).
@@ -47,7 +50,8 @@ using ChoicesTold = std::map<std::int16_t, std::int16_t>;
 // Commands 3 transfer clearing, 4 short-term, 5 unrealized, 6 long-term, 7 mid-term gains: lets
 // the user choose the account and stores it (0 for "(none)") in EntitySettings and the Entity row,
 // in one transaction. The choice replaces only the entity's choice the user has seen: the account
-// the list opened at, or one `told` holds for the kind. An account another user deleted or renamed
+// the list opened at, or one `told` holds for the kind, or an account gone from the ledger (missing
+// or deleted), which no box need show first. An account another user deleted or renamed
 // (or whose number went to another account) since the list was read, or another choice in the
 // row, is told and nothing is stored: "has been changed by another user" where the row changed
 // since this program last read or wrote it (EntityTable::StoredDefaultAccounts), else "of the

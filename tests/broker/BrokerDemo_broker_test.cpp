@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "import/StatementLoader.h"
 #include "import/UnpostedFile.h"
 #include "platform/runtime/Files.h"
+#include "dialogs/PickListDialog.h"
 #include "posting/SplitTransactionDialog.h"
+#include "program/RegisterOptionsWindow.h"
 #include "posting/SummaryWindow.h"
 #include "register/RowAudit.h"
 #include "register/RowCells.h"
@@ -586,6 +589,49 @@ TEST_P(BrokerDemo, AnEmptyRetirementPlanOutsideTheAssetsTakesNoShares) {
   EXPECT_EQ(rows("SELECT COUNT(*) FROM Distributions WHERE Account_No = " + accountNo("Unrealized Gains")), "0\n");
   EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME'"), "6\n");
   EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// A sale whose short-term gain account another user removed from the ledger after the load is
+// refused with a box that names the account as the load read it and a step that can be taken,
+// where it named none and sent the user to a list that held no other: with no other account of a
+// capital gains tax code, the box says to give one the code first; with one, to choose it with
+// its button. Chosen so in the options window, over the entity's gone account, the sale posts
+// its gain there.
+TEST_P(BrokerDemo, ASaleWhoseGainAccountIsGoneNamesItAndAStepThatCanBeTaken) {
+  start();
+  RegisterWindow& w = window();
+  std::string gains = accountNo("Capital Gains Short Term"), other = accountNo("Other Income");
+  gains.pop_back();
+  other.pop_back();
+  const std::shared_ptr<kv::Connection> otherUser = ledger->connect();
+  otherUser->execute("DELETE FROM Accounts WHERE Account_No = " + gains, {});
+  const std::string gone = "Account " + gains + ":\r\n     Capital Gains Short Term\r\nis no longer in the ledger."
+                           "\r\n\r\nThe row's gain or loss goes to it, so the row is not posted. ";
+  const std::string choose = "with the Short-term Capital Gains button in Tools > Galdrin Transaction Options, then "
+                             "post the row again.";
+  ASSERT_NO_FATAL_FAILURE(postRefusingOne(6, gone + "No other account is offered there: give an income account the "
+                                                    "Tax Code \"Capital Gains-Short-term\" in Tools > Chart of "
+                                                    "Accounts, choose it " + choose));
+  otherUser->execute("UPDATE COAIdx SET Tax_Code = 13 WHERE Entity_No = 1 AND Group_No = " + other +
+                         " AND Account_Code = 20300",
+                     {});
+  ASSERT_NO_FATAL_FAILURE(postRefusingOne(1, gone + "Choose another " + choose));
+
+  ui->onModal("frmKVTrnOptions", [&](kv::Form& f) {
+    auto& options = static_cast<RegisterOptionsWindow&>(f);
+    ui->onModal("frmListbox", [&](kv::Form& l) {
+      auto& list = static_cast<PickListDialog&>(l);
+      list.lstListBox.ListIndex(list.lstListBox.items().find("Other Income (" + other + ")", false));
+      kv::test::click(list.cmdListBox(1));
+    });
+    options.cmdKVTrnOpt(RegisterOptionsWindow::ShortTermButton).userClick();
+    kv::test::click(options.cmdKVTrnOpt(RegisterOptionsWindow::OkButton));
+  });
+  w.mnuKVTranOptions.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  EXPECT_EQ(rows("SELECT Cap_Gain_Short_ActNo FROM Entity WHERE Entity_No = 1"), other + "\n");
+  postMarkedRows(1);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Distributions WHERE Account_No = " + other), "1\n");
 }
 
 // A hand-written unposted file: the sale split 800.00 / 800.00 / remainder saved, its shares
