@@ -179,8 +179,8 @@ void HoldLineSharesRead(std::int32_t firstRow) {
       const double held = static_cast<double>(units) / 1e4;
       // A figure the register holds as written stays as it was written.
       if (held != figures[i]) SetRowSharesText(rows[i], kv::cells::FormatFixed(held, 4, true));
-      // Shares read back are the row's own, as the user gave them.
-      if (!grid.GetText(col::Shares, rows[i]).empty()) GridSetText(col::OwnShares, rows[i], sharesText(units));
+      // Shares read back are the row's own, as the user gave them (none: 0).
+      GridSetText(col::OwnShares, rows[i], sharesText(units));
     }
   }
 }

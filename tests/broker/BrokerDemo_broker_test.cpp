@@ -510,6 +510,23 @@ TEST_P(BrokerDemo, ASplitKeepsTheSharesTheUserTyped) {
   EXPECT_EQ(booked("Bank Fees"), "200\n");
 }
 
+// Shares read back from the unposted file are the lines' own as typed ones are: the sale split into
+// 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission, saved and opened again, its
+// 1,400.00 given "Interest Expense" and straight back ACME, keeps 25 and 15.
+TEST_P(BrokerDemo, SharesReadBackStayTheLinesOwnThroughASlip) {
+  start();
+  const int sale = rowOfCode("sl");
+  splitWithShares(sale, {{"1400", "25"}, {"1050", "15"}});
+  ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(8));
+  ASSERT_EQ(quantities(sale, 3), "25.000|15.000|");
+  // The register is the active window again once the file window is gone, as on the desktop.
+  kv::RunEvent([&] { window().activatedByUser(); });
+  giveAccount(sale, "Interest Expense");
+  EXPECT_EQ(quantities(sale, 3), "|40.0000|");
+  giveAccount(sale, "ACME");
+  EXPECT_EQ(quantities(sale, 3), "25.0000|15.0000|");
+}
+
 // An empty retirement plan account (format 23) takes a buy as the IRA holding it becomes (format
 // 24): the buy of 10 ACME for 1,000.00 split into 600.00 and the remainder, the 400.00 given such an
 // account, keeps its 4 shares and buys them there, the 600.00 its 6 on ACME. The 600.00 took all 10
