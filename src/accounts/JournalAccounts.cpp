@@ -128,6 +128,42 @@ void CollectJournalAccounts(std::int16_t kind, std::vector<std::int32_t>& accoun
   }
 }
 
+namespace {
+// Whether a list offers the collected account: not when it is inactive in the year. Its name as
+// the ledger holds it.
+bool IsOffered(std::int32_t account, std::string& name) {
+  std::string description;
+  std::int32_t code = 0;
+  std::array<std::int32_t, 4> checks{};
+  std::array<std::int16_t, 4> dates{};
+  std::array<double, 13> amounts{};
+  std::int16_t formatType = 0, cashFlow = 0;
+  kv::DateValue activeFrom, activeTo;
+  AccountsTable::ACTSQLRead(account, name, code, checks, dates, amounts, description, formatType, cashFlow, activeFrom,
+                            activeTo);
+  return !AccountListCache::IsInactiveInYear(AccountsTable::ActiveFromYearText(activeFrom),
+                                             AccountsTable::YearTextOfDate(activeTo));
+}
+}  // namespace
+
+bool OffersAnotherAccount(std::int16_t kind, std::int32_t account) {
+  std::vector<std::int32_t> collected;
+  std::int32_t count = 0;
+  CollectJournalAccounts(kind, collected, count);
+  auto& current = AccountRecords::CurrentAccount();
+  const std::int16_t readMode = current.ReadMode;
+  current.ReadMode = 1;
+  bool offers = false;
+  for (std::int32_t i = 1; i <= count && !offers; ++i) {
+    const std::int32_t other = collected[static_cast<std::size_t>(i)];
+    std::string name;
+    // A deleted account that the chart still lists is no choice either.
+    offers = other != account && IsOffered(other, name) && !kv::Trim(name).empty() && !TableSupport::IsDeletedName(name);
+  }
+  current.ReadMode = readMode;
+  return offers;
+}
+
 void BuildJournalAccountList(std::int16_t kind, JournalAccountList& list) {
   BusyPointer::PleaseWaitOn();
   std::vector<std::int32_t> collected;
@@ -147,18 +183,8 @@ void BuildJournalAccountList(std::int16_t kind, JournalAccountList& list) {
   current.ReadMode = 1;
   for (std::int32_t i = 1; i <= collectedCount; ++i) {
     const std::int32_t account = collected[static_cast<std::size_t>(i)];
-    std::string name, description;
-    std::int32_t code = 0;
-    std::array<std::int32_t, 4> checks{};
-    std::array<std::int16_t, 4> dates{};
-    std::array<double, 13> amounts{};
-    std::int16_t formatType = 0, cashFlow = 0;
-    kv::DateValue activeFrom, activeTo;
-    AccountsTable::ACTSQLRead(account, name, code, checks, dates, amounts, description, formatType, cashFlow, activeFrom,
-                              activeTo);
-    if (AccountListCache::IsInactiveInYear(AccountsTable::ActiveFromYearText(activeFrom),
-                                           AccountsTable::YearTextOfDate(activeTo)))
-      continue;
+    std::string name;
+    if (!IsOffered(account, name)) continue;
     ++list.count;
     list.accounts.push_back(account);
     list.names.push_back(kv::RTrim(name));
@@ -189,10 +215,12 @@ void BuildJournalAccountList(std::int16_t kind, JournalAccountList& list) {
 namespace {
 
 // The row the user picked from a journal-account list: its account number as
-// ShowJournalAccountList gives it, and the name the list showed for it.
+// ShowJournalAccountList gives it, the name the list showed for it, and the account the list
+// opened at as the current choice (0 for "(none)").
 struct Pick {
   std::int32_t account = 0;
   std::string name;
+  std::int16_t shown = 0;
 };
 
 Pick PickJournalAccount(std::int16_t kind, const std::string& title) {
@@ -215,7 +243,8 @@ Pick PickJournalAccount(std::int16_t kind, const std::string& title) {
     current.ReadMode = 1;
     AccountRecords::ReadAccountRecord();
   }
-  return {account, list.names.at(at)};
+  const std::int32_t opened = list.accounts.at(static_cast<std::size_t>(list.defaultRow));
+  return {account, list.names.at(at), static_cast<std::int16_t>(std::max(opened, 0))};
 }
 
 // An account of the chart as a list shows it: "GAINS (57)"; "(none)" for 0.
@@ -232,7 +261,7 @@ std::int32_t ShowJournalAccountList(std::int16_t kind, const std::string& title)
   return PickJournalAccount(kind, title).account;
 }
 
-void SelectJournalAccountMenu(std::int16_t command, const std::string& title) {
+void SelectJournalAccountMenu(std::int16_t command, const std::string& title, ChoicesTold* told) {
   const std::int16_t kind = KindOfCommand(command);
   const KindStore* store = StoreOf(kind);
   if (!store) {
@@ -243,10 +272,16 @@ void SelectJournalAccountMenu(std::int16_t command, const std::string& title) {
   if (pick.account == 0) return;
   const std::int16_t value = pick.account == -1 ? 0 : static_cast<std::int16_t>(pick.account);
   const std::int16_t entity = LedgerConnection::CurrentEntityNo();
-  // What the choice replaces is the default as this program knew the row to hold it. Another
-  // user's choice since then holds; the list's pick is the account of the number and name it
-  // showed, not another that took the number or a deleted one.
+  // What the choice replaces is the entity's choice as the user saw it: the account the list
+  // opened at, or the one a box of this window told of. The program's own read of the row (at
+  // every load of the options) is no sight of it: the list shows the account's own gain account
+  // where its options name one, and an entity's choice made before is the user's to see first.
+  // The list's pick is the account of the number and name it showed, not another that took the
+  // number or a deleted one.
   const EntityTable::DefaultAccounts known = EntityTable::StoredDefaultAccounts();
+  std::optional<std::int16_t> toldChoice;
+  if (told != nullptr)
+    if (const auto it = told->find(kind); it != told->end()) toldChoice = it->second;
   enum class Refusal { None, AccountChanged, ChangedThere } refusal = Refusal::None;
   std::string nameNow;
   std::int16_t heldThere = known.*store->column;
@@ -265,9 +300,21 @@ void SelectJournalAccountMenu(std::int16_t command, const std::string& title) {
         const std::optional<EntityTable::DefaultAccounts> held = EntityTable::USRReadDefaultAccounts(entity);
         if (!held) return false;
         heldThere = (*held).*store->column;
-        if (heldThere != known.*store->column && heldThere != value) {
-          refusal = Refusal::ChangedThere;
-          return false;
+        // An entity without an unrealised-gain account (0) has account 1, as its options take it.
+        const std::int16_t seen = kind == UnrealizedGainKind && heldThere == 0 ? 1 : heldThere;
+        if (seen != pick.shown && heldThere != toldChoice && heldThere != value) {
+          // A choice of an account gone from the ledger is none the user must see first: the pick
+          // replaces it (the program's box about the gone account sent the user here).
+          if (heldThere <= 0) {
+            refusal = Refusal::ChangedThere;
+            return false;
+          }
+          const std::optional<LiveRecords::Standings> standing = LiveRecords::AccountAndPayee(heldThere, 0);
+          if (!standing) return false;
+          if (standing->account == LiveRecords::Standing::Live) {
+            refusal = Refusal::ChangedThere;
+            return false;
+          }
         }
         return EntityTable::USRUpdateField(entity, store->field, value);
       },
@@ -275,6 +322,7 @@ void SelectJournalAccountMenu(std::int16_t command, const std::string& title) {
   auto& element = Session::EntitySettings()[static_cast<std::size_t>(store->element)];
   if (written) {
     element = value;
+    AccountRecords::NoteAccountName(value, pick.name);
     return;
   }
   // A choice the Entity row did not take is not kept in memory either: the program would
@@ -292,11 +340,19 @@ void SelectJournalAccountMenu(std::int16_t command, const std::string& title) {
       break;
     case Refusal::ChangedThere:
       // The other user's choice is the entity's now, and what the list next opens at where the
-      // working account was the entity's.
+      // working account was the entity's. Once told, it is the user's to replace.
       stored.*store->column = heldThere;
       if (element == known.*store->column) element = heldThere;
-      MessageBoxes::AlertExclamation("The " + title + " account has been changed by another user to:" + CrLf +
-                                     "     " + ShownAccount(heldThere) + CrLf + CrLf + LedgerEdits::NotSavedMessage);
+      if (told != nullptr) (*told)[kind] = heldThere;
+      if (heldThere != known.*store->column)
+        MessageBoxes::AlertExclamation("The " + title + " account has been changed by another user to:" + CrLf +
+                                       "     " + ShownAccount(heldThere) + CrLf + CrLf +
+                                       LedgerEdits::NotSavedMessage);
+      else
+        MessageBoxes::AlertExclamation("The " + title + " account of the entity is:" + CrLf + "     " +
+                                       ShownAccount(heldThere) + CrLf + "not " + ShownAccount(pick.shown) +
+                                       ", which the list showed." + CrLf + CrLf + LedgerEdits::NotSavedMessage +
+                                       " Choose the account again to replace it.");
       break;
     case Refusal::None:
       if (!LedgerConnection::LedgerLost()) kv::MsgBox(LedgerEdits::NotSavedMessage);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,17 +35,28 @@ struct JournalAccountList {
   std::int32_t defaultRow = 0;
 };
 void BuildJournalAccountList(std::int16_t kind, JournalAccountList& list);
+// Whether the list of the kind offers a live account besides `account` (the chart's accounts fit
+// for the kind, active in the year, not deleted).
+bool OffersAnotherAccount(std::int16_t kind, std::int32_t account);
 
 // The chosen account's number (read into CurrentAccount), -1 for "(none)", 0 when cancelled or
 // when nothing fits ("None found in " + title).
 std::int32_t ShowJournalAccountList(std::int16_t kind, const std::string& title);
 
+// The entity's choices, by kind, that a box of SelectJournalAccountMenu has named to the user; the
+// window offering the lists keeps them while it is open.
+using ChoicesTold = std::map<std::int16_t, std::int16_t>;
+
 // Commands 3 transfer clearing, 4 short-term, 5 unrealized, 6 long-term, 7 mid-term gains: lets
 // the user choose the account and stores it (0 for "(none)") in EntitySettings and the Entity row,
-// in one transaction. An account another user deleted or renamed (or whose number went to another
-// account) since the list was read, or a default another user changed in the row since this
-// program last read or wrote it (EntityTable::StoredDefaultAccounts), is told and nothing is
-// stored; in the latter case the program takes the other user's choice.
-void SelectJournalAccountMenu(std::int16_t command, const std::string& title);
+// in one transaction. The choice replaces only the entity's choice the user has seen: the account
+// the list opened at, or one `told` holds for the kind, or an account gone from the ledger (missing
+// or deleted), which no box need show first. An account another user deleted or renamed
+// (or whose number went to another account) since the list was read, or another choice in the
+// row, is told and nothing is stored: "has been changed by another user" where the row changed
+// since this program last read or wrote it (EntityTable::StoredDefaultAccounts), else "of the
+// entity is", naming both. The row's choice so told goes into `told`, and is the program's where
+// the working account was the entity's.
+void SelectJournalAccountMenu(std::int16_t command, const std::string& title, ChoicesTold* told = nullptr);
 
 }  // namespace JournalAccounts

@@ -4,6 +4,8 @@
 #include <set>
 #include <vector>
 
+#include "accounts/JournalAccounts.h"
+#include "base/Edition.h"
 #include "base/HoldingPeriod.h"
 #include "base/MessageBoxes.h"
 #include "base/PackedDates.h"
@@ -102,11 +104,13 @@ struct Plan {
   int last = 4;
   Holdings::HoldingChange holding;
   std::string holdingName;  // a partial sale's holding, which names its sold-position account
+  std::int16_t gainTerm = 0;  // a sale's: HoldingPeriod::ShortTerm or LongTerm, 0 for none
 };
 
-// The gain account of a sale: short- or long-term by the holding period.
-std::int32_t GainAccount(std::int32_t account, std::int16_t acquired, std::int16_t sold) {
-  std::int16_t taxCode = 0, term = 0;
+// The gain account of a sale: short- or long-term by the holding period, which goes to `term`.
+std::int32_t GainAccount(std::int32_t account, std::int16_t acquired, std::int16_t sold, std::int16_t& term) {
+  std::int16_t taxCode = 0;
+  term = 0;
   ChartIndexTable::GRPIDXReadActTax(account, taxCode);
   std::int32_t acquiredDay = 0, soldDay = 0;
   std::string acquiredText, soldText;
@@ -209,8 +213,8 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
   lines[2] = InvestmentLines::QuantityMemo(sold, r.tradeDate);
   lines[3] = InvestmentLines::TextMemo("Tax Basis " + Money::FormatCents(h.amount1));
   lines[4].amount = book;
-  lines[kGainLine] =
-      InvestmentLines::AmountLine(-2, GainAccount(row.accountNo, h.dateA, h.dateB), h.amount2 - h.amount1);
+  lines[kGainLine] = InvestmentLines::AmountLine(-2, GainAccount(row.accountNo, h.dateA, h.dateB, plan.gainTerm),
+                                                 h.amount2 - h.amount1);
   lines[6] = InvestmentLines::AmountLine(0, r.differenceAccount, book - basis);
   plan.last = 6;
   return true;
@@ -222,17 +226,20 @@ bool BuildLines(const InvestmentRow& r, std::int32_t journal, std::int16_t forma
 // the shares and income of one security never go into the holding of another
 // (Register::HoldingRefusalOf). `format` is the format the road took the account as
 // (Register::FormatAsPosted), 0 on the cash road: an empty retirement plan account is tested as
-// the holding it becomes. A refusal's box says why and names the next step; accountRefused is
+// the holding it becomes, which only an asset account may be. A refusal's box says why and names
+// the next step; accountRefused is
 // set, and the row's caller leaves the row without its account.
 bool AccountTakesRow(const InvestmentRow& r, std::int32_t account, std::int16_t format, bool* accountRefused) {
   const AccountsTable::AccountSummary a = AccountsTable::ACTReadSummary(account);
   // The format as the transaction reads it, unless the road took it as the holding it becomes.
-  const bool becomesHolding = format != 0 && Register::FormatAsPosted(a.formatType, 0) == format;
+  const bool becomesHolding =
+      format != 0 && a.formatType != format && Register::FormatAsPosted(a.formatType, 0) == format;
   const Register::HoldingFacts facts{.name = a.name,
                                      .description = a.description,
                                      .code = a.code,
                                      .formatType = becomesHolding ? format : a.formatType,
-                                     .dateSold = a.dateSold};
+                                     .dateSold = a.dateSold,
+                                     .becomesHolding = becomesHolding};
   const Register::RowTrade trade{.position = r.road.position,
                                  .symbol = r.symbol,
                                  .moneyIn = r.row.isDeposit(),
@@ -245,6 +252,22 @@ bool AccountTakesRow(const InvestmentRow& r, std::int32_t account, std::int16_t 
                                  Register::NewHoldingStep(refusal, facts, trade, " there"));
   if (accountRefused != nullptr) *accountRefused = true;
   return false;
+}
+
+// What the user does about a sale's gain account of the term (HoldingPeriod) that is gone: choose
+// another with the options window's button of the term, where its list offers one; else give an
+// income account the term's capital gains tax code in the chart first, as the list offers only
+// such accounts.
+std::string ChooseGainAccountStep(std::int16_t term, std::int32_t gone) {
+  const bool longTerm = term == HoldingPeriod::LongTerm;
+  const std::string choose = std::string(" with the ") + (longTerm ? "Long-term" : "Short-term") +
+                             " Capital Gains button in Tools > " + Edition::ProductName + " Transaction Options";
+  if (JournalAccounts::OffersAnotherAccount(
+          longTerm ? JournalAccounts::LongTermGainKind : JournalAccounts::ShortTermGainKind, gone))
+    return "Choose another" + choose + ", then post the row again.";
+  return std::string("No other account is offered there: give an income account the Tax Code \"Capital Gains-") +
+         (longTerm ? "Long" : "Short") + "-term\" in Tools > Chart of Accounts, choose it" + choose +
+         ", then post the row again.";
 }
 
 // Whether every account a line books an amount into, besides the row's own and the journal, is
@@ -260,17 +283,19 @@ bool LineAccountsLive(const Plan& plan, const InvestmentRow& r, std::int32_t jou
     const std::optional<LiveRecords::Standings> standings = LiveRecords::AccountAndPayee(line.account, 0);
     require(standings.has_value());
     if (standings->account == LiveRecords::Standing::Live) continue;
-    // Its name as the ledger holds it now, a deleted account's mark included; none when it is gone.
+    // Its name as the ledger holds it now, a deleted account's mark included; where its row is gone,
+    // as this program read it when it took the account.
     std::string name;
     AccountsTable::ACTReadName(line.account, name);
     name = kv::Trim(name);
+    if (name.empty()) name = AccountRecords::NotedAccountName(line.account);
     PostRow::TellRecordGone(
         "Account " + std::to_string(line.account) + ":" + (name.empty() ? "" : CrLf + ("     " + name)) + CrLf +
         (standings->account == LiveRecords::Standing::Missing ? "is no longer in the ledger." : "has been deleted.") +
         CrLf + CrLf +
-        (i == kGainLine ? "The row's gain or loss goes to it, so the row is not posted. Choose another capital gains "
-                          "account in Tools > Transaction Options, then post the row again."
-                        : "A line of the row goes to it, so the row is not posted."));
+        (i == kGainLine ? "The row's gain or loss goes to it, so the row is not posted. " +
+                              ChooseGainAccountStep(plan.gainTerm, line.account)
+                        : std::string("A line of the row goes to it, so the row is not posted.")));
     return false;
   }
   return true;

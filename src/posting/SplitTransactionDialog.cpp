@@ -373,9 +373,9 @@ void SplitTransactionDialog::WriteSplitRows() {
     Register::SetRowAmountText(a, importedAmountText(amount, negativeRow));
     Register::SetRowSecNamePart(a, quantity);
     Register::SetRowSharesText(a, quantity);
-    // The register keeps apart the shares the user gave a line and those it took by its amount:
-    // only the latter are shared again when a line's account changes (Register::RowAccountChanged).
-    Register::GridSetText(Register::col::SharesByAmount, a, sharesQuantity(line) ? "1" : "");
+    // The register keeps the shares the user gave a line apart from those it took by its amount:
+    // they stay the row's own when a line's account changes (Register::RowAccountChanged).
+    Register::GridSetText(Register::col::OwnShares, a, sharesQuantity(line) ? "" : quantity);
     ++written;
   }
   Register::SetRowBlock(a, written);

@@ -24,8 +24,8 @@
 // put there by Remainder on such a line); once the amounts balance, the last sharing line of an
 // amount (not 0.00) takes what the others leave, so the quantities add up to the row's exactly. A
 // line of a negative amount (against the row: a commission out of a sale) takes none. OK refuses
-// lines whose quantities do not add up. The rows written back say which shares were the line's
-// own (Register::col::SharesByAmount empty) and which its part by amount.
+// lines whose quantities do not add up. The rows written back keep the shares that were the
+// line's own (Register::col::OwnShares), apart from those that were its part by amount.
 #pragma once
 
 #include <array>

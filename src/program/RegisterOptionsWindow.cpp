@@ -738,7 +738,7 @@ void RegisterOptionsWindow::buttonClicked(int index) {
 void RegisterOptionsWindow::pickGainAccount(std::int16_t command, const kv::CommandButton& button) {
   // The clicked button names the list: the focus may still lie on another button (O&K, where the
   // "None found" box of the button before left it).
-  JournalAccounts::SelectJournalAccountMenu(command, TextEdits::CaptionTextPlain(button.Caption()));
+  JournalAccounts::SelectJournalAccountMenu(command, TextEdits::CaptionTextPlain(button.Caption()), &gainChoicesTold_);
   FocusStyle::SetFocusButtonIfEnabled(cmdKVTrnOpt(OkButton));
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "accounts/AccountQualifier.h"
+#include "accounts/JournalAccounts.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/Controls.h"
@@ -172,4 +173,6 @@ class RegisterOptionsWindow : public kv::Form {
   std::string savedPayText_, savedQualifierText_;
   bool inList_ = false, fillingQualifiers_ = false;
   AccountQualifier::QualifierList qualifiers_;
+  // The entity's gain accounts a box of a gain button told the user while the window is open.
+  JournalAccounts::ChoicesTold gainChoicesTold_;
 };

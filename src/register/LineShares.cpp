@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "base/Edition.h"
@@ -39,11 +40,20 @@ bool againstLine(std::int32_t row, std::int64_t sum) { return (RowSignedCents(ro
 
 bool isPosted(std::int32_t row) { return RegisterGrid().GetText(col::Post, row) == "Posted"; }
 
-void setShares(std::int32_t row, std::int64_t units, bool byAmount) {
-  const std::string shares = byAmount ? kv::cells::FormatFixed(static_cast<double>(units) / 1e4, 4, true) : "";
+std::string sharesText(std::int64_t units) { return kv::cells::FormatFixed(static_cast<double>(units) / 1e4, 4, true); }
+
+// The row's quantity and shares cells; "" for a row that holds none.
+void setShares(std::int32_t row, const std::string& shares) {
   SetRowSecNamePart(row, shares);
   SetRowSharesText(row, shares);
-  GridSetText(col::SharesByAmount, row, byAmount ? "1" : "");
+}
+
+// The shares the user gave the row (OwnShares), in ten-thousandths; none where it takes its part
+// by amount.
+std::optional<std::int64_t> ownShares(std::int32_t row) {
+  const std::string own = GridGetText(col::OwnShares, row);
+  if (own.empty()) return std::nullopt;
+  return kv::cells::FixedUnits(kv::cells::ParseNumber(own).value_or(0), 4).value_or(0);
 }
 
 }  // namespace
@@ -131,31 +141,34 @@ void RowAccountChanged(std::int32_t row, std::int32_t before, std::int32_t after
   // the shares of the line's other rows, their own ones among them, stay as they are.
   const std::int64_t sum = lineCents(line);
   if (againstLine(row, sum)) return;
-  // The rows posted already keep the shares they posted; the others share what they hold.
+  // The rows posted already keep the shares they posted; the others share what they hold. A row's
+  // own shares stay its own wherever its account goes: a row that leaves the holding and comes
+  // back takes them again, as does a row whose figure another's leaving had set aside.
   struct Open {
     std::int32_t row;
-    bool taker, own;
+    bool taker;
+    std::optional<std::int64_t> own;
   };
   std::vector<Open> open;
-  std::int64_t quantity = 0, ownShares = 0;
+  std::int64_t quantity = 0, ownTotal = 0;
   bool anyTaker = false, anyByAmount = false;
   for (const std::int32_t r : line) {
     if (isPosted(r)) continue;
     quantity += quantityUnits(r);
     const bool taker = !againstLine(r, sum) && AccountTakesShares(GetRowAccountNumber(r), month);
-    // The row coming to the holding takes its part by amount; the others keep shares of their own.
-    const bool own = taker && r != row && GridGetText(col::SharesByAmount, r).empty();
+    const std::optional<std::int64_t> own = taker ? ownShares(r) : std::nullopt;
     open.push_back({r, taker, own});
     anyTaker = anyTaker || taker;
     anyByAmount = anyByAmount || (taker && !own);
-    if (own) ownShares += quantityUnits(r);
+    if (own) ownTotal += *own;
   }
   if (!anyTaker || quantity == 0) return;
-  std::int64_t left = quantity - ownShares;
+  std::int64_t left = quantity - ownTotal;
   // Shares no row by amount can take, or fewer shares than the rows' own: the rows' own figures
-  // cannot all stand, and every row going to the holding shares the whole quantity by its amount.
+  // cannot all stand for now, and every row going to the holding shares the whole quantity by its
+  // amount. Their own figures are kept for the line's next change.
   if ((left != 0 && !anyByAmount) || (left != 0 && (left < 0) != (quantity < 0))) {
-    for (Open& o : open) o.own = false;
+    for (Open& o : open) o.own.reset();
     left = quantity;
   }
   std::vector<std::int64_t> amounts;
@@ -165,11 +178,10 @@ void RowAccountChanged(std::int32_t row, std::int32_t before, std::int32_t after
   if (!amounts.empty() && parts.empty()) return;
   std::size_t next = 0;
   for (const Open& o : open) {
-    if (o.own) continue;
-    if (o.taker)
-      setShares(o.row, parts[next++], true);
+    if (!o.taker)
+      setShares(o.row, "");
     else
-      setShares(o.row, 0, false);
+      setShares(o.row, sharesText(o.own ? *o.own : parts[next++]));
   }
 }
 
@@ -194,6 +206,8 @@ void HoldLineSharesRead(std::int32_t firstRow) {
       const double held = static_cast<double>(units) / 1e4;
       // A figure the register holds as written stays as it was written.
       if (held != figures[i]) SetRowSharesText(rows[i], kv::cells::FormatFixed(held, 4, true));
+      // Shares read back are the row's own, as the user gave them (none: 0).
+      GridSetText(col::OwnShares, rows[i], sharesText(units));
     }
   }
 }

@@ -2,8 +2,9 @@
 // a broker row share its quantity, and only the rows that go to a holding take shares. A row
 // given an account of another kind (a commission or a fee on an expense) takes none; its shares
 // go back to the line's holding rows. Shares the user gave a row (typed in the split editor, or
-// read back from a file) stay its own; the rows whose shares are their part by amount (marked in
-// column SharesByAmount) share what the others leave. Owns nothing: the quantities are the
+// read back from a file, noted in column OwnShares) stay its own until the user gives it others,
+// wherever its account goes meanwhile; the rows whose shares are their part by amount share what
+// the others leave. Owns nothing: the quantities are the
 // register rows' (columns 9 and 29), and only rows not yet posted change. The broker edition's
 // only; a bank row holds no quantity.
 #pragma once
@@ -38,10 +39,11 @@ bool TakesLineShares(std::int32_t row);
 // The row's account changed from `before` to `after` (account numbers, 0 for none). When the row
 // is one of a split line's, on its line's side, and the change moves it between a holding and
 // another kind of account, the line's rows still to post share the quantity they hold again: the
-// rows going to a holding keep shares of their own, and the others (the row itself when it comes
-// to the holding) share what those leave by their amounts; the rows not going to a holding hold
-// none. When no row by amount goes to the holding and shares are left, every row going to it
-// shares the whole quantity by its amount. Nothing changes when no row of the line goes to a
+// rows going to a holding take shares of their own where they have them (the row itself too,
+// when it comes back to the holding), and the others share what those leave by their amounts;
+// the rows not going to a holding hold none, and keep their own shares noted for their return.
+// When no row by amount goes to the holding and shares are left, every row going to it shares the
+// whole quantity by its amount for now. Nothing changes when no row of the line goes to a
 // holding, or the amounts to share by add up to 0.
 void RowAccountChanged(std::int32_t row, std::int32_t before, std::int32_t after);
 
@@ -65,7 +67,7 @@ void CarryLineFigures(std::int32_t row, const LineFigures& line);
 // rows are held to the fourth decimal the register keeps, so that they add up to the line's
 // shares as written, rounded once: each row takes its own figure rounded, and the line's last row
 // what the others leave (13.33333, 13.33333 and 13.33334 become 13.3333, 13.3333 and 13.3334: 40,
-// where each rounded alone they made 39.9999).
+// where each rounded alone they made 39.9999). A row's figure so held is its own (OwnShares).
 void HoldLineSharesRead(std::int32_t firstRow);
 
 }  // namespace Register

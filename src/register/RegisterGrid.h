@@ -100,8 +100,8 @@ inline constexpr int Account = 1, Code = 2, Date = 3, SecId = 4, CheckNo = 5, Re
                      LedgerDate = 20, Payee = 21, PayNo = 22, Status = 23, Deposit = 24, Charge = 25,
                      AccountName = 26, AcctNo = 27, SecDate = 28, SecQty = 29, SecText = 30, Memo = 31,
                      SplitLine = 32,  // hidden: the mark the rows of one split statement line share
-                     SharesByAmount = 33,  // hidden: "1" where a split line's row holds its part of the
-                                           // line's shares by its amount, not shares of its own
+                     OwnShares = 33,  // hidden: the shares the user gave a split line's row, kept while
+                                      // its line shares again; empty where it takes its part by amount
                      LineFigures = 34;  // hidden: a split line's whole amount and quantity, carried by
                                         // its rows read back from an unposted file (LineShares.h)
 }  // namespace col

@@ -13,6 +13,7 @@
 #include "desktop/ProgramSettings.h"
 #include "desktop/SettingsMerge.h"
 #include "ledger/LedgerConnection.h"
+#include "ledger/records/AccountRecords.h"
 #include "ledger/tables/EntityTable.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/Controls.h"
@@ -335,6 +336,10 @@ void LoadTrnOptions(std::string_view section) {
   settings[44] = gains.unrealised;
   settings[64] = gains.longTerm;
   settings[63] = gains.shortTerm;
+  // Their names as the ledger holds them now: a sale's box names one another user removes later.
+  if (Edition::IsBrokerEdition() && LedgerConnection::IsConnected() && !LedgerConnection::LedgerLost())
+    for (const std::int16_t account : {gains.unrealised, gains.longTerm, gains.shortTerm})
+      AccountRecords::NoteAccountName(account);
 }
 
 OptionsAsRead TrnOptionsAsRead() {

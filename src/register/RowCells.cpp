@@ -6,6 +6,7 @@
 #include "base/Edition.h"
 #include "base/MessageBoxes.h"
 #include "base/PackedDates.h"
+#include "ledger/AccountClasses.h"
 #include "ledger/AccountFormats.h"
 #include "ledger/Money.h"
 #include "ledger/records/AccountRecords.h"
@@ -168,6 +169,10 @@ bool TradesNoShares(const RowTrade& row) {
 HoldingRefusal HoldingRefusalOf(const RowTrade& row, const HoldingFacts& account) {
   if (!Edition::IsBrokerEdition()) return HoldingRefusal::None;
   if (AccountFormats::IsSoldFormat(account.formatType)) return HoldingRefusal::SaleRecord;
+  // Code 0 to 9999 is an asset; an account not placed in the chart yet (a code below 0) is not
+  // judged by its class.
+  if (account.becomesHolding && AccountClasses::AccountClassOfCode(account.code) > 0)
+    return HoldingRefusal::PlanOutsideAssets;
   if (!TransactionCodes::NamesSecurity(row.position)) return HoldingRefusal::None;
   if (!IsInvestmentAccount(account.code, account.formatType)) return HoldingRefusal::None;
   if (TradesNoShares(row)) return HoldingRefusal::NoShares;
@@ -206,6 +211,10 @@ std::pair<const char*, const char*> tradeWords(std::int16_t position) {
 
 std::string HoldingRefusalText(HoldingRefusal refusal, const HoldingFacts& account, const RowTrade& row) {
   if (refusal == HoldingRefusal::OtherSecurity) return OtherSecurityText(account.name, account.description, row.symbol);
+  if (refusal == HoldingRefusal::PlanOutsideAssets)
+    return "Account:\r\n     " + kv::Trim(account.name) + "\r\nis a retirement plan account of the " +
+           AccountClasses::AccountClassName(AccountClasses::AccountClassOfCode(account.code)) +
+           " class; a retirement plan holds shares only as an Asset account.";
   if (refusal == HoldingRefusal::NoShares) {
     const auto [trade, verb] = tradeWords(row.position);
     return "Account:\r\n     " + kv::Trim(account.name) + "\r\nis an investment account; the row " +

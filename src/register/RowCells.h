@@ -48,11 +48,14 @@ bool IsInvestmentAccount(std::int32_t code, std::int16_t formatType);
 std::int16_t FormatAsPosted(std::int16_t formatType, double monthBalance);
 
 // What decides whether an account takes a broker row: its name, its chart code, its format, the
-// symbol it holds (its description) and the date of the sale it records (packed, 0 for none).
+// symbol it holds (its description), the date of the sale it records (packed, 0 for none), and
+// whether posting takes it as the holding it becomes (an empty retirement plan account,
+// FormatAsPosted; its formatType is then the holding's).
 struct HoldingFacts {
   std::string name, description;
   std::int32_t code = 0;
   std::int16_t formatType = 0, dateSold = 0;
+  bool becomesHolding = false;
 };
 HoldingFacts HoldingFactsOf(const AccountRecords::AccountRecord& account);
 
@@ -84,11 +87,13 @@ bool TradesNoShares(const RowTrade& row);
 
 // Why the broker edition does not post a row into an account. SaleRecord: the account is in a sold
 // format, the record of a sale (a holding sold whole, or the part sold of one) that holds no
-// shares, and takes no row. Where the row's code names a security (TransactionCodes::NamesSecurity)
-// and the account is an investment account (chart code 2701 or a holding format): NoShares, the
-// row is a trade of no shares (TradesNoShares); OtherSecurity, the row names a security and the
-// account holds another. None in the bank edition.
-enum class HoldingRefusal { None, SaleRecord, NoShares, OtherSecurity };
+// shares, and takes no row. PlanOutsideAssets: an empty retirement plan account that posting would
+// make a holding (becomesHolding) lies outside the Asset class, where a holding's shares and basis
+// would stand against its balance. Where the row's code names a security
+// (TransactionCodes::NamesSecurity) and the account is an investment account (chart code 2701 or a
+// holding format): NoShares, the row is a trade of no shares (TradesNoShares); OtherSecurity, the
+// row names a security and the account holds another. None in the bank edition.
+enum class HoldingRefusal { None, SaleRecord, PlanOutsideAssets, NoShares, OtherSecurity };
 HoldingRefusal HoldingRefusalOf(const RowTrade& row, const HoldingFacts& account);
 // The same for the register's row and an account record.
 HoldingRefusal RowHoldingRefusal(std::int32_t row, const AccountRecords::AccountRecord& account);
@@ -102,7 +107,9 @@ std::string OtherSecurityText(const std::string& accountName, const std::string&
                               const std::string& rowSymbol);
 // What the refusal tells: OtherSecurityText; for a sale's record "Account:", its name, "records
 // a sale made on" its date " and holds no shares.": true of a part sold (ACME_SLD#1, while ACME still
-// holds shares) as of a holding sold whole; for a trade of no shares "Account:", its name, "is an
+// holds shares) as of a holding sold whole; for a retirement plan outside the assets "Account:",
+// its name, "is a retirement plan account of the" class " class; a retirement plan holds shares
+// only as an Asset account."; for a trade of no shares "Account:", its name, "is an
 // investment account; the row takes money out with a sale and sells no shares." (brings money in,
 // a buy and buys, and so on, as the row's side and code say).
 std::string HoldingRefusalText(HoldingRefusal refusal, const HoldingFacts& account, const RowTrade& row);

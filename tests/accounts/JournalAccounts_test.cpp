@@ -80,12 +80,21 @@ TEST_P(JournalAccountLists, UnrealizedGainsOfferAccountOneThenTheNetWorthAccount
   std::vector<std::string> shown;
   std::string selected;
   answerList("CAPITAL (10)", &shown, &selected);
+  exec("UPDATE Entity SET Unreal_Gain_ActNo = 11 WHERE Entity_No = 7");
   Session::EntitySettings()[44] = 11;
   SelectJournalAccountMenu(5, "Unrealized Gains/Losses");
   EXPECT_EQ(shown, (std::vector<std::string>{"NET WORTH (1)", "CAPITAL (10)", "OPENING (11)", "(none)"}));
   EXPECT_EQ(selected, "OPENING (11)") << "the list opens at the stored account";
   EXPECT_EQ(Session::EntitySettings()[44], 10);
   EXPECT_EQ(value("SELECT Unreal_Gain_ActNo FROM Entity WHERE Entity_No = 7"), "10");
+
+  // An entity without an unrealised-gain account has account 1, which options naming none show.
+  exec("UPDATE Entity SET Unreal_Gain_ActNo = 0 WHERE Entity_No = 7");
+  Session::EntitySettings()[44] = 1;
+  answerList("OPENING (11)");
+  SelectJournalAccountMenu(5, "Unrealized Gains/Losses");
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(value("SELECT Unreal_Gain_ActNo FROM Entity WHERE Entity_No = 7"), "11");
 }
 
 TEST_P(JournalAccountLists, CapitalGainsListsTakeIncomeAccountsUpToTheFirstExpense) {
@@ -98,6 +107,7 @@ TEST_P(JournalAccountLists, CapitalGainsListsTakeIncomeAccountsUpToTheFirstExpen
              {41, "LATE GAINS", 30200, 13}});
   std::vector<std::string> shown;
   answerList("(none)", &shown);
+  Session::EntitySettings()[63] = 30;  // the entity's, as the start reads it
   SelectJournalAccountMenu(4, "Short-term Capital Gains");
   EXPECT_EQ(shown, (std::vector<std::string>{"BROKER GAIN (20)", "ST GAINS (30)", "LT GAINS (31)", "(none)"}))
       << "an account inactive in 2004 and those after the first expense are not offered";

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@
 #include "register/Matching.h"
 #include "register/RegisterDisplay.h"
 #include "platform/runtime/Files.h"
+#include "dialogs/PickListDialog.h"
 #include "posting/SplitTransactionDialog.h"
+#include "program/RegisterOptionsWindow.h"
 #include "posting/SummaryWindow.h"
 #include "register/RowAudit.h"
 #include "register/RowCells.h"
@@ -78,13 +81,13 @@ class BrokerDemo : public kvtest::BrokerWindowTest {
     ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted(edit));
     ASSERT_EQ(window().grdKVTrn.DataRowCnt(), count);
   }
-  // The asset "Cash on Hand" made an empty retirement plan account (format 23): its balances go
-  // to the opening balances, so that the ledger's still sum to 0.
-  void makeCashOnHandAnEmptyRetirementPlan() {
-    const std::string cash = accountNo("Cash on Hand"), opening = accountNo("Opening Balances");
+  // The account made an empty retirement plan account (format 23): its balances go to the opening
+  // balances, so that the ledger's still sum to 0.
+  void makeEmptyRetirementPlan(const char* name) {
+    const std::string plan = accountNo(name), opening = accountNo("Opening Balances");
     for (int m = 0; m <= 12; ++m) {
       const std::string column = "Balance" + std::to_string(m);
-      std::string balance = rows("SELECT " + column + " FROM Balances WHERE Yr = 2024 AND Account_No = " + cash);
+      std::string balance = rows("SELECT " + column + " FROM Balances WHERE Yr = 2024 AND Account_No = " + plan);
       balance.pop_back();
       ledger->connect()->execute("UPDATE Balances SET " + column + " = " + column + " + " + balance +
                                      " WHERE Yr = 2024 AND Account_No = " + opening,
@@ -92,8 +95,18 @@ class BrokerDemo : public kvtest::BrokerWindowTest {
     }
     std::string zeros;
     for (int m = 0; m <= 12; ++m) zeros += std::string(m ? ", " : "") + "Balance" + std::to_string(m) + " = 0";
-    ledger->connect()->execute("UPDATE Balances SET " + zeros + " WHERE Yr = 2024 AND Account_No = " + cash, {});
-    ledger->connect()->execute("UPDATE Accounts SET Format_Type = 23 WHERE Account_No = " + cash, {});
+    ledger->connect()->execute("UPDATE Balances SET " + zeros + " WHERE Yr = 2024 AND Account_No = " + plan, {});
+    ledger->connect()->execute("UPDATE Accounts SET Format_Type = 23 WHERE Account_No = " + plan, {});
+  }
+  // The account made an empty retirement plan, and the buy of 10 ACME for 1,000.00 split into
+  // 600.00 and the remainder, whose 400.00 is given the account: the buy's row.
+  int splitBuyIntoAnEmptyRetirementPlan(const char* account) {
+    makeEmptyRetirementPlan(account);
+    start();
+    const int buy = rowOfCode("by");
+    split(buy, {"600"});
+    giveAccount(buy + 1, account);
+    return buy;
   }
   // File > Post Transactions on `count` marked rows, of which one is refused for its account with
   // the box `refusal`: the window then tells the row left, still shown.
@@ -515,7 +528,9 @@ TEST_P(BrokerDemo, ACommissionSavedAndOpenedAgainIsNotPutOnItsHolding) {
 // Shares the user typed in the split window are the lines' own: the sale of 40 ACME split into
 // 1,400.00 with 25 shares typed, 1,050.00 with 15 and the remainder (-50.00, its commission),
 // which is given "Interest Expense": the lines keep 25 and 15 and post so, where the expense shared
-// the 40 again by amount, 22.8571 and 17.1429. The buy of 10 ACME for 1,000.00 split into 500.00
+// the 40 again by amount, 22.8571 and 17.1429. The 1,400.00 given "Interest Expense" and straight
+// back ACME takes its 25 again and leaves the 1,050.00 its 15, where both were shared by amount
+// from the first change on. The buy of 10 ACME for 1,000.00 split into 500.00
 // with 5.5 typed, 300.00 and 200.00 sharing the 4.5 left (3 and 1.5): the 200.00 given "Bank
 // Fees" leaves the 5.5 typed and gives its share to the 300.00 alone (4.5), where the 500.00 and
 // the 300.00 shared the 10 again, 6.25 and 3.75.
@@ -526,6 +541,10 @@ TEST_P(BrokerDemo, ASplitKeepsTheSharesTheUserTyped) {
   ASSERT_EQ(window().grdKVTrn.GetText(col::Charge, sale + 2), "50.00");
   ASSERT_EQ(quantities(sale, 3), "25.0000|15.0000|");
   giveAccount(sale + 2, "Interest Expense");
+  EXPECT_EQ(quantities(sale, 3), "25.0000|15.0000|");
+  giveAccount(sale, "Interest Expense");
+  EXPECT_EQ(quantities(sale, 3), "|40.0000|");
+  giveAccount(sale, "ACME");
   EXPECT_EQ(quantities(sale, 3), "25.0000|15.0000|");
   const int buy = rowOfCode("by");
   splitWithShares(buy, {{"500", "5.5"}, {"300", ""}});
@@ -542,16 +561,29 @@ TEST_P(BrokerDemo, ASplitKeepsTheSharesTheUserTyped) {
   EXPECT_EQ(booked("Bank Fees"), "200\n");
 }
 
+// Shares read back from the unposted file are the lines' own as typed ones are: the sale split into
+// 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission, saved and opened again, its
+// 1,400.00 given "Interest Expense" and straight back ACME, keeps 25 and 15.
+TEST_P(BrokerDemo, SharesReadBackStayTheLinesOwnThroughASlip) {
+  start();
+  const int sale = rowOfCode("sl");
+  splitWithShares(sale, {{"1400", "25"}, {"1050", "15"}});
+  ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(8));
+  ASSERT_EQ(quantities(sale, 3), "25.000|15.000|");
+  // The register is the active window again once the file window is gone, as on the desktop.
+  kv::RunEvent([&] { window().activatedByUser(); });
+  giveAccount(sale, "Interest Expense");
+  EXPECT_EQ(quantities(sale, 3), "|40.0000|");
+  giveAccount(sale, "ACME");
+  EXPECT_EQ(quantities(sale, 3), "25.0000|15.0000|");
+}
+
 // An empty retirement plan account (format 23) takes a buy as the IRA holding it becomes (format
 // 24): the buy of 10 ACME for 1,000.00 split into 600.00 and the remainder, the 400.00 given such an
 // account, keeps its 4 shares and buys them there, the 600.00 its 6 on ACME. The 600.00 took all 10
 // and the account was made a holding of 0 shares at a basis of 400.00 without a word.
 TEST_P(BrokerDemo, AnEmptyRetirementPlanAccountTakesItsLinesShares) {
-  makeCashOnHandAnEmptyRetirementPlan();
-  start();
-  const int buy = rowOfCode("by");
-  split(buy, {"600"});
-  giveAccount(buy + 1, "Cash on Hand");
+  const int buy = splitBuyIntoAnEmptyRetirementPlan("Cash on Hand");
   EXPECT_EQ(quantities(buy, 2), "6.0000|4.0000");
   postMarkedRows(7);
 
@@ -565,7 +597,7 @@ TEST_P(BrokerDemo, AnEmptyRetirementPlanAccountTakesItsLinesShares) {
 // the empty retirement plan account is refused at posting with a box naming the next step, and
 // waits without its account; the 600.00 buys the 10. It made the account a holding of 0 shares.
 TEST_P(BrokerDemo, ABuyOfNoSharesIntoAnEmptyRetirementPlanAccountIsRefused) {
-  makeCashOnHandAnEmptyRetirementPlan();
+  makeEmptyRetirementPlan("Cash on Hand");
   start();
   RegisterWindow& w = window();
   const int buy = rowOfCode("by");
@@ -607,6 +639,67 @@ TEST_P(BrokerDemo, ABuysCreditLeftOnItsHoldingWaitsForItsAccount) {
   EXPECT_EQ(booked("Other Income"), before + "10\n");
   // 100 + 10 - 40 shares, the basis of 6,010.00 kept for 70 of 110.
   EXPECT_EQ(rows("SELECT Qty, Tax_Basis, Proceeds FROM Accounts WHERE Account_Name = 'ACME'"), "70|3824.55|0\n");
+}
+
+// Shares are held only where a retirement plan is an asset: the 400.00 of the split buy given an
+// empty retirement plan account of the Equity class is refused at posting with a box naming the
+// next step and waits without its account, where its 4 shares became a holding of -4 shares at a
+// basis of -400.00 beside the account's balance of +400.00; the 600.00 buys its 6.
+TEST_P(BrokerDemo, AnEmptyRetirementPlanOutsideTheAssetsTakesNoShares) {
+  const int buy = splitBuyIntoAnEmptyRetirementPlan("Unrealized Gains");
+  ASSERT_NO_FATAL_FAILURE(postRefusingOne(
+      7, "Account:\r\n     Unrealized Gains\r\nis a retirement plan account of the Equity class; a retirement plan "
+         "holds shares only as an Asset account.\r\n\r\nThe row is not posted; its Account cell is left empty. "
+         "Give it another account, or type a new account name there to create a holding for ACME."));
+  EXPECT_EQ(window().grdKVTrn.GetText(col::AccountName, buy + 1), "");
+  EXPECT_EQ(rows("SELECT Format_Type, Qty, Tax_Basis FROM Accounts WHERE Account_Name = 'Unrealized Gains'"),
+            "23|0|0\n");
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Distributions WHERE Account_No = " + accountNo("Unrealized Gains")), "0\n");
+  EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME'"), "6\n");
+  EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// A sale whose short-term gain account another user removed from the ledger after the load is
+// refused with a box that names the account as the load read it and a step that can be taken,
+// where it named none and sent the user to a list that held no other: with no other account of a
+// capital gains tax code, the box says to give one the code first; with one, to choose it with
+// its button. Chosen so in the options window, over the entity's gone account, the sale posts
+// its gain there.
+TEST_P(BrokerDemo, ASaleWhoseGainAccountIsGoneNamesItAndAStepThatCanBeTaken) {
+  start();
+  RegisterWindow& w = window();
+  std::string gains = accountNo("Capital Gains Short Term"), other = accountNo("Other Income");
+  gains.pop_back();
+  other.pop_back();
+  const std::shared_ptr<kv::Connection> otherUser = ledger->connect();
+  otherUser->execute("DELETE FROM Accounts WHERE Account_No = " + gains, {});
+  const std::string gone = "Account " + gains + ":\r\n     Capital Gains Short Term\r\nis no longer in the ledger."
+                           "\r\n\r\nThe row's gain or loss goes to it, so the row is not posted. ";
+  const std::string choose = "with the Short-term Capital Gains button in Tools > Galdrin Transaction Options, then "
+                             "post the row again.";
+  ASSERT_NO_FATAL_FAILURE(postRefusingOne(6, gone + "No other account is offered there: give an income account the "
+                                                    "Tax Code \"Capital Gains-Short-term\" in Tools > Chart of "
+                                                    "Accounts, choose it " + choose));
+  otherUser->execute("UPDATE COAIdx SET Tax_Code = 13 WHERE Entity_No = 1 AND Group_No = " + other +
+                         " AND Account_Code = 20300",
+                     {});
+  ASSERT_NO_FATAL_FAILURE(postRefusingOne(1, gone + "Choose another " + choose));
+
+  ui->onModal("frmKVTrnOptions", [&](kv::Form& f) {
+    auto& options = static_cast<RegisterOptionsWindow&>(f);
+    ui->onModal("frmListbox", [&](kv::Form& l) {
+      auto& list = static_cast<PickListDialog&>(l);
+      list.lstListBox.ListIndex(list.lstListBox.items().find("Other Income (" + other + ")", false));
+      kv::test::click(list.cmdListBox(1));
+    });
+    options.cmdKVTrnOpt(RegisterOptionsWindow::ShortTermButton).userClick();
+    kv::test::click(options.cmdKVTrnOpt(RegisterOptionsWindow::OkButton));
+  });
+  w.mnuKVTranOptions.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  EXPECT_EQ(rows("SELECT Cap_Gain_Short_ActNo FROM Entity WHERE Entity_No = 1"), other + "\n");
+  postMarkedRows(1);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Distributions WHERE Account_No = " + other), "1\n");
 }
 
 // A hand-written unposted file: the sale split 800.00 / 800.00 / remainder saved, its shares

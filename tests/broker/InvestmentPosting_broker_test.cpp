@@ -847,8 +847,10 @@ TEST_P(InvestmentPostingTest, ASaleWhoseGainAccountAnotherUserDeletedWritesNothi
   db->execute("UPDATE Accounts SET Account_Name = '~Del~Long-Term Gains (63)' WHERE Account_No = 63", {});
   const std::string before = state();
   ui->expectMsgBox("Account 63:\r\n     ~Del~Long-Term Gains (63)\r\nhas been deleted.\r\n\r\nThe row's gain or "
-                   "loss goes to it, so the row is not posted. Choose another capital gains account in Tools > "
-                   "Transaction Options, then post the row again.",
+                   "loss goes to it, so the row is not posted. No other account is offered there: give an income "
+                   "account the Tax Code \"Capital Gains-Long-term\" in Tools > Chart of Accounts, choose it with "
+                   "the Long-term Capital Gains button in Tools > Galdrin Transaction Options, then post the row "
+                   "again.",
                    kv::mb::OK, kv::mb::Exclamation);
   EXPECT_FALSE(post());
   EXPECT_EQ(state(), before);

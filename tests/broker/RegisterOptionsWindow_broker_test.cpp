@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "dialogs/PickListDialog.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/tables/EntityTable.h"
 #include "program/OptionsWindowFixture.h"
 #include "testui/Drivers.h"
 
@@ -65,10 +71,9 @@ TEST_P(BrokerOptionsWindow, EachGainButtonsListCarriesItsOwnCaption) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
-// Stored as Date of Transaction: after a click there, Alt+S chooses Month Selected, which OK writes in
-// its place: the gain
-// buttons mark letters of their own (Alt+I the short-term pick, Alt+Z the unrealized one), and
-// Alt+U, which "Unrealized" marked too, reaches the memo count alone.
+// Stored as Date of Transaction: after a click there, Alt+S chooses Month Selected, which OK writes
+// in its place; the gain buttons mark letters of their own (Alt+I the short-term pick, Alt+Z the
+// unrealized one), and Alt+U, which "Unrealized" marked too, reaches the memo count alone.
 TEST_P(BrokerOptionsWindow, AltSChoosesMonthSelectedAndEachGainButtonHasItsOwnLetter) {
   writeOptions("[12-345678]\r\nPostMonth=2\r\n");
   open([this](W& w) {
@@ -93,6 +98,51 @@ TEST_P(BrokerOptionsWindow, AltSChoosesMonthSelectedAndEachGainButtonHasItsOwnLe
   });
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_EQ(stored("PostMonth"), "1");
+}
+
+// A gain account picked replaces only the entity's choice the window showed: the account's options
+// name Bonus its long-term gains account, and another user chose Dividends for the entity before
+// the window opened. The pick of Other Income says what the entity's is and stores nothing, where
+// it replaced Dividends with no word; picked again, once told, it is stored.
+TEST_P(BrokerOptionsWindow, AGainAccountPickReplacesOnlyTheEntitysChoiceItShowed) {
+  const std::shared_ptr<kv::Connection> otherUser = ledger->connect();
+  const auto number = [&](const char* name) {
+    return otherUser->execute("SELECT Account_No FROM Accounts WHERE Account_Name = ?", {name}).rows.at(0).at(0).toText();
+  };
+  const auto entitysChoice = [&] {
+    return otherUser->execute("SELECT Cap_Gain_Long_ActNo FROM Entity WHERE Entity_No = 1", {}).rows.at(0).at(0).toText();
+  };
+  const std::string bonus = number("Bonus"), dividends = number("Dividends"), other = number("Other Income");
+  otherUser->execute("UPDATE COAIdx SET Tax_Code = 15 WHERE Entity_No = 1 AND Group_No IN (" + bonus + ", " +
+                         dividends + ", " + other + ") AND Account_Code >= 20000",
+                     {});
+  writeOptions("[12-345678]\r\nLong Term Cap Gain=" + bonus + "\r\n");
+  // The program's start reads the entity's row; the other user chooses after it.
+  LedgerConnection::EnsureConnection();
+  EntityTable::NoteStoredDefaultAccounts(EntityTable::USRReadDefaultAccounts(1).value());
+  otherUser->execute("UPDATE Entity SET Cap_Gain_Long_ActNo = " + dividends + " WHERE Entity_No = 1", {});
+  const std::string pick = "Other Income (" + other + ")";
+  open([&](W& w) {
+    std::vector<std::string> opened;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      ui->onModal("frmListbox", [&](kv::Form& f) {
+        auto& list = static_cast<PickListDialog&>(f);
+        opened.push_back(list.lstListBox.Text());
+        list.lstListBox.ListIndex(list.lstListBox.items().find(pick, false));
+        kv::test::click(list.cmdListBox(1));
+      });
+      if (attempt == 1)
+        ui->expectMsgBox("The Long-term Capital Gains account of the entity is:\r\n     Dividends (" + dividends +
+                             ")\r\nnot Bonus (" + bonus + "), which the list showed.\r\n\r\nThe change was not "
+                             "saved. Choose the account again to replace it.",
+                         kv::mb::OK, kv::mb::Exclamation);
+      w.cmdKVTrnOpt(W::LongTermButton).userClick();
+      ASSERT_TRUE(ui->allAnswered());
+      EXPECT_EQ(entitysChoice(), attempt == 1 ? dividends : other) << attempt;
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"Bonus (" + bonus + ")", "Bonus (" + bonus + ")"}));
+    kv::test::click(w.cmdKVTrnOpt(W::CancelButton));
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BrokerOptionsWindow, kvtest::AllEngines(), kvtest::EngineName);

@@ -1,5 +1,6 @@
 #include "ledger/records/AccountRecords.h"
 
+#include <map>
 #include <span>
 
 #include "base/TextEdits.h"
@@ -134,7 +135,33 @@ std::string AccountNameOrNumber(std::int32_t account) {
 
 std::int16_t NormalBalanceSign(std::int32_t code) { return AccountClasses::IsCreditNormalCode(code) ? -1 : 1; }
 
-void reset() { record() = AccountRecord{}; }
+namespace {
+std::map<std::int32_t, std::string>& notedNames() {
+  static std::map<std::int32_t, std::string> names;
+  return names;
+}
+}  // namespace
+
+void NoteAccountName(std::int32_t account) {
+  if (account <= 0) return;
+  std::string name;
+  AccountsTable::ACTReadName(account, name);
+  NoteAccountName(account, name);
+}
+
+void NoteAccountName(std::int32_t account, const std::string& name) {
+  if (account > 0 && !kv::Trim(name).empty()) notedNames()[account] = kv::Trim(name);
+}
+
+std::string NotedAccountName(std::int32_t account) {
+  const auto it = notedNames().find(account);
+  return it == notedNames().end() ? std::string() : it->second;
+}
+
+void reset() {
+  record() = AccountRecord{};
+  notedNames().clear();
+}
 
 void FindAccountIndex(std::int32_t& position) {
   const auto& index = AccountIndexCache::AccountIndex();

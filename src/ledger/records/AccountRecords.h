@@ -67,7 +67,16 @@ std::string AccountNameOrNumber(std::int32_t account);
 // -1 for a credit-normal code, else 1.
 std::int16_t NormalBalanceSign(std::int32_t code);
 
-// CurrentAccount back to its start (test fixtures).
+// The names of the accounts this program took into its settings (the gain accounts of the
+// options as a load read them, a pick), as it knew them then: a box about such an account that
+// another user has since removed from the ledger still names it. NoteAccountName(account) reads
+// the name the ledger holds now (nothing is noted for a missing row or an account below 1);
+// NotedAccountName gives "" for an account never noted.
+void NoteAccountName(std::int32_t account);
+void NoteAccountName(std::int32_t account, const std::string& name);
+std::string NotedAccountName(std::int32_t account);
+
+// CurrentAccount back to its start, the noted names forgotten (test fixtures).
 void reset();
 
 // Where the account of CurrentAccount stands in the program-wide AccountIndex. Owns nothing.
