@@ -404,7 +404,7 @@ void CopyRowToLedgerGrid(std::int32_t row, const Written& written) {
   for (int c = col::Match; c <= kMaxCols; ++c)
     if (c != col::Post && c != col::LineFigures) ledger.SetText(c, at, grid.GetText(c, row));
   SetLedgerRowTransNo(at, written.transNo);
-  NoteLedgerRowTransaction(at, {.identity = written.identity, .payeeNo = written.payeeNo});
+  NoteLedgerRowTransaction(at, {.identity = written.identity, .payeeNo = written.payeeNo, .lines = {}});
   // The row's transaction is this program's own: no other program posted it.
   NoteOwnTransaction(written.transNo, written.identity);
   MarkRowsMatched(row, at, true);

@@ -155,26 +155,112 @@ void TellReplacedMeanwhile(const std::vector<std::string>& replaced) {
              "only if the ledger does not hold its line."));
 }
 
-// Matched rows whose transactions another user deleted since the load, each unpaired with the
-// payee and account its transactions had, and named with them as read; `unmarked` of them lack a
-// payee or an account all the same (a split's account is none), and are named so.
-void TellDeletedMeanwhile(const std::vector<std::string>& deleted, std::size_t unmarked) {
+// A matched row whose transactions another user deleted since the load, unpaired with the payee
+// and account they had: the row named with them as read, whether they were split among accounts,
+// and the lines it is split into as they were booked (none: it is not split).
+struct DeletedRow {
+  std::int32_t row = 0;
+  std::string named;
+  bool wasSplit = false;
+  std::vector<BookedLine> lines;
+};
+
+// What a row left unmarked lacks before it can post, each with the words that say so beside the
+// row among others and the words that tell the user what to do.
+enum class Missing { Nothing, Payee, Account, PayeeAndAccount, Split };
+Missing MissingFromRow(const DeletedRow& d) {
+  const bool payee = !kv::Trim(GridGetText(col::Payee, d.row)).empty();
+  const bool account = GetRowAccountNumber(d.row) > 0 || !kv::Trim(GridGetText(col::AccountName, d.row)).empty();
+  if (!payee) return account ? Missing::Payee : Missing::PayeeAndAccount;
+  if (account) return Missing::Nothing;
+  return d.wasSplit ? Missing::Split : Missing::Account;
+}
+std::string LackText(Missing missing) {
+  switch (missing) {
+    case Missing::Payee: return "it lacks a payee";
+    case Missing::Account: return "it lacks an account";
+    case Missing::PayeeAndAccount: return "it lacks a payee and an account";
+    case Missing::Split: return "it lacks an account: its transaction was split among several accounts";
+    case Missing::Nothing: break;
+  }
+  return {};
+}
+std::string AdviceText(Missing missing) {
+  switch (missing) {
+    case Missing::Payee: return "give it a payee";
+    case Missing::Account: return "give it an account";
+    case Missing::PayeeAndAccount: return "give it a payee and an account";
+    case Missing::Split:
+      return "split it among the accounts its transaction was split among (Split Transaction, Ctrl+D) and give "
+             "each line its account";
+    case Missing::Nothing: break;
+  }
+  return "check it and mark it";
+}
+
+// A row of `deleted` as the box tells it.
+struct DeletedRowTold {
+  std::string named;  // the row with its transactions as read
+  std::int32_t rows = 1;  // the rows it was split into
+  bool marked = true;
+  Missing missing = Missing::Nothing;
+};
+
+// The rows of `deleted` split as their transactions were booked, from the last row up: the rows
+// named in `shifted` below a split row move down with it. What became of each, in register order.
+std::vector<DeletedRowTold> RestoreDeletedRows(std::vector<DeletedRow> deleted,
+                                               const std::vector<std::vector<std::int32_t>*>& shifted) {
+  std::sort(deleted.begin(), deleted.end(), [](const DeletedRow& a, const DeletedRow& b) { return a.row > b.row; });
+  std::vector<DeletedRowTold> told;
+  for (DeletedRow& d : deleted) {
+    DeletedRowTold t{.named = std::move(d.named), .rows = 1, .marked = true, .missing = Missing::Nothing};
+    if (!d.lines.empty()) {
+      SplitRowAsBooked(d.row, d.lines);
+      t.rows = static_cast<std::int32_t>(d.lines.size());
+      for (std::vector<std::int32_t>* numbers : shifted)
+        for (std::int32_t& r : *numbers)
+          if (r > d.row) r += t.rows - 1;
+    }
+    for (std::int32_t r = d.row; r < d.row + t.rows; ++r) t.marked = t.marked && IsRowToBePosted(r);
+    if (!t.marked) t.missing = MissingFromRow(d);
+    told.push_back(std::move(t));
+  }
+  std::reverse(told.begin(), told.end());
+  return told;
+}
+
+// The rows RestoreDeletedRows gave back, told.
+void TellDeletedMeanwhile(const std::vector<DeletedRowTold>& deleted) {
   if (deleted.empty()) return;
   const bool one = deleted.size() == 1;
+  bool allMarked = true;
+  std::vector<std::string> named;
+  for (const DeletedRowTold& d : deleted) {
+    allMarked = allMarked && d.marked;
+    std::string text = d.named;
+    if (d.rows > 1) text += ", split into the " + std::to_string(d.rows) + " lines it was booked in";
+    // One row is told what it lacks below the list.
+    if (!d.marked) text += one || d.missing == Missing::Nothing ? ", not marked" : ", not marked: " + LackText(d.missing);
+    named.push_back(std::move(text));
+  }
   std::string next;
-  if (one)
-    next = unmarked == 0 ? "The row is shown unmatched and marked, with the payee and account of that transaction: "
-                           "post again to put its line into the ledger."
-                         : "The row is shown unmatched and is not marked: give it a payee and an account, then post "
-                           "it to put its line into the ledger.";
+  if (one && allMarked)
+    next = deleted.front().rows > 1
+               ? "The rows are shown unmatched and marked, each with the payee of that transaction and the account of "
+                 "its line: post again to put the statement line into the ledger."
+               : "The row is shown unmatched and marked, with the payee and account of that transaction: post again "
+                 "to put its line into the ledger.";
+  else if (one)
+    next = "The row is shown unmatched and is not marked: " + AdviceText(deleted.front().missing) +
+           ", then post it to put its line into the ledger.";
   else
     next = std::string("The rows are shown unmatched and marked, with the payees and accounts of those transactions: "
                        "post again to put their lines into the ledger.") +
-           (unmarked == 0 ? "" : " A row not marked lacks a payee or an account: give it one first.");
+           (allMarked ? "" : " A row not marked lacks what it says: give it that first.");
   MessageBoxes::AlertExclamation(
       std::to_string(deleted.size()) + (one ? " matched row no longer matches" : " matched rows no longer match") +
       ": another user deleted " + (one ? "its ledger transaction" : "their ledger transactions") +
-      " after this statement was loaded." + CrLf + CrLf + NamedRows(deleted) + CrLf + next);
+      " after this statement was loaded." + CrLf + CrLf + NamedRows(named) + CrLf + next);
 }
 
 // What the ledger holds under a ledger row's transaction number, against the transaction the row
@@ -397,24 +483,27 @@ std::optional<std::vector<BrokenMatch>> BrokenMatchesAmong(const std::vector<std
 
 // The rows whose matches no longer stand, unpaired, each told in a box after the run. A row all of
 // whose transactions are gone is a statement line the ledger lacks: it takes the payee and account
-// they had as read and is marked where that makes it whole, named in `deleted` (`unmarked` counts
-// those left unmarked). A row some of whose transactions are left, or were changed, may be in the
-// ledger still, perhaps as corrected: posting it unasked could book its line twice, so it is left
-// unmarked, named in `replaced`, for the user to decide. The rows of the first kind, in register
-// order.
-std::vector<std::int32_t> UnpairBrokenMatches(std::vector<BrokenMatch> broken, std::vector<std::string>& deleted,
-                                              std::size_t& unmarked, std::vector<std::string>& replaced) {
+// they had as read, and the lines of a split among accounts as booked, into `deleted`, to be split
+// and told once every row is unpaired (RestoreDeletedRows). A row some of whose transactions are
+// left, or were changed, may be in the ledger still, perhaps as corrected: posting it unasked could
+// book its line twice, so it is left unmarked, named in `replaced`, for the user to decide. The
+// rows of the first kind, in register order.
+std::vector<std::int32_t> UnpairBrokenMatches(std::vector<BrokenMatch> broken, std::vector<DeletedRow>& deleted,
+                                              std::vector<std::string>& replaced) {
   std::sort(broken.begin(), broken.end(), [](const BrokenMatch& a, const BrokenMatch& b) { return a.row < b.row; });
   std::vector<std::int32_t> gone;
   for (const BrokenMatch& m : broken) {
     if (m.gone.size() == m.ledgerRows.size()) {
       GiveRowItsLedgerEntries(m.row, m.ledgerRows);
+      DeletedRow d{.row = m.row, .named = {}, .wasSplit = false, .lines = {}};
+      for (const std::int32_t l : m.ledgerRows)
+        d.wasSplit = d.wasSplit || kv::CLng(kv::Val(LedgerGrid().GetText(col::AcctNo, l))) == GetJournalAccountNo();
+      if (!kv::Trim(GridGetText(col::Payee, m.row)).empty()) d.lines = BookedSplitOf(m.row, m.ledgerRows);
       UnpairRow(m.row);
       std::vector<FoundTransaction> named;
       for (const std::int32_t l : m.ledgerRows) named.push_back({GetLedgerRowTransNo(l), LedgerRowTransactionText(l)});
-      const bool marked = IsRowToBePosted(m.row);
-      if (!marked) ++unmarked;
-      deleted.push_back(FoundRowText(m.row, named) + (marked ? "" : ", not marked"));
+      d.named = FoundRowText(m.row, named);
+      deleted.push_back(std::move(d));
       gone.push_back(m.row);
       continue;
     }
@@ -449,7 +538,7 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   }
   // No row moves or changes its line while the run goes through them: each row's line (the check
   // for another program's post of it, the count of lines posted) is found among the lines read here.
-  const StatementLinesHeld lines;
+  std::optional<StatementLinesHeld> lines{std::in_place};
   int grand = 0;
   bool marked = false;
   const PostRow::RunNotices notices;
@@ -476,7 +565,8 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     months.push_back(Session::CurrentMonth());
   }
   bool aborted = false, lost = false;
-  std::vector<std::string> postedElsewhere, changedMeanwhile, replacedMeanwhile, deletedMeanwhile;
+  std::vector<std::string> postedElsewhere, changedMeanwhile, replacedMeanwhile;
+  std::vector<DeletedRow> deletedRows;
   std::vector<BrokenMatch> broken;
   bool cutShort = false;  // ended by Abort or by the ledger's loss, before the last row
   for (const std::int16_t month : months) {
@@ -521,15 +611,13 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
       if ((row >= first && row <= last) == in) rows.push_back(row);
     return rows;
   };
-  std::size_t deletedUnmarked = 0;
   std::vector<std::int32_t> unpaired;
   bool checkedWhole = !lost || standingAtStart.empty();
   const auto unpairBroken = [&](const std::vector<std::int32_t>& rows) {
     std::optional<std::vector<BrokenMatch>> found = BrokenMatchesAmong(rows);
     if (!found) checkedWhole = false;
     else broken.insert(broken.end(), std::make_move_iterator(found->begin()), std::make_move_iterator(found->end()));
-    const std::vector<std::int32_t> gone =
-        UnpairBrokenMatches(std::move(broken), deletedMeanwhile, deletedUnmarked, replacedMeanwhile);
+    const std::vector<std::int32_t> gone = UnpairBrokenMatches(std::move(broken), deletedRows, replacedMeanwhile);
     broken.clear();
     unpaired.insert(unpaired.end(), gone.begin(), gone.end());
   };
@@ -537,13 +625,23 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     unpairBroken(toTheEnd ? standingAtStart : inBlock(true));
     if (!toTheEnd && !unpaired.empty()) unpairBroken(inBlock(false));
   }
+  // Split last, once no row number of the run's is looked up again but those it shifts.
+  const bool splits =
+      std::any_of(deletedRows.begin(), deletedRows.end(), [](const DeletedRow& d) { return !d.lines.empty(); });
+  const std::vector<DeletedRowTold> deletedMeanwhile =
+      RestoreDeletedRows(std::move(deletedRows), {&markedAtStart, &unpaired});
+  // The statement's lines read again: a split added rows and moved those below.
+  if (splits) {
+    lines.reset();
+    lines.emplace();
+  }
   BusyPointer::PleaseWaitOff();
   grid.ReDraw = true;
   // The ledger grid shows the rows the run added (its last rows, as far as it can scroll).
   if (LedgerGrid().MaxRows() > ledgerRowsBefore) LedgerGrid().TopRow = ledgerRowsBefore + 1;
   TellPostedElsewhere(postedElsewhere);
   TellChangedMeanwhile(changedMeanwhile);
-  TellDeletedMeanwhile(deletedMeanwhile, deletedUnmarked);
+  TellDeletedMeanwhile(deletedMeanwhile);
   TellReplacedMeanwhile(replacedMeanwhile);
   // An Abort in the first row of the range leaves the pass unmarked; its rows were marked all the same.
   // A row unpaired as its transactions left the ledger is a row the run leaves to post.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <vector>
 
 #include "base/NumberText.h"
 #include "base/TypedKeys.h"
@@ -49,36 +50,6 @@ int accessLetter(const std::string& caption) {
   const auto amp = caption.find('&');
   if (amp == std::string::npos || amp + 1 >= caption.size()) return 0;
   return std::toupper(static_cast<unsigned char>(caption[amp + 1]));
-}
-
-// Copies a register cell with its type, text, colours and font from one row to another.
-void copyCell(kv::SpreadGrid& grid, int col, int from, int to) {
-  const kv::SpreadGrid::CellFormat format = grid.cellFormat(col, from);
-  grid.BlockMode = false;
-  grid.Col = col;
-  grid.Row = to;
-  grid.CellType = format.type;
-  switch (format.type) {
-    case kv::spread::TypeFloat:
-      grid.TypeFloatDecimalPlaces = format.decimals;
-      grid.TypeFloatSeparator = format.separator;
-      grid.TypeFloatMin = format.floatMin;
-      grid.TypeFloatMax = format.floatMax;
-      break;
-    case kv::spread::TypeCheckBox: grid.TypeCheckCenter = format.checkCenter; break;
-    case kv::spread::TypeEdit: grid.TypeMaxEditLen = format.maxEditLen; break;
-    default: break;
-  }
-  grid.TypeHAlign = format.hAlign;
-  grid.SetText(col, to, grid.GetText(col, from));
-  grid.Col = col;
-  grid.Row = to;
-  if (const long back = grid.cellBackColor(col, from); back != -1) grid.BackColor = back;
-  if (const long fore = grid.cellForeColor(col, from); fore != -1) grid.ForeColor = fore;
-  if (const std::string font = grid.cellFontName(col, from); !font.empty()) grid.FontName = font;
-  if (const double size = grid.cellFontSize(col, from); size > 0) grid.FontSize = static_cast<double>(static_cast<int>(size));
-  grid.FontBold = grid.cellBold(col, from);
-  grid.FontItalic = grid.cellItalic(col, from);
 }
 
 }  // namespace
@@ -342,43 +313,18 @@ std::string SplitTransactionDialog::lineText(int col, int line) {
 
 // ---- writing back ----
 
-// The line's amount as the imported Amount holds it: in the statement's own sign, negative where
-// the statement wrote the split row's amount negative (a bank charge). A row read back from the
-// unposted file takes its kind from that sign, so a charge's line must stay a charge there.
-std::string SplitTransactionDialog::importedAmountText(const std::string& amount, bool negativeRow) {
-  if (!negativeRow || amount.empty()) return amount;
-  if (amount.front() == '-') return amount.substr(1);
-  return kv::cells::ParseNumber(amount).value_or(0) == 0 ? amount : "-" + amount;
-}
-
 void SplitTransactionDialog::WriteSplitRows() {
-  kv::SpreadGrid& reg = Register::RegisterGrid();
-  const int a = row_;
-  const std::string id = Register::GridGetText(Register::IdColumnNumber(), a);
-  const bool negativeRow = Register::ShownAmount(reg, Register::col::Amount, a) < 0;
-  int written = 0;
-  for (int line = kLines; line >= 1; --line) {
-    const std::string amount = lineText(kAmountCol, line);
-    const std::string quantity = lineText(kQtyCol, line);
+  std::vector<Register::SplitRowLine> lines;
+  for (int line = 1; line <= kLines; ++line) {
+    std::string amount = lineText(kAmountCol, line);
+    std::string quantity = lineText(kQtyCol, line);
     if (amount.empty() && quantity.empty()) continue;
-    if (written > 0) {
-      // The lines written so far move down; the new row copies the split row's cells, its mark
-      // of the statement line among them, so every row of the line keeps saying whose it is.
-      Register::MarkSplitLine(a);
-      reg.MaxRows = reg.MaxRows() + 1;
-      reg.InsertRows(a, 1);
-      for (int c = 1; c <= reg.MaxCols(); ++c) copyCell(reg, c, a + 1, a);
-    }
-    Register::SetRowDepositOrCharge(a, amount, id);
-    Register::SetRowAmountText(a, importedAmountText(amount, negativeRow));
-    Register::SetRowSecNamePart(a, quantity);
-    Register::SetRowSharesText(a, quantity);
     // The register keeps the shares the user gave a line apart from those it took by its amount:
     // they stay the row's own when a line's account changes (Register::RowAccountChanged).
-    Register::GridSetText(Register::col::OwnShares, a, sharesQuantity(line) ? "" : quantity);
-    ++written;
+    std::string own = sharesQuantity(line) ? "" : quantity;
+    lines.push_back({.amount = std::move(amount), .quantity = std::move(quantity), .ownShares = std::move(own)});
   }
-  Register::SetRowBlock(a, written);
+  Register::SetRowBlock(row_, Register::SplitRowIntoLines(row_, lines));
 }
 
 // ---- commands ----

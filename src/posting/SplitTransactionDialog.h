@@ -91,7 +91,6 @@ class SplitTransactionDialog : public kv::Form {
   void setCell(int col, int row, double value, const char* format);
   // The text a line writes into the register: its figure as the cell shows it; "" when empty.
   std::string lineText(int col, int line);
-  static std::string importedAmountText(const std::string& amount, bool negativeRow);
   // Whether the lines share the row's quantity by their amounts: an investment row, whose
   // Transaction quantity and amount are both not 0.
   bool sharesByAmount() const;

@@ -95,8 +95,10 @@ void writeInvestmentMemo(kv::SpreadGrid& ledger, int row, std::int32_t memoNo, c
 }
 
 // Walks the distribution lines of a transaction: the first memo goes into column 31; an
-// investment transaction shows its second and third lines in 33-35 and 36-38.
-void writeDistributions(kv::SpreadGrid& ledger, int row, const TransactionsTable::TrnRecord& t, const RowsRead& read) {
+// investment transaction shows its second and third lines in 33-35 and 36-38. `booked`, when
+// given, takes the amount lines of a bank transaction (none of an investment one).
+void writeDistributions(kv::SpreadGrid& ledger, int row, const TransactionsTable::TrnRecord& t, const RowsRead& read,
+                        std::vector<BookedLine>* booked) {
   const DistributionsTable::LinesRead* lines = read.lines;
   std::int32_t link = t.disNo;
   int lineCount = 0;
@@ -127,6 +129,7 @@ void writeDistributions(kv::SpreadGrid& ledger, int row, const TransactionsTable
       }
       line.disNo = link;
       next = line.next;
+      if (booked != nullptr) booked->push_back({.account = line.account, .cents = std::llround(line.amount)});
       if (investment && (lineCount == 2 || lineCount == 3)) {
         const int first = lineCount == 2 ? 33 : 36;
         ledger.SetText(first, row, named(read.names.accounts, line.account, AccountRecords::AccountNameOrNumber));
@@ -141,6 +144,7 @@ void writeDistributions(kv::SpreadGrid& ledger, int row, const TransactionsTable
     }
     link = next;
   }
+  if (investment && booked != nullptr) booked->clear();
 }
 
 void writeLedgerRow(std::int32_t row, const TransactionsTable::TrnRecord& t, std::int32_t journalAccount,
@@ -161,9 +165,13 @@ void writeLedgerRow(std::int32_t row, const TransactionsTable::TrnRecord& t, std
                  t.account == journalAccount ? "*** Multiple Distribution"
                                              : named(names.accounts, t.account, AccountRecords::AccountNameOrNumber));
   ledger.SetText(col::AcctNo, row, number(t.account));
-  writeDistributions(ledger, row, t, read);
+  // Only a split's lines are kept: a row of one account is its own line.
+  std::vector<BookedLine> booked;
+  const bool split = t.account == journalAccount && t.invMemoNo <= 0;
+  writeDistributions(ledger, row, t, read, split ? &booked : nullptr);
   // Last: a row whose reads failed is taken away again, and shows no transaction under its number.
-  NoteLedgerRowTransaction(row, {.identity = TransactionsTable::IdentityOf(t), .payeeNo = t.payeeNo});
+  NoteLedgerRowTransaction(row,
+                           {.identity = TransactionsTable::IdentityOf(t), .payeeNo = t.payeeNo, .lines = std::move(booked)});
 }
 
 }  // namespace
@@ -240,9 +248,9 @@ void FillLedgerRows(std::int32_t journalAccount) {
   NoteLedgerRead(std::move(seen));
 }
 
-void NoteLedgerRowTransaction(std::int32_t ledgerRow, const LedgerRowTransaction& as) {
+void NoteLedgerRowTransaction(std::int32_t ledgerRow, LedgerRowTransaction as) {
   std::vector<LedgerRowTransaction>& kept = rowTransactions();
-  kept.push_back(as);
+  kept.push_back(std::move(as));
   const long at = static_cast<long>(kept.size());
   LedgerGrid().RowData(ledgerRow) = at;
   newestUnderNumber()[transNoOf(ledgerRow)] = at;

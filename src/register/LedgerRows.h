@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "ledger/tables/TransactionsTable.h"
 
@@ -49,15 +50,25 @@ void SetLedgerRowTransNo(std::int32_t ledgerRow, std::int32_t transNo);
 // The transaction a ledger row shows, as it was when the row was written (read with the ledger
 // rows, read since as another program's, or posted here): another user may change it since, or
 // delete it and another program's post take its number, which the row shows all the same.
+// One amount line of a transaction split among accounts, as read: its account and whole cents as
+// the journal sees them (a deposit's lines positive, a charge's negative).
+struct BookedLine {
+  std::int32_t account = 0;
+  std::int64_t cents = 0;
+  bool operator==(const BookedLine&) const = default;
+};
 struct LedgerRowTransaction {
   TransactionsTable::TrnIdentity identity;
   std::int32_t payeeNo = 0;
+  // A bank transaction split among accounts (its account the journal itself, no investment
+  // memo): its amount lines in chain order, a line not found read as account 0. Empty otherwise.
+  std::vector<BookedLine> lines;
   // Another program's post of a statement row, shown paired with that row (ArrivedTransactions.h).
   bool foundForRow = false;
 };
 // Kept with the ledger row itself (a sort of the grid moves it with the row); WriteLedgerRow keeps
 // it for the rows it writes. The row's number is set before (SetLedgerRowTransNo).
-void NoteLedgerRowTransaction(std::int32_t ledgerRow, const LedgerRowTransaction& as);
+void NoteLedgerRowTransaction(std::int32_t ledgerRow, LedgerRowTransaction as);
 // nullopt for a row written otherwise.
 std::optional<LedgerRowTransaction> LedgerRowTransactionOf(std::int32_t ledgerRow);
 // A ledger row written later shows a transaction under this row's number (this program's post, or

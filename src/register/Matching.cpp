@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "base/CheckNumbers.h"
+#include "base/Edition.h"
 #include "controls/SpreadGridOps.h"
 #include "dialogs/Progress.h"
+#include "ledger/records/AccountRecords.h"
 #include "platform/forms/Menu.h"
+#include "platform/grids/CellValues.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Text.h"
@@ -579,6 +582,43 @@ void GiveRowItsLedgerEntries(std::int32_t row, const std::vector<std::int32_t>& 
     GridSetText(col::AcctNo, row, kv::StrForm(static_cast<std::int64_t>(account)));
     GridSetText(col::AccountName, row, kv::RTrim(*accountName));
     RowAccountChanged(row, before, account);
+  }
+}
+
+std::vector<BookedLine> BookedSplitOf(std::int32_t row, const std::vector<std::int32_t>& ledgerRows) {
+  // The broker edition posts a row by the road of its code, which a split's lines need not share.
+  if (!Edition::IsBankEdition() || ledgerRows.size() != 1) return {};
+  const std::optional<LedgerRowTransaction> as = LedgerRowTransactionOf(ledgerRows.front());
+  if (!as || as->lines.empty()) return {};
+  // The lines count as the journal sees them, a deposit's positive and a charge's negative, as the
+  // row's signed amount does; a transaction of nothing has no side to split on.
+  std::int64_t cents = 0;
+  for (const BookedLine& line : as->lines) {
+    if (line.account <= 0 || line.account == GetJournalAccountNo()) return {};
+    cents += line.cents;
+  }
+  const std::int64_t booked = as->identity.checkNo < 0 ? as->identity.cents : -as->identity.cents;
+  const std::optional<std::int64_t> rowCents = ShownCents(GetRowSignedAmount(row));
+  if (booked == 0 || cents != booked || rowCents != cents) return {};
+  return as->lines;
+}
+
+void SplitRowAsBooked(std::int32_t row, const std::vector<BookedLine>& lines) {
+  // A line's amount is the row's part, as the Split command takes it: a charge's lines positive.
+  const double side = GetRowSignedAmount(row) < 0 ? -1 : 1;
+  std::vector<SplitRowLine> texts;
+  for (const BookedLine& line : lines)
+    texts.push_back({.amount = kv::cells::FormatFixed(side * static_cast<double>(line.cents) / 100, 2, true),
+                     .quantity = {},
+                     .ownShares = {}});
+  const std::int32_t written = SplitRowIntoLines(row, texts);
+  for (std::int32_t i = 0; i < written; ++i) {
+    const std::int32_t r = row + i, account = lines[static_cast<std::size_t>(i)].account;
+    const std::int32_t before = GetRowAccountNumber(r);
+    GridSetText(col::AcctNo, r, kv::StrForm(static_cast<std::int64_t>(account)));
+    GridSetText(col::AccountName, r, kv::RTrim(AccountRecords::AccountNameOrNumber(account)));
+    RowAccountChanged(r, before, account);
+    RefreshRowPostFlag(r);
   }
 }
 

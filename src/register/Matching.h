@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "register/LedgerRows.h"
+
 namespace Register {
 
 // One complete run, with the progress window ("Matching transactions", "Pass 1 of 2" and
@@ -111,6 +113,15 @@ void UnpairRow(std::int32_t row);
 // (a memo payee's without a number), the account when they show one account, which a split's (the
 // journal itself) is not. The row keeps its own cell where they give none. Before UnpairRow.
 void GiveRowItsLedgerEntries(std::int32_t row, const std::vector<std::int32_t>& ledgerRows);
+// The amount lines the row can be split into as its deleted transaction was booked, in the bank
+// edition: the row's one ledger row a split among accounts whose lines as read name an account
+// each (not the journal) and add up, in cents, to that transaction's amount and to the row's.
+// Empty otherwise: the row is not split.
+std::vector<BookedLine> BookedSplitOf(std::int32_t row, const std::vector<std::int32_t>& ledgerRows);
+// The unmatched row split as the Split command splits it, one row per line in order, each line's
+// row given that line's account and its Post? refreshed (RefreshRowPostFlag). The rows below move
+// down by the lines added.
+void SplitRowAsBooked(std::int32_t row, const std::vector<BookedLine>& lines);
 // Post? becomes an unchecked box, then a centred, locked static "Posted".
 void MarkRowPosted(std::int32_t row);
 

@@ -305,6 +305,73 @@ void SetRowDepositOrCharge(std::int32_t row, const std::string& amountText, cons
   GreyCell(emptied, row);
 }
 
+namespace {
+
+// Copies a register cell with its type, text, colours and font from one row to another.
+void copyCell(kv::SpreadGrid& grid, int col, int from, int to) {
+  const kv::SpreadGrid::CellFormat format = grid.cellFormat(col, from);
+  grid.BlockMode = false;
+  grid.Col = col;
+  grid.Row = to;
+  grid.CellType = format.type;
+  switch (format.type) {
+    case kv::spread::TypeFloat:
+      grid.TypeFloatDecimalPlaces = format.decimals;
+      grid.TypeFloatSeparator = format.separator;
+      grid.TypeFloatMin = format.floatMin;
+      grid.TypeFloatMax = format.floatMax;
+      break;
+    case kv::spread::TypeCheckBox: grid.TypeCheckCenter = format.checkCenter; break;
+    case kv::spread::TypeEdit: grid.TypeMaxEditLen = format.maxEditLen; break;
+    default: break;
+  }
+  grid.TypeHAlign = format.hAlign;
+  grid.SetText(col, to, grid.GetText(col, from));
+  grid.Col = col;
+  grid.Row = to;
+  if (const long back = grid.cellBackColor(col, from); back != -1) grid.BackColor = back;
+  if (const long fore = grid.cellForeColor(col, from); fore != -1) grid.ForeColor = fore;
+  if (const std::string font = grid.cellFontName(col, from); !font.empty()) grid.FontName = font;
+  if (const double size = grid.cellFontSize(col, from); size > 0) grid.FontSize = static_cast<double>(static_cast<int>(size));
+  grid.FontBold = grid.cellBold(col, from);
+  grid.FontItalic = grid.cellItalic(col, from);
+}
+
+// The line's amount as the imported Amount holds it: in the statement's own sign, negative where
+// the statement wrote the split row's amount negative (a bank charge). A row read back from the
+// unposted file takes its kind from that sign, so a charge's line must stay a charge there.
+std::string importedAmountText(const std::string& amount, bool negativeRow) {
+  if (!negativeRow || amount.empty()) return amount;
+  if (amount.front() == '-') return amount.substr(1);
+  return kv::cells::ParseNumber(amount).value_or(0) == 0 ? amount : "-" + amount;
+}
+
+}  // namespace
+
+std::int32_t SplitRowIntoLines(std::int32_t row, const std::vector<SplitRowLine>& lines) {
+  kv::SpreadGrid& reg = RegisterGrid();
+  const std::string id = GridGetText(IdColumnNumber(), row);
+  const bool negativeRow = ShownAmount(reg, col::Amount, row) < 0;
+  std::int32_t written = 0;
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+    if (written > 0) {
+      // The lines written so far move down; the new row copies the split row's cells, its mark
+      // of the statement line among them, so every row of the line keeps saying whose it is.
+      MarkSplitLine(row);
+      reg.MaxRows = reg.MaxRows() + 1;
+      reg.InsertRows(row, 1);
+      for (int c = 1; c <= reg.MaxCols(); ++c) copyCell(reg, c, row + 1, row);
+    }
+    SetRowDepositOrCharge(row, line->amount, id);
+    SetRowAmountText(row, importedAmountText(line->amount, negativeRow));
+    SetRowSecNamePart(row, line->quantity);
+    SetRowSharesText(row, line->quantity);
+    GridSetText(col::OwnShares, row, line->ownShares);
+    ++written;
+  }
+  return written;
+}
+
 long long HighestSplitLineMark() {
   const kv::SpreadGrid& grid = RegisterGrid();
   long long last = 0;

@@ -234,6 +234,16 @@ void SetRowDepositOrCharge(std::int32_t row, const std::string& amountText, cons
 // lines can be counted as the statement holds them however often they were split.
 // Gives the row a mark of its own unless it has one; the rows a split copies from it carry it.
 void MarkSplitLine(std::int32_t row);
+// One line of a split row: its amount as the split editor shows it ("80.00"; a negative one turns
+// the line into the other kind), its quantity text ("" on a bank row), and the shares that are
+// the line's own ("" where it takes its part by amount).
+struct SplitRowLine {
+  std::string amount, quantity, ownShares;
+};
+// The row becomes one row per line (at least one), in order: the row itself takes the first, a
+// copy of it inserted below for each further one, every copy carrying the row's cells and its
+// statement line's mark. The rows below move down. The number of rows written.
+std::int32_t SplitRowIntoLines(std::int32_t row, const std::vector<SplitRowLine>& lines);
 // The highest mark in use (0 when none): every number above it is a new line's.
 long long HighestSplitLineMark();
 // The statement's lines among the data rows: the rows of a split line count once.

@@ -996,25 +996,121 @@ TEST_P(PostRunTest, ARowWhoseTransactionWasDeletedComesBackToPostAsItWasBooked) 
   }
 }
 
-// A matched row whose deleted transaction was split among accounts (its account the journal
-// itself): the row takes its payee but no account from it, for the journal never takes a row's
-// amount, and is left unmarked, the box saying what it lacks.
-TEST_P(PostRunTest, ARowWhoseDeletedTransactionWasSplitGetsNoAccountFromIt) {
-  viewMatched.Checked = false;
-  ASSERT_NO_FATAL_FAILURE(matchRowWith(1, 901, {.payee = "", .payNo = "", .status = "V", .account = "", .acctNo = ""}));
-  db->execute("UPDATE Transactions SET Account_No = ? WHERE Trans_No = 901", {journal()});
-  ASSERT_NO_FATAL_FAILURE(writeLedgerRowOf(1, 901));
-  db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901", {});
-  expectDeletedBox("03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 901 (03/15/2024  charge 12.34  "
-                   "ACME HARDWARE)",
-                   false);
+// Row 1 matched with transaction 901 (ACME HARDWARE, charge 12.34) split among accounts as
+// `lines` (account, cents as the journal sees them: a charge's negative), a memo line between its
+// first and second, and row 2 a marked row of its own, outside the block. Another connection
+// deletes the transaction between the load and the Post of row 1.
+class DeletedSplitTest : public PostRunTest {
+ protected:
+  void matchWithSplitAndDelete(const std::vector<std::pair<long, long>>& lines) {
+    db->execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Class, Account_Code, Format_Type, "
+                "Amt_Currency) VALUES (1, 43, 'Brushes', 4, 30130, 0, '$')",
+                {});
+    viewMatched.Checked = false;
+    ASSERT_NO_FATAL_FAILURE(matchRowWith(1, 901, {.payee = "", .payNo = "", .status = "V", .account = "", .acctNo = ""}));
+    db->execute("UPDATE Transactions SET Account_No = ?, Dis_No = ? WHERE Trans_No = 901",
+                {journal(), lines.empty() ? 0L : 1L});
+    const char* insert = "INSERT INTO Distributions (Entity_No, Dis_No, Yr, Trans_No, Line_No, Account_No, Memos, "
+                         "Amount, Amt_Currency, Dis_Ptr) VALUES (1, ?, 2024, 901, ?, ?, ?, ?, '$', ?)";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const long line = i == 0 ? 1 : static_cast<long>(i) + 2;
+      const long next = i == 0 ? -2 : i + 1 < lines.size() ? line + 1 : 0;
+      db->execute(insert, {line, line, lines[i].first, "", lines[i].second / 100.0, next});
+      if (i == 0) db->execute(insert, {-2L, 2L, 0L, "Paint for the porch", 0.0, 3L});
+    }
+    ASSERT_NO_FATAL_FAILURE(writeLedgerRowOf(1, 901));
+    marked(2, {.id = "1002", .charge = "5.00", .memo = "Rollers"});
+    deleteAsAnotherUser(901);
+  }
+  static constexpr const char* named =
+      "03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 901 (03/15/2024  charge 12.34  ACME HARDWARE)";
+};
+
+// Lines that add up to the row's amount: the row comes back as the rows the Split command would
+// leave, one per line with its account and the transaction's payee, marked; the marked row below
+// moves down whole. The next Post books each line on its account, the months balanced.
+TEST_P(DeletedSplitTest, ARowWhoseDeletedTransactionWasSplitComesBackAsItsLines) {
+  ASSERT_NO_FATAL_FAILURE(matchWithSplitAndDelete({{42, -800}, {43, -434}}));
+  ui->expectMsgBox("1 matched row no longer matches: another user deleted its ledger transaction after this "
+                   "statement was loaded.\r\n\r\n" + std::string(named) + ", split into the 2 lines it was booked "
+                   "in\r\n\r\nThe rows are shown unmatched and marked, each with the payee of that transaction and "
+                   "the account of its line: post again to put the statement line into the ledger.",
+                   kv::mb::OK, kv::mb::Exclamation);
   EXPECT_EQ(PostTransactions(1, 1).notPosted, 1);
   EXPECT_TRUE(ui->allAnswered());
-  EXPECT_FALSE(IsRowMatched(1));
-  EXPECT_FALSE(IsRowToBePosted(1));
-  EXPECT_EQ(GetRowPayeeNumber(1), 57);
-  EXPECT_EQ(GetRowAccountNumber(1), 0);
+  const struct {
+    int row;
+    const char* charge;
+    std::int32_t account;
+    const char* accountName;
+  } expected[] = {{1, "8.00", 42, "Paint Supplies"}, {2, "4.34", 43, "Brushes"}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.row);
+    EXPECT_FALSE(IsRowMatched(e.row));
+    EXPECT_TRUE(IsPostChecked(e.row));
+    EXPECT_EQ(grid.GetText(col::Charge, e.row), e.charge);
+    EXPECT_EQ(GetRowPayeeNumber(e.row), 57);
+    EXPECT_EQ(GetRowAccountNumber(e.row), e.account);
+    EXPECT_EQ(grid.GetText(col::AccountName, e.row), e.accountName);
+    EXPECT_EQ(grid.GetText(col::Memo, e.row), "Paint and brushes");
+  }
+  EXPECT_EQ(RowsOfItsLine(1), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_TRUE(IsPostChecked(3));
+  EXPECT_EQ(grid.GetText(col::Memo, 3), "Rollers");
+  EXPECT_EQ(grid.GetText(col::Charge, 3), "5.00");
+
+  const auto before = balances();
+  EXPECT_EQ(PostTransactions(1, 2).notPosted, 0);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(rows("SELECT Account_No, Amount, Journal_No = " + std::to_string(journal()) +
+                 " FROM Transactions WHERE Pay_No = 57 ORDER BY Account_No"),
+            "42|8|1\n43|4.34|1\n");
+  const auto moved = changes(before, balances());
+  EXPECT_EQ(moved.at(42)[3], 800);
+  EXPECT_EQ(moved.at(43)[3], 434);
+  EXPECT_EQ(moved.at(journal())[3], -1234);
+  EXPECT_EQ(unbalancedMonths(), "");
 }
+
+// Lines that cannot stand for the row: the row keeps today's road, its payee alone and unmarked,
+// and the box says what it lacks. A transaction without lines read, lines short of the amount, a
+// line of no account, and a line of the journal itself.
+TEST_P(DeletedSplitTest, ARowWhoseSplitCannotBeRestoredKeepsItsPayeeAloneUnmarked) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<long, long>> lines;
+  } cases[] = {
+      {"no lines", {}},
+      {"short", {{42, -800}, {43, -400}}},
+      {"no account", {{42, -800}, {0, -434}}},
+      {"the journal", {{42, -800}, {journal(), -434}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db->execute("DELETE FROM Accounts WHERE Account_No = 43", {});
+    db->execute("DELETE FROM Distributions", {});
+    grid.MaxRows = 0;
+    grid.MaxRows = 10;
+    ASSERT_NO_FATAL_FAILURE(matchWithSplitAndDelete(c.lines));
+    ui->expectMsgBox("1 matched row no longer matches: another user deleted its ledger transaction after this "
+                     "statement was loaded.\r\n\r\n" + std::string(named) + ", not marked\r\n\r\nThe row is shown "
+                     "unmatched and is not marked: split it among the accounts its transaction was split among (Split "
+                     "Transaction, Ctrl+D) and give each line its account, then post it to put its line into the "
+                     "ledger.",
+                     kv::mb::OK, kv::mb::Exclamation);
+    EXPECT_EQ(PostTransactions(1, 1).notPosted, 1);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_FALSE(IsRowMatched(1));
+    EXPECT_FALSE(IsRowToBePosted(1));
+    EXPECT_EQ(GetRowPayeeNumber(1), 57);
+    EXPECT_EQ(GetRowAccountNumber(1), 0);
+    EXPECT_EQ(grid.GetText(col::Charge, 1), "12.34");
+    EXPECT_EQ(grid.GetText(col::Charge, 2), "5.00");
+    EXPECT_TRUE(IsPostChecked(2));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DeletedSplitTest, kvtest::AllEngines(), kvtest::EngineName);
 
 // A row matched with two transactions of the ledger (its line booked in two parts), one of them
 // deleted by another connection after the load: the other still holds part of the line, and

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -793,10 +794,11 @@ class BlockPostOverMatchedRows : public kvtest::RegisterWindowTest {
   int hardware = 0, fuel = 0, last = 0, marked = 0;
 };
 
-// After the load another user deletes O'Neil's Hardware 120.00. The block's post tells of its row,
-// shows it again unmatched, keeps it in the unposted file beside the renamed statement and says it
-// was left, where it asked whether to exit as all was posted and wrote the unposted file without
-// it, and Yes closed the program with the line in neither the ledger nor any file.
+// After the load another user deletes O'Neil's Hardware 120.00, booked as 80.00 of Home Repairs and
+// 40.00 of Furnishings. The block's post tells of its row, gives it back as the two lines it was
+// booked in, marked, keeps them in the unposted file beside the renamed statement and says they
+// were left, where it asked whether to exit as all was posted and wrote the unposted file without
+// the line. The next post puts 80.00 and 40.00 back into the ledger on those accounts.
 TEST_P(BlockPostOverMatchedRows, KeepsARowOutsideTheBlockWhoseTransactionWasDeleted) {
   ASSERT_NO_FATAL_FAILURE(startAndSelect());
   RegisterWindow& w = window();
@@ -806,20 +808,55 @@ TEST_P(BlockPostOverMatchedRows, KeepsARowOutsideTheBlockWhoseTransactionWasDele
   deleteMatchedTransaction(hardware);
   ASSERT_EQ(other->execute("SELECT COUNT(*)" + march, {}).rows.at(0).at(0).toText(), "0");
 
-  // The demo's hardware bill is split between two accounts: the row takes its payee alone.
-  expectDeletedRowLeft("03/21/2024  charge 120.00  O'Neil's Hardware: ledger transaction 40 (03/20/2024  charge "
-                       "120.00  O'Neil's Hardware)",
-                       false);
+  ui->expectMsgBox("1 matched row no longer matches: another user deleted its ledger transaction after this "
+                   "statement was loaded.\r\n\r\n03/21/2024  charge 120.00  O'Neil's Hardware: ledger transaction 40 "
+                   "(03/20/2024  charge 120.00  O'Neil's Hardware), split into the 2 lines it was booked in\r\n\r\n"
+                   "The rows are shown unmatched and marked, each with the payee of that transaction and the account "
+                   "of its line: post again to put the statement line into the ledger.",
+                   mb::OK, mb::Exclamation);
+  closeSummary();
+  ui->expectMsgBox("1 marked transaction was not posted; it is still shown in the register.\r\n\r\nCorrect any "
+                   "row that was refused, then post again.",
+                   mb::OK, mb::Exclamation, "Korvane");
   w.mnuFilePost.userClick();
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_TRUE(w.Loaded());
-  EXPECT_TRUE(w.grdKVTrn.RowHidden(fuel));
-  EXPECT_FALSE(Register::IsRowMatched(hardware));
-  EXPECT_FALSE(w.grdKVTrn.RowHidden(hardware));
+  EXPECT_TRUE(w.grdKVTrn.RowHidden(fuel + 1));
+  for (const auto& [row, amount, account] : {std::tuple{hardware, "80.00", "Home Repairs"},
+                                             std::tuple{hardware + 1, "40.00", "Furnishings"}}) {
+    SCOPED_TRACE(row);
+    EXPECT_FALSE(Register::IsRowMatched(row));
+    EXPECT_FALSE(w.grdKVTrn.RowHidden(row));
+    EXPECT_TRUE(Register::IsPostChecked(row));
+    EXPECT_EQ(Register::GetRowAmountText(row), amount);
+    EXPECT_EQ(w.grdKVTrn.GetText(Register::col::Payee, row), "O'Neil's Hardware");
+    EXPECT_EQ(w.grdKVTrn.GetText(Register::col::AccountName, row), account);
+  }
+  EXPECT_EQ(Register::RowsOfItsLine(hardware), (std::vector<std::int32_t>{hardware, hardware + 1}));
   const std::string statement = Register::GetTransactionFileName();
   EXPECT_EQ(statement.substr(statement.size() - 4), ".of9");
   const std::string unposted = kv::ReadWholeFile(UnpostedFile::UnpostedFileName(statement));
-  EXPECT_NE(unposted.find(UnpostedFile::UnpostedLine(hardware) + "\r\n"), std::string::npos) << unposted;
+  for (const int row : {hardware, hardware + 1})
+    EXPECT_NE(unposted.find(UnpostedFile::UnpostedLine(row) + "\r\n"), std::string::npos) << unposted;
+
+  w.grdKVTrn.userClearSelection();
+  ui->expectMsgBox("Post 2 Transactions for Mar?", mb::Yes);
+  closeSummary();
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  // Each line a charge of the payee to its account.
+  std::vector<std::string> posted;
+  for (const auto& r : other->execute("SELECT a.Account_Name, t.Amount, t.Check_No, p.Pay_Name FROM Transactions t "
+                                      "JOIN Accounts a ON a.Entity_No = t.Entity_No AND a.Account_No = t.Account_No "
+                                      "JOIN Payee p ON p.Entity_No = t.Entity_No AND p.Pay_No = t.Pay_No WHERE "
+                                      "t.Entity_No = 1 AND t.Yr = 2024 AND t.Mth = 3 AND t.Journal_No = ? AND "
+                                      "p.Pay_Name = 'O''Neil''s Hardware' ORDER BY t.Amount DESC",
+                                      {journal()})
+                            .rows)
+    posted.push_back(r.at(0).toText() + " " + std::to_string(std::llround(r.at(1).toDouble() * 100)) + " " +
+                     r.at(2).toText() + " " + r.at(3).toText());
+  EXPECT_EQ(posted, (std::vector<std::string>{"Home Repairs 8000 0 O'Neil's Hardware",
+                                              "Furnishings 4000 0 O'Neil's Hardware"}));
 }
 
 // The read that checks the matched rows fails, its box answered Abort: no row is known to be out of
