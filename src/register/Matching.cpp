@@ -611,7 +611,21 @@ void SplitRowAsBooked(std::int32_t row, const std::vector<BookedLine>& lines) {
     texts.push_back({.amount = kv::cells::FormatFixed(side * static_cast<double>(line.cents) / 100, 2, true),
                      .quantity = {},
                      .ownShares = {}});
+  kv::SpreadGrid& grid = RegisterGrid();
+  const int activeCol = grid.ActiveCol(), activeRow = grid.ActiveRow();
+  int col = 0, first = 0, col2 = 0, last = 0;
+  const bool block = grid.GetSelectedBlock(col, first, col2, last);
   const std::int32_t written = SplitRowIntoLines(row, texts);
+  // The user's active cell and selected block stay on their rows, which the inserted rows moved down.
+  const auto moved = [&](int r) { return r > row ? r + written - 1 : r; };
+  if (moved(activeRow) != activeRow) grid.SetActiveCell(activeCol, moved(activeRow));
+  if (block && (moved(first) != first || moved(last) != last)) {
+    grid.Col = col;
+    grid.Row = moved(first);
+    grid.Col2 = col2;
+    grid.Row2 = moved(last);
+    grid.Action = kv::spread::ActionSelectBlock;
+  }
   for (std::int32_t i = 0; i < written; ++i) {
     const std::int32_t r = row + i, account = lines[static_cast<std::size_t>(i)].account;
     const std::int32_t before = GetRowAccountNumber(r);

@@ -120,7 +120,7 @@ void GiveRowItsLedgerEntries(std::int32_t row, const std::vector<std::int32_t>& 
 std::vector<BookedLine> BookedSplitOf(std::int32_t row, const std::vector<std::int32_t>& ledgerRows);
 // The unmatched row split as the Split command splits it, one row per line in order, each line's
 // row given that line's account and its Post? refreshed (RefreshRowPostFlag). The rows below move
-// down by the lines added.
+// down by the lines added, the active cell and the selected block with them.
 void SplitRowAsBooked(std::int32_t row, const std::vector<BookedLine>& lines);
 // Post? becomes an unchecked box, then a centred, locked static "Posted".
 void MarkRowPosted(std::int32_t row);

@@ -833,6 +833,11 @@ TEST_P(BlockPostOverMatchedRows, KeepsARowOutsideTheBlockWhoseTransactionWasDele
     EXPECT_EQ(w.grdKVTrn.GetText(Register::col::AccountName, row), account);
   }
   EXPECT_EQ(Register::RowsOfItsLine(hardware), (std::vector<std::int32_t>{hardware, hardware + 1}));
+  // The block and the active row stay on the rows they were, one further down.
+  int col = 0, top = 0, col2 = 0, bottom = 0;
+  ASSERT_TRUE(w.grdKVTrn.GetSelectedBlock(col, top, col2, bottom));
+  EXPECT_EQ(std::vector<int>({col, top, col2, bottom}), std::vector<int>({17, fuel + 1, 18, last + 1}));
+  EXPECT_EQ(w.grdKVTrn.ActiveRow(), fuel + 1);
   const std::string statement = Register::GetTransactionFileName();
   EXPECT_EQ(statement.substr(statement.size() - 4), ".of9");
   const std::string unposted = kv::ReadWholeFile(UnpostedFile::UnpostedFileName(statement));
@@ -842,6 +847,7 @@ TEST_P(BlockPostOverMatchedRows, KeepsARowOutsideTheBlockWhoseTransactionWasDele
   w.grdKVTrn.userClearSelection();
   ui->expectMsgBox("Post 2 Transactions for Mar?", mb::Yes);
   closeSummary();
+  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.mnuFilePost.userClick();
   EXPECT_TRUE(ui->allAnswered());
   // Each line a charge of the payee to its account.
