@@ -165,8 +165,8 @@ struct DeletedRow {
   std::vector<BookedLine> lines;
 };
 
-// What a row left unmarked lacks before it can post, each with the words that say so beside the
-// row among others and the words that tell the user what to do.
+// What a row left unmarked needs before it can post, with the words that say so beside the row
+// among others (NeedText) and those that tell the user what to do (AdviceText).
 enum class Missing { Nothing, Payee, Account, PayeeAndAccount, Split };
 Missing MissingFromRow(const DeletedRow& d) {
   const bool payee = !kv::Trim(GridGetText(col::Payee, d.row)).empty();
@@ -175,12 +175,12 @@ Missing MissingFromRow(const DeletedRow& d) {
   if (account) return Missing::Nothing;
   return d.wasSplit ? Missing::Split : Missing::Account;
 }
-std::string LackText(Missing missing) {
+std::string NeedText(Missing missing) {
   switch (missing) {
-    case Missing::Payee: return "it lacks a payee";
-    case Missing::Account: return "it lacks an account";
-    case Missing::PayeeAndAccount: return "it lacks a payee and an account";
-    case Missing::Split: return "it lacks an account: its transaction was split among several accounts";
+    case Missing::Payee: return "it needs a payee";
+    case Missing::Account: return "it needs an account";
+    case Missing::PayeeAndAccount: return "it needs a payee and an account";
+    case Missing::Split: return "it needs splitting among accounts as its transaction was";
     case Missing::Nothing: break;
   }
   return {};
@@ -191,8 +191,8 @@ std::string AdviceText(Missing missing) {
     case Missing::Account: return "give it an account";
     case Missing::PayeeAndAccount: return "give it a payee and an account";
     case Missing::Split:
-      return "split it among the accounts its transaction was split among (Split Transaction, Ctrl+D) and give "
-             "each line its account";
+      return "split it among accounts as its transaction was split (Split Transaction, Ctrl+D), giving each line "
+             "its account";
     case Missing::Nothing: break;
   }
   return "check it and mark it";
@@ -239,8 +239,9 @@ void TellDeletedMeanwhile(const std::vector<DeletedRowTold>& deleted) {
     allMarked = allMarked && d.marked;
     std::string text = d.named;
     if (d.rows > 1) text += ", split into the " + std::to_string(d.rows) + " lines it was booked in";
-    // One row is told what it lacks below the list.
-    if (!d.marked) text += one || d.missing == Missing::Nothing ? ", not marked" : ", not marked: " + LackText(d.missing);
+    // One row is told what it needs below the list.
+    if (!d.marked)
+      text += one || d.missing == Missing::Nothing ? ", not marked" : ", not marked: " + NeedText(d.missing);
     named.push_back(std::move(text));
   }
   std::string next;
@@ -256,7 +257,7 @@ void TellDeletedMeanwhile(const std::vector<DeletedRowTold>& deleted) {
   else
     next = std::string("The rows are shown unmatched and marked, with the payees and accounts of those transactions: "
                        "post again to put their lines into the ledger.") +
-           (allMarked ? "" : " A row not marked lacks what it says: give it that first.");
+           (allMarked ? "" : " A row not marked says what it needs: give it that first.");
   MessageBoxes::AlertExclamation(
       std::to_string(deleted.size()) + (one ? " matched row no longer matches" : " matched rows no longer match") +
       ": another user deleted " + (one ? "its ledger transaction" : "their ledger transactions") +

@@ -170,8 +170,8 @@ void writeLedgerRow(std::int32_t row, const TransactionsTable::TrnRecord& t, std
   const bool split = t.account == journalAccount && t.invMemoNo <= 0;
   writeDistributions(ledger, row, t, read, split ? &booked : nullptr);
   // Last: a row whose reads failed is taken away again, and shows no transaction under its number.
-  NoteLedgerRowTransaction(row,
-                           {.identity = TransactionsTable::IdentityOf(t), .payeeNo = t.payeeNo, .lines = std::move(booked)});
+  NoteLedgerRowTransaction(
+      row, {.identity = TransactionsTable::IdentityOf(t), .payeeNo = t.payeeNo, .lines = std::move(booked)});
 }
 
 }  // namespace

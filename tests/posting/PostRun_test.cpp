@@ -1007,23 +1007,42 @@ class DeletedSplitTest : public PostRunTest {
                 "Amt_Currency) VALUES (1, 43, 'Brushes', 4, 30130, 0, '$')",
                 {});
     viewMatched.Checked = false;
-    ASSERT_NO_FATAL_FAILURE(matchRowWith(1, 901, {.payee = "", .payNo = "", .status = "V", .account = "", .acctNo = ""}));
-    db->execute("UPDATE Transactions SET Account_No = ?, Dis_No = ? WHERE Trans_No = 901",
-                {journal(), lines.empty() ? 0L : 1L});
-    const char* insert = "INSERT INTO Distributions (Entity_No, Dis_No, Yr, Trans_No, Line_No, Account_No, Memos, "
-                         "Amount, Amt_Currency, Dis_Ptr) VALUES (1, ?, 2024, 901, ?, ?, ?, ?, '$', ?)";
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const long line = i == 0 ? 1 : static_cast<long>(i) + 2;
-      const long next = i == 0 ? -2 : i + 1 < lines.size() ? line + 1 : 0;
-      db->execute(insert, {line, line, lines[i].first, "", lines[i].second / 100.0, next});
-      if (i == 0) db->execute(insert, {-2L, 2L, 0L, "Paint for the porch", 0.0, 3L});
-    }
-    ASSERT_NO_FATAL_FAILURE(writeLedgerRowOf(1, 901));
+    ASSERT_NO_FATAL_FAILURE(matchWithSplit(1, 901, 1, lines));
     marked(2, {.id = "1002", .charge = "5.00", .memo = "Rollers"});
     deleteAsAnotherUser(901);
   }
+  // Row `row` matched with transaction `transNo` in ledger row `ledgerRow`, the transaction split
+  // as `lines` before the load read it.
+  void matchWithSplit(int row, std::int32_t transNo, int ledgerRow, const std::vector<std::pair<long, long>>& lines) {
+    ASSERT_NO_FATAL_FAILURE(matchRowWith(row, transNo, ledgerRow,
+                                         {.payee = "", .payNo = "", .status = "V", .account = "", .acctNo = ""}));
+    db->execute("UPDATE Transactions SET Account_No = ?, Dis_No = ? WHERE Trans_No = ?",
+                {journal(), lines.empty() ? 0L : 1L, std::int64_t{transNo}});
+    const char* insert = "INSERT INTO Distributions (Entity_No, Dis_No, Yr, Trans_No, Line_No, Account_No, Memos, "
+                         "Amount, Amt_Currency, Dis_Ptr) VALUES (1, ?, 2024, ?, ?, ?, ?, ?, '$', ?)";
+    const std::int64_t trans = transNo;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const long line = i == 0 ? 1 : static_cast<long>(i) + 2;
+      const long next = i == 0 ? -2 : i + 1 < lines.size() ? line + 1 : 0;
+      db->execute(insert, {line, trans, line, lines[i].first, "", lines[i].second / 100.0, next});
+      if (i == 0) db->execute(insert, {-2L, trans, 2L, 0L, "Paint for the porch", 0.0, 3L});
+    }
+    ASSERT_NO_FATAL_FAILURE(writeLedgerRowOf(ledgerRow, transNo));
+  }
   static constexpr const char* named =
       "03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 901 (03/15/2024  charge 12.34  ACME HARDWARE)";
+  // Posts rows first to last, telling the deleted rows in `box` (its text after the head for `rows`
+  // of them); the rows the run reports not posted.
+  int postTelling(int first, int last, int rows, const std::string& box) {
+    const bool one = rows == 1;
+    ui->expectMsgBox(std::to_string(rows) + (one ? " matched row no longer matches" : " matched rows no longer match") +
+                         ": another user deleted " + (one ? "its ledger transaction" : "their ledger transactions") +
+                         " after this statement was loaded.\r\n\r\n" + box,
+                     kv::mb::OK, kv::mb::Exclamation);
+    const int notPosted = PostTransactions(first, last).notPosted;
+    EXPECT_TRUE(ui->allAnswered());
+    return notPosted;
+  }
 };
 
 // Lines that add up to the row's amount: the row comes back as the rows the Split command would
@@ -1031,13 +1050,12 @@ class DeletedSplitTest : public PostRunTest {
 // moves down whole. The next Post books each line on its account, the months balanced.
 TEST_P(DeletedSplitTest, ARowWhoseDeletedTransactionWasSplitComesBackAsItsLines) {
   ASSERT_NO_FATAL_FAILURE(matchWithSplitAndDelete({{42, -800}, {43, -434}}));
-  ui->expectMsgBox("1 matched row no longer matches: another user deleted its ledger transaction after this "
-                   "statement was loaded.\r\n\r\n" + std::string(named) + ", split into the 2 lines it was booked "
-                   "in\r\n\r\nThe rows are shown unmatched and marked, each with the payee of that transaction and "
-                   "the account of its line: post again to put the statement line into the ledger.",
-                   kv::mb::OK, kv::mb::Exclamation);
-  EXPECT_EQ(PostTransactions(1, 1).notPosted, 1);
-  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(postTelling(1, 1, 1,
+                        std::string(named) + ", split into the 2 lines it was booked in\r\n\r\nThe rows are shown "
+                                             "unmatched and marked, each with the payee of that transaction and the "
+                                             "account of its line: post again to put the statement line into the "
+                                             "ledger."),
+            1);
   const struct {
     int row;
     const char* charge;
@@ -1073,7 +1091,7 @@ TEST_P(DeletedSplitTest, ARowWhoseDeletedTransactionWasSplitComesBackAsItsLines)
 }
 
 // Lines that cannot stand for the row: the row keeps today's road, its payee alone and unmarked,
-// and the box says what it lacks. A transaction without lines read, lines short of the amount, a
+// and the box says what it needs. A transaction without lines read, lines short of the amount, a
 // line of no account, and a line of the journal itself.
 TEST_P(DeletedSplitTest, ARowWhoseSplitCannotBeRestoredKeepsItsPayeeAloneUnmarked) {
   const struct {
@@ -1092,14 +1110,12 @@ TEST_P(DeletedSplitTest, ARowWhoseSplitCannotBeRestoredKeepsItsPayeeAloneUnmarke
     grid.MaxRows = 0;
     grid.MaxRows = 10;
     ASSERT_NO_FATAL_FAILURE(matchWithSplitAndDelete(c.lines));
-    ui->expectMsgBox("1 matched row no longer matches: another user deleted its ledger transaction after this "
-                     "statement was loaded.\r\n\r\n" + std::string(named) + ", not marked\r\n\r\nThe row is shown "
-                     "unmatched and is not marked: split it among the accounts its transaction was split among (Split "
-                     "Transaction, Ctrl+D) and give each line its account, then post it to put its line into the "
-                     "ledger.",
-                     kv::mb::OK, kv::mb::Exclamation);
-    EXPECT_EQ(PostTransactions(1, 1).notPosted, 1);
-    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(postTelling(1, 1, 1,
+                          std::string(named) + ", not marked\r\n\r\nThe row is shown unmatched and is not marked: "
+                                               "split it among accounts as its transaction was split (Split "
+                                               "Transaction, Ctrl+D), giving each line its account, then post it to "
+                                               "put its line into the ledger."),
+              1);
     EXPECT_FALSE(IsRowMatched(1));
     EXPECT_FALSE(IsRowToBePosted(1));
     EXPECT_EQ(GetRowPayeeNumber(1), 57);
@@ -1108,6 +1124,38 @@ TEST_P(DeletedSplitTest, ARowWhoseSplitCannotBeRestoredKeepsItsPayeeAloneUnmarke
     EXPECT_EQ(grid.GetText(col::Charge, 2), "5.00");
     EXPECT_TRUE(IsPostChecked(2));
   }
+}
+
+// Two rows whose split transactions were both deleted: the first comes back as its lines, the
+// second, whose lines fall short, stays whole below them and unmarked; the box names each in
+// register order with what became of it.
+TEST_P(DeletedSplitTest, TwoDeletedSplitsAreEachToldWhatBecameOfThem) {
+  db->execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Class, Account_Code, Format_Type, "
+              "Amt_Currency) VALUES (1, 43, 'Brushes', 4, 30130, 0, '$')",
+              {});
+  viewMatched.Checked = false;
+  ledgerGrid.MaxRows = 2;
+  ASSERT_NO_FATAL_FAILURE(matchWithSplit(1, 901, 1, {{42, -800}, {43, -434}}));
+  ASSERT_NO_FATAL_FAILURE(matchWithSplit(2, 902, 2, {{42, -800}, {43, -400}}));
+  grid.SetText(col::LedgerDate, 2, "03/16/2024");
+  deleteAsAnotherUser(901);
+  deleteAsAnotherUser(902);
+  EXPECT_EQ(postTelling(1, 2, 2,
+                        std::string(named) + ", split into the 2 lines it was booked in\r\n03/16/2024  charge 12.34  "
+                                             "ACME HARDWARE: ledger transaction 902 (03/15/2024  charge 12.34  ACME "
+                                             "HARDWARE), not marked: it needs splitting among accounts as its "
+                                             "transaction was\r\n\r\nThe rows are shown unmatched and marked, with "
+                                             "the payees and accounts of those transactions: post again to put their "
+                                             "lines into the ledger. A row not marked says what it needs: give it that "
+                                             "first."),
+            2);
+  EXPECT_EQ(GetRowAccountNumber(1), 42);
+  EXPECT_EQ(GetRowAccountNumber(2), 43);
+  EXPECT_TRUE(IsPostChecked(1) && IsPostChecked(2));
+  EXPECT_EQ(grid.GetText(col::LedgerDate, 3), "03/16/2024");
+  EXPECT_EQ(grid.GetText(col::Charge, 3), "12.34");
+  EXPECT_EQ(GetRowPayeeNumber(3), 57);
+  EXPECT_FALSE(IsRowToBePosted(3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DeletedSplitTest, kvtest::AllEngines(), kvtest::EngineName);
