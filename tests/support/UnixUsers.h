@@ -55,6 +55,13 @@ class CreationMask {
                       "run as root)";                                                                         \
   } while (0)
 
+// Takes the user's ids in this (child) process: false where it could not.
+inline bool BecomeUser(const UnixUser& user) {
+  return ::setgroups(user.groups.size(), user.groups.data()) == 0 &&
+         ::setresgid(user.primary, user.primary, user.primary) == 0 &&
+         ::setresuid(user.uid, user.uid, user.uid) == 0;
+}
+
 // Runs `step` as the user in a child process and returns what it said; a child that could not take
 // the user's ids, or whose checks failed, says so instead.
 inline std::string AsUser(const UnixUser& user, const std::function<std::string()>& step) {
@@ -64,9 +71,7 @@ inline std::string AsUser(const UnixUser& user, const std::function<std::string(
   if (child < 0) return "no child";
   if (child == 0) {
     ::close(report[0]);
-    if (::setgroups(user.groups.size(), user.groups.data()) != 0 ||
-        ::setresgid(user.primary, user.primary, user.primary) != 0 || ::setresuid(user.uid, user.uid, user.uid) != 0)
-      ::_exit(2);
+    if (!BecomeUser(user)) ::_exit(2);
     const bool failedBefore = testing::Test::HasFailure();
     std::string said = step();
     if (!failedBefore && testing::Test::HasFailure()) said += " (a check failed as user " + std::to_string(user.uid) + ")";

@@ -97,6 +97,20 @@ bool grant(int fd, unsigned mode, const std::vector<AclEntry>& wanted) {
   return ::fsetxattr(fd, kAccessList, list.data(), list.size(), 0) == 0;
 }
 
+// The entries a file's access list needs, of the group's bits `bits`, to reach the folder's group
+// and its owner where the file's group and owner do not.
+std::vector<AclEntry> sharersLeftOut(const struct stat& file, const struct stat& dir, std::uint16_t bits) {
+  std::vector<AclEntry> wanted;
+  if (file.st_gid != dir.st_gid) wanted.push_back({kGroupEntry, bits, dir.st_gid});
+  // Root reads every file; an owner of the folder in the file's group reads it as a member.
+  if (dir.st_uid != 0 && dir.st_uid != file.st_uid) {
+    const std::vector<gid_t> groups = AccountGroups(dir.st_uid);
+    if (std::find(groups.begin(), groups.end(), file.st_gid) == groups.end())
+      wanted.push_back({kUserEntry, bits, dir.st_uid});
+  }
+  return wanted;
+}
+
 }  // namespace
 
 std::vector<gid_t> AccountGroups(uid_t uid) {
@@ -124,17 +138,19 @@ unsigned ModeForFolderSharers(int fd, const std::string& folder, unsigned mode, 
     return mode;
   const auto bits = static_cast<std::uint16_t>((mode >> 3) & 7);
   if (bits == 0 || (mode & bits) == bits) return mode;  // the group's only, or everyone's anyway
-  std::vector<AclEntry> wanted;
-  if (file.st_gid != dir.st_gid) wanted.push_back({kGroupEntry, bits, dir.st_gid});
-  // Root reads every file; an owner of the folder in the file's group reads it as a member.
-  if (dir.st_uid != 0 && dir.st_uid != file.st_uid) {
-    const std::vector<gid_t> groups = AccountGroups(dir.st_uid);
-    if (std::find(groups.begin(), groups.end(), file.st_gid) == groups.end())
-      wanted.push_back({kUserEntry, bits, dir.st_uid});
-  }
+  const std::vector<AclEntry> wanted = sharersLeftOut(file, dir, bits);
   if (wanted.empty() || grant(fd, mode, wanted)) return mode;
   const bool onlySharersEnter = !(dir.st_mode & S_IXOTH);
   return onlySharersEnter || holdsNothing ? mode | bits : mode;
+}
+
+bool OpenToEveryoneForSharers(int fd, const std::string& folder) {
+  struct stat file {}, dir {};
+  if (::fstat(fd, &file) != 0 || ::stat(folder.c_str(), &dir) != 0 || !(dir.st_mode & S_IWGRP) ||
+      sharersLeftOut(file, dir, 0).empty())
+    return false;
+  if (accessListFailure != 0) return true;
+  return ::fgetxattr(fd, kAccessList, nullptr, 0) < 0 && errno != ENODATA;
 }
 
 void SetAccessListFailure(int errnoValue) { accessListFailure = errnoValue; }

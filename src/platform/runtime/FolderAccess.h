@@ -26,6 +26,11 @@ std::vector<gid_t> AccountGroups(uid_t uid);
 // (`holdsNothing`: a lock file). Else the file keeps `mode`, and stays shut to them.
 unsigned ModeForFolderSharers(int fd, const std::string& folder, unsigned mode, bool holdsNothing);
 
+// True where the file open at `fd` in `folder` reaches the folder's group or its owner only through
+// an access list, and its file system keeps none: opened to every user instead, as
+// ModeForFolderSharers opens a file that holds nothing, it is as it should be.
+bool OpenToEveryoneForSharers(int fd, const std::string& folder);
+
 // Test seam: while set (non-zero), every write of an access list fails with this errno, as on a
 // file system that keeps none (EOPNOTSUPP). 0 turns it off.
 void SetAccessListFailure(int errnoValue);

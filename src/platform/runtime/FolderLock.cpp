@@ -70,6 +70,12 @@ std::vector<Holding>::iterator findHolding(dev_t device, ino_t inode) {
                       [&](const Holding& h) { return h.device == device && h.inode == inode; });
 }
 
+// True where a hold of this process is on the file: its own save's lock file is never replaced.
+bool heldHere(const struct stat& st) {
+  std::lock_guard guard(holdingsMutex);
+  return findHolding(st.st_dev, st.st_ino) != holdings.end();
+}
+
 // The reason a lock could not be taken, in words a user can pass on.
 std::string reasonOf(int error) {
   if (isPlanted(error)) return std::string(plantedName(error)) + " stands at the lock file's name";
@@ -143,21 +149,38 @@ int putInPlaceOf(const std::string& temp, const std::string& lockFile, const str
   return ::rename(temp.c_str(), lockFile.c_str()) == 0 ? 0 : errno;
 }
 
-// The lock file a program of an earlier release made in a folder its group writes, shut to the
-// group: its owner outside the group gave it that owner's group. A member, who may not open it, may
-// replace it, as any settings file of the folder: a new lock file of this user's takes its place,
-// locked for writing, once no other program holds the old one. Where the old one can be read, a
-// read lock on it tells that none does and keeps any from taking it until the new one stands; a
-// program that opened the old one meanwhile finds it no longer named so once it holds its lock, and
-// opens the lock file again. Returns the new file open to read and write, or -1 with errno:
-// EAGAIN while another program holds the old one, ESTALE where another has replaced it first (its
-// file is the lock file now), EACCES where this user may not replace it.
-int replaceShutLockFile(const std::string& lockFile) {
+// True where the lock file open at `fd` lets in users who may not write its folder (an earlier
+// release made it 0664): any of them may take a read lock on it, which refuses every save of the
+// folder. Where the file system keeps no access lists every user is let in on purpose.
+bool openBeyondFolderWriters(int fd, const struct stat& lockFile, const std::string& folder) {
+  struct stat dir {};
+  return (lockFile.st_mode & S_IRWXO) != 0 && ::stat(folder.c_str(), &dir) == 0 && !(dir.st_mode & S_IWOTH) &&
+         !OpenToEveryoneForSharers(fd, folder);
+}
+
+// A lock file an earlier release left wrong for its folder, whoever made it: shut to the group (its
+// owner outside the group gave it that owner's group), or open to users who may not write the folder.
+// A writer of the folder may replace it, as any settings file of the folder: a new lock file of
+// this user's takes its place, locked for writing, once no other program holds the old one for its
+// save. Where the old one can be read, a read lock on it tells that no save holds it (a save's lock
+// is exclusive; a read lock, which no program of ours holds but for this look, is left on a file no
+// longer named so, where it refuses no save) and keeps any save from taking it until the new one stands; a program
+// that opened the old one meanwhile finds it no longer named so once it holds its lock, and opens
+// the lock file again. `expected`: the old file as found, or null. Returns the new file open to read
+// and write, or -1 with errno: EAGAIN while another program holds the old one, ESTALE where another
+// has replaced it first (its file is the lock file now), EACCES where this user may not replace it.
+int replaceLockFile(const std::string& lockFile, const struct stat* expected) {
   const std::string folder = FolderOf(lockFile);
   struct stat old {}, dir {};
-  const bool replaceable = ::lstat(lockFile.c_str(), &old) == 0 && S_ISREG(old.st_mode) && old.st_nlink == 1 &&
-                           old.st_uid != ::geteuid() && ::stat(folder.c_str(), &dir) == 0 &&
-                           (dir.st_mode & S_IWGRP) && (!(dir.st_mode & S_ISVTX) || dir.st_uid == ::geteuid()) &&
+  if (::lstat(lockFile.c_str(), &old) == 0 && expected != nullptr &&
+      (old.st_dev != expected->st_dev || old.st_ino != expected->st_ino)) {
+    errno = ESTALE;
+    return -1;
+  }
+  const uid_t user = ::geteuid();
+  const bool replaceable = S_ISREG(old.st_mode) && old.st_nlink == 1 && ::stat(folder.c_str(), &dir) == 0 &&
+                           (dir.st_mode & S_IWGRP) &&
+                           (!(dir.st_mode & S_ISVTX) || dir.st_uid == user || old.st_uid == user) &&
                            ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
   if (!replaceable) {
     errno = EACCES;
@@ -238,13 +261,31 @@ FolderLock::FolderLock(const std::string& file, int waitMs) : lockFile_(FolderLo
 int FolderLock::tryLock() {
   // Nothing else is opened at the name: a link, a folder or a pipe planted there is refused.
   struct stat st {};
-  if (::lstat(lockFile_.c_str(), &st) == 0 && plantedThing(st) != 0) return error_ = plantedThing(st);
+  const bool existed = ::lstat(lockFile_.c_str(), &st) == 0;
+  if (existed && plantedThing(st) != 0) return error_ = plantedThing(st);
+  const struct stat found = st;
   int fd = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EACCES) fd = replaceShutLockFile(lockFile_);
+  if (fd < 0 && errno == EACCES) fd = replaceLockFile(lockFile_, nullptr);
   if (fd < 0) return errno == EAGAIN || errno == ESTALE ? errno : (error_ = errno == ELOOP ? kLink : errno);
-  if (const int found = ::fstat(fd, &st) != 0 ? kOtherThing : plantedThing(st); found != 0) {
+  if (const int planted = ::fstat(fd, &st) != 0 ? kOtherThing : plantedThing(st); planted != 0) {
     ::close(fd);
-    return error_ = found;
+    return error_ = planted;
+  }
+  // One this open made is narrowed below. Where a wrong one cannot be replaced, it is locked as it
+  // is, and its owner narrows it.
+  if (existed && st.st_dev == found.st_dev && st.st_ino == found.st_ino && !heldHere(st) &&
+      openBeyondFolderWriters(fd, st, FolderOf(lockFile_))) {
+    const int fresh = replaceLockFile(lockFile_, &found);
+    const int e = errno;
+    if (fresh >= 0 || e == EAGAIN || e == ESTALE) {
+      ::close(fd);
+      if (fresh < 0) return e;
+      fd = fresh;
+      if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return error_ = kOtherThing;
+      }
+    }
   }
   openToFolderWriters(fd, st, FolderOf(lockFile_));
   device_ = st.st_dev;

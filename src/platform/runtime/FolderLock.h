@@ -10,8 +10,9 @@
 // first need and opened to read and write for every class of users that may write the folder (they
 // may replace its settings files) and for no other, the group being the folder's (by the file's
 // access list where its maker is outside that group, or the folder's owner is: FolderAccess.h). It
-// is never removed, and replaced only where the folder's writers may not open it (one an earlier
-// release made), so every program locks the same file. A lock file of more than one name (a
+// is never removed, and replaced only where an earlier release left it wrong for the folder (shut
+// to its writers, or open to users who may not write the folder), so every program locks the same
+// file. A lock file of more than one name (a
 // hard-linked backup or snapshot of the folder) is locked as it is: its mode and owner are never
 // changed. A database in the folder keeps its own locks, on its own files.
 //

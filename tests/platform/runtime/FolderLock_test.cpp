@@ -148,6 +148,7 @@ TEST(FolderLock, EveryoneWhoMayWriteTheFolderMayLockIt) {
       {"group", 02775, 0, 0660},
       {"everyone", 0777, 0, 0666},
       {"made before", 02775, 0644, 0660},
+      {"made before in its own", 0755, 0644, 0600},
   };
   std::optional<kvtest::CreationMask> umask022(std::in_place, 022);
   for (const Case& c : cases) {
@@ -216,6 +217,7 @@ TEST(FolderLock, EveryMemberOfTheFoldersGroupMaySave) {
     SCOPED_TRACE(e.file);
     struct stat st {};
     ASSERT_EQ(::stat(e.file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kvtest::kFirstUser.uid) << "a right lock file stays as its maker made it";
     EXPECT_EQ(st.st_gid, e.group);
     EXPECT_EQ(st.st_mode & 07777, e.mode);
   }
@@ -263,43 +265,85 @@ TEST(FolderLock, TheFoldersGroupAndItsOwnerOutsideItLockWhoeverMadeTheFile) {
   }
 }
 
-// A lock file an earlier release's owner outside the folder's group made, shut to the group (0664 or
-// 0660, its owner's group), is replaced by the first member's save, where only its owner's save
-// mended it and every member's was refused: a lock file of that member's own takes its place, the
-// folder's group's and open to the owner, and the owner and every member save after it. While
-// another program holds the old one (read as it is, 0664), the member's save waits for it and
-// replaces nothing.
-TEST(FolderLock, AMemberReplacesALockFileAnEarlierReleaseShutToTheGroup) {
+// A lock file an earlier release left wrong for its folder is replaced by the first save of a member
+// of its group, whoever made it, where only its maker's save mended it: shut to the group (0664 or
+// 0660 of an owner outside the group), every member's save was refused; open to every user (a
+// member's 0664), anyone who may enter the folder could take a read lock on it and refuse every
+// save until its maker saved. A lock file of that member's own takes its place, the folder's group's
+// and open to its owner, and everyone else's open is refused. While an earlier release's save holds
+// the old one (read as it is, 0664), the member's save waits for it and replaces nothing; a read
+// lock on it, which no save holds, does not stop the save.
+TEST(FolderLock, AMemberReplacesALockFileAnEarlierReleaseLeftWrong) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const kvtest::TempFolder dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   const kvtest::CreationMask umask022(022);
+  struct Case {
+    const char* name;
+    bool administrators;  // an administrator's share; else root's set-group-ID folder of the group
+    const kvtest::UnixUser* maker;
+    gid_t group;
+    mode_t mode;
+    const kvtest::UnixUser* saver;
+  };
+  const Case cases[] = {
+      {"the owner's, shut to the group (0664)", true, &kvtest::kOutsider, kvtest::kOutsider.primary, 0664,
+       &kvtest::kFirstUser},
+      {"the owner's, shut to the group (0660)", true, &kvtest::kOutsider, kvtest::kOutsider.primary, 0660,
+       &kvtest::kFirstUser},
+      {"another member's, open to every user", false, &kvtest::kFirstUser, kvtest::kSharedGroup, 0664,
+       &kvtest::kSecondUser},
+      {"the saver's own, open to every user", true, &kvtest::kSecondUser, kvtest::kSharedGroup, 0664,
+       &kvtest::kSecondUser},
+  };
   int n = 0;
-  for (const mode_t earlier : {0664, 0660}) {
-    SCOPED_TRACE(earlier);
-    const std::string shared = MakeAdministratorsShare(dir, "shared" + std::to_string(++n));
-    const std::string lockFile = shared + "/.settings.lock";
-    dir.write("shared" + std::to_string(n) + "/.settings.lock", "");
-    ASSERT_EQ(::chown(lockFile.c_str(), kvtest::kOutsider.uid, kvtest::kOutsider.primary), 0);
-    ASSERT_EQ(::chmod(lockFile.c_str(), earlier), 0);
-    struct stat old {};
-    ASSERT_EQ(::stat(lockFile.c_str(), &old), 0);
-    if (earlier == 0664) {
-      const NoWait noWait;
-      kvtest::OtherProgramsLock other(shared + "/Demo.gdo");
-      ASSERT_TRUE(other.held());
-      EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, SaveSetting(shared, "Waited")),
-                std::string("0 ") + SettingsBusyText);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "shared" + std::to_string(++n), shared = dir.file(name);
+    if (c.administrators) {
+      MakeAdministratorsShare(dir, name);
+    } else {
+      std::filesystem::create_directory(shared);
+      ASSERT_EQ(::chown(shared.c_str(), 0, kvtest::kSharedGroup), 0);
+      ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
     }
-    struct stat st {};
+    const std::string lockFile = shared + "/.settings.lock";
+    dir.write(name + "/.settings.lock", "");
+    ASSERT_EQ(::chown(lockFile.c_str(), c.maker->uid, c.group), 0);
+    ASSERT_EQ(::chmod(lockFile.c_str(), c.mode), 0);
+    struct stat old {}, st {};
+    ASSERT_EQ(::stat(lockFile.c_str(), &old), 0);
+    const bool everyoneReads = (c.mode & S_IROTH) != 0;
+    if (everyoneReads) {
+      const NoWait noWait;
+      const kvtest::OtherProcessHold earlierSave([&] { return kvtest::HoldRecordLock(lockFile, true); });
+      ASSERT_TRUE(earlierSave.held());
+      EXPECT_EQ(kvtest::AsUser(*c.saver, SaveSetting(shared, "Waited")), std::string("0 ") + SettingsBusyText);
+      ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+      EXPECT_EQ(st.st_ino, old.st_ino) << "nothing replaced while it was held";
+    }
+    {
+      std::optional<kvtest::OtherProcessHold> strangersLock;
+      if (everyoneReads) {
+        strangersLock.emplace(
+            [&] { return kvtest::BecomeUser(kvtest::kStranger) && kvtest::HoldRecordLock(lockFile, false); });
+        ASSERT_TRUE(strangersLock->held());
+      }
+      EXPECT_EQ(kvtest::AsUser(*c.saver, SaveSetting(shared, "First")), "1");
+    }
+    // Every writer of the folder saves after it: the members, and an administrator's share's owner.
+    std::string saved = "[12-345678]\nFirst=1\n";
+    for (const kvtest::UnixUser* user : {&kvtest::kFirstUser, &kvtest::kSecondUser, &kvtest::kOutsider}) {
+      if (user == &kvtest::kOutsider && !c.administrators) break;
+      const std::string key = "User" + std::to_string(user->uid);
+      EXPECT_EQ(kvtest::AsUser(*user, SaveSetting(shared, key)), "1") << user->uid;
+      saved += key + "=1\n";
+    }
+    EXPECT_EQ(ReadWholeFile(shared + "/Demo.gdo"), saved);
+    EXPECT_EQ(kvtest::AsUser(kvtest::kStranger, OpenForReading(lockFile)), "13");
     ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
-    EXPECT_EQ(st.st_ino, old.st_ino) << "nothing replaced while it was held";
-    EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, SaveSetting(shared, "First")), "1");
-    EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Second")), "1");
-    EXPECT_EQ(kvtest::AsUser(kvtest::kOutsider, SaveSetting(shared, "Owner")), "1");
-    EXPECT_EQ(ReadWholeFile(shared + "/Demo.gdo"), "[12-345678]\nFirst=1\nSecond=1\nOwner=1\n");
-    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, kvtest::kFirstUser.uid);
+    EXPECT_NE(st.st_ino, old.st_ino);
+    EXPECT_EQ(st.st_uid, c.saver->uid);
     EXPECT_EQ(st.st_gid, kvtest::kSharedGroup);
     EXPECT_EQ(st.st_mode & 07777, 0660u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 2) << "no temporary left";
