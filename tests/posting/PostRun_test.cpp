@@ -24,6 +24,7 @@
 #include "register/Matching.h"
 #include "register/RowAudit.h"
 #include "register/TransactionCodes.h"
+#include "support/PostingBoxes.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -87,16 +88,10 @@ class PostRunTest : public kvtest::PostingLedger {
     db->execute("DELETE FROM Distributions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = ?", {transNo});
     db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = ?", {transNo});
   }
-  // The box that tells of one row unpaired as its transaction was deleted: the row named with it as
-  // read, and marked or not.
-  void expectDeletedBox(const std::string& named, bool marked = true) {
-    ui->expectMsgBox("1 matched row no longer matches: another user deleted its ledger transaction after this "
-                     "statement was loaded.\r\n\r\n" + named + (marked ? "" : ", not marked") + "\r\n\r\n" +
-                         (marked ? "The row is shown unmatched and marked, with the payee and account of that "
-                                   "transaction: post again to put its line into the ledger."
-                                 : "The row is shown unmatched and is not marked: give it a payee and an account, "
-                                   "then post it to put its line into the ledger."),
-                     kv::mb::OK, kv::mb::Exclamation);
+  // The box that tells of one row unpaired as its transaction was deleted, given back marked: the row
+  // named with it as read.
+  void expectDeletedBox(const std::string& named) {
+    ui->expectMsgBox(kvtest::DeletedRowBoxText(named), kv::mb::OK, kv::mb::Exclamation);
   }
   // The run's error box for a row.
   static std::string rowBox(int row) {

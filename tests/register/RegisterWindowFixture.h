@@ -32,6 +32,7 @@
 #include "register/Matching.h"
 #include "register/RegisterGrid.h"
 #include "register/RegisterOptions.h"
+#include "support/PostingBoxes.h"
 #include "support/TempFolder.h"
 #include "support/UserProfiles.h"
 #include "testui/Drivers.h"
@@ -105,16 +106,10 @@ class RegisterWindowTest : public DataFixture {
     other->execute("DELETE FROM Transactions" + where, {});
   }
   // What the next post tells when it finds a row's matched transaction deleted since the load: the
-  // box naming the row and the transaction as read (`named`), marked or not, the summary, and the
-  // window's word that the row was left.
-  void expectDeletedRowLeft(const std::string& named, bool marked = true) {
-    ui->expectMsgBox("1 matched row no longer matches: another user deleted its ledger transaction after this "
-                     "statement was loaded.\r\n\r\n" + named + (marked ? "" : ", not marked") + "\r\n\r\n" +
-                         (marked ? "The row is shown unmatched and marked, with the payee and account of that "
-                                   "transaction: post again to put its line into the ledger."
-                                 : "The row is shown unmatched and is not marked: give it a payee and an account, "
-                                   "then post it to put its line into the ledger."),
-                     kv::mb::OK, kv::mb::Exclamation);
+  // box naming the row and the transaction as read (`named`), given back marked, the summary, and
+  // the window's word that the row was left.
+  void expectDeletedRowLeft(const std::string& named) {
+    ui->expectMsgBox(kvtest::DeletedRowBoxText(named), kv::mb::OK, kv::mb::Exclamation);
     closeSummary();
     ui->expectMsgBox("1 marked transaction was not posted; it is still shown in the register.\r\n\r\nCorrect any "
                      "row that was refused, then post again.",
