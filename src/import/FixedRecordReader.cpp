@@ -96,9 +96,10 @@ std::string amountText(std::string_view field) { return blank(field) ? std::stri
 // The position of a 104-character record's transaction word; 0 for a word the table does not hold.
 std::int16_t csWordPosition(std::string_view word);
 
-// Whether the file's last record was refused (told, no row added): the comment lines after it are
-// its own, and go with it rather than to the row of a record read before it.
-bool lastRecordRefused = false;
+// The account of the file's last record when it was refused (told, no row added). The comment lines
+// after it that would join the row read before it are its own and go with it; any other comment
+// line (another account's, or one that makes a row of its own) reads as ever.
+std::optional<std::string> refusedAccount;
 
 // The last data row takes comments unless it is itself a row made from a "; " comment.
 bool lastRowTakesComments() {
@@ -110,10 +111,11 @@ void readFixedRecord(std::string_view line) {
   const Record r(line);
   const std::string_view kind = r.field(10, 11);
   if (kind == "xc" || kind == "; ") {
-    if (lastRecordRefused) return;
     const int last = Register::RegisterGrid().DataRowCnt();
     const bool sameAccount = last > 0 && Register::GridGetText(col::Account, last) == r.field(1, 8);
-    addComment(sameAccount && lastRowTakesComments(), r.field(1, 8), kind, r.field(13, 18), r.field(20, 80));
+    const bool joinsLastRow = sameAccount && lastRowTakesComments();
+    if (joinsLastRow && refusedAccount == r.field(1, 8)) return;
+    addComment(joinsLastRow, r.field(1, 8), kind, r.field(13, 18), r.field(20, 80));
     return;
   }
   if (blank(line)) return;
@@ -162,8 +164,11 @@ void readFixedRecord(std::string_view line) {
 void readCs104(std::string_view line) {
   const Record r(line);
   if (r.field(1, 1) == ";") {
-    if (lastRecordRefused) return;
-    addComment(lastRowTakesComments(), r.field(1, 8), r.field(10, 11), r.field(13, 18), r.field(2, 62));
+    // A 104-character comment line names no account: after a refused record, one that would join
+    // the row read before is that record's own.
+    const bool joinsLastRow = lastRowTakesComments();
+    if (joinsLastRow && refusedAccount) return;
+    addComment(joinsLastRow, r.field(1, 8), r.field(10, 11), r.field(13, 18), r.field(2, 62));
     return;
   }
   if (blank(line)) return;
@@ -226,19 +231,16 @@ bool isFixedComment(std::string_view line) {
 }
 bool isCs104Comment(std::string_view line) { return Record(line).field(1, 1) == ";"; }
 
-// Reads one line with `read`, noting whether it was a record refused: a record line (neither blank
+// Reads one line with `read`, noting the account of a record refused: a record line (neither blank
 // nor a comment) that added no row.
 void readNoting(std::string_view line, void (*read)(std::string_view), bool (*isCommentLine)(std::string_view)) {
   std::string buffer;
   line = StatementRows::LineAsUtf8(line, buffer);
   const int rows = Register::RegisterGrid().DataRowCnt();
-  if (StatementRows::RecordBrokenByLineFeed(line)) {
-    lastRecordRefused = true;
-    return;
-  }
-  read(line);
-  if (Register::RegisterGrid().DataRowCnt() != rows) lastRecordRefused = false;
-  else if (!blank(line) && !isCommentLine(line)) lastRecordRefused = true;
+  const bool broken = StatementRows::RecordBrokenByLineFeed(line);
+  if (!broken) read(line);
+  if (Register::RegisterGrid().DataRowCnt() != rows) refusedAccount.reset();
+  else if (broken || (!blank(line) && !isCommentLine(line))) refusedAccount = std::string(Record(line).field(1, 8));
 }
 
 }  // namespace
@@ -251,7 +253,7 @@ void ReadCs104Line(std::string_view line, bool& /*StopFlag*/) {
   readNoting(line, readCs104, isCs104Comment);
 }
 
-void BeginFixedRecordFile() { lastRecordRefused = false; }
+void BeginFixedRecordFile() { refusedAccount.reset(); }
 
 std::string CsTransactionCode(std::string_view word) {
   if (const std::int16_t position = csWordPosition(word)) return TransactionCodes::OFXTrnTypeCode(position);

@@ -66,6 +66,10 @@ constexpr ReadingShape kShapes[] = {
     {"broker-lines-name-cr.csv", "BAA", "ACC1", true, true},
     {"broker-lines-broken.csv", "BAA", "ACC1", true, true},
     {"records-ta-last-crlf.txt", "TA", "ACC00001", true, true},
+    // Comment lines after a refused record: its own go with it; another account's comment, a "; "
+    // row and a comment no row before could take read as ever.
+    {"records-ta-comments.txt", "TA", "*", true, true},
+    {"records-cs104-comments.txt", "CS", "*", true, true},
     {"mspw-lines-heading-crlf.txt", "MSPW", "5551234", true, true},
 };
 
