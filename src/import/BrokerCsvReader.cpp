@@ -210,13 +210,28 @@ std::optional<Reading> readingOf(std::int32_t joined, const std::string& figure)
   return r;
 }
 
+// How far a reading's shares at its price stand from its amount, with or without its commission,
+// whichever is nearer; none where the reading holds no shares, price or amount to set against one
+// another.
+std::optional<double> figuresApart(const Reading& r) {
+  if (r.quantity == 0 || !r.price || *r.price == 0 || !r.amountWritten) return std::nullopt;
+  const double apart = std::fabs(std::fabs(r.quantity * *r.price) - std::fabs(r.amount));
+  return std::min(apart, std::fabs(apart - std::fabs(r.commission)));
+}
+
 // Whether a reading's figures agree with one another: its shares at its price make its amount,
 // with or without its commission, give or take the rounding of a price written to the cent.
 bool figuresAgree(const Reading& r) {
-  if (r.quantity == 0 || !r.price || *r.price == 0 || !r.amountWritten) return false;
-  const double slack = 0.005 * std::fabs(r.quantity) + 0.005;
-  const double apart = std::fabs(std::fabs(r.quantity * *r.price) - std::fabs(r.amount));
-  return apart <= slack || std::fabs(apart - std::fabs(r.commission)) <= slack;
+  const std::optional<double> apart = figuresApart(r);
+  return apart && *apart <= 0.005 * std::fabs(r.quantity) + 0.005;
+}
+
+// Whether reading a comes nearer to agreeing than reading b: it agrees where b does not, or its
+// figures stand nearer to one another, or only its figures can be weighed at all.
+bool nearerToAgreeing(const Reading& a, const Reading& b) {
+  if (figuresAgree(a) != figuresAgree(b)) return figuresAgree(a);
+  const std::optional<double> apartA = figuresApart(a), apartB = figuresApart(b);
+  return apartA && (!apartB || *apartA < *apartB);
 }
 
 // A figure before the amount split (the commission over fields 12 and 13, the quantity over 13 and
@@ -227,8 +242,9 @@ bool figuresAgree(const Reading& r) {
 // - a line that writes its amount: two of its figures' fields written as one grouped figure, where
 //   that reading is one the line could be (its figures numbers, the amount its type needs in field
 //   16), unless only the line as written has figures that agree (shares at the price make the
-//   amount): commission 5, quantity 100 at 240.00 for -24005.00 are no 5,100 however field 16
-//   reads, but quantity 100 at 1 for 240.00 beside -124005.00 may be 100 at 1,240.00.
+//   amount), or neither does and the line as written comes nearer: commission 5, quantity 100 at
+//   240.00 for -24005.00 or -24012.50 are no 5,100 however field 16 reads, but quantity 100 at 1
+//   for 240.00 beside -124005.00 may be 100 at 1,240.00.
 std::string figureBeforeAmountSplit(std::string_view line, std::string_view type, double quantity) {
   if (fieldCount == kLayoutFields) return {};
   if (StatementRows::BlankFigure(fieldAt(kAmountField))) {
@@ -240,23 +256,29 @@ std::string figureBeforeAmountSplit(std::string_view line, std::string_view type
     return {};
   }
   std::string told;
-  bool toldAgrees = false;
+  std::optional<Reading> toldReading;
   for (const std::int32_t n : {kCommissionField, kQuantityField, kPriceField}) {
     std::string figure = writtenAsOneFigure(line, n);
     if (figure.empty()) continue;
     const std::optional<Reading> joined = readingOf(n, figure);
     if (!joined || (requiredFigures(type, joined->quantity) != StatementRows::Requires::Nothing && !joined->amountWritten))
       continue;
-    // The figure quoted is the one whose reading agrees, where one does.
-    const bool agrees = figuresAgree(*joined);
-    if (told.empty() || (agrees && !toldAgrees)) {
+    // The figure quoted is the one whose reading comes nearest to agreeing.
+    if (!toldReading || nearerToAgreeing(*joined, *toldReading)) {
       told = std::move(figure);
-      toldAgrees = agrees;
+      toldReading = joined;
     }
   }
-  if (told.empty() || toldAgrees) return told;
+  if (!toldReading || figuresAgree(*toldReading)) return told;
+  // Where no reading agrees (a fee beside the commission, a bond priced per hundred of its face, an
+  // option per share), the split reading is told only where it comes nearer to agreeing than the
+  // line as written: its amount would be field 16, where a date reads as a number too. Where
+  // neither has figures to weigh, a split reading that takes no amount from field 16 is told.
   const std::optional<Reading> asWritten = readingOf(0, {});
-  return asWritten && figuresAgree(*asWritten) ? std::string() : told;
+  if (!asWritten || figuresAgree(*asWritten)) return {};
+  if (nearerToAgreeing(*toldReading, *asWritten)) return told;
+  return !figuresApart(*asWritten) && !figuresApart(*toldReading) && !toldReading->amountWritten ? told
+                                                                                                 : std::string();
 }
 
 void readLine(std::string_view line) {

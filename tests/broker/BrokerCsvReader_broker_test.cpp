@@ -38,7 +38,8 @@ TEST_F(BrokerBaa, TypesGiveInvestmentCodes) {
 
 // A short line of 37 fields whose price or quantity an unquoted comma split reads two ways, and is
 // told with the figure quoted; quoted as the box advises, it is the buy it writes. Commission 5 and
-// quantity 100 whose figures agree as written (100 at 240.00 and 5 make 24,005.00) are read.
+// quantity 100 whose figures agree as written (100 at 240.00 and 5 make 24,005.00) are read, as is
+// a bond whose figures agree neither way, the date in field 16 no amount.
 TEST_F(BrokerBaa, AFigureSplitBeforeItsAmountIsToldWhicheverFieldItStandsIn) {
   // A line of 37 fields: commission, quantity, price, amount and field 16 as given, the name in 36.
   const auto shortLine = [](const std::string& figures) {
@@ -55,6 +56,9 @@ TEST_F(BrokerBaa, AFigureSplitBeforeItsAmountIsToldWhicheverFieldItStandsIn) {
       {"the quantity", shortLine(",\"1,000\",240.00,-240000.00,"), "1,000", "240,000.00", "1,000.000"},
       {"commission 5 and quantity 100, as written", shortLine("5,100,240.00,-24005.00,20240116"), nullptr,
        "24,005.00", "100.000"},
+      // Neither reading agrees (a bond priced per hundred of its face): the line as written comes nearer.
+      {"a bond of 10 at 101.25, as written", shortLine("5,10,101.25,-10125.00,20240116"), nullptr, "10,125.00",
+       "10.000"},
   };
   bool stop = false;
   for (const auto& c : cases) {

@@ -308,9 +308,24 @@ TEST_F(BaaCsv, FieldsThatMayBeOneFigureSplitAtItsCommaRefuseTheirLine) {
        {"3,500.00", "10.000", "1,000.00"}},
       {"a transfer's quantity before its price, no amount", {trailingHeading, ownShape}, {},
        typed("transfer", {{13, "1,000"}, {14, "240.00"}, {36, "IBM CORP"}}), "1,000", {"0.00", "1,000.000", ""}},
-      // Figures that agree neither way (a fee beside the commission) cannot tell 5 and 100 from 5,100.
+      // Figures that agree neither way (a fee beside the commission, a bond priced per hundred of
+      // its face, an option per share) are read as written, which comes nearer to agreeing than
+      // the split reading, whose amount would be field 16's date.
       {"commission 5 and quantity 100, a fee beside them", {trailingHeading}, {},
-       buy({{12, "5"}, {13, "100"}, {14, "240.00"}, {15, "-24012.50"}, {16, "20080105"}}) + ",", "5,100"},
+       buy({{12, "5"}, {13, "100"}, {14, "240.00"}, {15, "-24012.50"}, {16, "20080105"}}) + ",", ""},
+      {"commission 5 and quantity 100, a fee beside them, field 16 blank", {trailingHeading}, {},
+       buy({{12, "5"}, {13, "100"}, {14, "240.00"}, {15, "-24012.50"}}) + ",", ""},
+      {"a bond of 10 at 101.25, a date in field 16", {trailingHeading}, {},
+       buy({{12, "5"}, {13, "10"}, {14, "101.25"}, {15, "-10125.00"}, {16, "20080105"}}) + ",", ""},
+      {"a bond of 10 at 101.25, field 16 blank", {trailingHeading}, {},
+       buy({{12, "5"}, {13, "10"}, {14, "101.25"}, {15, "-10125.00"}}) + ",", ""},
+      {"100 options at 3.50 a share, a date in field 16", {trailingHeading}, {},
+       buy({{12, "5"}, {13, "100"}, {14, "3.50"}, {15, "-35005.00"}, {16, "20080105"}}) + ",", ""},
+      // The split reading comes nearer: 100 at 1,240.00 and 5 stand 7.50 from -124012.50, 100 at 1
+      // and 5 135.00 from 240.00.
+      {"the price, a fee beside the commission", {trailingHeading}, {},
+       buy({{12, "5"}, {13, "100"}, {14, "1,240.00"}, {15, "-124012.50"}}), "1,240.00",
+       {"124,012.50", "100.000", "5.00"}},
       // Only the figures as written agree: a sale of 100 at 240.00 less 5 is no commission of 5,100.
       {"a sale's commission 5 and quantity 100, a figure in field 16", {trailingHeading}, {},
        typed("sell", {{12, "5"}, {13, "100"}, {14, "240.00"}, {15, "23995.00"}, {16, "1234.56"}}) + ",", ""},
