@@ -295,6 +295,10 @@ using namespace TransactionCodes::pos;
 constexpr std::string_view kReceivingBuys[] = {"PURCHASE", "INCOME REINVESTMENT", "SECURITY RECEIVED",
                                                "SECURITY JOURNAL RECEIVED"};
 
+// What the reader writes in every row's bank, ID and commission cells, which no other reader
+// writes in all three: a saved row holding it is one of its rows.
+constexpr std::string_view kOwnBlank = " ";
+
 // The descriptions that move securities without money: splits, spin-offs, stock dividends, name
 // changes, exchanges, securities received, delivered, journaled or set up, options expired,
 // exercised or assigned (the trade of the shares is a line of its own), and futures opened or
@@ -389,9 +393,9 @@ void readLine(std::string_view line) {
   SetGridCellText(col::Code, position != 0 ? TransactionCodes::OFXTrnTypeCode(position) : std::string(description));
   SetGridCellText(col::SecId, securityType);
   SetGridCellText(col::Comment, std::string(description));
-  SetGridCellText(col::FitId, " ");
-  SetGridCellText(col::Bank, " ");
-  SetGridCellText(col::Commission, " ");
+  SetGridCellText(col::FitId, std::string(kOwnBlank));
+  SetGridCellText(col::Bank, std::string(kOwnBlank));
+  SetGridCellText(col::Commission, std::string(kOwnBlank));
   SetGridCellText(col::Source, "");
 }
 
@@ -410,6 +414,10 @@ std::string MspwLineAccount(std::string_view line) {
   if (open == std::string_view::npos) return std::string(first);
   const std::size_t close = first.find(')', open + 1);
   return std::string(first.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
+}
+
+bool IsItsRow(std::string_view bank, std::string_view fitId, std::string_view commission) {
+  return bank == kOwnBlank && fitId == kOwnBlank && commission == kOwnBlank;
 }
 
 bool MovesSecuritiesWithoutMoney(std::string_view description) {

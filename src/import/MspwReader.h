@@ -32,8 +32,11 @@ std::string MsTransactionCode(std::string_view description);
 // Whether a line of the description moves securities without money (a split, a security received
 // or delivered, an option expired, exercised or assigned, a future opened or closed, ...): its
 // amount may be left out, any letter case. The register's rows keep the description as their
-// comment, so a row saved to an unposted file is told so too.
+// comment, so a row of this reader saved to an unposted file is told so too (IsItsRow).
 bool MovesSecuritiesWithoutMoney(std::string_view description);
+// True for a row whose bank, ID and commission cells are as this reader writes them (a single
+// blank each, which no other reader writes in all three): a row it read, saved to an unposted file.
+bool IsItsRow(std::string_view bank, std::string_view fitId, std::string_view commission);
 // The security type of a security class (any letter case); "" for a blank class. Not in the
 // table: "Undefined MS Security Type:" with the description, which then stands as the type.
 std::string MsSecurityType(std::string_view description);

@@ -68,8 +68,9 @@ std::string lineOf(std::int32_t row, const std::string& field16) {
   return line;
 }
 
-// Whole units of 10^-decimals as the file writes them: an optional "-", 1 to 15 digits, the
-// point and exactly that many decimals ("-2400.00", "40.0000").
+// Whole units of 10^-decimals as the file writes them: an optional "-", the digits, the point
+// and exactly that many decimals ("-2400.00", "40.0000"); reading back, at most 18 digits in all,
+// so that every value read fits.
 std::string fixedText(std::int64_t units, int decimals) {
   std::int64_t scale = 1;
   for (int i = 0; i < decimals; ++i) scale *= 10;
@@ -82,7 +83,9 @@ std::optional<std::int64_t> fixedUnits(std::string_view text, int decimals) {
   const bool negative = !text.empty() && text.front() == '-';
   if (negative) text.remove_prefix(1);
   const std::size_t point = text.find('.');
-  if (point == 0 || point == std::string_view::npos || point > 15 ||
+  // 18 digits always fit in 64 bits; more may not, and no amount or quantity the register holds
+  // writes them.
+  if (point == 0 || point == std::string_view::npos || point + static_cast<std::size_t>(decimals) > 18 ||
       text.size() - point - 1 != static_cast<std::size_t>(decimals))
     return std::nullopt;
   std::int64_t units = 0;
@@ -163,14 +166,25 @@ std::optional<SplitMark> splitMarkOf(std::string_view field) {
 // one of its own, above every mark the register holds.
 std::vector<std::pair<std::int32_t, std::string>> linesToSave() {
   const kv::SpreadGrid& grid = Register::RegisterGrid();
-  const Register::StatementLinesHeld held;
+  // Each mark's line as the register holds it, read in one pass: its rows still to post, its rows
+  // all told (those posted among them) and, as Register::LineFiguresOf adds them, its figures.
+  struct Line {
+    std::size_t toSave = 0, rows = 0;
+    Register::LineFigures figures;
+  };
   std::vector<std::int32_t> rows;
-  std::unordered_map<std::string, std::size_t> lineRows;
-  std::string mark, figures;
+  std::unordered_map<std::string, Line> byMark;
+  std::string mark;
   for (int row = 1; row <= grid.DataRowCnt(); ++row) {
+    const bool marked = grid.GetText(Register::col::SplitLine, row, mark);
+    if (marked) {
+      Line& line = byMark[mark];
+      ++line.rows;
+      line.figures += Register::RowPartOfLine(row);
+    }
     if (!IsUnpostedRow(row)) continue;
     rows.push_back(row);
-    if (grid.GetText(Register::col::SplitLine, row, mark)) ++lineRows[mark];
+    if (marked) ++byMark[mark].toSave;
   }
   long long spare = -1;
   std::vector<std::pair<std::int32_t, std::string>> lines;
@@ -178,9 +192,11 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave() {
   for (const std::int32_t row : rows) {
     std::string field16 = Register::GridGetText(Register::col::MatchNo, row);
     const bool marked = grid.GetText(Register::col::SplitLine, row, mark);
-    const std::size_t count = marked ? lineRows[mark] : 1;
-    std::optional<Register::LineFigures> line;
-    if (marked || grid.GetText(Register::col::LineFigures, row, figures)) line = Register::LineFiguresOf(row);
+    const Line* const held = marked ? &byMark[mark] : nullptr;
+    const std::size_t count = held ? held->toSave : 1;
+    // The figures the row carries, else its line's added up (Register::LineFiguresOf).
+    std::optional<Register::LineFigures> line = Register::CarriedLineFigures(row);
+    if (!line && held && held->rows >= 2) line = held->figures;
     if (line && line->quantityUnits == 0) line.reset();
     if (count >= 2 || line) {
       if (!marked) {
@@ -194,13 +210,22 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave() {
   return lines;
 }
 
+// The field of a line read in that column (1-based).
+std::string_view fieldOf(const std::vector<std::string>& fields, int column) {
+  return fields[static_cast<std::size_t>(column - 1)];
+}
+
 // The amount a saved row must hold by its kind: none where its code moves no money
-// (StatementRows::RequiredByCode) or its comment names a move of securities without money (the
-// tab-separated statements' descriptions, which their rows keep as their comment); any other its
-// amount. Its shares are the reader's to require, never a saved row's.
-StatementRows::Requires moneyRequired(std::int16_t position, std::string_view comment) {
+// (StatementRows::RequiredByCode) or, for a row of a tab-separated statement
+// (MspwReader::IsItsRow), its comment names a move of securities without money (those statements'
+// descriptions, which their rows keep as their comment); any other its amount, a bank row whose
+// memo reads "EXPIRED" among them. Its shares are the reader's to require, never a saved row's.
+StatementRows::Requires moneyRequired(std::int16_t position, const std::vector<std::string>& fields) {
+  namespace col = Register::col;
+  const auto field = [&fields](int column) { return fieldOf(fields, column); };
   if (StatementRows::RequiredByCode(position) == StatementRows::Requires::Nothing ||
-      MspwReader::MovesSecuritiesWithoutMoney(comment))
+      (MspwReader::IsItsRow(field(col::Bank), field(col::FitId), field(col::Commission)) &&
+       MspwReader::MovesSecuritiesWithoutMoney(field(col::Comment))))
     return StatementRows::Requires::Nothing;
   return StatementRows::Requires::Amount;
 }
@@ -353,7 +378,7 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
     return;
   }
   fields.resize(kFields);
-  const auto field = [&fields](int column) -> std::string_view { return fields[static_cast<std::size_t>(column - 1)]; };
+  const auto field = [&fields](int column) { return fieldOf(fields, column); };
   const auto record = [line] { return std::string(line); };
   namespace col = Register::col;
   const std::int16_t position = TransactionCodes::TrnTypePosition(field(col::Code));
@@ -363,7 +388,7 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   // option expired) was saved with an empty amount by earlier versions: it reads as 0, as its
   // reader now writes it.
   if (StatementRows::RowDateMissing(field(col::Date), record) || StatementRows::RowDateUnread(field(col::Date2), record) ||
-      !StatementRows::RequiredFiguresWritten(moneyRequired(position, field(col::Comment)), field(col::Amount), {}, record))
+      !StatementRows::RequiredFiguresWritten(moneyRequired(position, fields), field(col::Amount), {}, record))
     return;
   if (StatementRows::BlankFigure(field(col::Amount))) fields[col::Amount - 1] = "0";
   if (StatementRows::OptionalDateLeftOut(field(col::Date2))) fields[col::Date2 - 1].clear();

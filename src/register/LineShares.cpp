@@ -99,25 +99,28 @@ std::vector<std::int64_t> ShareByAmounts(std::int64_t quantity, const std::vecto
   return parts;
 }
 
-std::optional<LineFigures> LineFiguresOf(std::int32_t row) {
+std::optional<LineFigures> CarriedLineFigures(std::int32_t row) {
   std::string carried;
-  if (RegisterGrid().GetText(col::LineFigures, row, carried)) {
-    LineFigures line;
-    const std::size_t blank = carried.find(' ');
-    const char* const end = carried.data() + carried.size();
-    const auto [atQuantity, centsError] = std::from_chars(carried.data(), carried.data() + blank, line.cents);
-    if (blank != std::string::npos && centsError == std::errc() && atQuantity == carried.data() + blank) {
-      const auto [atEnd, quantityError] = std::from_chars(carried.data() + blank + 1, end, line.quantityUnits);
-      if (quantityError == std::errc() && atEnd == end) return line;
-    }
-  }
+  if (!RegisterGrid().GetText(col::LineFigures, row, carried)) return std::nullopt;
+  LineFigures line;
+  const std::size_t blank = carried.find(' ');
+  if (blank == std::string::npos) return std::nullopt;
+  const char* const end = carried.data() + carried.size();
+  const auto [atQuantity, centsError] = std::from_chars(carried.data(), carried.data() + blank, line.cents);
+  if (centsError != std::errc() || atQuantity != carried.data() + blank) return std::nullopt;
+  const auto [atEnd, quantityError] = std::from_chars(carried.data() + blank + 1, end, line.quantityUnits);
+  if (quantityError != std::errc() || atEnd != end) return std::nullopt;
+  return line;
+}
+
+LineFigures RowPartOfLine(std::int32_t row) { return {.cents = RowSignedCents(row), .quantityUnits = quantityUnits(row)}; }
+
+std::optional<LineFigures> LineFiguresOf(std::int32_t row) {
+  if (std::optional<LineFigures> carried = CarriedLineFigures(row)) return carried;
   const std::vector<std::int32_t> rows = RowsOfItsLine(row);
   if (rows.size() < 2) return std::nullopt;
   LineFigures line;
-  for (const std::int32_t r : rows) {
-    line.cents += RowSignedCents(r);
-    line.quantityUnits += quantityUnits(r);
-  }
+  for (const std::int32_t r : rows) line += RowPartOfLine(r);
   return line;
 }
 

@@ -54,10 +54,20 @@ struct LineFigures {
   std::int64_t cents = 0;
   std::int64_t quantityUnits = 0;
   bool operator==(const LineFigures&) const = default;
+  LineFigures& operator+=(const LineFigures& part) {
+    cents += part.cents;
+    quantityUnits += part.quantityUnits;
+    return *this;
+  }
 };
 // The whole line the row is one of: the figures the row carries (CarryLineFigures), else its
 // line's rows added up; nullopt for a row that is a line by itself and carries none.
 std::optional<LineFigures> LineFiguresOf(std::int32_t row);
+// The figures the row carries (CarryLineFigures); nullopt where it carries none that read.
+std::optional<LineFigures> CarriedLineFigures(std::int32_t row);
+// The row's own part of its line's figures: its amount and its quantity, which LineFiguresOf adds
+// up over the line's rows.
+LineFigures RowPartOfLine(std::int32_t row);
 // The row carries the figures of the line it was one row of: rows read back from an unposted file
 // may be the line's rows no longer (some posted before the save, or taken out of the file), yet
 // they stay parts of that line, and a split of such a row keeps them on its rows.

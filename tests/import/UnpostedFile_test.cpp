@@ -111,6 +111,9 @@ TEST_F(Unposted, ANumberThatDoesNotReadWholeRefusesItsLine) {
     return "\"1\",\"DEBIT\",\"01/09/2024\",\"\",\"\",\"\",\"" + amount + "\",\"N\",\"" + shares +
            "\",\"B\",\"" + commission + "\"";
   };
+  const auto withMemo = [](const char* memo, const char* bank, const char* commission, const char* fitId) {
+    return "\"1\",\"DEBIT\",\"01/09/2024\",\"\",\"\",\"\",\"\",\"N\",\"\",\"" + std::string(bank) + "\",\"" + commission + "\",\"\",\"" + fitId + "\",\"" + memo + "\"";
+  };
   const struct {
     std::string line;
     const char* what;
@@ -122,6 +125,11 @@ TEST_F(Unposted, ANumberThatDoesNotReadWholeRefusesItsLine) {
       {unposted("-3.00", "", "x"), "commission"},
       // Every row the register saves has its amount: an empty one is none, never 0.00.
       {unposted("", "", ""), "amount"},
+      // A memo naming a move of securities without money frees only a tab-separated statement's
+      // row of its amount (its bank, ID and commission cells a blank each), never a bank's.
+      {withMemo("EXPIRED", "B", "", "F1"), "amount"},
+      {withMemo("STOCK SPLIT", "", "", ""), "amount"},
+      {withMemo("EXPIRED", " ", " ", "F1"), "amount"},
   };
   for (const auto& b : bad) {
     ui.expectMsgBox("Statement line whose " + std::string(b.what) + " cannot be read skipped:\r\n" + b.line +
@@ -131,7 +139,9 @@ TEST_F(Unposted, ANumberThatDoesNotReadWholeRefusesItsLine) {
   }
   AddUnpostedRow(unposted("-1,234.50", "1,500.000", " "));
   AddUnpostedRow(unposted("0.00", "", ""));
-  ASSERT_EQ(grid.DataRowCnt(), 2);
+  AddUnpostedRow(withMemo("EXPIRED", " ", " ", " "));
+  ASSERT_EQ(grid.DataRowCnt(), 3);
+  EXPECT_EQ(grid.GetText(7, 3), "0.00");
   EXPECT_EQ(grid.GetText(7, 1), "-1,234.50");
   EXPECT_EQ(grid.GetText(9, 1), "1,500.000");
 }
@@ -232,15 +242,67 @@ TEST_F(Unposted, ALineOfSharesCarriesItsFiguresToEveryRowWritten) {
   grid.SetText(Register::col::SplitLine, 3, "7");  // a line of another file read before
   EXPECT_EQ(SplitUnpostedLine(UnpostedLine(1)).at(15), "split 8/1 line 2400.00 40.0000");
 
-  for (const char* field : {"split 5/1 line 2400.00 40", "split 5/1 line 2,400.00 40.0000", "split 5/1 line"}) {
+  // A field edited: figures too long to hold (19 digits, past 64 bits) are no figures either; the
+  // longest that fit are 18 digits.
+  const struct {
+    const char* field;
+    std::optional<Register::LineFigures> figures;
+  } edits[] = {
+      {"split 5/1 line 2400.00 40", std::nullopt},
+      {"split 5/1 line 2,400.00 40.0000", std::nullopt},
+      {"split 5/1 line", std::nullopt},
+      {"split 5/1 line 2400.00 999999999999999.9999", std::nullopt},
+      {"split 5/1 line -99999999999999999.99 40.0000", std::nullopt},
+      {"split 5/1 line 2400.00 99999999999999.9999", Register::LineFigures{240000, 999999999999999999}},
+      {"split 5/1 line -9999999999999999.99 40.0000", Register::LineFigures{-999999999999999999, 400000}},
+  };
+  for (const auto& e : edits) {
     clearGrid();
     std::vector<std::string> edited = SplitUnpostedLine(lines[0]);
-    edited[15] = field;
+    edited[15] = e.field;
     std::string line;
     for (const std::string& f : edited) line += (line.empty() ? "\"" : ",\"") + f + "\"";
     AddUnpostedRow(line);
-    EXPECT_EQ(Register::LineFiguresOf(1), std::nullopt) << field;
+    EXPECT_EQ(Register::LineFiguresOf(1), e.figures) << e.field;
   }
+}
+
+// Each row of a split line is written with its line's figures: those it carries, else its line's
+// rows added up, the rows posted among them, as Register::LineFiguresOf gives them. A long line
+// (2,000 rows made by the Split window, one posted) is written in one pass over its rows.
+TEST_F(Unposted, EveryRowOfALongSplitLineIsWrittenWithItsLinesFigures) {
+  const auto row = [this](int r, const char* amount, const char* quantity, const char* mark) {
+    put(r, {"1", "SELL", "03/13/2024", "ACME", "", "", amount, "ACME", quantity});
+    grid.SetText(Register::col::SecQty, r, quantity);
+    grid.SetText(Register::col::SplitLine, r, mark);
+  };
+  constexpr int kLong = 2000;
+  grid.MaxRows = kLong + 4;
+  for (int r = 1; r <= kLong; ++r) row(r, "1.00", "0.5", "5");
+  grid.RowHidden(1) = true;  // posted
+  Register::CarryLineFigures(2, {.cents = 240000, .quantityUnits = 400000});
+  row(kLong + 1, "3.00", "", "6");  // a line of no shares
+  row(kLong + 2, "4.00", "", "6");
+  row(kLong + 3, "5.00", "1", "7");  // its line's only row, carrying none
+  row(kLong + 4, "6.00", "1", "8");  // its line's only row, carrying its line's
+  Register::CarryLineFigures(kLong + 4, {.cents = 1200, .quantityUnits = 20000});
+  const struct {
+    int row;
+    const char* field16;
+  } cases[] = {
+      {2, "split 5/1999 line 2400.00 40.0000"},
+      {3, "split 5/1999 line 2000.00 1000.0000"},
+      {kLong, "split 5/1999 line 2000.00 1000.0000"},
+      {kLong + 1, "split 6/2"},
+      {kLong + 2, "split 6/2"},
+      {kLong + 3, ""},
+      {kLong + 4, "split 8/1 line 12.00 2.0000"},
+  };
+  EXPECT_EQ(Register::LineFiguresOf(3), (Register::LineFigures{.cents = 200000, .quantityUnits = 10000000}));
+  SaveUnpostedTransactions(dir.file("stmt.unp"));
+  const std::vector<std::string> lines = kv::SplitLines(dir.read("stmt.unp"));
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kLong + 3));
+  for (const auto& c : cases) EXPECT_EQ(SplitUnpostedLine(lines.at(c.row - 2)).at(15), c.field16) << c.row;
 }
 
 TEST_F(Unposted, NothingToSave) {
