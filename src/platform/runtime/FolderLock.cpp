@@ -58,6 +58,7 @@ struct Holding {
   std::thread::id thread;
   int fd;
   int holds;
+  int replaced;  // the replaced lock file, read-locked until the release, or -1
 };
 std::mutex holdingsMutex;
 std::vector<Holding> holdings;
@@ -166,10 +167,16 @@ bool openBeyondFolderWriters(int fd, const struct stat& lockFile, const std::str
 // is exclusive; a read lock, which no program of ours holds but for this look, is left on a file no
 // longer named so, where it refuses no save) and keeps any save from taking it until the new one stands; a program
 // that opened the old one meanwhile finds it no longer named so once it holds its lock, and opens
-// the lock file again. `expected`: the old file as found, or null. Returns the new file open to read
-// and write, or -1 with errno: EAGAIN while another program holds the old one, ESTALE where another
-// has replaced it first (its file is the lock file now), EACCES where this user may not replace it.
-int replaceLockFile(const std::string& lockFile, const struct stat* expected) {
+// the lock file again. Its read lock stays until the release (`*oldHeld`): a save of an earlier
+// release waiting on the old one takes it only once this save is done. Where the old one cannot be
+// read, nobody can tell whether a save holds it: it is replaced only where it is shut to the group,
+// the file the replacement is for. The new one is opened to the folder's writers before it is put
+// in place: a writer who opened it meanwhile, refused, would replace it in turn.
+// `expected`: the old file as found, or null. Returns the new file open to read and write, or -1
+// with errno: EAGAIN while another program holds the old one, ESTALE where another has replaced it
+// first (its file is the lock file now), EACCES where this user may not replace it.
+int replaceLockFile(const std::string& lockFile, const struct stat* expected, int* oldHeld) {
+  *oldHeld = -1;
   const std::string folder = FolderOf(lockFile);
   struct stat old {}, dir {};
   if (::lstat(lockFile.c_str(), &old) == 0 && expected != nullptr &&
@@ -187,6 +194,10 @@ int replaceLockFile(const std::string& lockFile, const struct stat* expected) {
     return -1;
   }
   const int held = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (held < 0 && (errno == ENOENT || old.st_gid == dir.st_gid)) {
+    errno = errno == ENOENT ? ESTALE : EACCES;
+    return -1;
+  }
   if (held >= 0 && LockWholeFile(held, false, false) == EAGAIN) {
     ::close(held);
     errno = EAGAIN;
@@ -196,7 +207,8 @@ int replaceLockFile(const std::string& lockFile, const struct stat* expected) {
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   int error = fd < 0 ? errno : 0;
   if (fd >= 0) {
-    (void)::fchown(fd, static_cast<uid_t>(-1), dir.st_gid);
+    struct stat made {};
+    if (::fstat(fd, &made) == 0) openToFolderWriters(fd, made, folder);
     error = LockWholeFile(fd, true, false);
     if (error == 0) error = putInPlaceOf(temp, lockFile, old);
     if (error != 0) {
@@ -204,8 +216,11 @@ int replaceLockFile(const std::string& lockFile, const struct stat* expected) {
       ::close(fd);
     }
   }
+  if (error == 0) {
+    *oldHeld = held;
+    return fd;
+  }
   if (held >= 0) ::close(held);
-  if (error == 0) return fd;
   errno = error;
   return -1;
 }
@@ -265,17 +280,23 @@ int FolderLock::tryLock() {
   if (existed && plantedThing(st) != 0) return error_ = plantedThing(st);
   const struct stat found = st;
   int fd = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EACCES) fd = replaceLockFile(lockFile_, nullptr);
+  int replaced = -1;
+  const auto closeReplaced = [&replaced] {
+    if (replaced >= 0) ::close(replaced);
+    replaced = -1;
+  };
+  if (fd < 0 && errno == EACCES) fd = replaceLockFile(lockFile_, nullptr, &replaced);
   if (fd < 0) return errno == EAGAIN || errno == ESTALE ? errno : (error_ = errno == ELOOP ? kLink : errno);
   if (const int planted = ::fstat(fd, &st) != 0 ? kOtherThing : plantedThing(st); planted != 0) {
     ::close(fd);
+    closeReplaced();
     return error_ = planted;
   }
   // One this open made is narrowed below. Where a wrong one cannot be replaced, it is locked as it
   // is, and its owner narrows it.
   if (existed && st.st_dev == found.st_dev && st.st_ino == found.st_ino && !heldHere(st) &&
       openBeyondFolderWriters(fd, st, FolderOf(lockFile_))) {
-    const int fresh = replaceLockFile(lockFile_, &found);
+    const int fresh = replaceLockFile(lockFile_, &found, &replaced);
     const int e = errno;
     if (fresh >= 0 || e == EAGAIN || e == ESTALE) {
       ::close(fd);
@@ -283,6 +304,7 @@ int FolderLock::tryLock() {
       fd = fresh;
       if (::fstat(fd, &st) != 0) {
         ::close(fd);
+        closeReplaced();
         return error_ = kOtherThing;
       }
     }
@@ -297,6 +319,7 @@ int FolderLock::tryLock() {
       ++held->holds;
       held_ = true;
       ::close(fd);  // another open file of the lock file: its close leaves the held lock alone
+      closeReplaced();
       return 0;
     }
   }
@@ -304,11 +327,12 @@ int FolderLock::tryLock() {
   if (e == 0 && !StillNamed(lockFile_, fd)) e = ESTALE;
   if (e == 0) {
     std::lock_guard guard(holdingsMutex);
-    holdings.push_back({device_, inode_, std::this_thread::get_id(), fd, 1});
+    holdings.push_back({device_, inode_, std::this_thread::get_id(), fd, 1, replaced});
     held_ = true;
     return 0;
   }
   ::close(fd);
+  closeReplaced();
   if (e != EAGAIN && e != ESTALE) error_ = e;
   return e;
 }
@@ -318,16 +342,18 @@ FolderLock::~FolderLock() { Release(); }
 void FolderLock::Release() {
   if (!held_) return;
   held_ = false;
-  int fd = -1;
+  int fd = -1, replaced = -1;
   {
     std::lock_guard guard(holdingsMutex);
     const auto held = findHolding(device_, inode_);
     if (held == holdings.end() || --held->holds > 0) return;
     fd = held->fd;
+    replaced = held->replaced;
     holdings.erase(held);
   }
   // Closing the only descriptor of the open lock file ends the lock.
   ::close(fd);
+  if (replaced >= 0) ::close(replaced);
 }
 
 bool FolderLock::FolderMissing() const { return error_ == ENOENT || error_ == ENOTDIR; }

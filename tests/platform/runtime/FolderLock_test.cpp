@@ -69,6 +69,19 @@ std::string MakeAdministratorsShare(const kvtest::TempFolder& dir, const std::st
   return shared;
 }
 
+// Root's set-group-ID folder of the group, "shared" (2775), with the first member's lock file in
+// it, of the group and the mode given; its path.
+std::string MakeFirstMembersLockFile(const kvtest::TempFolder& dir, mode_t mode) {
+  const std::string shared = dir.file("shared"), lockFile = shared + "/.settings.lock";
+  std::filesystem::create_directory(shared);
+  EXPECT_EQ(::chown(shared.c_str(), 0, kvtest::kSharedGroup), 0);
+  EXPECT_EQ(::chmod(shared.c_str(), 02775), 0);
+  dir.write("shared/.settings.lock", "");
+  EXPECT_EQ(::chown(lockFile.c_str(), kvtest::kFirstUser.uid, kvtest::kSharedGroup), 0);
+  EXPECT_EQ(::chmod(lockFile.c_str(), mode), 0);
+  return lockFile;
+}
+
 TEST(FolderLock, AnotherProcesssHoldIsBusyUntilItEnds) {
   const kvtest::TempFolder dir;
   const std::string file = dir.file("hvu2.dat"), lockFile = dir.file(".settings.lock");
@@ -348,6 +361,47 @@ TEST(FolderLock, AMemberReplacesALockFileAnEarlierReleaseLeftWrong) {
     EXPECT_EQ(st.st_mode & 07777, 0660u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 2) << "no temporary left";
   }
+}
+
+// A lock file of the folder's group that a member may not even read is not the earlier release's
+// (that one is shut to the group by its owner's group): nobody can tell whether a save holds it, so
+// it is not replaced, and her save is refused as before.
+TEST(FolderLock, ALockFileOfTheFoldersGroupAMemberCannotReadIsNotReplaced) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string shared = dir.file("shared"), lockFile = MakeFirstMembersLockFile(dir, 0600);
+  struct stat old {}, st {};
+  ASSERT_EQ(::stat(lockFile.c_str(), &old), 0);
+  const std::string said = kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Second"));
+  EXPECT_TRUE(said.starts_with("0 The settings cannot be locked against other programs' saves (permission denied)"))
+      << said;
+  ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_ino, old.st_ino);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// A save of an earlier release that opened the lock file before a member replaced it, waiting on
+// it, takes its lock only once the member's save is done: the replaced file stays read-locked until
+// then, where the two saves ran together.
+TEST(FolderLock, AnEarlierReleasesSaveOnTheReplacedLockFileWaitsForTheSave) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  const std::string shared = dir.file("shared"), lockFile = MakeFirstMembersLockFile(dir, 0664);
+  const int earlier = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(earlier, 0);
+  std::string duringSave = "not saved";
+  SetReplaceFileHook([&](const std::string&) { duringSave = std::to_string(LockWholeFile(earlier, true, false)); });
+  EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, [&] { return SaveSetting(shared, "First")() + " " + duringSave; }),
+            "1 " + std::to_string(EAGAIN));
+  SetReplaceFileHook({});
+  EXPECT_EQ(LockWholeFile(earlier, true, false), 0) << "free once the save is done";
+  ::close(earlier);
+  struct stat st {};
+  ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kvtest::kSecondUser.uid) << "replaced";
 }
 
 // A lock file of more than one name is locked as it is, its mode and owner left alone: after a
