@@ -129,24 +129,20 @@ const char* NotPlainFileKind(unsigned mode) {
   return "not a plain file";
 }
 
-int OpenToRead(const std::string& path, std::string_view action) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw FileError(errno, path, action);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    throw RuntimeError(err::PathFileAccessError,
-                       ErrorDescription(err::PathFileAccessError) + ": this name is " +
-                           NotPlainFileKind(st.st_mode) + ", not a plain file, so it was not read.",
-                       std::string(action) + " " + path);
-  }
-  // A plain file's reads never wait: the flag changes nothing for it.
-  return fd;
+namespace {
+
+// The refusal of what stands at `path` where a plain file is wanted: closes `fd` (-1: none open).
+RuntimeError notPlainFile(int fd, unsigned mode, const std::string& path, std::string_view action,
+                          std::string_view done) {
+  if (fd >= 0) ::close(fd);
+  return RuntimeError(err::PathFileAccessError,
+                      ErrorDescription(err::PathFileAccessError) + ": this name is " + NotPlainFileKind(mode) +
+                          ", not a plain file, so it was not " + std::string(done) + ".",
+                      std::string(action) + " " + path);
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  RefuseHeldDatabaseFile(path, "opening");
-  const int fd = OpenToRead(path, "opening");
+// Reads the file open at `fd` to its end, and closes it.
+std::string readAndClose(int fd, const std::string& path) {
   std::string out;
   // Room for the whole file at once: a statement of many megabytes is not copied again each time
   // the text doubles.
@@ -166,6 +162,23 @@ std::string ReadWholeFile(const std::string& path) {
   }
   ::close(fd);
   return out;
+}
+
+}  // namespace
+
+int OpenToRead(const std::string& path, std::string_view action) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw FileError(errno, path, action);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    throw notPlainFile(fd, st.st_mode, path, action, "read");
+  // A plain file's reads never wait: the flag changes nothing for it.
+  return fd;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  RefuseHeldDatabaseFile(path, "opening");
+  return readAndClose(OpenToRead(path, "opening"), path);
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes, unsigned mode) {
@@ -514,7 +527,13 @@ bool IsLinkRefusal(const RuntimeError& error) {
 
 void CopyFileOver(const std::string& from, const std::string& to) {
   const std::string file = FileBehindLinks(from, "copying");
-  ReplaceFile(to, ReadWholeFile(file), FileModeOr(file, 0600));
+  RefuseHeldDatabaseFile(file, "opening");
+  // The file judged is the file read: a link put at its name since is refused, not followed.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw FileError(errno, file, "opening");
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw notPlainFile(fd, st.st_mode, file, "opening", "read");
+  ReplaceFile(to, readAndClose(fd, file), static_cast<unsigned>(st.st_mode & 07777));
 }
 
 std::string ReadOnlyRefusalText(const std::string& path) {
@@ -607,15 +626,25 @@ void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode
   // The file behind the links is opened as it was judged: a link put at its name meanwhile is
   // refused, not followed.
   const std::string file = FileBehindLinks(path, "appending to");
-  const int fd = OpenForWrite(file, O_APPEND | O_NOFOLLOW, mode);
+  // A FIFO at the name is not waited on: refused below, or where nothing reads it (ENXIO).
+  int fd = -1;
+  try {
+    fd = OpenForWrite(file, O_APPEND | O_NOFOLLOW | O_NONBLOCK, mode);
+  } catch (const RuntimeError&) {
+    struct stat planted {};
+    if (::lstat(file.c_str(), &planted) == 0 && S_ISFIFO(planted.st_mode))
+      throw notPlainFile(-1, planted.st_mode, file, "appending to", "written");
+    throw;
+  }
   try {
     struct stat st {};
     if (::fstat(fd, &st) != 0) throw FileError(errno, file, "appending to");
+    if (!S_ISREG(st.st_mode)) throw notPlainFile(std::exchange(fd, -1), st.st_mode, file, "appending to", "written");
     if (st.st_nlink > 1 && !namesFollowed(st, FolderOf(file)))
       throw RuntimeError(err::PermissionDenied, kSecondNameText, "appending to " + path);
     WriteAll(fd, bytes, file);
   } catch (...) {
-    ::close(fd);
+    if (fd >= 0) ::close(fd);
     throw;
   }
   if (::close(fd) != 0) throw FileError(errno, file, "writing");
@@ -624,9 +653,13 @@ void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode
 void MakeOwnerOnly(const std::string& path) {
   try {
     const std::string file = FileBehindLinks(path, "securing");
+    // The file judged is the file narrowed: one descriptor, no name looked up twice.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
     struct stat st {};
-    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return;
-    (void)::fchmodat(AT_FDCWD, file.c_str(), S_IRUSR | S_IWUSR, AT_SYMLINK_NOFOLLOW);
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1)
+      (void)::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::close(fd);
   } catch (const RuntimeError&) {
     // The write that follows meets the same refusal and tells it.
   }

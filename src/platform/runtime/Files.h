@@ -85,7 +85,9 @@ void ReplaceFile(const std::string& path, std::string_view bytes, unsigned mode)
 bool IsLinkRefusal(const RuntimeError& error);
 // Replaces `to` (ReplaceFile) with a copy of the file at `from`, in from's mode: a backup. The file
 // is read only where a save of `from` would write it (FileBehindLinks, context "copying"): a copy
-// never carries a file out from behind a link this program does not write through.
+// never carries a file out from behind a link this program does not write through; the file judged
+// so is the one read (a link put at its name since is refused), and what is not a plain file is
+// refused (75), as ReadWholeFile refuses a FIFO.
 void CopyFileOver(const std::string& from, const std::string& to);
 // What the refusal of a file marked read-only says, the file aside.
 inline constexpr const char* ReadOnlyFileText =
@@ -122,6 +124,7 @@ bool StillNamed(const std::string& path, int fd);
 // at its name would be: any user who may write the folder it stands in could have given it that
 // name, so each of them (its owner, a member of its group, anyone, as the folder's mode lets them)
 // must be able to write the file anyway; else error 70 (IsLinkRefusal), and nothing is written.
+// What is not a plain file (a FIFO at a log's name) is refused at once, 75, never waited on.
 void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode = 0644);
 // Makes the file behind the links at `path` (FileBehindLinks) readable and writable by its owner
 // only: a log of requests or statements. Nothing where the file is missing, is not a plain file or

@@ -111,6 +111,10 @@ std::vector<AclEntry> sharersLeftOut(const struct stat& file, const struct stat&
   return wanted;
 }
 
+// True where the folder is its group's to write and not every user's: a file in a folder every user
+// may write (/tmp) is nobody's to share, and its group and owner are given nothing of it.
+bool sharedByGroup(const struct stat& dir) { return (dir.st_mode & S_IWGRP) && !(dir.st_mode & S_IWOTH); }
+
 }  // namespace
 
 std::vector<gid_t> AccountGroups(uid_t uid) {
@@ -134,7 +138,7 @@ std::vector<gid_t> AccountGroups(uid_t uid) {
 unsigned ModeForFolderSharers(int fd, const std::string& folder, unsigned mode, bool holdsNothing) {
   struct stat file {}, dir {};
   if (::fstat(fd, &file) != 0 || file.st_uid != ::geteuid() || file.st_nlink != 1 ||
-      ::stat(folder.c_str(), &dir) != 0 || !(dir.st_mode & S_IWGRP))
+      ::stat(folder.c_str(), &dir) != 0 || !sharedByGroup(dir))
     return mode;
   const auto bits = static_cast<std::uint16_t>((mode >> 3) & 7);
   if (bits == 0 || (mode & bits) == bits) return mode;  // the group's only, or everyone's anyway
@@ -146,7 +150,7 @@ unsigned ModeForFolderSharers(int fd, const std::string& folder, unsigned mode, 
 
 bool OpenToEveryoneForSharers(int fd, const std::string& folder) {
   struct stat file {}, dir {};
-  if (::fstat(fd, &file) != 0 || ::stat(folder.c_str(), &dir) != 0 || !(dir.st_mode & S_IWGRP) ||
+  if (::fstat(fd, &file) != 0 || ::stat(folder.c_str(), &dir) != 0 || !sharedByGroup(dir) ||
       sharersLeftOut(file, dir, 0).empty())
     return false;
   if (accessListFailure != 0) return true;

@@ -18,7 +18,7 @@ namespace kv {
 std::vector<gid_t> AccountGroups(uid_t uid);
 
 // The mode to give the file open at `fd` (this user's, of one name, in `folder`) that is to have
-// the permission bits `mode`: where the folder is its group's to write and the group's bits of
+// the permission bits `mode`: where the folder is its group's to write (not every user's) and the group's bits of
 // `mode` do not reach the folder's group or its owner (other than root) by the file's group or its
 // others' bits, the file's access list gives them those bits, and `mode` is returned. Where the
 // file system keeps no access lists, the others' bits take the group's instead where that opens the

@@ -1,8 +1,10 @@
 // File primitives in a fresh temporary folder per test; error numbers as the program tests them.
 #include "platform/runtime/Files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -598,6 +600,32 @@ TEST_F(FilesTest, AFileOfAnAdministratorsShareOpensToTheGroupAndTheOwnerWhoeverM
   }
 }
 
+// A file saved in a folder every user may write (/tmp, or a 0777 folder) is nobody's to share: its
+// access list gives the folder's owner and group nothing, where a group's folder gives them its
+// group's bits.
+TEST_F(FilesTest, AFileOfAFolderEveryUserMayWriteGetsNoAccessList) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  struct Case {
+    mode_t folder;
+    bool listed;
+  };
+  const Case cases[] = {{0775, true}, {0777, false}, {01777, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string folder = at("folder" + std::to_string(++n)), file = folder + "/hvu2.dat";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(chown(folder.c_str(), kvtest::kOutsider.uid, kvtest::kSharedGroup), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.folder), 0);
+    EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser,
+                             [&] { return std::to_string(ErrorOf([&] { ReplaceFile(file, "data", 0660); })); }),
+              "0");
+    EXPECT_EQ(getxattr(file.c_str(), "system.posix_acl_access", nullptr, 0) > 0, c.listed);
+  }
+}
+
 // The temporaries that saves killed before their rename left are removed by the next save of the
 // same file; a temporary of a save still running (stopped before its rename, in another process)
 // is kept, and so are another file's, and names that only look alike (a user's ".Demo.gdo.backup").
@@ -716,6 +744,33 @@ TEST_F(FilesTest, TheReadersRefuseAFifoWithoutWaiting) {
   EXPECT_EQ(said(textFile(at("pipe"))), "75 " + fifo + " (opening " + at("pipe") + ")");
   EXPECT_EQ(said(wholeFile(at("folder"))), "75 Path/File access error (reading " + at("folder") + ")");
   EXPECT_EQ(said(textFile(at("folder"))), "75 Path/File access error (reading " + at("folder") + ")");
+  // The writers and the backup refuse it too, whether or not a program reads it: the SQL trace
+  // appended to a FIFO held the program at its first statement.
+  const std::string notWritten = "Path/File access error: this name is a FIFO (a pipe to another program), not a "
+                                 "plain file, so it was not written.";
+  struct Case {
+    const char* name;
+    bool readerOpen;
+    std::function<void()> step;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"appended to, nobody reading", false, [&] { AppendToFile(at("pipe"), "x"); },
+       "75 " + notWritten + " (appending to " + at("pipe") + ")"},
+      {"appended to, a program reading", true, [&] { AppendToFile(at("pipe"), "x"); },
+       "75 " + notWritten + " (appending to " + at("pipe") + ")"},
+      {"copied from, a program writing", true, [&] { CopyFileOver(at("pipe"), at("copy")); },
+       "75 " + fifo + " (opening " + at("pipe") + ")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int reader = c.readerOpen ? open(at("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    const int writer = c.readerOpen ? open(at("pipe").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    EXPECT_EQ(said(c.step), c.said);
+    for (const int fd : {writer, reader})
+      if (fd >= 0) close(fd);
+  }
+  EXPECT_FALSE(std::filesystem::exists(at("copy")));
 }
 
 TEST(SplitLinesTest, CrLfAndLoneCrEndLinesLoneLfStays) {
