@@ -6,6 +6,7 @@
 #include "desktop/FocusStyle.h"
 #include "desktop/HelpPages.h"
 #include "desktop/WindowPlacement.h"
+#include "platform/forms/AccessKeys.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
@@ -14,13 +15,6 @@
 namespace {
 
 constexpr std::int32_t ChangeClosedPeriodFunction = 209;
-
-// The upper-case access letter of a caption ("&Mar" gives 'M'); 0 when it has none.
-int accessLetter(const std::string& caption) {
-  const auto amp = caption.find('&');
-  if (amp == std::string::npos || amp + 1 >= caption.size()) return 0;
-  return TypedKeys::KeyAsciiUpper(static_cast<unsigned char>(caption[amp + 1]));
-}
 
 }  // namespace
 
@@ -221,7 +215,7 @@ void ClosedPeriodDialog::Form_KeyDown(int& KeyCode, int Shift) {
 void ClosedPeriodDialog::Form_KeyPress(int& KeyAscii) {
   const int key = TypedKeys::KeyAsciiUpper(KeyAscii);
   for (int i = 1; i <= ClosedMonthCount(); ++i) {
-    if (key != 0 && accessLetter(optMth(i).Caption()) == key) {
+    if (key != 0 && kv::AccessKeyOf(optMth(i).Caption()) == key) {
       FocusStyle::SetFocusOptionIfEnabled(optMth(i));
       return;
     }

@@ -56,6 +56,11 @@ bool IsCapitalGainKind(std::int16_t kind) {
   return kind == ShortTermGainKind || kind == LongTermGainKind || kind == MidTermGainKind;
 }
 bool StartsWithAccountOne(std::int16_t kind) { return kind == 6 || kind == UnrealizedGainKind; }
+// The entity's choice of a kind as its options take it: without an unrealised-gain account (0)
+// the entity has account 1, whether the Entity row holds the 0 or the list opened at "(none)".
+std::int16_t ChoiceAsTaken(std::int16_t kind, std::int16_t account) {
+  return kind == UnrealizedGainKind && account == 0 ? 1 : account;
+}
 
 bool KindAccepts(std::int16_t kind, std::int32_t code, std::int16_t taxCode) {
   using namespace JournalClasses;
@@ -300,9 +305,8 @@ void SelectJournalAccountMenu(std::int16_t command, const std::string& title, Ch
         const std::optional<EntityTable::DefaultAccounts> held = EntityTable::USRReadDefaultAccounts(entity);
         if (!held) return false;
         heldThere = (*held).*store->column;
-        // An entity without an unrealised-gain account (0) has account 1, as its options take it.
-        const std::int16_t seen = kind == UnrealizedGainKind && heldThere == 0 ? 1 : heldThere;
-        if (seen != pick.shown && heldThere != toldChoice && heldThere != value) {
+        if (ChoiceAsTaken(kind, heldThere) != ChoiceAsTaken(kind, pick.shown) && heldThere != toldChoice &&
+            heldThere != value) {
           // A choice of an account gone from the ledger is none the user must see first: the pick
           // replaces it (the program's box about the gone account sent the user here).
           if (heldThere <= 0) {

@@ -18,6 +18,7 @@
 #include "desktop/Launchers.h"
 #include "desktop/WindowPlacement.h"
 #include "dialogs/DialogKeys.h"
+#include "platform/forms/AccessKeys.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/FolderLock.h"
 #include "platform/runtime/Text.h"
@@ -52,13 +53,6 @@ const ButtonDesign kButtons[] = {
     {QualifierTableEditorWindow::FindButton, "&Find...", "Find Text in all Qualifiers"},
     {QualifierTableEditorWindow::EditButton, "&Edit", "Change Qualifier Name in Table (F2)"},
 };
-
-// The character after the caption's "&", upper-cased; 0 when the caption has none.
-int AccessLetter(const std::string& caption) {
-  const std::size_t amp = caption.find('&');
-  if (amp == std::string::npos || amp + 1 >= caption.size()) return 0;
-  return TypedKeys::KeyAsciiUpper(static_cast<unsigned char>(caption[amp + 1]));
-}
 
 }  // namespace
 
@@ -628,7 +622,7 @@ void QualifierTableEditorWindow::windowKeyPress(int& keyAscii) {
   const int key = TypedKeys::KeyAsciiUpper(keyAscii);
   for (int i = 0; i < ButtonCount; ++i) {
     kv::CommandButton& b = cmdEditQualTable(i);
-    if (!b.Visible() || AccessLetter(b.Caption()) != key) continue;
+    if (!b.Visible() || kv::AccessKeyOf(b.Caption()) != key) continue;
     keyAscii = 0;
     if (b.Enabled()) runCommand(i);
     return;

@@ -1,7 +1,6 @@
 #include "posting/SplitTransactionDialog.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "desktop/Launchers.h"
 #include "desktop/WindowPlacement.h"
 #include "dialogs/DialogKeys.h"
+#include "platform/forms/AccessKeys.h"
 #include "platform/forms/Backend.h"
 #include "platform/grids/CellValues.h"
 #include "platform/runtime/Format.h"
@@ -44,13 +44,6 @@ constexpr ButtonDesign kButtons[] = {
     {"Calc &Qty", "Calculate qty from ratio of amount to totals"},
     {"Ca&lculator", "Popup calculator"},
 };
-
-// The letter after "&" in a caption, upper-cased; 0 when none.
-int accessLetter(const std::string& caption) {
-  const auto amp = caption.find('&');
-  if (amp == std::string::npos || amp + 1 >= caption.size()) return 0;
-  return std::toupper(static_cast<unsigned char>(caption[amp + 1]));
-}
 
 }  // namespace
 
@@ -405,7 +398,7 @@ void SplitTransactionDialog::buttonKeyPress(int& keyAscii) {
   const int letter = TypedKeys::KeyAsciiUpper(keyAscii);
   for (int i = 1; i <= 7; ++i) {
     kv::CommandButton& b = cmdKVSplit(i);
-    if (accessLetter(b.Caption()) != letter) continue;
+    if (kv::AccessKeyOf(b.Caption()) != letter) continue;
     keyAscii = 0;
     if (!b.Enabled()) return;
     b.SetFocus();

@@ -68,7 +68,10 @@ bool AccountTakesShares(std::int32_t account, std::int16_t month) {
   if (!BalancesTable::BALSQLReadBalancesOf({account}, LedgerConnection::CurrentYear(), balances) || balances.empty())
     return false;
   const auto m = static_cast<std::size_t>(std::clamp<int>(month, 0, 12));
-  return IsInvestmentAccount(a.code, FormatAsPosted(a.formatType, balances.front()[m]));
+  const std::int16_t posted = FormatAsPosted(a.formatType, balances.front()[m]);
+  // Posting refuses a plan outside the assets as a holding; its row takes none of the line's shares.
+  if (posted != a.formatType && !PlanMayBecomeHolding(a.code)) return false;
+  return IsInvestmentAccount(a.code, posted);
 }
 
 std::int16_t RowPostingMonth(std::int32_t row) {

@@ -17,7 +17,8 @@ namespace Register {
 
 // Whether a broker row posted into the account in the month (1..12) takes shares, as posting
 // decides it: an investment account (chart code 2701 or a holding format, FormatAsPosted: an
-// empty retirement plan account among them), or no account yet (0), whose row may still go to one.
+// empty retirement plan account of the Asset class among them, PlanMayBecomeHolding), or no
+// account yet (0), whose row may still go to one.
 bool AccountTakesShares(std::int32_t account, std::int16_t month);
 
 // The month the row posts in: its date's with the option PostMonth 2 (each row in the pass of

@@ -141,6 +141,8 @@ std::int16_t FormatAsPosted(std::int16_t formatType, double monthBalance) {
   return formatType == kRetirementPlan && monthBalance == 0 ? kRetirementSecurities : formatType;
 }
 
+bool PlanMayBecomeHolding(std::int32_t code) { return AccountClasses::AccountClassOfCode(code) <= 0; }
+
 std::int64_t RowSignedCents(std::int32_t row) {
   // A load offers a row its remembered payee before the audit places its amount: till then the
   // imported amount's sign gives the side, as the audit reads it for a sale.
@@ -169,9 +171,7 @@ bool TradesNoShares(const RowTrade& row) {
 HoldingRefusal HoldingRefusalOf(const RowTrade& row, const HoldingFacts& account) {
   if (!Edition::IsBrokerEdition()) return HoldingRefusal::None;
   if (AccountFormats::IsSoldFormat(account.formatType)) return HoldingRefusal::SaleRecord;
-  // Code 0 to 9999 is an asset; an account not placed in the chart yet (a code below 0) is not
-  // judged by its class.
-  if (account.becomesHolding && AccountClasses::AccountClassOfCode(account.code) > 0)
+  if (account.becomesHolding && !PlanMayBecomeHolding(account.code))
     return HoldingRefusal::PlanOutsideAssets;
   if (!TransactionCodes::NamesSecurity(row.position)) return HoldingRefusal::None;
   if (!IsInvestmentAccount(account.code, account.formatType)) return HoldingRefusal::None;

@@ -46,6 +46,11 @@ bool IsInvestmentAccount(std::int32_t code, std::int16_t formatType);
 // account (format 23 with a balance of 0 in the month posted to) takes securities as an IRA
 // security holding, format 24; any other format is itself.
 std::int16_t FormatAsPosted(std::int16_t formatType, double monthBalance);
+// Whether an empty retirement plan account of chart code `code` may become the holding
+// FormatAsPosted makes of it: only as an Asset account, where its shares and basis do not stand
+// against its balance. An account not placed in the chart yet (a code below 0) is not judged by
+// its class.
+bool PlanMayBecomeHolding(std::int32_t code);
 
 // What decides whether an account takes a broker row: its name, its chart code, its format, the
 // symbol it holds (its description), the date of the sale it records (packed, 0 for none), and

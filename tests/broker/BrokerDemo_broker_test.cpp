@@ -644,7 +644,8 @@ TEST_P(BrokerDemo, ABuysCreditLeftOnItsHoldingWaitsForItsAccount) {
 // Shares are held only where a retirement plan is an asset: the 400.00 of the split buy given an
 // empty retirement plan account of the Equity class is refused at posting with a box naming the
 // next step and waits without its account, where its 4 shares became a holding of -4 shares at a
-// basis of -400.00 beside the account's balance of +400.00; the 600.00 buys its 6.
+// basis of -400.00 beside the account's balance of +400.00; the 600.00 buys all 10, as the row
+// given the plan takes none of the line's shares.
 TEST_P(BrokerDemo, AnEmptyRetirementPlanOutsideTheAssetsTakesNoShares) {
   const int buy = splitBuyIntoAnEmptyRetirementPlan("Unrealized Gains");
   ASSERT_NO_FATAL_FAILURE(postRefusingOne(
@@ -655,8 +656,24 @@ TEST_P(BrokerDemo, AnEmptyRetirementPlanOutsideTheAssetsTakesNoShares) {
   EXPECT_EQ(rows("SELECT Format_Type, Qty, Tax_Basis FROM Accounts WHERE Account_Name = 'Unrealized Gains'"),
             "23|0|0\n");
   EXPECT_EQ(rows("SELECT COUNT(*) FROM Distributions WHERE Account_No = " + accountNo("Unrealized Gains")), "0\n");
-  EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME'"), "6\n");
+  EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME'"), "10\n");
   EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// The buy of 10 ACME for 1,000.00 split into 500.00, 300.00 and 200.00, the last two given empty
+// retirement plan accounts: the plan of the Equity class, which posting refuses as a holding,
+// takes none of the line's shares, where it took 3 of them from the other rows; the plan of the
+// Asset class, a holding, takes its part beside ACME's row.
+TEST_P(BrokerDemo, AnEmptyRetirementPlanOutsideTheAssetsLeavesTheLinesSharesToTheHoldings) {
+  makeEmptyRetirementPlan("Unrealized Gains");
+  makeEmptyRetirementPlan("Cash on Hand");
+  start();
+  const int buy = rowOfCode("by");
+  split(buy, {"500", "300"});
+  ASSERT_EQ(quantities(buy, 3), "5.0000|3.0000|2.0000");
+  giveAccount(buy + 1, "Unrealized Gains");
+  giveAccount(buy + 2, "Cash on Hand");
+  EXPECT_EQ(quantities(buy, 3), "7.1429||2.8571");
 }
 
 // A sale whose short-term gain account another user removed from the ledger after the load is

@@ -145,6 +145,37 @@ TEST_P(BrokerOptionsWindow, AGainAccountPickReplacesOnlyTheEntitysChoiceItShowed
   });
 }
 
+// "(none)" picked for the unrealized gains, the entity's row holds 0, which its options take as
+// account 1; the list opens at "(none)" again, and the account picked next is stored with no word,
+// where a box refused it as "(none) not (none), which the list showed".
+TEST_P(BrokerOptionsWindow, AnUnrealizedGainPickAfterNoneIsStored) {
+  const std::shared_ptr<kv::Connection> otherUser = ledger->connect();
+  const auto entitysChoice = [&] {
+    return otherUser->execute("SELECT Unreal_Gain_ActNo FROM Entity WHERE Entity_No = 1", {}).rows.at(0).at(0).toText();
+  };
+  LedgerConnection::EnsureConnection();
+  EntityTable::NoteStoredDefaultAccounts(EntityTable::USRReadDefaultAccounts(1).value());
+  open([&](W& w) {
+    std::vector<std::string> opened;
+    std::string picked;
+    for (const bool none : {true, false}) {
+      ui->onModal("frmListbox", [&](kv::Form& f) {
+        auto& list = static_cast<PickListDialog&>(f);
+        opened.push_back(list.lstListBox.Text());
+        list.lstListBox.ListIndex(none ? list.lstListBox.items().find("(none)", false) : 0);
+        picked = list.lstListBox.Text();
+        kv::test::click(list.cmdListBox(1));
+      });
+      w.cmdKVTrnOpt(W::UnrealizedButton).userClick();
+      ASSERT_TRUE(ui->allAnswered()) << picked;
+    }
+    ASSERT_NE(picked, "(none)");
+    EXPECT_EQ(opened.back(), "(none)");
+    EXPECT_EQ("(" + entitysChoice() + ")", picked.substr(picked.rfind('(')));
+    kv::test::click(w.cmdKVTrnOpt(W::CancelButton));
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, BrokerOptionsWindow, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace
