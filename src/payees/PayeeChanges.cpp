@@ -296,8 +296,10 @@ void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::stri
     if (payee.PayNo == former.number) {
       const bool same = kv::RTrim(payee.For) == kv::RTrim(forText) && kv::RTrim(payee.Name) == kv::RTrim(name);
       if (same && type == payee.PayeePayor) return;
-      if (same || (kv::UCase(kv::RTrim(payee.For)) == kv::UCase(kv::RTrim(forText)) &&
-                   kv::UCase(kv::RTrim(payee.Name)) == kv::UCase(kv::RTrim(name)))) {
+      // The write trims the texts it changes: a payee stored after blanks moves with them.
+      const bool storedTrimmed = kv::LTrim(former.name) == former.name && kv::LTrim(former.forText) == former.forText;
+      if (storedTrimmed && (same || (kv::UCase(kv::RTrim(payee.For)) == kv::UCase(kv::RTrim(forText)) &&
+                                     kv::UCase(kv::RTrim(payee.Name)) == kv::UCase(kv::RTrim(name))))) {
         WriteChangedPayee(former, name, forText, type, 0, 0, payeeNumber, position);
         return;
       }
@@ -309,6 +311,12 @@ void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::stri
     std::int32_t p = 0;
     PayeeSearch::FindPayeeByWholeName(name, forText, p, 0);
     if (p <= 0 || Payees::PayeeAt(p) == former.number) {
+      // Found itself, stored after blanks: it keeps its place only while nothing of its name is
+      // written (its own texts but for the blanks, its type), else its trimmed name goes where
+      // the names as stored sort it.
+      const bool nameKept = kv::Trim(name) == kv::Trim(former.name) && kv::Trim(forText) == kv::Trim(former.forText) &&
+                            type == former.shown.PayeePayor;
+      if (p > 0 && !nameKept) PayeeSearch::FindPayeeByStoredWholeName(name, forText, p, 0);
       std::int32_t to = std::abs(p);
       if (p <= 0 && to != from && from > 0) {
         if (to > from) --to;

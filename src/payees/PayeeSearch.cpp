@@ -141,30 +141,73 @@ class Search {
   }
 
   // Another program (or an older file) may have stored the name or its "for" text after blanks,
-  // which this program trims from every name it writes. Such a name sorts before every other in
-  // the index, a "for" text first among its name's: the payee of the whole name is looked for
-  // there, its texts compared without those blanks. The first acceptable one; 0 when none is.
+  // which this program trims from every name it writes. The index sorts texts as this search
+  // compares them (upper case, laid into blanks, byte by byte), so a blank sorts below every
+  // printable character: the names after blanks come before every other but those after a
+  // control character, the ones after a blanks in a block of their own, and a "for" text after
+  // blanks comes first among its name's, just after the empty one. The payee of the whole name is
+  // looked for only there, each block found by a binary search (a miss runs for every statement
+  // row at load): the first acceptable one; 0 when none is.
   std::int32_t storedWithLeadingBlanks() {
     const std::int32_t count = Payees::PayeeIndexCount();
-    const auto sameWhole = [&](std::int32_t i) {
-      ReadPayeeHeader(Payees::PayeeAt(i));
-      const auto& payee = PayeeRecords::CurrentPayee();
-      return Fitted(kv::LTrim(payee.Name), n_) == namePart_ && Fitted(kv::LTrim(payee.For), m_) == forPart_ &&
-             acceptable(payee.PayeePayor);
-    };
-    const auto leadingBlank = [](const std::string& text) { return !text.empty() && text.front() == ' '; };
-    for (std::int32_t i = 1; i <= count; ++i) {
-      if (sameWhole(i)) return i;
-      if (!leadingBlank(PayeeRecords::CurrentPayee().Name)) break;
+    const std::string blankFor(m_, ' ');
+    std::int32_t at = 0, from = 1;
+    // Without a "for" text the search itself met the payee of that name with blanks for it.
+    if (forPart_ != blankFor && along(namePart_, blankFor, true, from, count + 1, at)) return at;
+    ReadPayeeHeader(Payees::PayeeAt(1));
+    if (static_cast<unsigned char>(Fitted(PayeeRecords::CurrentPayee().Name, n_).front()) > ' ') return 0;
+    // The names after a blanks lie before every name beginning above a blank, and those after more
+    // blanks within them.
+    std::int32_t low = 1, high = lowerBound("!" + std::string(n_ - 1, '\0'), "", 1, count + 1);
+    for (std::size_t a = 1; a < n_; ++a) {
+      const std::string blanks(a, ' ');
+      low = lowerBound(blanks + std::string(n_ - a, '\0'), "", low, high);
+      if (low >= high) break;
+      ReadPayeeHeader(Payees::PayeeAt(low));
+      if (Fitted(PayeeRecords::CurrentPayee().Name, n_).compare(0, a, blanks) != 0) break;
+      const std::string name = Fitted(blanks + namePart_, n_);
+      from = low;
+      if (along(name, blankFor, true, from, high, at)) return at;
+      if (forPart_ != blankFor && along(name, forPart_, false, from, high, at)) return at;
+      // A trimmed name begins above a blank, so more blanks sort before it.
+      if (static_cast<unsigned char>(namePart_.front()) > ' ') high = lowerBound(name, "", low, high);
     }
-    // The payees of this very name, from where the search last met it: a "for" text after blanks.
-    if (lastNameHit_ > 0 && sameWhole(lastNameHit_)) return lastNameHit_;
-    for (const int step : {-1, 1})
-      for (std::int32_t i = lastNameHit_ + step; lastNameHit_ > 0 && i >= 1 && i <= count; i += step) {
-        if (sameWhole(i)) return i;
-        if (Fitted(PayeeRecords::CurrentPayee().Name, n_) != namePart_) break;
-      }
     return 0;
+  }
+
+  // Among the payees stored as name (fitted) whose "for" text is forText (or, afterBlanks, begins
+  // with a blank), from the first of them at or after position from and before high: the first
+  // acceptable payee of the whole name, in at. from ends after the last of them.
+  bool along(const std::string& name, const std::string& forText, bool afterBlanks, std::int32_t& from,
+             std::int32_t high, std::int32_t& at) {
+    for (from = lowerBound(name, forText, from, high); from < high; ++from) {
+      ReadPayeeHeader(Payees::PayeeAt(from));
+      const auto& payee = PayeeRecords::CurrentPayee();
+      const std::string storedFor = Fitted(payee.For, m_);
+      if (Fitted(payee.Name, n_) != name || (afterBlanks ? storedFor.front() != ' ' : storedFor != forText)) break;
+      if (Fitted(kv::LTrim(payee.Name), n_) == namePart_ && Fitted(kv::LTrim(payee.For), m_) == forPart_ &&
+          acceptable(payee.PayeePayor)) {
+        at = from;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The first position from low on, below high, whose stored name and "for" text, fitted, are not
+  // below name and forText; high when none is.
+  std::int32_t lowerBound(const std::string& name, const std::string& forText, std::int32_t low, std::int32_t high) {
+    while (low < high) {
+      const std::int32_t middle = low + (high - low) / 2;
+      ReadPayeeHeader(Payees::PayeeAt(middle));
+      const auto& payee = PayeeRecords::CurrentPayee();
+      const std::string stored = Fitted(payee.Name, n_);
+      if (stored < name || (stored == name && Fitted(payee.For, m_) < forText))
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    return low;
   }
 
   // Walks up, then down, from h over the payees whose name part matches; see the header of the
@@ -232,6 +275,11 @@ std::int32_t RunSearch(const std::string& key, std::int16_t type, bool whole) {
   return position;
 }
 
+// A whole name and "for" text, each trimmed and laid into 255 blanks, as one key.
+std::string WholeKey(const std::string& name, const std::string& forText) {
+  return kv::PaddedChars(kv::Trim(name), kWholeName) + "/" + kv::PaddedChars(kv::Trim(forText), kWholeName);
+}
+
 }  // namespace
 
 void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_t type) {
@@ -240,8 +288,12 @@ void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_
 
 void FindPayeeByWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
                           std::int16_t type) {
-  position = RunSearch(kv::PaddedChars(kv::Trim(name), kWholeName) + "/" + kv::PaddedChars(kv::Trim(forText), kWholeName),
-                       type, true);
+  position = RunSearch(WholeKey(name, forText), type, true);
+}
+
+void FindPayeeByStoredWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
+                                std::int16_t type) {
+  position = RunSearch(WholeKey(name, forText), type, false);
 }
 
 void FindPayeeByDisplayName(const std::string& shown, std::int32_t& position, std::int16_t type) {

@@ -27,9 +27,14 @@ void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_
 // The payee of that whole name and "for" text (blind to case, as the index is), never one whose
 // name or "for" text merely begins with them: both are trimmed and laid into 255 blanks, so the
 // search compares whole texts; a payee stored with blanks before its name or "for" text (by
-// another program) is that payee too. Position as FindPayeeByName gives it.
+// another program) is that payee too, looked for by binary searches (a miss reads a few times
+// log2(n) payees). Position as FindPayeeByName gives it.
 void FindPayeeByWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
                           std::int16_t type);
+// The same among the names as stored, never a payee stored after blanks, which sorts elsewhere
+// than its trimmed name: where a payee writer puts the name it trims.
+void FindPayeeByStoredWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
+                                std::int16_t type);
 // The same for a payee's display name ("name", or "name/for"), split at its first "/" after the
 // first character as the name window splits a typed name: "Gas-N-Go" is the payee Gas-N-Go with
 // no "for" text, never Gas-N-Go 4 nor Gas-N-Go with a "for" text.

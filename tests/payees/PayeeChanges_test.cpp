@@ -10,8 +10,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/Session.h"
 #include "desktop/ThreeButtonQuestion.h"
 #include "ledger/LedgerEdits.h"
 #include "payees/MaintainedPayee.h"
@@ -110,6 +112,39 @@ TEST_P(PayeeChangesTest, ANameStoredAfterABlankRenamedToItselfTrimmedStaysWhereI
   std::int32_t position = 0;
   PayeeSearch::FindPayeeByWholeName("Young", "", position, 0);
   EXPECT_EQ(position, 1);
+}
+
+// The same payee given another type or case: its name is written trimmed, so it leaves the head
+// of the index for where Young sorts, and the index stays in order for every later search.
+TEST_P(PayeeChangesTest, ANameStoredAfterABlankWrittenTrimmedMovesWhereTheTrimmedNameSorts) {
+  struct Case {
+    const char *name, *renamed;
+    std::int16_t type;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"another_type", "Young", 2, "Young"},
+      {"upper_case", "YOUNG", 1, "YOUNG"},
+      {"upper_case_after_the_blank", " YOUNG", 1, "YOUNG"},
+      {"only_the_type", " Young", 2, "Young"},
+  };
+  Session::EntitySettings()[97] = 1;  // names kept as typed: YOUNG stays upper case
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, " Young", ""}});
+    // The window asks only when the trimmed name differs.
+    if (std::string(c.stored) != "Young") confirmRename(" Young", c.stored);
+    EXPECT_EQ(turn(3, {{c.renamed, "", c.type, 8}}), 8);
+    EXPECT_EQ(payees(), (Rows{{"1", "Adams", "1"}, {"2", "Brown", "1"}, {"3", c.stored, std::to_string(c.type)}}));
+    EXPECT_EQ(memory(), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(stored(), (Rows{{"0", "3"}, {"1", "1"}, {"2", "2"}, {"3", "3"}}));
+    const std::pair<const char*, std::int32_t> positions[] = {{"Adams", 1}, {"Brown", 2}, {"Young", 3}};
+    for (const auto& [payee, at] : positions) {
+      std::int32_t position = 0;
+      PayeeSearch::FindPayeeByWholeName(payee, "", position, 0);
+      EXPECT_EQ(position, at) << payee;
+    }
+  }
 }
 
 TEST_P(PayeeChangesTest, OnlyTheTypeChangedWritesInPlaceAndNothingChangedWritesNothing) {

@@ -5,6 +5,7 @@
 #include "PayeeFixture.h"
 #include "payees/PayeeSets.h"
 #include "platform/runtime/RuntimeError.h"
+#include "support/StatementCount.h"
 
 namespace {
 
@@ -190,6 +191,30 @@ TEST_P(PayeeSearchTest, AWholeNameFindsThePayeeStoredAfterBlanks) {
       EXPECT_EQ(position, positionOf(c.found)) << c.name;
       EXPECT_EQ(PayeeMatchState(), 0) << c.name;
     }
+  }
+}
+
+// A remembered payee is looked for at every statement row a load shows, found or not: the search
+// reads about the logarithm of the index's size in payees, never every "for" text of the name.
+TEST_P(PayeeSearchTest, AWholeNameReadsAFewPayeesHoweverManyForTextsItsNameHas) {
+  constexpr int kForTexts = 120;
+  std::vector<kvtest::PayeeFixture::Payee> payees{
+      {1, " Gas-N-Go", ""}, {2, "Amazon", ""}, {3, "Amazon", "  Gift"}, {4, "Zeta", ""}};
+  for (int i = 0; i < kForTexts; ++i) payees.push_back({10 + i, "Amazon", "Order " + std::to_string(1000 + i)});
+  seed(payees);
+  struct Case {
+    const char* shown;
+    std::int32_t found;  // the payee number; 0 none
+  };
+  for (const Case& c : {Case{"Amazon/Gone", 0}, Case{"Amazon/Gift", 3}, Case{"Amazon/Order 1077", 87},
+                        Case{"Gas-N-Go", 1}, Case{"Gas-N-Go/Fuel", 0}, Case{"Nobody", 0}}) {
+    PayeeSearch::reset();
+    current() = {};
+    std::int32_t position = 0;
+    const int statements = kvtest::StatementsOf([&] { FindPayeeByDisplayName(c.shown, position, 0); });
+    EXPECT_EQ(position > 0 ? current().PayNo : 0, c.found) << c.shown;
+    // Reading every "for" text of Amazon would take more.
+    EXPECT_LT(statements, kForTexts) << c.shown;
   }
 }
 
