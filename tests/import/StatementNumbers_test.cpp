@@ -514,7 +514,18 @@ TEST_F(TriedLines, EachRecordEndsWhereItsOwnLineEndSays) {
         std::vector<std::string> named = lines;
         named[1].replace(named[1].find("IBM CORP"), 8, "IBM\rCORP");
         tried("LF lines, a name holding a CR", file(reader.first, named, [](std::size_t) { return "\n"; }), "");
+        tried("LF lines, the heading ending with CR LF, a name holding a CR",
+              file(reader.first, named, [](std::size_t i) { return i == 0 ? "\r\n" : "\n"; }), "");
+        std::vector<std::string> memos = lines;
+        for (const std::size_t i : {std::size_t{0}, last - 1})
+          memos[i].replace(memos[i].find("IBM CORP"), 8, "IBM\rCORP\rINC");
+        tried("LF lines, two names holding lines ended by CRs",
+              file(reader.first, memos, [](std::size_t) { return "\n"; }), "");
       }
+      const std::size_t first = reader.first.empty() ? 1 : 0;  // the first line's end
+      tried("LF lines, the first and the last alone ending with CR LF",
+            file(reader.first, lines, [first, last](std::size_t i) { return i == first || i == last ? "\r\n" : "\n"; }),
+            "");
       std::vector<std::string> cut = lines;
       cut[1].insert(cut[1].find(".00") - 1, "\n");
       tried("CR LF lines, one broken by a lone LF", file(reader.first, cut, [](std::size_t) { return "\r\n"; }),

@@ -882,8 +882,15 @@ bool TextFile::skipLineEnd() {
 bool TextFile::RecordInput(std::string_view& record) {
   if (mode_ != Mode::Input) throw RuntimeError(err::BadFileMode);
   RecordEnds& r = records_;
-  // The last line ended with an LF: a CR right after it makes its end an LF CR.
-  if (ended_ == Ended::AtLf) r.endedWith(skipLineEnd());
+  // The last line's end, where the byte after it was not read yet: an LF after its CR makes a CR
+  // LF, a CR after its LF an LF CR.
+  if (r.endPending) {
+    r.endPending = false;
+    if (pos_ == end_) readMore();
+    const char next = pos_ < end_ ? buffer_[pos_] : '\0';
+    if (ended_ == Ended::AtCr) r.endedWith(next == '\n' ? LineEnd::CrLf : LineEnd::Cr);
+    else r.endedWith(next == '\r' ? LineEnd::Cr : LineEnd::Lf);
+  }
   const auto line = [&] {
     if (!AnyLineInput(record)) return false;
     ++r.lines;
@@ -892,13 +899,20 @@ bool TextFile::RecordInput(std::string_view& record) {
   };
   if (r.lines > 0 && r.crEnds == 0) return line();
   skipLineEnd();
+  std::size_t end = nextLineEnd();
+  // Blank lines after a CR record belong to no record; the last line of the file is handed on.
+  while (r.lines > 0 && end == pos_ && end + 1 < end_ && buffer_[end] == '\n' && buffer_[end + 1] != '\r') {
+    ++pos_;
+    end = nextLineEnd();
+  }
   // Only a line that ends with a lone LF may start a run.
-  const std::size_t end = nextLineEnd();
   if (end >= end_ || buffer_[end] == '\r' || (end + 1 < end_ && buffer_[end + 1] == '\r')) return line();
   const std::int64_t cr = nextCr(end);
   bool whole;
+  LineEnd closing = LineEnd::CrLf;
   if (cr >= 0) {
-    whole = r.lines > 0 || lineAfterEndsWithCr(cr);
+    closing = peek(cr + 1, 1) == "\n" ? LineEnd::CrLf : LineEnd::Cr;
+    whole = r.isCrRecord(closing) && lineAfterEndsWithCr(cr);
   } else {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) throw FileError(errno, path_, "reading");
@@ -910,21 +924,33 @@ bool TextFile::RecordInput(std::string_view& record) {
   while (!record.empty() && record.front() == '\n') record.remove_prefix(1);
   while (!record.empty() && record.back() == '\n') record.remove_suffix(1);
   ++r.lines;
-  if (cr >= 0) r.endedWith(true);
+  if (cr >= 0) r.endedWith(closing);
   return true;
 }
 
-void TextFile::RecordEnds::endedWith(bool cr) {
-  // A CR end between LF lines (a CR inside a field of an LF file) starts no CR records.
-  crEnds = cr && (lines == 1 || lastCr) ? std::min(crEnds + 1, 2) : 0;
-  lastCr = cr;
+bool TextFile::RecordEnds::isCrRecord(LineEnd end) const {
+  // A lone CR (or LF CR) ends a record only in a file of such lines: elsewhere it is a CR inside
+  // a field (a memo's lines, a name).
+  return end == LineEnd::CrLf || (end == LineEnd::Cr && crFile);
+}
+
+void TextFile::RecordEnds::endedWith(LineEnd end) {
+  if (lines == 1) crFile = end == LineEnd::Cr;
+  crEnds = isCrRecord(end) ? std::min(crEnds + 1, 2) : 0;
 }
 
 void TextFile::noteLineEnd(std::string_view line) {
   const char* after = line.data() + line.size();
   if (after >= buffer_.data() + end_) return;  // the last line, without an end
-  // An LF whose next byte is not read yet: the next call sees whether a CR follows.
-  if (*after == '\r' || ended_ != Ended::AtLf) records_.endedWith(*after == '\r' || ended_ == Ended::AtCr);
+  if (*after == '\r') {
+    // A CR whose next byte is not read yet: the next call sees whether an LF follows.
+    if (ended_ == Ended::AtCr) records_.endPending = true;
+    else records_.endedWith(after[1] == '\n' ? LineEnd::CrLf : LineEnd::Cr);
+  } else if (ended_ == Ended::AtLf) {
+    records_.endPending = true;  // an LF whose next byte is not read yet: a CR may follow
+  } else {
+    records_.endedWith(ended_ == Ended::AtCr ? LineEnd::Cr : LineEnd::Lf);
+  }
 }
 
 std::size_t TextFile::nextLineEnd() {
@@ -936,20 +962,22 @@ std::size_t TextFile::nextLineEnd() {
 }
 
 std::int64_t TextFile::nextCr(std::size_t from) {
-  if (const void* at = std::memchr(buffer_.data() + from, '\r', end_ - from))
-    return readTotal_ - static_cast<std::int64_t>(end_) + (static_cast<const char*>(at) - buffer_.data());
-  if (atEnd_) return -1;
-  // Past the buffer: the search goes on in the file, each stretch of it searched once.
   RecordEnds& r = records_;
-  if (r.scanFrom >= 0 && r.scanFrom <= readTotal_ && (r.scanCr < 0 || r.scanCr >= readTotal_)) return r.scanCr;
-  r.scanFrom = readTotal_;
+  const std::int64_t at = readTotal_ - static_cast<std::int64_t>(end_ - from);
+  // No CR stands from scanFrom to scanCr: no stretch of the file is searched twice.
+  if (r.scanFrom >= 0 && r.scanFrom <= at && (r.scanCr < 0 || at <= r.scanCr)) return r.scanCr;
+  r.scanFrom = at;
+  if (const void* found = std::memchr(buffer_.data() + from, '\r', end_ - from))
+    return r.scanCr = at + (static_cast<const char*>(found) - (buffer_.data() + from));
+  if (atEnd_) return r.scanCr = -1;
+  // Past the buffer: the search goes on in the file, a block at a time.
   constexpr std::size_t kBlock = 64 * 1024;
-  for (std::int64_t at = readTotal_;;) {
-    const std::string block = peek(at, kBlock);
+  for (std::int64_t next = readTotal_;;) {
+    const std::string block = peek(next, kBlock);
     if (block.empty()) return r.scanCr = -1;
     if (const std::size_t cr = block.find('\r'); cr != std::string::npos)
-      return r.scanCr = at + static_cast<std::int64_t>(cr);
-    at += static_cast<std::int64_t>(block.size());
+      return r.scanCr = next + static_cast<std::int64_t>(cr);
+    next += static_cast<std::int64_t>(block.size());
   }
 }
 
@@ -957,9 +985,14 @@ bool TextFile::lineAfterEndsWithCr(std::int64_t cr) {
   constexpr std::size_t kBlock = 64 * 1024;
   std::int64_t at = cr + 1;
   if (peek(at, 1) == "\n") ++at;
+  bool blank = true;  // blank lines before it are passed over
   for (;;) {
     const std::string block = peek(at, kBlock);
-    const std::size_t end = block.find_first_of("\r\n");
+    std::size_t from = 0;
+    if (blank) from = block.find_first_not_of('\n');
+    if (from == std::string::npos) from = block.size();
+    else blank = false;
+    const std::size_t end = block.find_first_of("\r\n", from);
     if (end == std::string::npos) {
       if (block.empty()) return false;
       at += static_cast<std::int64_t>(block.size());

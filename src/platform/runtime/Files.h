@@ -232,15 +232,16 @@ class TextFile {
   // two views.
   bool WholeLinesInput(std::string_view& lines);
   // As AnyLineInput, for a file of records one a line, where each record ends where its own line
-  // end says: a run of lines ended by lone LFs that CR line ends (CR LF, a lone CR, LF CR) stand
-  // around is one record an LF cut, handed on whole, the LFs inside it (none at either end). Around
-  // it means a CR record right before the run and a CR end ending it, or, at the file's start or
-  // end, two on the run's other side (the line after it ends with CR too; two CR records before it
-  // and the file stops inside the run, with no line end). A CR record is the first line ended with
-  // a CR, or one of two CR ends in a row: a CR end between LF lines is a CR inside a field. Anywhere
-  // else a lone LF ends a line: a file of LF lines whose heading or last line alone ends with CR LF,
-  // or whose fields hold a CR, reads a line at a time. Where the next CR stands is looked up in the
-  // file without holding what comes before it; only a record handed on whole is held whole.
+  // end says: a run of lines ended by lone LFs that CR records stand around is one record an LF
+  // cut, handed on whole, the LFs inside it (none at either end). A CR record is a line ended by
+  // CR LF, or by a lone CR (or LF CR) in a file whose first line ends so: elsewhere a lone CR is a
+  // CR inside a field. Around it means a CR record right before the run and a CR record's end
+  // ending it with the line after that ended by a CR too (blank lines passed over); at the file's
+  // start, the two after it; at its end, two CR records before it and the file stops inside the
+  // run, with no line end. Anywhere else a lone LF ends a line: a file of LF lines whose heading
+  // or last line (or both) ends with CR LF, or whose fields hold CRs, reads a line at a time.
+  // Blank lines after a CR record are passed over. Where the next CR stands is looked up in the
+  // file once, without holding what comes before it; only a record handed on whole is held whole.
   bool RecordInput(std::string_view& record);
   // True when no byte is left to read (it reads ahead to know).
   bool Eof();
@@ -267,7 +268,8 @@ class TextFile {
   bool lineAfterEndsWithCr(std::int64_t cr);
   // Up to `size` bytes of the file at `offset`, the reading left where it is.
   std::string peek(std::int64_t offset, std::size_t size);
-  // Notes how the line just handed on ended: with a CR, an LF, or (last line) nothing.
+  // Notes how the line just handed on ended (nothing for a last line without an end), or that
+  // the byte after its end is to be seen first.
   void noteLineEnd(std::string_view line);
   // AnyLineInput where the buffer may not hold the line's end.
   bool anyLineInputReading(std::string_view& line);
@@ -296,13 +298,16 @@ class TextFile {
   LineEndSearch lineEnds_;  // input: AnyLineInput's
   std::int64_t readTotal_ = 0;  // input: bytes read from the file, the file offset of end_
   // input: RecordInput's
+  enum class LineEnd : unsigned char { Lf, CrLf, Cr };  // Cr: a lone CR, or LF CR
   struct RecordEnds {
-    std::int64_t lines = 0;  // lines handed on
-    int crEnds = 0;          // CR records just handed on (the first line's, or two CR ends in a row), up to 2
-    bool lastCr = false;     // the last line ended with a CR
+    std::int64_t lines = 0;   // lines handed on
+    int crEnds = 0;           // CR records just handed on, up to 2
+    bool crFile = false;      // the first line ended with a lone CR (or LF CR)
+    bool endPending = false;  // the last line's end is known once the byte after it is read
     std::int64_t scanFrom = -1, scanCr = -1;  // the file was searched from scanFrom: its first CR there, -1 none
+    bool isCrRecord(LineEnd end) const;
     // Counts the end of the line handed on last.
-    void endedWith(bool cr);
+    void endedWith(LineEnd end);
   } records_;
 };
 

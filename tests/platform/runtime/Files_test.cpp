@@ -915,6 +915,12 @@ TEST_F(FilesTest, RecordInputEndsEachRecordWhereItsOwnLineEndSays) {
     records[records.size() / 2].insert(10, inside);
     return records;
   };
+  // The second record and the middle one with `inside` in their names.
+  static const auto twoInside = [](Records records, const char* inside) {
+    records = withInside(records, inside);
+    records[1].insert(10, inside);
+    return records;
+  };
   static const auto splitAt = [](Records records, std::size_t at) {
     const std::string whole = records[at];
     records[at] = whole.substr(0, 10);
@@ -946,15 +952,25 @@ TEST_F(FilesTest, RecordInputEndsEachRecordWhereItsOwnLineEndSays) {
        [](const Records& r) { return join(withInside(r, "\r\n"), 0, r.size(), "\n"); },
        [](Records r) { return splitAt(withInside(r, "\r\n"), r.size() / 2); }},
       {"LF lines, two holding a CR",
-       [](const Records& r) {
-         Records two = withInside(r, "\r");
-         two[1].insert(10, "\r");
-         return join(two, 0, r.size(), "\n");
-       },
+       [](const Records& r) { return join(twoInside(r, "\r"), 0, r.size(), "\n"); },
+       [](Records r) { return splitAt(splitAt(twoInside(r, "\r"), r.size() / 2), 1); }},
+      {"LF lines, the first and the last alone ending with CR LF",
+       [](const Records& r) { return r[0] + "\r\n" + join(r, 1, r.size() - 1, "\n") + r.back() + "\r\n"; }, same},
+      {"LF lines, the first ending with CR LF, one holding a CR",
+       [](const Records& r) { return r[0] + "\r\n" + join(withInside(r, "\r"), 1, r.size(), "\n"); },
+       [](Records r) { return splitAt(withInside(r, "\r"), r.size() / 2); }},
+      // A memo's lines, each ended by a lone CR.
+      {"LF lines, two holding lines ended by CRs",
+       [](const Records& r) { return join(twoInside(r, "\rmemo 2\rmemo 3"), 0, r.size(), "\n"); },
        [](Records r) {
-         Records two = withInside(r, "\r");
-         two[1].insert(10, "\r");
-         return splitAt(splitAt(two, r.size() / 2), 1);
+         Records read;
+         for (std::size_t i = 0; i < r.size(); ++i) {
+           read.push_back(r[i]);
+           if (i != 1 && i != r.size() / 2) continue;
+           read.back().resize(10);
+           read.insert(read.end(), {"memo 2", "memo 3" + r[i].substr(10)});
+         }
+         return read;
        }},
       {"CR LF lines, one holding a lone LF",
        [](const Records& r) { return join(withInside(r, "\n"), 0, r.size(), "\r\n"); },
@@ -1001,7 +1017,7 @@ TEST_F(FilesTest, RecordInputEndsEachRecordWhereItsOwnLineEndSays) {
          return r;
        }},
   };
-  for (const std::size_t count : {std::size_t{5}, std::size_t{4000}}) {
+  for (const std::size_t count : {std::size_t{5}, std::size_t{4000}, std::size_t{6000}}) {
     Records records;
     for (std::size_t i = 0; i < count; ++i) records.push_back("record " + std::to_string(100000 + i) + " of the shape");
     for (const Shape& shape : shapes) {
