@@ -102,7 +102,7 @@ std::optional<std::int64_t> fixedUnits(std::string_view text, int decimals) {
 // line of shares, " line" with the whole line's amount and quantity: "12 split 7/2 line
 // -2400.00 40.0000".
 std::string splitField(std::string matchNo, const std::string& mark, std::size_t rows,
-                       const std::optional<Register::LineFigures>& line) {
+                       const Register::LineFigures* line) {  // nullptr: no figures
   if (!matchNo.empty()) matchNo += ' ';
   matchNo += kSplitWord;
   matchNo += mark + '/' + std::to_string(rows);
@@ -195,10 +195,10 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave() {
     const Line* const held = marked ? &byMark[mark] : nullptr;
     const std::size_t count = held ? held->toSave : 1;
     // The figures the row carries, else its line's added up (Register::LineFiguresOf).
-    std::optional<Register::LineFigures> line = Register::CarriedLineFigures(row);
-    if (!line && held && held->rows >= 2) line = held->figures;
-    if (line && line->quantityUnits == 0) line.reset();
-    if (count >= 2 || line) {
+    const std::optional<Register::LineFigures> carried = Register::CarriedLineFigures(row);
+    const Register::LineFigures* line = carried ? &*carried : held && held->rows >= 2 ? &held->figures : nullptr;
+    if (line != nullptr && line->quantityUnits == 0) line = nullptr;
+    if (count >= 2 || line != nullptr) {
       if (!marked) {
         if (spare < 0) spare = Register::HighestSplitLineMark();
         mark = std::to_string(++spare);
