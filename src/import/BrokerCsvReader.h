@@ -23,7 +23,7 @@
 // in field 16, a number), unless only the line's figures as written agree (its shares at its price
 // make its amount, with or without its commission): 100 at 1 for 240.00 beside -124005.00 is told,
 // commission 5 and 100 at 240.00 for -24005.00 read. As written, a price or field 16 never decides
-// whether a line is read. A record a lone LF broke in two is refused whole.
+// whether a line is read. A record a line end cut (StatementRecords) is refused whole.
 //
 // Life of one file: the driver calls BeginBaaFile, then hands on the heading line (whatever account
 // the download is for) and the lines of the download's account.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 
 #include "import/StatementRows.h"
@@ -239,8 +240,16 @@ void readNoting(std::string_view line, void (*read)(std::string_view), bool (*is
   const int rows = Register::RegisterGrid().DataRowCnt();
   const bool broken = StatementRows::RecordBrokenByLineFeed(line);
   if (!broken) read(line);
-  if (Register::RegisterGrid().DataRowCnt() != rows) refusedAccount.reset();
-  else if (broken || (!blank(line) && !isCommentLine(line))) refusedAccount = std::string(Record(line).field(1, 8));
+  if (Register::RegisterGrid().DataRowCnt() != rows) {
+    refusedAccount.reset();
+  } else if (broken) {
+    // Its account as the record writes it, whole: the line end may have cut it.
+    std::string whole;
+    std::remove_copy(line.begin(), line.end(), std::back_inserter(whole), '\n');
+    refusedAccount = std::string(Record(whole).field(1, 8));
+  } else if (!blank(line) && !isCommentLine(line)) {
+    refusedAccount = std::string(Record(line).field(1, 8));
+  }
 }
 
 }  // namespace

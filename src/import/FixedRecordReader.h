@@ -13,7 +13,7 @@
 // digits; a record that ends before its amount (position 32), whose amount its writer put on the
 // next line; and one whose code must write a figure it leaves blank (StatementRows::RequiredByCode:
 // a buy or sale its amount and quantity, money its amount). A blank amount a record may leave out
-// is 0. A record a lone LF broke in two is refused whole.
+// is 0. A record a line end cut (StatementRecords) is refused whole.
 #pragma once
 
 #include <string>

@@ -335,13 +335,13 @@ std::string_view LineAsUtf8(std::string_view line, std::string& buffer) {
 }
 
 void ReportRecordBrokenByLineFeed(std::string_view record) {
-  // A file of CR LF lines whose later lines an editor ended with LFs alone makes one record of them
-  // all: the box shows as much of it as a box can, and says how many lines it leaves out.
+  // A record cut by many line ends (an open quote, or lines an editor broke): the box shows as much
+  // of it as a box can, and says how many lines it leaves out.
   std::string text = MessageBoxes::ShortForBox(std::string(record));
   const auto lines = [](std::string_view t) { return std::count(t.begin(), t.end(), '\n') + 1; };
   if (const auto left = lines(record) - lines(text); left > 0)
     text += "\r\n" + std::to_string(left) + (left == 1 ? " more line of it is not shown." : " more lines of it are not shown.");
-  reportSkipped("Statement line broken by a line feed skipped:\r\n" + text, brokenRecordReportsSilenced);
+  reportSkipped("Statement line broken by a line end skipped:\r\n" + text, brokenRecordReportsSilenced);
 }
 
 void reset() {

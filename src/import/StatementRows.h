@@ -17,10 +17,10 @@
 // file's rows are counted from there.
 //
 // Lines: the load driver hands on a line at a time, ended at CR LF, CR or LF
-// (kv::TextFile::AnyLineInput). A broker's record file ends each record where its own line end
-// says (kv::TextFile::RecordInput): a lone LF inside CR LF records broke one in two, and the record
-// comes whole, the LF in it; its reader refuses it whole (RecordBrokenByLineFeed), never reading
-// the figure the LF cut.
+// (kv::TextFile::AnyLineInput). A file whose lines are records (a broker's record file, an unposted
+// file) ends each record where its own format says it is whole (StatementRecords): a record a line
+// end cut comes whole, its lines joined by LFs; its reader refuses it whole
+// (RecordBrokenByLineFeed), never reading the figure the line end cut.
 #pragma once
 
 #include <cstdint>
@@ -207,11 +207,12 @@ void reset();
 // The line as UTF-8: a line that is not valid UTF-8 is read as Windows-1252 (into buffer).
 std::string_view LineAsUtf8(std::string_view line, std::string& buffer);
 
-// True when the record holds an LF: a line break inside it cut it in two, and its figure or the
-// fields after the break would be read from half a record. It is reported, whole and as the file
-// writes it ("Statement line broken by a line feed skipped:"; a record of many lines cut as a box
-// shows it, MessageBoxes::ShortForBox, with the count of the lines left out: "271 more lines of it
-// are not shown."), until the user silences such reports for the file, and the caller adds no row.
+// True when the record holds an LF: a line end inside it cut it, and its figure or the fields
+// after the cut would be read from part of a record. It is reported whole, its lines one a line as
+// the file writes them ("Statement line broken by a line end skipped:"; a record of many lines as
+// much of it as a box shows, MessageBoxes::ShortForBox, with the count of the lines left out: "271
+// more lines of it are not shown."), until the user silences such reports for the file, and the
+// caller adds no row.
 void ReportRecordBrokenByLineFeed(std::string_view record);
 inline bool RecordBrokenByLineFeed(std::string_view record) {
   if (record.find('\n') == std::string_view::npos) return false;

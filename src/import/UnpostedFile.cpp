@@ -368,6 +368,8 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   // A file saved by an editor in Windows-1252 is read as such, like every statement.
   std::string buffer;
   line = StatementRows::LineAsUtf8(line, buffer);
+  // Every row is saved on a line of its own: a row a line end cut (an editor's) is refused whole.
+  if (StatementRows::RecordBrokenByLineFeed(line)) return;
   std::vector<std::string> fields = SplitUnpostedLine(line);
   if (fields.size() > kFields) throw kv::RuntimeError(kv::err::SubscriptOutOfRange);
   if (fields.empty()) return;  // a blank line
