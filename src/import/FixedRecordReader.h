@@ -34,6 +34,10 @@ void ReadCs104Line(std::string_view line, bool& StopFlag);
 // record refused (told, no row added) go with it, never to the row of a record read before it.
 void BeginFixedRecordFile();
 
+// Whether a row's code is one this reader gives a row it makes of a comment line ("xc" or "; "):
+// a note that holds no figure.
+bool IsCommentRowCode(std::string_view code);
+
 // The code of a 104-character record's three-letter word (any letter case): buy, sel, dep, wdl,
 // cdt, dbt, int, div. Any other word: "Invalid Schwab Generic Transaction code:" with the word
 // and the row, and "".

@@ -140,6 +140,28 @@ bool RowDateMissing(std::string_view dateText, const std::function<std::string()
   return dayUnread(dateText, recordText);
 }
 
+namespace {
+// True, the line reported, when an "mmddyy" text gives no day as its cell takes it.
+bool mmddyyDayUnread(std::string_view dateText, const std::function<std::string()>& recordText) {
+  const std::string slashed = std::string(mid(dateText, 1, 2)) + "/" + std::string(mid(dateText, 3, 2)) + "/" +
+                              std::string(mid(dateText, 5, 2));
+  const bool digits = kv::CharCount(dateText) == 6 &&
+                      std::all_of(dateText.begin(), dateText.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits && kv::IsDate(slashed)) return false;
+  ReportUnreadNumber("date", recordText);
+  return true;
+}
+}  // namespace
+
+bool RowMmddyyDateMissing(std::string_view dateText, const std::function<std::string()>& recordText) {
+  if (blank(dateText)) return RowDateMissing(dateText, recordText);
+  return mmddyyDayUnread(dateText, recordText);
+}
+
+bool RowMmddyyDateUnread(std::string_view dateText, const std::function<std::string()>& recordText) {
+  return !OptionalDateLeftOut(dateText) && mmddyyDayUnread(dateText, recordText);
+}
+
 bool RowDateUnread(std::string_view dateText, const std::function<std::string()>& recordText) {
   return !OptionalDateLeftOut(dateText) && dayUnread(dateText, recordText);
 }

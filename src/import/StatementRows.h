@@ -75,6 +75,11 @@ bool RowDateMissing(std::string_view dateText, const std::function<std::string()
 // the line reported as RowDateMissing reports a date that is no day, when the text is not blank,
 // is no stand-in for none (OptionalDateLeftOut) and gives no day that exists.
 bool RowDateUnread(std::string_view dateText, const std::function<std::string()>& recordText);
+// RowDateMissing and RowDateUnread for a record's "mmddyy" date (written as its cell takes it,
+// SetGridCellMmddyyDate): a date text that is not six digits giving a day ("1/5/24", "2026-03-15"
+// as it stands, "043124") is refused so, never stored as the "mm/dd/yy" text built from it.
+bool RowMmddyyDateMissing(std::string_view dateText, const std::function<std::string()>& recordText);
+bool RowMmddyyDateUnread(std::string_view dateText, const std::function<std::string()>& recordText);
 // Whether a line leaves its other date out: blank, or a writer's stand-in for no date ("0",
 // "000000", "00/00/0000", "N/A": StatementDates::NoDatePlaceholder). Its cell is then empty.
 bool OptionalDateLeftOut(std::string_view dateText);

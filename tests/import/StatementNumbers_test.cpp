@@ -207,10 +207,10 @@ TEST_F(GeneratedFiles, EveryAmountOfAFileIsReadInTheStyleItIsWritten) {
 
 // A figure written on the line after its tag or field letter, or a line broken before its amount,
 // through the load driver: every reader refuses the transaction with its line's report, never takes
-// the figure as 0, and reads the next transaction. The OFX and QIF readers name the transaction
-// (the line that holds the figure is no line of it: an unknown QIF field); a record file's reader
-// names the record the line end cut, both its lines. A blank figure where the tag stands alone is
-// refused alike.
+// the figure as 0, and reads the next transaction. The OFX reader names the transaction (the line
+// that holds the figure is no line of it); the QIF reader and a record file's reader name the
+// record a line end cut, its lines as written. A blank figure where the tag stands alone is refused
+// alike.
 class FiguresOnTheNextLine : public kvtest::RegisterTest {
  protected:
   FiguresOnTheNextLine() {
@@ -237,8 +237,6 @@ TEST_F(FiguresOnTheNextLine, AreNeverReadAsZero) {
                               "<FITID>2<NAME>Next</STMTTRN>\r\n</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
   const std::string ofxRecord = "Account 12345, Type DEBIT, Name Shop, FITID 1";
   const std::string qifNext = "D1/6/24\r\nT-3.00\r\nPNext\r\n^\r\n";
-  const std::string qifUnknown =
-      "-12.50\r\n\r\nIndefined QIF tag: -\r\nwith value:\r\n12.50\r\n\r\nContinue to receive messages?";
   const std::string baaCut = "12345,IBM,TICKER,,,,,,fee,20240115";
   const std::string mspwCut = "Jane Doe (12345)\tSALE\t01/14/2024\t01/16/2024";
   const std::string fixedCut = kvtest::at({{1, "12345"}, {10, "BY"}, {13, "011524"}, {20, "cs"}, {23, "  IBM    "}});
@@ -258,8 +256,8 @@ TEST_F(FiguresOnTheNextLine, AreNeverReadAsZero) {
       {"OFX, blanks after the tag", "OFX", ".ofx", ofxHead + "<TRNAMT> \t\r\n-12.50" + ofxTail, "",
        "Account 12345, Type DEBIT, Amount  \t, Name Shop, FITID 1"},
       {"OFX, an empty element", "OFX", ".ofx", ofxHead + "<TRNAMT></TRNAMT>" + ofxTail, "", ofxRecord},
-      {"QIF", "QIF", ".qif", "!Type:Bank\r\nD1/5/24\r\nT\r\n-12.50\r\nPShop\r\n^\r\n" + qifNext, qifUnknown,
-       "Date 1/5/24, Payee Shop"},
+      {"QIF", "QIF", ".qif", "!Type:Bank\r\nD1/5/24\r\nT\r\n-12.50\r\nPShop\r\n^\r\n" + qifNext, "",
+       "D1/5/24\nT\n-12.50\nPShop", true},
       {"QIF, blanks after the letter", "QIF", ".qif", "!Type:Bank\r\nD1/5/24\r\nT  \r\nPShop\r\n^\r\n" + qifNext, "",
        "Date 1/5/24, Amount   , Payee Shop"},
       {"broker CSV", "BAA", ".csv",

@@ -152,18 +152,22 @@ std::ostream& operator<<(std::ostream& os, const Figures& f) {
 
 // One record of a generated file: its text and the rows it makes.
 struct Written {
-  std::string text;
+  std::string text;  // its lines ended by CR LF; the file's line ends take their place
   std::vector<Figures> rows;
+  // What a box names the record by, where its reader names it by its fields rather than as written
+  // (OFX); "" to look for each part of its cut line as written.
+  std::string named = "";
 };
 
 struct RecordFiles {
   const char* name;
   const char* institution;
   const char* account;
-  std::string heading;  // "" for a file without one
+  std::string heading;  // "" for a file without one; its lines ended by CR LF
   // Record i (from 0): every one's figures differ from every other's.
   std::function<Written(int i, std::mt19937& random)> record;
   const char* extension = ".txt";
+  std::string tail = "";  // the lines that close a download (OFX), ended by CR LF
 };
 std::ostream& operator<<(std::ostream& os, const RecordFiles& r) { return os << r.name; }
 
@@ -232,6 +236,41 @@ std::vector<RecordFiles> recordFiles() {
          if (second) w.rows.push_back({(i * 100 + 7) / 100.0, 0, 0});
          return w;
        }},
+      {"QIF", "QIF", "12345", "!Type:Bank",
+       [](int i, std::mt19937&) {
+         const std::string day = "1/" + std::to_string(i % 28 + 1) + "/24";
+         return Written{"D" + day + "\r\nT-" + money(buyCents(i)) + "\r\nPShop " + std::to_string(i) + "\r\n^",
+                        {{buyCents(i) / 100.0, 0, 0}}};
+       },
+       ".qif"},
+      broker ? RecordFiles{"OFX", "OFX", "X0-1001",
+                           "OFXHEADER:100\r\n\r\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><DTASOF>20240131"
+                           "<INVACCTFROM><BROKERID>broker.example.com<ACCTID>X0-1001</INVACCTFROM>\r\n<INVTRANLIST>",
+                           [](int i, std::mt19937& random) {
+                             const std::string day = "202401" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1);
+                             // Some transactions are written a tag a line.
+                             const char* between = random() % 2 ? "\r\n" : "";
+                             return Written{"<INCOME><INVTRAN><FITID>T" + std::to_string(i) + between + "<DTTRADE>" + day +
+                                                "<MEMO>Paid " + std::to_string(i) + "#</INVTRAN>" + between +
+                                                "<SECID><UNIQUEID>000111AAA</SECID><INCOMETYPE>DIV" + between + "<TOTAL>" +
+                                                money(buyCents(i)) + between + "<SUBACCTSEC>CASH</INCOME>",
+                                            {{buyCents(i) / 100.0, 0, 0}},
+                                            "Paid " + std::to_string(i) + "#"};
+                           },
+                           ".ofx", "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1></OFX>"}
+             : RecordFiles{"OFX", "OFX", "12345",
+                           "OFXHEADER:100\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>12345"
+                           "</BANKACCTFROM>\r\n<BANKTRANLIST>",
+                           [](int i, std::mt19937& random) {
+                             const std::string day = "202401" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1);
+                             const char* between = random() % 2 ? "\r\n" : "";
+                             return Written{"<STMTTRN><TRNTYPE>DEBIT" + std::string(between) + "<DTPOSTED>" + day +
+                                                "<TRNAMT>-" + money(buyCents(i)) + between + "<FITID>" + std::to_string(i) +
+                                                "<NAME>Shop" + between + "<MEMO>Paid " + std::to_string(i) + "#</STMTTRN>",
+                                            {{buyCents(i) / 100.0, 0, 0}},
+                                            "Paid " + std::to_string(i) + "#"};
+                           },
+                           ".ofx", "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>"},
       {"unposted file", "OFX", "12345", "",
        [broker](int i, std::mt19937&) {
          const std::string day = "01/" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "/2024";
@@ -296,36 +335,42 @@ class GeneratedRecordFiles : public kvtest::RegisterTest, public ::testing::With
     const RecordFiles& r = GetParam();
     File file;
     std::vector<std::string> lines;  // the file's lines, a record's comment line its own
-    std::vector<int> recordOfLine;   // the record a line belongs to, -1 for a heading
-    const auto heading = [&] {
-      if (r.heading.empty()) return;
-      lines.push_back(r.heading);
-      recordOfLine.push_back(-1);
-    };
-    heading();
-    for (int i = 0; i < count; ++i) {
-      if (ends == Ends::TwoDownloads && i == count / 2) heading();
-      Written w = r.record(i, random);
-      // A record's own line ends inside it (a comment line after it) are the ends of the file.
+    std::vector<int> recordOfLine;   // the record a line belongs to, -1 for a heading or tail
+    // The lines of a text whose lines end with CR LF, each of record `record`.
+    const auto add = [&](const std::string& text, int record) {
       std::size_t from = 0;
-      for (std::size_t end; (end = w.text.find("\r\n", from)) != std::string::npos; from = end + 2) {
-        lines.push_back(w.text.substr(from, end - from));
-        recordOfLine.push_back(static_cast<int>(file.records.size()));
+      for (std::size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2) {
+        lines.push_back(text.substr(from, end - from));
+        recordOfLine.push_back(record);
       }
-      lines.push_back(w.text.substr(from));
-      recordOfLine.push_back(static_cast<int>(file.records.size()));
+      if (from < text.size()) {
+        lines.push_back(text.substr(from));
+        recordOfLine.push_back(record);
+      }
+    };
+    add(r.heading, -1);
+    for (int i = 0; i < count; ++i) {
+      if (ends == Ends::TwoDownloads && i == count / 2) {
+        add(r.tail, -1);
+        add(r.heading, -1);
+      }
+      Written w = r.record(i, random);
+      add(w.text, static_cast<int>(file.records.size()));
       file.records.push_back(std::move(w));
     }
+    add(r.tail, -1);
     file.pieces.resize(file.records.size());
+    std::vector<std::size_t> cutLine(file.records.size(), lines.size());
     const auto cutRecord = [&](int i) {
-      // Its first line, cut at a character inside it by any line end.
-      for (std::size_t l = 0; l < lines.size(); ++l) {
-        if (recordOfLine[l] != i) continue;
-        std::string& line = lines[l];
-        const std::size_t at = std::uniform_int_distribution<std::size_t>(1, line.size() - 1)(random);
-        line.insert(at, kLineEnds[random() % 3]);
-        return;
-      }
+      // One of its lines, cut at a character inside it by any line end.
+      std::vector<std::size_t> own;
+      for (std::size_t l = 0; l < lines.size(); ++l)
+        if (recordOfLine[l] == i && lines[l].size() > 1) own.push_back(l);
+      const std::size_t l = own[std::uniform_int_distribution<std::size_t>(0, own.size() - 1)(random)];
+      std::string& line = lines[l];
+      const std::size_t at = std::uniform_int_distribution<std::size_t>(1, line.size() - 1)(random);
+      line.insert(at, kLineEnds[random() % 3]);
+      cutLine[static_cast<std::size_t>(i)] = l;
     };
     const int n = static_cast<int>(file.records.size());
     if (cuts == Cuts::First) cutRecord(0);
@@ -338,7 +383,9 @@ class GeneratedRecordFiles : public kvtest::RegisterTest, public ::testing::With
     if (cuts == Cuts::All)
       for (int i = 0; i < n; ++i) cutRecord(i);
     if (mark) file.text = "\xEF\xBB\xBF";
+    bool second = false;  // in the second download
     for (std::size_t l = 0; l < lines.size(); ++l) {
+      if (recordOfLine[l] >= count / 2) second = true;
       const char* end = "\n";
       switch (ends) {
         case Ends::Lf: end = "\n"; break;
@@ -347,22 +394,25 @@ class GeneratedRecordFiles : public kvtest::RegisterTest, public ::testing::With
         case Ends::Alternating: end = l % 2 ? "\n" : "\r\n"; break;
         case Ends::Mixed: end = kLineEnds[random() % 3]; break;
         case Ends::TwoDownloads: {
-          const bool second = recordOfLine[l] >= count / 2 || (recordOfLine[l] < 0 && l > 0);
+          // The second download begins with its heading.
+          if (recordOfLine[l] < 0 && l + 1 < lines.size() && recordOfLine[l + 1] >= count / 2) second = true;
           end = second ? "\r\n" : "\n";
           break;
         }
       }
       if (l + 1 == lines.size()) end = last == 0 ? "" : last == 1 ? "\r" : end;
       file.text += lines[l] + end;
-      if (recordOfLine[l] >= 0 && (l == 0 || recordOfLine[l - 1] != recordOfLine[l])) {
-        // The pieces of the record as the file now holds them (a comment line after it is its own).
-        std::size_t from = 0;
-        const std::string& line = lines[l];
-        for (std::size_t i = 0; i <= line.size(); ++i) {
-          if (i < line.size() && line[i] != '\r' && line[i] != '\n') continue;
-          if (i > from) file.pieces[static_cast<std::size_t>(recordOfLine[l])].push_back(line.substr(from, i - from));
-          from = i + 1;
-        }
+    }
+    for (std::size_t i = 0; i < file.records.size(); ++i) {
+      // The parts of the record's first line, or of the line cut, as the file now holds them.
+      std::size_t l = cutLine[i];
+      if (l == lines.size()) l = static_cast<std::size_t>(std::find(recordOfLine.begin(), recordOfLine.end(), static_cast<int>(i)) - recordOfLine.begin());
+      std::size_t from = 0;
+      const std::string& line = lines[l];
+      for (std::size_t c = 0; c <= line.size(); ++c) {
+        if (c < line.size() && line[c] != '\r' && line[c] != '\n') continue;
+        if (c > from) file.pieces[i].push_back(line.substr(from, c - from));
+        from = c + 1;
       }
     }
     return file;
@@ -370,7 +420,7 @@ class GeneratedRecordFiles : public kvtest::RegisterTest, public ::testing::With
 
   // Every row holds a written record's figures, each record's at most once; a record not read is
   // named, each of its pieces, by the boxes; a record that was not cut is read.
-  void check(const File& file, Cuts cuts) {
+  void check(const File& file) {
     std::multiset<Figures> unread;
     std::map<Figures, std::size_t> recordOf;
     for (std::size_t i = 0; i < file.records.size(); ++i)
@@ -403,8 +453,14 @@ class GeneratedRecordFiles : public kvtest::RegisterTest, public ::testing::With
     }
     for (std::size_t i = 0; i < file.records.size(); ++i) {
       if (read.count(i)) continue;
-      const bool wasCut = file.pieces[i].size() > 1;
-      EXPECT_TRUE(wasCut || cuts != Cuts::None) << "a whole record was not read: " << file.records[i].text;
+      EXPECT_GT(file.pieces[i].size(), 1u) << "a record no line end cut was not read: " << file.records[i].text
+                                           << "\nin the file:\n" << file.text;
+      if (!file.records[i].named.empty()) {
+        EXPECT_NE(boxes.find(file.records[i].named), std::string::npos)
+            << "record " << i << " was neither read nor named: " << file.records[i].text << "\nin the file:\n"
+            << file.text;
+        continue;
+      }
       for (const std::string& piece : file.pieces[i]) {
         std::string named = piece;
         while (!named.empty() && named.back() == ' ') named.pop_back();
@@ -414,7 +470,7 @@ class GeneratedRecordFiles : public kvtest::RegisterTest, public ::testing::With
     }
   }
 
-  void readAndCheck(const File& file, Cuts cuts) {
+  void readAndCheck(const File& file) {
     clearGrid();
     StatementRows::reset();
     ui.answerUnexpectedBoxes(kv::mb::Yes);
@@ -424,7 +480,7 @@ class GeneratedRecordFiles : public kvtest::RegisterTest, public ::testing::With
     Register::SetBankId(r.institution);
     StatementLoader::LoadFlags flags;
     StatementLoader::ReadTransactionFile(path, r.account, flags);
-    check(file, cuts);
+    check(file);
     boxesShown = ui.shownBoxes().size();
     ui.clearShownBoxes();
   }
@@ -442,7 +498,7 @@ TEST_P(GeneratedRecordFiles, EveryRecordIsReadAsWrittenOrNamedWhateverItsLineEnd
         const bool mark = round % 2 == 1;
         const File file = makeFile(std::uniform_int_distribution<int>(2, 12)(random), ends, cuts, last, mark);
         SCOPED_TRACE(std::string(endsName(ends)) + ", " + cutsName(cuts) + ", round " + std::to_string(round));
-        readAndCheck(file, cuts);
+        readAndCheck(file);
         if (HasFatalFailure()) return;
       }
     }
@@ -455,7 +511,7 @@ TEST_P(GeneratedRecordFiles, ManyRecordsReadAsWrittenPastTheFirstBlock) {
   for (const Cuts cuts : {Cuts::None, Cuts::Neighbours}) {
     const File file = makeFile(1500, Ends::TwoDownloads, cuts, 2, false);
     SCOPED_TRACE(cutsName(cuts));
-    readAndCheck(file, cuts);
+    readAndCheck(file);
     if (cuts == Cuts::None) {
       EXPECT_EQ(boxesShown, 0u);
     }
@@ -470,3 +526,23 @@ INSTANTIATE_TEST_SUITE_P(Readers, GeneratedRecordFiles, ::testing::ValuesIn(reco
 
 }  // namespace records
 }  // namespace
+namespace {
+class TempOfx : public kvtest::RegisterTest {};
+TEST_F(TempOfx, Cut) {
+  ui.answerUnexpectedBoxes(kv::mb::Yes);
+  TransactionCodes::OFXTrnTypeList();
+  Register::SetBankAccountNumber("12345");
+  const std::string head = "OFXHEADER:100\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>12345</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n";
+  const std::string tail = "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+  for (const std::string& trn : {std::string("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-1,240.5\r\n6<FITID>1<NAME>Shop</STMTTRN>\r\n"),
+                                std::string("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-12\n40.56<FITID>1<NAME>Shop</STMTTRN>\r\n"),
+                                std::string("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>202401\r05<TRNAMT>-1240.56<FITID>1<NAME>Shop</STMTTRN>\r\n"),
+                                std::string("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-1240.56<FITID>1<NAME>Sh\r\nop</STMTTRN>\r\n")}) {
+    clearGrid();
+    ui.clearShownBoxes();
+    kvtest::ReadStatementFile("OFX", "12345", head + trn + tail);
+    std::cerr << "ROWS " << grid.DataRowCnt() << " amount " << grid.GetText(7, 1) << " date " << grid.GetText(3,1) << " name " << grid.GetText(8,1) << "\n";
+    for (auto& b : ui.shownBoxes()) std::cerr << "  BOX " << b.prompt << "\n";
+  }
+}
+}
