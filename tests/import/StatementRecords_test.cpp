@@ -526,23 +526,3 @@ INSTANTIATE_TEST_SUITE_P(Readers, GeneratedRecordFiles, ::testing::ValuesIn(reco
 
 }  // namespace records
 }  // namespace
-namespace {
-class TempOfx : public kvtest::RegisterTest {};
-TEST_F(TempOfx, Cut) {
-  ui.answerUnexpectedBoxes(kv::mb::Yes);
-  TransactionCodes::OFXTrnTypeList();
-  Register::SetBankAccountNumber("12345");
-  const std::string head = "OFXHEADER:100\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>12345</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n";
-  const std::string tail = "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
-  for (const std::string& trn : {std::string("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-1,240.5\r\n6<FITID>1<NAME>Shop</STMTTRN>\r\n"),
-                                std::string("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-12\n40.56<FITID>1<NAME>Shop</STMTTRN>\r\n"),
-                                std::string("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>202401\r05<TRNAMT>-1240.56<FITID>1<NAME>Shop</STMTTRN>\r\n"),
-                                std::string("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-1240.56<FITID>1<NAME>Sh\r\nop</STMTTRN>\r\n")}) {
-    clearGrid();
-    ui.clearShownBoxes();
-    kvtest::ReadStatementFile("OFX", "12345", head + trn + tail);
-    std::cerr << "ROWS " << grid.DataRowCnt() << " amount " << grid.GetText(7, 1) << " date " << grid.GetText(3,1) << " name " << grid.GetText(8,1) << "\n";
-    for (auto& b : ui.shownBoxes()) std::cerr << "  BOX " << b.prompt << "\n";
-  }
-}
-}
