@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <iterator>
 #include <optional>
 
 #include "import/StatementRows.h"
@@ -244,8 +243,7 @@ void readNoting(std::string_view line, void (*read)(std::string_view), bool (*is
     refusedAccount.reset();
   } else if (broken) {
     // Its account as the record writes it, whole: the line end may have cut it.
-    std::string whole;
-    std::remove_copy(line.begin(), line.end(), std::back_inserter(whole), '\n');
+    const std::string whole = StatementRows::WithoutLineFeeds(line);
     refusedAccount = std::string(Record(whole).field(1, 8));
   } else if (!blank(line) && !isCommentLine(line)) {
     refusedAccount = std::string(Record(line).field(1, 8));

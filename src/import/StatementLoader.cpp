@@ -1,8 +1,6 @@
 #include "import/StatementLoader.h"
 
-#include <algorithm>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -380,8 +378,8 @@ void HandLineOn(FileReading& f, std::string& line, bool& stop) {
   PrepareLine(f, line);
   // A record a line end cut is the account's when the record, whole, is: its reader refuses it
   // with a report, where another account's is passed over as ever.
-  std::string joined;
-  if (line.find('\n') != std::string::npos) std::remove_copy(line.begin(), line.end(), std::back_inserter(joined), '\n');
+  const std::string joined =
+      line.find('\n') != std::string::npos ? StatementRows::WithoutLineFeeds(line) : std::string();
   const std::string& whole = joined.empty() ? line : joined;
   if (f.unposted) {
     // The rows were saved with the statement's own account id: it is compared as the OFX reader

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 
 #include "base/TextFields.h"
 #include "import/StatementRows.h"
@@ -190,9 +189,7 @@ bool RecordReader::Next(std::string& record) {
     if (!cut) {
       // A record cut inside its account names it whole once its lines are joined: the next
       // record of the account begins a record.
-      std::string whole;
-      std::remove_copy(record.begin(), record.end(), std::back_inserter(whole), '\n');
-      noteAccount(whole);
+      noteAccount(StatementRows::WithoutLineFeeds(record));
     }
     cut = true;
   }

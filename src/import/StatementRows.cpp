@@ -366,6 +366,14 @@ void ReportRecordBrokenByLineFeed(std::string_view record) {
   reportSkipped("Statement line broken by a line end skipped:\r\n" + text, brokenRecordReportsSilenced);
 }
 
+std::string WithoutLineFeeds(std::string_view record) {
+  std::string whole;
+  whole.reserve(record.size());
+  for (const char c : record)
+    if (c != '\n') whole += c;
+  return whole;
+}
+
 void reset() {
   undatedReportsSilenced = false;
   unreadNumberReportsSilenced = false;

@@ -219,6 +219,9 @@ std::string_view LineAsUtf8(std::string_view line, std::string& buffer);
 // more lines of it are not shown."), until the user silences such reports for the file, and the
 // caller adds no row.
 void ReportRecordBrokenByLineFeed(std::string_view record);
+// A record a line end cut, its lines joined again without their LFs: as its writer wrote it, to
+// tell its account by.
+std::string WithoutLineFeeds(std::string_view record);
 inline bool RecordBrokenByLineFeed(std::string_view record) {
   if (record.find('\n') == std::string_view::npos) return false;
   ReportRecordBrokenByLineFeed(record);
