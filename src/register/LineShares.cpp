@@ -268,13 +268,19 @@ bool CarriedFiguresAgree(std::int32_t row) {
   if (carried->quantityUnits == 0 || own.quantityUnits == 0) return true;
   if ((carried->quantityUnits < 0) != (own.quantityUnits < 0)) return false;
   if (carried->cents != 0 && own.cents != 0 && (carried->cents < 0) != (own.cents < 0)) return false;
-  // The rows' quantity at the line's price is theirs within the rounding: |U - C * Lu / Lc| at most
-  // the units allowed and the cents' worth of units, all multiplied through by |Lc|.
   using Wide = __int128;
   const auto magnitude = [](Wide v) { return v < 0 ? -v : v; };
   const auto n = static_cast<Wide>(rows.size());
+  const Wide unitsAllowed = n + 10;
+  // The rows' quantity at the line's price is theirs within the rounding: |U - C * Lu / Lc| at most
+  // the units allowed and the cents' worth of units, all multiplied through by |Lc|.
   const Wide apart = magnitude(Wide{own.quantityUnits} * carried->cents - Wide{own.cents} * carried->quantityUnits);
-  return apart <= (n + 10) * magnitude(carried->cents) + n * magnitude(carried->quantityUnits);
+  if (apart <= unitsAllowed * magnitude(carried->cents) + n * magnitude(carried->quantityUnits)) return true;
+  // Every share of the line in its rows: the rows posted before were of no shares (a fee or a
+  // commission split out), whose amounts the line's holds beside the rows' and the price with them;
+  // they took less than the whole line.
+  return magnitude(Wide{own.quantityUnits} - carried->quantityUnits) <= unitsAllowed &&
+         magnitude(Wide{carried->cents} - own.cents) <= magnitude(carried->cents);
 }
 
 void DropCarriedLineFigures(std::int32_t row) {

@@ -117,9 +117,11 @@ LineFigures RowPartOfLine(std::int32_t row);
 // they stay parts of that line, and a split of such a row keeps them on its rows.
 void CarryLineFigures(std::int32_t row, const LineFigures& line);
 // Whether the figures the row carries agree with the rows of its line in the register (those
-// posted among them, RowPartOfLine added up): the price they give is the rows' own, within the
-// rounding of the rows' shares to the fourth decimal (a unit of that decimal per row, and ten
-// more, of the price; a cent per row), and their amounts and quantities lie on the same sides.
+// posted among them, RowPartOfLine added up): their amounts and quantities lie on the same sides,
+// and the price they give is the rows' own, within the rounding of the rows' shares to the fourth
+// decimal (a unit of that decimal per row, and ten more, of the price; a cent per row); or the rows
+// hold every share of the line (within that rounding), the rows posted before being of no shares
+// (a fee or a commission split out) and of less than the line's amount, which the price takes in.
 // True where the row carries none, or where either holds no shares to price.
 bool CarriedFiguresAgree(std::int32_t row);
 // Every row of the row's line carries no figures: its rows post their own price.

@@ -489,6 +489,34 @@ TEST_P(BrokerDemo, AFeeSplitOutOfABuyLeavesTheSharesWithTheBuy) {
   EXPECT_EQ(booked("Bank Fees"), "10\n");
 }
 
+// The buy of 10 ACME split into 990.00 and a fee of 10.00 on "Bank Fees", the fee posted alone in a
+// block: the 0.1 share the split window showed the fee is the buy's for good, so the buy, in the
+// unposted file that post wrote, opened again and posted, buys all 10 for 990.00 at the line's price
+// (its figures agree with the buy, which holds all its shares): not the 9.9 the split window showed
+// it, with 0.1 share lost, nor its own price of 99 with a box.
+TEST_P(BrokerDemo, AFeePostedBeforeItsBuyLeavesItsSharesWithTheBuy) {
+  start();
+  RegisterWindow& w = window();
+  const int buy = rowOfCode("by");
+  split(buy, {"990"});
+  giveAccount(buy + 1, "Bank Fees");
+  ASSERT_EQ(quantities(buy, 2), "10.0000|");
+  w.grdKVTrn.SetActiveCell(col::Post, buy + 1);
+  w.grdKVTrn.userSelectBlock(col::Match, buy + 1, col::Post, buy + 1);
+  ui->expectMsgBox("Post 1 Selected Transactions for Mar?", kv::mb::Yes);
+  closeSummary();
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  w.grdKVTrn.userClearSelection();
+  EXPECT_EQ(booked("Bank Fees"), "10\n");
+  ASSERT_NO_FATAL_FAILURE(openUnposted());
+  ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 6);
+  postMarkedRows(6);
+
+  EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME'"), "10\n");
+  EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME'"), "70\n");
+}
+
 // The sale split 800.00 / 800.00 / remainder saved to the unposted file and opened again: each
 // line keeps its shares to the fourth decimal (13.3333, 13.3333, 13.3334), so the three post the
 // 40 sold, where 13.333 each sold 39.999 and left ACME 70.001 shares at a basis of 3,818.24.
