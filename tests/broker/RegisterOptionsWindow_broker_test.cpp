@@ -20,7 +20,33 @@ namespace {
 
 using W = RegisterOptionsWindow;
 
-class BrokerOptionsWindow : public kvtest::OptionsWindowFixture {};
+class BrokerOptionsWindow : public kvtest::OptionsWindowFixture {
+ protected:
+  void SetUp() override {
+    OptionsWindowFixture::SetUp();
+    if (IsSkipped()) return;
+    otherUser = ledger->connect();
+  }
+  void TearDown() override {
+    otherUser.reset();
+    OptionsWindowFixture::TearDown();
+  }
+  std::string number(const char* name) {
+    return otherUser->execute("SELECT Account_No FROM Accounts WHERE Account_Name = ?", {name}).rows.at(0).at(0).toText();
+  }
+  // The entity's long-term gains account as its row holds it.
+  std::string entitysChoice() {
+    return otherUser->execute("SELECT Cap_Gain_Long_ActNo FROM Entity WHERE Entity_No = 1", {}).rows.at(0).at(0).toText();
+  }
+  // Bonus, Dividends and Other Income given a capital gains tax code, as the gain lists offer them.
+  void offerBonusDividendsAndOtherIncome() {
+    otherUser->execute("UPDATE COAIdx SET Tax_Code = 15 WHERE Entity_No = 1 AND Group_No IN (" + number("Bonus") +
+                           ", " + number("Dividends") + ", " + number("Other Income") + ") AND Account_Code >= 20000",
+                       {});
+  }
+  // Another user's connection to the ledger.
+  std::shared_ptr<kv::Connection> otherUser;
+};
 
 TEST_P(BrokerOptionsWindow, ShowsTheBrokersControlsAndSavesTheGainAccounts) {
   writeOptions("[12-345678]\r\nSelectAccount=4\r\nCreateSecName=1\r\nSecNameQual=EAST\r\nUnrealized Gain=12\r\n"
@@ -107,17 +133,8 @@ TEST_P(BrokerOptionsWindow, AltSChoosesMonthSelectedAndEachGainButtonHasItsOwnLe
 // the window opened. The pick of Other Income says what the entity's is and stores nothing, where
 // it replaced Dividends with no word; picked again, once told, it is stored.
 TEST_P(BrokerOptionsWindow, AGainAccountPickReplacesOnlyTheEntitysChoiceItShowed) {
-  const std::shared_ptr<kv::Connection> otherUser = ledger->connect();
-  const auto number = [&](const char* name) {
-    return otherUser->execute("SELECT Account_No FROM Accounts WHERE Account_Name = ?", {name}).rows.at(0).at(0).toText();
-  };
-  const auto entitysChoice = [&] {
-    return otherUser->execute("SELECT Cap_Gain_Long_ActNo FROM Entity WHERE Entity_No = 1", {}).rows.at(0).at(0).toText();
-  };
   const std::string bonus = number("Bonus"), dividends = number("Dividends"), other = number("Other Income");
-  otherUser->execute("UPDATE COAIdx SET Tax_Code = 15 WHERE Entity_No = 1 AND Group_No IN (" + bonus + ", " +
-                         dividends + ", " + other + ") AND Account_Code >= 20000",
-                     {});
+  offerBonusDividendsAndOtherIncome();
   writeOptions("[12-345678]\r\nLong Term Cap Gain=" + bonus + "\r\n");
   // The program's start reads the entity's row; the other user chooses after it.
   LedgerConnection::EnsureConnection();
@@ -157,17 +174,8 @@ TEST_P(BrokerOptionsWindow, AGainAccountPickReplacesOnlyTheEntitysChoiceItShowed
 // Bonus is stored with no word. Options another program saved meanwhile are not written over
 // unseen: the pick is the entity's, a box names the other program's, and O&K writes the pick.
 TEST_P(BrokerOptionsWindow, AGainAccountPickIsTheAccountsOptionsTooAndTheProgramsOwnIsNeverAnothers) {
-  const std::shared_ptr<kv::Connection> otherUser = ledger->connect();
-  const auto number = [&](const char* name) {
-    return otherUser->execute("SELECT Account_No FROM Accounts WHERE Account_Name = ?", {name}).rows.at(0).at(0).toText();
-  };
-  const auto entitysChoice = [&] {
-    return otherUser->execute("SELECT Cap_Gain_Long_ActNo FROM Entity WHERE Entity_No = 1", {}).rows.at(0).at(0).toText();
-  };
   const std::string bonus = number("Bonus"), dividends = number("Dividends"), other = number("Other Income");
-  otherUser->execute("UPDATE COAIdx SET Tax_Code = 15 WHERE Entity_No = 1 AND Group_No IN (" + bonus + ", " +
-                         dividends + ", " + other + ") AND Account_Code >= 20000",
-                     {});
+  offerBonusDividendsAndOtherIncome();
   otherUser->execute("UPDATE Entity SET Cap_Gain_Long_ActNo = " + bonus + " WHERE Entity_No = 1", {});
   writeOptions("[12-345678]\r\nLong Term Cap Gain=" + bonus + "\r\n");
   LedgerConnection::EnsureConnection();

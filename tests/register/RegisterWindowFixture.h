@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,12 +100,7 @@ class RegisterWindowTest : public DataFixture {
     RegisterWindow::release();
     resetProgram();
     resetAll();
-    ledger = std::make_unique<TempLedger>(GetParam(), true, demoOptions);
-    kv::SetAppPath(ledger->folder().path());
-    ini = ledger->writeHvsqlIni();
-    setting("LockWaitMs", "0");
-    LedgerConnection::SetCurrentEntityNo(1);
-    LedgerConnection::SetCurrentYear(2024);
+    makeLedger();
     kv::SetWindowsFolder(windows.path());
     for (const auto& entry : std::filesystem::directory_iterator(statements.path()))
       std::filesystem::remove_all(entry.path());
