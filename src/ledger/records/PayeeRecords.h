@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ledger/tables/PayeesTable.h"
 
@@ -26,6 +27,10 @@ inline constexpr int SilentRetriesOf52 = 3;
 // payee leaves empty texts and zero numbers. errorLine: the caller's step number that the
 // file-error prompt shows after "In line " (0 shows none).
 void ReadPayeeRecord(PayeesTable::PayeeRecord& r, int errorLine = 0);
+// The payees that carry the whole name and "for" text (PayeesTable::PAYReadByWholeName: the
+// blanks of any kind around them and the letter case aside), wherever the payee index holds them,
+// and perhaps a few others the caller compares away; none when the user gave up on a failure.
+std::vector<PayeesTable::PayeeRecord> ReadPayeesByWholeName(const std::string& name, const std::string& forText);
 // Updates or inserts the payee; its stored lines are rewritten only from lines that are its own.
 // True when the payee (and its lines) reached the database.
 [[nodiscard]] bool WritePayeeRecord(PayeesTable::PayeeRecord& r, int errorLine = 0);
