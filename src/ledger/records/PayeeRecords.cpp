@@ -120,6 +120,12 @@ std::string PayeeNameByNumber(std::int32_t payee, std::int16_t year) {
   return PayeeDisplayName(r.Name, r.For);
 }
 
+std::string PayeeNameOfTexts(std::int32_t payee, const std::string& name, const std::string& forText,
+                             const std::string& memoName) {
+  if (payee < 0) return memoName.empty() ? MemoPayeesTable::DefaultName : memoName;
+  return PayeeDisplayName(name, forText);
+}
+
 void AddPayeeRecord(std::int32_t& payee, const std::string& name, const std::string& forText) {
   PayeesTable::PAYReserveNextNo(payee, kv::Trim(name), kv::Trim(forText));
 }

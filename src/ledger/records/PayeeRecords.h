@@ -50,6 +50,10 @@ void ClearAutoEntryLines(AutoEntryLinesTable::AutoEntryLines& lines);
 // The name shown for a transaction's payee: a memo payee's name for a negative number, else the
 // payee's display name ("" for a missing payee).
 std::string PayeeNameByNumber(std::int32_t payee, std::int16_t year);
+// The same from the texts read for the number: the memo payee's name (MemoPayeesTable::DefaultName
+// when empty) for a negative number, else the display name of the payee's name and "for" text.
+std::string PayeeNameOfTexts(std::int32_t payee, const std::string& name, const std::string& forText,
+                             const std::string& memoName);
 // Reserves a payee with the trimmed name and for text; payee is the number reserved, 0 when the
 // user gave up on a busy database.
 void AddPayeeRecord(std::int32_t& payee, const std::string& name, const std::string& forText);
