@@ -964,9 +964,9 @@ TEST_P(MaintenanceTest, CopyToAPayorAsksAndCopyToANewNameAddsIt) {
 }
 
 // Adams's line copied to the typed name Baker, which the ledger holds only as another program
-// stored it, after or before blanks of any kind, or which another user gives a payee while the
-// "not found" question is shown: the line goes to that payee, which the name names, and no payee
-// is added; the question is asked only of a name no payee carries.
+// stored it, after or before blanks of any kind, or which another program stores (as " Baker")
+// while the "not found" question is shown: the line goes to that payee, which the name names, and
+// no payee is added; the question is asked only of a name no payee in the index carries.
 TEST_P(MaintenanceTest, CopyToANameAPayeeCarriesAfterBlanksCopiesToThatPayee) {
   struct Case {
     const char* name;
@@ -978,7 +978,7 @@ TEST_P(MaintenanceTest, CopyToANameAPayeeCarriesAfterBlanksCopiesToThatPayee) {
       {"after two blanks", "  Baker", false},
       {"after a tab", "\tBaker", false},
       {"before a no-break space", "Baker\xC2\xA0", false},
-      {"added meanwhile", "Baker", true},
+      {"stored meanwhile after a blank", " Baker", true},
   };
   seedLines();
   for (const Case& c : cases) {
@@ -993,7 +993,7 @@ TEST_P(MaintenanceTest, CopyToANameAPayeeCarriesAfterBlanksCopiesToThatPayee) {
     box("Adams", "Baker", "Copy Automatic Entry to: ");
     if (c.meanwhile) {
       ui->expectMsgBox("Payee/Payor:\r\n     Baker\r\nnot found.\r\n\r\nAdd new Payee/Payor?", kv::mb::Yes);
-      ui->whileShown([this] { otherAddsPayee(4, "Baker", 2); });
+      ui->whileShown([this] { otherAddsPayee(4, " Baker", 1); });
     }
     entries(c.stored, 8);
     box("*", "");
@@ -1032,6 +1032,9 @@ TEST_P(MaintenanceTest, CopyToAPayeeAnotherUserRenamedMeanwhileCopiesNothing) {
        false, renamedBrown + "Brown/Rent(2)" + nothing, {{"Brown", "Rent", "0"}}},
       {"Brown given a set number", "Brown", "UPDATE Payee SET Set_No = 4 WHERE Entity_No = 7 AND Pay_No = 2", false,
        "", {{"Brown", "", "4"}, {"104", "5", "4"}}},
+      // Blanks of any kind around a name are no part of it: still the payee chosen.
+      {"Brown stored after a tab", "Brown", "UPDATE Payee SET Pay_Name = '\tBrown' WHERE Entity_No = 7 AND Pay_No = 2",
+       false, "", {{"\tBrown", "", "0"}, {"104", "5", "4"}}},
       {"Baker added, then renamed", "Baker", "UPDATE Payee SET Pay_Name = 'Zed Motors' WHERE Entity_No = 7 AND Pay_No = 4",
        false,
        "Payee/Payor:\r\n     Baker(4)\r\nhas been renamed by another user to:\r\n     Zed Motors(4)" + nothing,
