@@ -226,10 +226,12 @@ Requires RequiredByCode(std::int16_t position) {
   namespace pos = TransactionCodes::pos;
   switch (position) {
     case 0:
+      return Requires::Nothing;
     case pos::Uncoded:
     case pos::TransferIn:
     case pos::TransferOut:
-      return Requires::Nothing;
+      // The bank edition's codes at these places (CASH, REPEATPMT, OTHER) move money.
+      return Edition::IsBankEdition() ? Requires::Amount : Requires::Nothing;
     case pos::Buy:
     case pos::CoverShort:
     case pos::Sell:

@@ -124,7 +124,8 @@ DecimalMarks::Figure FigureOf(std::string_view what);
 enum class Requires { Nothing, Amount, AmountAndShares };
 // By the position of the line's code (TransactionCodes::pos): trades (buys, sales, short sales,
 // covers) their amount and shares, transfers in and out (16, 17), the uncoded (13) and an unknown
-// code (0) nothing, any other code its amount.
+// code (0) nothing, any other code its amount. The bank edition's codes at 13, 16 and 17 (CASH,
+// REPEATPMT, OTHER) move money: their amount.
 Requires RequiredByCode(std::int16_t position);
 // Whether the line writes the figures its kind requires (amount and shares as the file writes
 // them); the first one blank is reported as RowNumber reports a figure that does not read

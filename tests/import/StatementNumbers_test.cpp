@@ -357,6 +357,8 @@ TEST_F(TriedLines, AnAmountLeftOutIsToldNeverReadAsZero) {
   const std::string mspwDeposit = "Jane Doe (12345)\tDEPOSIT\t01/14/2024\t01/16/2024\t\t\t\t\t";
   const std::string cs104Interest = kvtest::at({{1, "12345"}, {10, "011524"}, {17, "int"}, {21, "mf"}}, 104);
   const std::string unpostedNoAmount = "\"12345\",\"DEBIT\",\"01/05/2024\",\"\",\"\",\"\",\"\",\"Shop\"";
+  // A cash withdrawal's code stands where the broker edition files its uncoded lines: it moves money.
+  const std::string unpostedCash = "\"12345\",\"CASH\",\"01/05/2024\",\"\",\"\",\"\",\"\",\"ATM\"";
   check({
       {"OFX without <TRNAMT>", "OFX", ".ofx",
        lines::ofx("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<FITID>1<NAME>Shop</STMTTRN>"), "amount",
@@ -375,6 +377,8 @@ TEST_F(TriedLines, AnAmountLeftOutIsToldNeverReadAsZero) {
       {"104-character record, a blank amount", "CS", ".txt", lines::cs104(cs104Interest), "amount", cs104Interest},
       {"unposted file, an empty amount", "OFX", ".unp", lines::unposted(unpostedNoAmount), "amount",
        unpostedNoAmount},
+      {"unposted file, a cash withdrawal's empty amount", "OFX", ".unp", lines::unposted(unpostedCash), "amount",
+       unpostedCash},
   });
 }
 
