@@ -6,15 +6,16 @@
 //
 // A line that falls short of its record, followed by a line that is no record's start (neither
 // by its account, code and date where a record holds them, nor by the account of a record read
-// before it) and that fits in what the short one leaves (their fields or characters together no
-// more than a record holds), is one record that a line end cut: a writer or an editor broke it, and its figure or the
-// fields after the break would be read from half a record. Its lines are handed on as one text, an
-// LF between each two, for its reader to refuse whole and name with them
-// (StatementRows::RecordBrokenByLineFeed). A line that alone can make no row (it ends before its
-// amount) takes the next line so even when that one looks like a record's start: a cut inside the
-// account leaves a second half that does. A blank line and a heading are never part of another
-// record. A quoted CSV field that holds a line break is such a cut too: its record is refused, never
-// read as its first line.
+// before it, written whole or cut short) and that fits in what the short one leaves (their fields
+// or characters together no more than a record holds), is one record that a line end cut: a writer
+// or an editor broke it, and its figure or the fields after the break would be read from half a
+// record. Its lines are handed on as one text, an LF between each two, for its reader to refuse
+// whole and name with them (StatementRows::RecordBrokenByLineFeed). A record's first line that
+// alone can make no row (it ends before its amount) takes the next line even when that one looks
+// like a record's start: a cut inside the account leaves a second half that does. A blank line and
+// a heading are never part of another record. A line that ends inside a quoted field (its quote at
+// the field's start) goes on into the next as far as the field's closing quote, a line end inside
+// the quotes being such a cut too: its record is refused, never read as its first line.
 //
 // One pass: each line is read once and looked at once; the line after a short one is read ahead
 // and handed on next when it is a record of its own. A byte-order mark at the start of a line (a
