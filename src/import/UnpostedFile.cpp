@@ -1,5 +1,6 @@
 #include "import/UnpostedFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 #include <string>
@@ -159,12 +160,13 @@ std::optional<SplitMark> splitMarkOf(std::string_view field) {
   return SplitMark{matchNo, *mark, *rows, line};
 }
 
-// The rows a save writes, the rows still to post (IsUnpostedRow), each with its line. A split
+// The rows a save writes, the rows still to post (IsUnpostedRow) and the rows `also` names (in
+// register order), each with its line. A split
 // line is written as the rows it still has: its count is of those, and a line of shares gives
 // each of them its figures as a whole, so that a row read back alone (the line's last, or a
 // file edited) posts the line's price. A row carrying a line's figures that holds no mark takes
 // one of its own, above every mark the register holds.
-std::vector<std::pair<std::int32_t, std::string>> linesToSave() {
+std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<std::int32_t>& also = {}) {
   const kv::SpreadGrid& grid = Register::RegisterGrid();
   // Each mark's line as the register holds it, read in one pass: its rows still to post, its rows
   // all told (those posted among them) and, as Register::LineFiguresOf adds them, its figures.
@@ -182,7 +184,7 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave() {
       ++line.rows;
       line.figures += Register::RowPartOfLine(row);
     }
-    if (!IsUnpostedRow(row)) continue;
+    if (!IsUnpostedRow(row) && !std::binary_search(also.begin(), also.end(), row)) continue;
     rows.push_back(row);
     if (marked) ++byMark[mark].toSave;
   }
@@ -432,7 +434,7 @@ std::int32_t UnpostedRowCount() {
   return count;
 }
 
-std::optional<std::string> SaveUnpostedTransactions(const std::string& path) {
+std::optional<std::string> SaveUnpostedTransactions(const std::string& path, const std::vector<std::int32_t>& also) {
   kv::SpreadGrid& grid = Register::RegisterGrid();
   const int last = grid.DataRowCnt();
   if (last == 0) {
@@ -446,7 +448,7 @@ std::optional<std::string> SaveUnpostedTransactions(const std::string& path) {
   BusyPointer::PleaseWaitOn();
   std::string text;
   std::int32_t count = 0;
-  for (const auto& [row, line] : linesToSave()) {
+  for (const auto& [row, line] : linesToSave(also)) {
     text += line + "\r\n";
     ++count;
   }
@@ -473,13 +475,14 @@ std::optional<std::string> SaveUnpostedTransactions(const std::string& path) {
   return outcome == kv::StepOutcome::Done ? std::optional<std::string>(std::move(text)) : std::nullopt;
 }
 
-bool SaveStatementUnposted(const std::string& path, const std::string& statementPath, const std::string& formerPath) {
-  const bool noneLeft = UnpostedRowCount() == 0;
+bool SaveStatementUnposted(const std::string& path, const std::string& statementPath, const std::string& formerPath,
+                           const std::vector<std::int32_t>& also) {
+  const bool noneLeft = UnpostedRowCount() == 0 && also.empty();
   // The statement keeps one unposted file: the one of its former name goes once the rows are safe,
   // as long as it holds nothing but the statement's rows (told before this save is kept as theirs).
   const bool formerGoes = !formerPath.empty() && !kv::NamesFile(formerPath, path) && kv::FileExists(formerPath) &&
                           IsStatementsOwnFile(statementPath, formerPath);
-  const std::optional<std::string> saved = SaveUnpostedTransactions(path);
+  const std::optional<std::string> saved = SaveUnpostedTransactions(path, also);
   if (saved) Register::KeepSavedUnpostedFile(statementPath, path, *saved);
   if (!saved && !noneLeft) return false;
   if (formerGoes) FileChecks::DeleteFileIfPresent(formerPath);

@@ -458,11 +458,11 @@ void RegisterWindow::PostMarkedRows(std::int32_t first, std::int32_t last) {
   const bool marksLeft = report.marked && CountRowsToPost(1, grdKVTrn.DataRowCnt()) > 0;
   const bool activeRowHidden = FollowActiveRow();
   if (!report.marked) return;
-  // A row refused, a failure ignored or a run aborted leaves marked rows behind: said, with their
-  // count, instead of the question that all were posted.
-  if (report.notPosted > 0) {
-    MessageBoxes::AlertExclamationTitled(PostRun::NotPostedText(report.notPosted, report.ledgerLost),
-                                         Edition::ProductName);
+  // A row refused, a failure ignored or a run aborted leaves marked rows behind, and another
+  // user's edits leave rows put back to post or to check: said, with what became of each, instead
+  // of the question that all were posted.
+  if (report.notPosted > 0 || report.toCheck > 0) {
+    MessageBoxes::AlertExclamationTitled(PostRun::RunEndText(report), Edition::ProductName);
     return;
   }
   // Rows left unmarked whose save failed (its box told) are in no file: ending now would lose them;

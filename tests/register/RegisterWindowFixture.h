@@ -107,13 +107,12 @@ class RegisterWindowTest : public DataFixture {
   }
   // What the next post tells when it finds a row's matched transaction deleted since the load: the
   // box naming the row and the transaction as read (`named`), given back marked, the summary, and
-  // the window's word that the row was left.
+  // the window's word that the row was put back to post again.
   void expectDeletedRowLeft(const std::string& named) {
     ui->expectMsgBox(kvtest::DeletedRowBoxText(named), kv::mb::OK, kv::mb::Exclamation);
     closeSummary();
-    ui->expectMsgBox("1 marked transaction was not posted; it is still shown in the register.\r\n\r\nCorrect any "
-                     "row that was refused, then post again.",
-                     kv::mb::OK, kv::mb::Exclamation, demoOptions.broker ? "Galdrin" : "Korvane");
+    ui->expectMsgBox(kvtest::OneRowPutBackText, kv::mb::OK, kv::mb::Exclamation,
+                     demoOptions.broker ? "Galdrin" : "Korvane");
   }
   // The row split by its Split command into the amounts typed over lines 1, 2, ..., and the
   // remainder (its button) on the line after them.
