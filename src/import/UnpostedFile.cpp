@@ -52,6 +52,25 @@ std::string quoted(const std::string& text) {
 std::size_t charCount(const std::string& text) { return kv::CharCount(text); }
 
 constexpr std::string_view kSplitWord = "split ";
+// Field 16 of a row that waits for the user's check opens with this word (Register::RowWaitsForCheck).
+constexpr std::string_view kWaitWord = "check";
+
+// Field 16 with the word of a row that waits for the user's check before it.
+std::string withWaitWord(std::string field16) {
+  return std::string(kWaitWord) + (field16.empty() ? "" : " " + field16);
+}
+// Field 16 read without the word of a waiting row; true when it had it.
+bool takeWaitWord(std::string& field16) {
+  if (field16 == kWaitWord) {
+    field16.clear();
+    return true;
+  }
+  if (field16.size() <= kWaitWord.size() || field16.compare(0, kWaitWord.size(), kWaitWord) != 0 ||
+      field16[kWaitWord.size()] != ' ')
+    return false;
+  field16.erase(0, kWaitWord.size() + 1);
+  return true;
+}
 constexpr std::string_view kLineWord = " line ";
 
 // The line of a row, its field 16 as given.
@@ -207,6 +226,7 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
       }
       field16 = splitField(std::move(field16), mark, count, line);
     }
+    if (Register::RowWaitsForCheck(row)) field16 = withWaitWord(std::move(field16));
     lines.emplace_back(row, lineOf(row, field16));
   }
   return lines;
@@ -416,9 +436,11 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   if (charCount(date) != 10 && kv::IsDate(date)) date = kv::Format(kv::CDate(date), "mm/dd/yyyy");
   // A row is a split line's row only as field 16 says: its match number goes to the row alone.
   std::string& matchNo = fields[col::MatchNo - 1];
+  const bool waits = takeWaitWord(matchNo);
   const std::optional<SplitMark> split = splitMarkOf(matchNo);
   if (split) matchNo = std::string(split->matchNo);
   for (int col = 1; col <= kFields; ++col) StatementRows::SetGridCellText(col, fields[static_cast<std::size_t>(col - 1)]);
+  if (waits) Register::SetRowWaitsForCheck(row, true);
   if (split && split->line) Register::CarryLineFigures(row, *split->line);
   if (split) lines.Add(row, split->mark, split->rows);
 }

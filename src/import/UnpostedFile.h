@@ -16,6 +16,12 @@
 // day, a bank's reused FITID). A file written without these marks (by an older version) reads each
 // row as a line of its own; an older version reading a marked file takes field 16 as it takes any
 // match number: the display pass clears it.
+//
+// A row that waits for the user's check (Register::RowWaitsForCheck: another user changed the
+// ledger transaction that may be its line) says so with "check" opening field 16 ("check 12",
+// "check split 7/2"): read back, it waits again, whatever the load's matching leaves it, so that
+// a line the ledger may hold already is never marked to post by a load. An older version reads the
+// word as a match number too (a split row so marked is a line of its own there).
 #pragma once
 
 #include <cstdint>

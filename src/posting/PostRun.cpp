@@ -489,6 +489,7 @@ bool RunRow(std::int32_t row, Pass& pass) {
       // Neither posted nor shown as posted: left unmarked for the user to tell.
       for (const auto& [r, text] : unsure) {
         UncheckPostFlag(r);
+        SetRowWaitsForCheck(r, true);
         pass.maybeInLedger->push_back(text);
         pass.leftToCheck->push_back(r);
       }
@@ -604,6 +605,7 @@ std::vector<std::int32_t> UnpairBrokenMatches(std::vector<BrokenMatch> broken, s
     replaced.push_back(ChangedRowText(m));
     UnpairRow(m.row);
     UncheckPostFlag(m.row);
+    SetRowWaitsForCheck(m.row, true);
     replacedRows.push_back(m.row);
   }
   return gone;
@@ -905,6 +907,24 @@ void UpdateMatchedLedgerStatus(std::int32_t row, BrokenMatch& broken) {
   HideMatchedRow(row);
   // Carried: shown again (View > Matched Transactions), the row is neither posted nor saved again.
   MarkMatchedStatusCarried(row);
+}
+
+std::vector<std::int32_t> CheckMatchedRows() {
+  kv::SpreadGrid& grid = RegisterGrid();
+  std::vector<std::int32_t> rows;
+  for (std::int32_t row = 1; row <= grid.DataRowCnt(); ++row)
+    if (IsRowMatched(row) && grid.GetText(col::Post, row) != "Posted") rows.push_back(row);
+  if (rows.empty()) return {};
+  std::optional<std::vector<BrokenMatch>> found = BrokenMatchesAmong(rows);
+  if (!found) return rows;
+  std::vector<DeletedRow> deletedRows;
+  std::vector<std::string> replaced;
+  std::vector<std::int32_t> replacedRows;
+  UnpairBrokenMatches(std::move(*found), deletedRows, replaced, replacedRows);
+  const std::vector<DeletedRowTold> deleted = RestoreDeletedRows(std::move(deletedRows), {});
+  TellDeletedMeanwhile(deleted);
+  TellReplacedMeanwhile(replaced);
+  return {};
 }
 
 std::string UnpostedFileName() { return UnpostedFile::StatementUnpostedFileName(GetTransactionFileName()); }

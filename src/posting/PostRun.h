@@ -119,6 +119,15 @@ struct BrokenMatch {
 // takes the status and `broken` names the row, for the run to unpair it and tell.
 void UpdateMatchedLedgerStatus(std::int32_t row, BrokenMatch& broken);
 
+// Before the register's rows are saved by hand (File > Save Unposted Transactions, or on opening
+// another file or none over rows still to post): every matched row of the register not posted
+// here checked against its transactions as read, as a run's end checks them, in a few reads, and
+// told as a run tells them: a row whose transactions are gone is put back to post, one whose
+// transactions another user changed is left unmatched to wait for the user's check. The rows it
+// could not check (a read failed, told), ascending: the save keeps them as lines still to post.
+// Nothing is written to the ledger.
+std::vector<std::int32_t> CheckMatchedRows();
+
 // The unposted-transaction file of the current statement, as every road that saves its rows
 // chooses it (UnpostedFile::StatementUnpostedFileName): never another statement's file of the same
 // name.

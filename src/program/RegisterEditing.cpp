@@ -151,6 +151,8 @@ void RegisterWindow::wireGrids() {
         Register::ResetPostCheckBox(row);
     } else if (c == col::Post && state == 1) {
       if (!Register::IsValidTrn(row) || Register::IsRowMatched(row)) Register::ResetPostCheckBox(row);
+      // The user has checked the row and marked it: it waits no longer.
+      else Register::SetRowWaitsForCheck(row, false);
     }
   };
   grdKVTrn.Change = [](int c, int row) {

@@ -198,7 +198,8 @@ void RegisterWindow::Form_Load() {
                                      .mnuFilePost = &mnuFilePost,
                                      .mnuSplitTrn = &mnuSplitTrn,
                                      .mnuPositions = &mnuPositions,
-                                     .showOptionsWindow = &RegisterOptionsWindow::ShowModal});
+                                     .showOptionsWindow = &RegisterOptionsWindow::ShowModal,
+                                     .checkMatchedRows = &PostRun::CheckMatchedRows});
   startSequence();
 }
 
