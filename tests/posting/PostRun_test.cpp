@@ -1438,4 +1438,38 @@ TEST_P(PostRunTest, ARowThatLosesADeadlockIsPostedOnTheSecondAttempt) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, PostRunTest, kvtest::AllEngines(), kvtest::EngineName);
 
+// The words after a run name what became of each kind of row it left: marked rows refused, rows
+// put back to post again (marked, or lacking what their box named), rows left for the user to
+// check; the advice to correct a refused row only when one was. A run that left only refused rows,
+// or lost the ledger, says what it always said.
+TEST(RunEndText, SaysWhatBecameOfEachKindOfRow) {
+  const struct {
+    const char* name;
+    PostRun::RunReport report;
+    std::string said;
+  } cases[] = {
+      {"two refused", {.marked = true, .notPosted = 2, .refused = 2}, PostRun::NotPostedText(2)},
+      {"the ledger lost", {.marked = true, .notPosted = 3, .ledgerLost = true, .refused = 3, .putBack = 1},
+       PostRun::NotPostedText(3, true)},
+      {"one put back", {.marked = true, .notPosted = 1, .putBack = 1}, kvtest::OneRowPutBackText},
+      {"one put back unmarked",
+       {.marked = true, .notPosted = 1, .putBack = 1, .putBackUnmarked = 1},
+       "1 matched row whose ledger transaction another user deleted was put back to post again, not marked: give it "
+       "what the box above said it needs, then post it."},
+      {"two put back, one unmarked",
+       {.marked = true, .notPosted = 2, .putBack = 2, .putBackUnmarked = 1},
+       "2 matched rows whose ledger transactions another user deleted were put back to post again: post again to put "
+       "their lines into the ledger, giving a row not marked what the box above said it needs first."},
+      {"one to check", {.marked = true, .toCheck = 1}, kvtest::OneRowToCheckText},
+      {"one of each, two to check",
+       {.marked = true, .notPosted = 3, .refused = 1, .putBack = 1, .toCheck = 2},
+       "1 marked transaction was not posted; it is still shown in the register.\r\n\r\n" +
+           std::string(kvtest::OneRowPutBackText) +
+           "\r\n\r\n2 rows were left for you to check, as the box above said: another user changed ledger "
+           "transactions that may be their lines after this statement was loaded.\r\n\r\nCorrect any row that was "
+           "refused, then post again."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PostRun::RunEndText(c.report), c.said) << c.name;
+}
+
 }  // namespace
