@@ -1,6 +1,5 @@
 #include "ledger/tables/DistributionsTable.h"
 
-#include <algorithm>
 #include <array>
 
 #include "base/MessageBoxes.h"
@@ -150,18 +149,11 @@ LinesRead DISReadJournalLines(std::int16_t year, std::int32_t journal, std::int1
 }
 
 std::optional<std::vector<DisLine>> DISReadLinesOf(std::int16_t year, const std::vector<std::int32_t>& transNos) {
-  // Well below the fewest values a statement of either engine may bind.
-  constexpr std::size_t PerStatement = 500;
   std::vector<DisLine> read;
-  for (std::size_t from = 0; from < transNos.size(); from += PerStatement) {
-    kv::SqlText sql = "SELECT * FROM " + std::string(Table) + " WHERE " + DISFieldName(1) + " = " + Plain(entity()) +
-                      " AND " + DISFieldName(3) + " = " + Plain(year) + " AND " + DISFieldName(4) + " IN (";
-    const std::size_t to = std::min(transNos.size(), from + PerStatement);
-    for (std::size_t i = from; i < to; ++i) {
-      if (i > from) sql += ", ";
-      sql += Plain(transNos[i]);
-    }
-    sql += ")";
+  for (const kv::SqlText& list : TableSupport::NumberLists(transNos)) {
+    const kv::SqlText sql = "SELECT * FROM " + std::string(Table) + " WHERE " + DISFieldName(1) + " = " +
+                            Plain(entity()) + " AND " + DISFieldName(3) + " = " + Plain(year) + " AND " +
+                            DISFieldName(4) + " IN " + list;
     QueryRunner::RecordsetVar rs;
     std::int32_t errorNumber = 0;
     QueryRunner::SQLOpenQuery(sql, rs, errorNumber);
