@@ -467,8 +467,12 @@ void RegisterWindow::PostMarkedRows(std::int32_t first, std::int32_t last) {
     return;
   }
   // Rows left unmarked whose save failed (its box told) are in no file: ending now would lose them;
-  // nor is all said posted while a matched row could not be checked against the ledger.
-  if (activeRowHidden && !marksLeft && report.unpostedSaved && !report.matchesUnchecked) {
+  // nor is all said posted while a matched row could not be checked against the ledger, or while a
+  // row waits for the user's check (its line perhaps in no ledger transaction).
+  bool rowsWait = false;
+  for (std::int32_t row = 1; row <= grdKVTrn.DataRowCnt() && !rowsWait; ++row)
+    rowsWait = !grdKVTrn.RowHidden(row) && Register::RowWaitsForCheck(row) && !Register::IsRowMatched(row);
+  if (activeRowHidden && !marksLeft && report.unpostedSaved && !report.matchesUnchecked && !rowsWait) {
     if (MessageBoxes::AlertYesNoCancel("All transactions posted." + std::string(kv::CrLf) + kv::CrLf + "Exit " +
                                       Edition::ProductName + "?") == 1)
       FileClose();

@@ -63,7 +63,7 @@ bool IsTwoWayTrnType(std::int32_t row);
 void RefreshRowPostFlag(std::int32_t row);
 // A row left unmarked for the user to check: another user changed, since the load, the ledger
 // transaction that may be its line. No load, matching or edit marks it again, the unposted file
-// keeps it so, and the user's own mark of its Post? box ends the wait. Kept with the row (a sort
+// keeps it so, and the user's own click on its Post? box ends the wait. Kept with the row (a sort
 // or an insert moves it along); a new row does not wait.
 void SetRowWaitsForCheck(std::int32_t row, bool waits);
 bool RowWaitsForCheck(std::int32_t row);

@@ -765,6 +765,58 @@ TEST_P(RegisterWindowTest, ABlockPostedWholeAsksNothingWhileRowsBelowItStayMarke
   EXPECT_TRUE(Register::IsPostChecked(fuel));
 }
 
+// After the load another user books 50.00 more on the rent check's transaction 29 (CHECK 1003,
+// nothing to carry), and the user posts with the fuel and the fee unmarked: nothing is checked to
+// post, but the run checks the matched rows, tells the check as changed and leaves it unmatched
+// and unmarked, waiting for the user's check. A post of the fuel does not say all transactions
+// were posted while the check waits; once the user has looked (a click on its Post? box: the
+// ledger holds its line as changed, and the check has no payee to post with), the post of the fee
+// says so.
+TEST_P(RegisterWindowTest, AllIsNotSaidPostedWhileARowWaitsForTheUsersCheck) {
+  clearMarchInTheLedger();
+  start();
+  RegisterWindow& w = window();
+  const int check = rowsByName().at("CHECK 1003"), fuel = rowsByName().at("GAS-N-GO #1234"),
+            fee = rowsByName().at("MONTHLY SERVICE FEE");
+  ASSERT_TRUE(Register::IsRowMatched(check));
+  for (const int row : {fuel, fee}) ASSERT_TRUE(w.grdKVTrn.userToggleCheck(Register::col::Post, row));
+  ledger->connect()->execute("UPDATE Transactions SET Amount = Amount + 50 WHERE Entity_No = 1 AND Yr = 2024 AND "
+                             "Trans_No = 29",
+                             {});
+  ASSERT_EQ(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt()), 0);
+  ui->expectMsgBox("Post 0 Transactions for Mar?", mb::Yes);
+  ui->expectMsgBox(kvtest::ChangedRowBoxText("03/04/2024  charge 1,450.00  CHECK 1003: ledger transaction 29 (now "
+                                             "03/01/2024  charge 1,500.00  Landlord Properties/Apt 4B; its amount "
+                                             "was 1,450.00)"),
+                   mb::OK, mb::Exclamation);
+  ui->expectMsgBox("No transactions checked to be posted.");
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  EXPECT_TRUE(Register::RowWaitsForCheck(check));
+  EXPECT_FALSE(Register::IsRowToBePosted(check));
+
+  const auto postAlone = [&](int row, bool allSaid) {
+    w.grdKVTrn.SetActiveCell(Register::col::Post, row);
+    ASSERT_TRUE(w.grdKVTrn.userToggleCheck(Register::col::Post, row));
+    ui->expectMsgBox("Post 1 Transactions for Mar?", mb::Yes);
+    closeSummary();
+    if (allSaid) ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+    w.mnuFilePost.userClick();
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(w.grdKVTrn.GetText(Register::col::Post, row), "Posted");
+  };
+  ASSERT_NO_FATAL_FAILURE(postAlone(fuel, false));
+  EXPECT_TRUE(Register::RowWaitsForCheck(check));
+
+  w.grdKVTrn.userToggleCheck(Register::col::Post, check);
+  EXPECT_FALSE(Register::RowWaitsForCheck(check));
+  EXPECT_FALSE(Register::IsRowToBePosted(check));
+  ASSERT_NO_FATAL_FAILURE(postAlone(fee, true));
+  EXPECT_EQ(ledger->connect()->execute("SELECT COUNT(*) FROM Transactions WHERE Check_No = 1003", {}).rows.at(0).at(0)
+                .toText(),
+            "1");
+}
+
 // korvane on its demo with the March transactions already at the statement's status, so that the
 // rows matched with them have nothing to carry; the block of rows from the fuel on is selected,
 // every marked row in it, its first row active. `hardware` is the row matched with O'Neil's

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -167,14 +166,7 @@ class AnotherUsersEdits : public Fixture {
     kv::SetAppPath(this->ledger->folder().path());
     LedgerConnection::SetCurrentEntityNo(1);
     LedgerConnection::SetCurrentYear(2024);
-    kv::SetWindowsFolder(this->windows.path());
-    for (const auto& entry : std::filesystem::directory_iterator(this->statements.path()))
-      std::filesystem::remove_all(entry.path());
-    std::filesystem::remove(this->ledger->folder().file(hostledger::DemoEntityName(this->demoOptions) + ".gdo"));
-    std::filesystem::remove(this->ledger->folder().file("SYM2.PRN"));
-    this->statementFile = hostledger::WriteDemoStatement(this->statements.path(), this->demoOptions);
-    hostledger::WriteDemoProgramSettings(this->ledger->folder().path(), this->statements.path(), this->demoOptions,
-                                         this->ledger->demo());
+    this->freshFiles();
     if (!memoryKey.empty())
       kv::WritePrivateProfileString(memorySection, memoryKey, matchedLine().payee,
                                     this->ledger->folder().file(hostledger::DemoEntityName(this->demoOptions) + ".gdo"));

@@ -101,9 +101,16 @@ class RegisterWindowTest : public DataFixture {
     resetProgram();
     resetAll();
     makeLedger();
+    freshFiles();
+  }
+  // The statements folder holding the demo statement alone, and the program's settings beside the
+  // ledger as the fixture writes them (options of the demo's account only, no symbol file).
+  void freshFiles() {
     kv::SetWindowsFolder(windows.path());
     for (const auto& entry : std::filesystem::directory_iterator(statements.path()))
       std::filesystem::remove_all(entry.path());
+    std::filesystem::remove(ledger->folder().file(hostledger::DemoEntityName(demoOptions) + ".gdo"));
+    std::filesystem::remove(ledger->folder().file("SYM2.PRN"));
     statementFile = hostledger::WriteDemoStatement(statements.path(), demoOptions);
     hostledger::WriteDemoProgramSettings(ledger->folder().path(), statements.path(), demoOptions, ledger->demo());
   }
