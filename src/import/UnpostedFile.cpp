@@ -180,12 +180,12 @@ std::optional<SplitMark> splitMarkOf(std::string_view field) {
   return SplitMark{matchNo, *mark, *rows, line};
 }
 
-// The rows a save writes, the rows still to post (IsUnpostedRow) and the rows `also` names (in
-// register order), each with its line. A split
-// line is written as the rows it still has: its count is of those, and a line of shares gives
-// each of them its figures as a whole, so that a row read back alone (the line's last, or a
-// file edited) posts the line's price. A row carrying a line's figures that holds no mark takes
-// one of its own, above every mark the register holds.
+// The rows a save writes, the rows still to post (IsUnpostedRow) and the rows `also` names
+// (ascending), each with its line. A split line is written as the rows it still has: its count is
+// of those, and a line of shares gives each of them its figures as a whole, so that a row read back
+// alone (the line's last, or a file edited) posts the line's price. A row carrying a line's
+// figures that holds no mark takes one of its own, above every mark the register holds. A row that
+// waits for the user's check says so first.
 std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<std::int32_t>& also = {}) {
   const kv::SpreadGrid& grid = Register::RegisterGrid();
   // Each mark's line as the register holds it, read in one pass: its rows still to post, its rows
