@@ -585,7 +585,7 @@ void RegisterOptionsWindow::FillQualifierCombo() {
       }
       ComboBoxes::FillComboFromArray(cboAcctQual, qualifiers_.Items);
     } catch (const kv::RuntimeError& e) {
-      MessageBoxes::AlertInfo(FileErrorTexts::FileErrorAdvice(e.number()));
+      MessageBoxes::AlertInfo(FileErrorTexts::FileErrorAdvice(e));
     }
     cboAcctQual.Text = opts::GetSecNameQual();
     fillingQualifiers_ = false;
