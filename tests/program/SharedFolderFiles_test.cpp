@@ -5,8 +5,9 @@
 // system itself tells, saves in turn every file the program shares there (the user profiles, the
 // settings lock, the options file with a remembered payee, a downloaded statement, the OFX request
 // log, the qualifier tables). After each save every user who may write the folder reads each file
-// and takes the lock (the request log is its user's alone), and no user who may not gets more of
-// any file than the release before gave after the same saves.
+// and takes the lock (the request log is its user's alone), the lock file the first save made
+// stays, and no user who may not write the folder writes any file, or gets more of one than the
+// release before gave after the same saves.
 //
 // What the release before gave is recorded in tests/fixtures/sharing/previous-release.txt, a line
 // for each user who may not write a folder and could open one of its files after a save:
@@ -304,6 +305,7 @@ TEST_F(SharedFolderFiles, EveryWriterOfAFolderSharesItsFilesAndNobodyElseGetsMor
       if ((shape.mode & S_ISVTX) && !savers.empty() && kCast[u].user.uid != shape.owner) continue;
       savers.push_back(u);
     }
+    ino_t lockMade = 0;  // the lock file the first save made
     for (std::size_t step = 0; step < savers.size(); ++step) {
       const Member& saver = kCast[savers[step]];
       const std::string save = std::to_string(step + 1) + ":" + saver.letter;
@@ -313,10 +315,18 @@ TEST_F(SharedFolderFiles, EveryWriterOfAFolderSharesItsFilesAndNobodyElseGetsMor
         EXPECT_EQ(saved, "yyyyyy");
       }
       uid_t makers[kKinds] = {};
+      ino_t lock = 0;
       for (int k = 0; k < kKinds; ++k) {
         struct stat st {};
-        if (::stat(pathOf(folder, static_cast<Kind>(k)).c_str(), &st) == 0) makers[k] = st.st_uid;
+        if (::stat(pathOf(folder, static_cast<Kind>(k)).c_str(), &st) != 0) continue;
+        makers[k] = st.st_uid;
+        if (k == Lock) lock = st.st_ino;
       }
+      // A lock file this release made is right for every program of it: none replaces it.
+      if (recordTo == nullptr && lockMade != 0) {
+        EXPECT_EQ(lock, lockMade) << "the lock file was replaced";
+      }
+      if (lockMade == 0) lockMade = lock;
       for (std::size_t u = 0; u < kCastSize; ++u) {
         const Member& user = kCast[u];
         const std::string got = programs[u]->ask("access " + folder + (writes[u] ? " w" : " -"));
