@@ -72,17 +72,29 @@ std::string MakeAdministratorsShare(const kvtest::TempFolder& dir, const std::st
   return shared;
 }
 
+// A shared folder `name` with a lock file an earlier release left in it, of the user, group and mode
+// given; its path. The folder is an administrator's share, or root's set-group-ID folder of the
+// group (2775).
+std::string MakeShareWithLockFile(const kvtest::TempFolder& dir, const std::string& name, bool administrators,
+                                  const kvtest::UnixUser& maker, gid_t group, mode_t mode) {
+  const std::string shared = dir.file(name), lockFile = shared + "/.settings.lock";
+  if (administrators) {
+    MakeAdministratorsShare(dir, name);
+  } else {
+    std::filesystem::create_directory(shared);
+    EXPECT_EQ(::chown(shared.c_str(), 0, kvtest::kSharedGroup), 0);
+    EXPECT_EQ(::chmod(shared.c_str(), 02775), 0);
+  }
+  dir.write(name + "/.settings.lock", "");
+  EXPECT_EQ(::chown(lockFile.c_str(), maker.uid, group), 0);
+  EXPECT_EQ(::chmod(lockFile.c_str(), mode), 0);
+  return lockFile;
+}
+
 // Root's set-group-ID folder of the group, "shared" (2775), with the first member's lock file in
 // it, of the group and the mode given; its path.
 std::string MakeFirstMembersLockFile(const kvtest::TempFolder& dir, mode_t mode) {
-  const std::string shared = dir.file("shared"), lockFile = shared + "/.settings.lock";
-  std::filesystem::create_directory(shared);
-  EXPECT_EQ(::chown(shared.c_str(), 0, kvtest::kSharedGroup), 0);
-  EXPECT_EQ(::chmod(shared.c_str(), 02775), 0);
-  dir.write("shared/.settings.lock", "");
-  EXPECT_EQ(::chown(lockFile.c_str(), kvtest::kFirstUser.uid, kvtest::kSharedGroup), 0);
-  EXPECT_EQ(::chmod(lockFile.c_str(), mode), 0);
-  return lockFile;
+  return MakeShareWithLockFile(dir, "shared", false, kvtest::kFirstUser, kvtest::kSharedGroup, mode);
 }
 
 TEST(FolderLock, AnotherProcesssHoldIsBusyUntilItEnds) {
@@ -314,17 +326,7 @@ TEST(FolderLock, AMemberReplacesALockFileAnEarlierReleaseLeftWrong) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = "shared" + std::to_string(++n), shared = dir.file(name);
-    if (c.administrators) {
-      MakeAdministratorsShare(dir, name);
-    } else {
-      std::filesystem::create_directory(shared);
-      ASSERT_EQ(::chown(shared.c_str(), 0, kvtest::kSharedGroup), 0);
-      ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
-    }
-    const std::string lockFile = shared + "/.settings.lock";
-    dir.write(name + "/.settings.lock", "");
-    ASSERT_EQ(::chown(lockFile.c_str(), c.maker->uid, c.group), 0);
-    ASSERT_EQ(::chmod(lockFile.c_str(), c.mode), 0);
+    const std::string lockFile = MakeShareWithLockFile(dir, name, c.administrators, *c.maker, c.group, c.mode);
     struct stat old {}, st {};
     ASSERT_EQ(::stat(lockFile.c_str(), &old), 0);
     const bool everyoneReads = (c.mode & S_IROTH) != 0;
@@ -389,17 +391,7 @@ TEST(FolderLock, ALockFileAMemberCannotOpenIsNeverReplaced) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = "shared" + std::to_string(++n), shared = dir.file(name);
-    if (c.administrators) {
-      MakeAdministratorsShare(dir, name);
-    } else {
-      std::filesystem::create_directory(shared);
-      ASSERT_EQ(::chown(shared.c_str(), 0, kvtest::kSharedGroup), 0);
-      ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
-    }
-    const std::string lockFile = shared + "/.settings.lock";
-    dir.write(name + "/.settings.lock", "");
-    ASSERT_EQ(::chown(lockFile.c_str(), c.maker->uid, c.group), 0);
-    ASSERT_EQ(::chmod(lockFile.c_str(), c.mode), 0);
+    const std::string lockFile = MakeShareWithLockFile(dir, name, c.administrators, *c.maker, c.group, c.mode);
     struct stat old {}, st {};
     ASSERT_EQ(::stat(lockFile.c_str(), &old), 0);
     EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Refused")),
