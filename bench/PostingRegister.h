@@ -24,11 +24,13 @@
 #include "register/TransactionCodes.h"
 #include "support/TestLedger.h"
 
+#include "RamDiskLedger.h"
+
 namespace kvbench {
 
 class PostingRegister {
  public:
-  explicit PostingRegister(kv::Engine engine) : ledger_(onRamDisk(engine)) {
+  explicit PostingRegister(kv::Engine engine) : ledger_(LedgerOnRamDisk(engine, true)) {
     kv::SetAppPath(ledger_->folder().path());
     ledger_->writeHvsqlIni();
     LedgerConnection::reset();
@@ -69,16 +71,6 @@ class PostingRegister {
   const kvtest::TempLedger& ledger() const { return *ledger_; }
 
  private:
-  static std::unique_ptr<kvtest::TempLedger> onRamDisk(kv::Engine engine) {
-    const char* oldTmp = std::getenv("TMPDIR");
-    const std::string keptTmp = oldTmp ? oldTmp : "";
-    setenv("TMPDIR", "/dev/shm", 1);
-    auto ledger = std::make_unique<kvtest::TempLedger>(engine, true);
-    if (oldTmp) setenv("TMPDIR", keptTmp.c_str(), 1);
-    else unsetenv("TMPDIR");
-    return ledger;
-  }
-
   std::unique_ptr<kvtest::TempLedger> ledger_;
 
  public:

@@ -266,15 +266,15 @@ std::int32_t ShowJournalAccountList(std::int16_t kind, const std::string& title)
   return PickJournalAccount(kind, title).account;
 }
 
-void SelectJournalAccountMenu(std::int16_t command, const std::string& title, ChoicesTold* told) {
+bool SelectJournalAccountMenu(std::int16_t command, const std::string& title, ChoicesTold* told) {
   const std::int16_t kind = KindOfCommand(command);
   const KindStore* store = StoreOf(kind);
   if (!store) {
     kv::MsgBox("ICom invalid" + kv::StrForm(command));
-    return;
+    return false;
   }
   const Pick pick = PickJournalAccount(kind, title);
-  if (pick.account == 0) return;
+  if (pick.account == 0) return false;
   const std::int16_t value = pick.account == -1 ? 0 : static_cast<std::int16_t>(pick.account);
   const std::int16_t entity = LedgerConnection::CurrentEntityNo();
   // What the choice replaces is the entity's choice as the user saw it: the account the list
@@ -282,8 +282,10 @@ void SelectJournalAccountMenu(std::int16_t command, const std::string& title, Ch
   // every load of the options) is no sight of it: the list shows the account's own gain account
   // where its options name one, and an entity's choice made before is the user's to see first.
   // The list's pick is the account of the number and name it showed, not another that took the
-  // number or a deleted one.
+  // number or a deleted one. This program's own choice stored before is the user's too, whatever
+  // the list opened at (another account's options may name another).
   const EntityTable::DefaultAccounts known = EntityTable::StoredDefaultAccounts();
+  const std::optional<std::int16_t> ownChoice = EntityTable::OwnDefaultAccount(store->field);
   std::optional<std::int16_t> toldChoice;
   if (told != nullptr)
     if (const auto it = told->find(kind); it != told->end()) toldChoice = it->second;
@@ -306,7 +308,7 @@ void SelectJournalAccountMenu(std::int16_t command, const std::string& title, Ch
         if (!held) return false;
         heldThere = (*held).*store->column;
         if (ChoiceAsTaken(kind, heldThere) != ChoiceAsTaken(kind, pick.shown) && heldThere != toldChoice &&
-            heldThere != value) {
+            heldThere != ownChoice && heldThere != value) {
           // A choice of an account gone from the ledger is none the user must see first: the pick
           // replaces it (the program's box about the gone account sent the user here).
           if (heldThere <= 0) {
@@ -326,8 +328,9 @@ void SelectJournalAccountMenu(std::int16_t command, const std::string& title, Ch
   auto& element = Session::EntitySettings()[static_cast<std::size_t>(store->element)];
   if (written) {
     element = value;
+    EntityTable::NoteOwnDefaultAccount(store->field, value);
     AccountRecords::NoteAccountName(value, pick.name);
-    return;
+    return true;
   }
   // A choice the Entity row did not take is not kept in memory either: the program would
   // otherwise post with an account the ledger does not know as the entity's.
@@ -363,6 +366,7 @@ void SelectJournalAccountMenu(std::int16_t command, const std::string& title, Ch
       break;
   }
   EntityTable::NoteStoredDefaultAccounts(stored);
+  return false;
 }
 
 }  // namespace JournalAccounts

@@ -50,13 +50,14 @@ using ChoicesTold = std::map<std::int16_t, std::int16_t>;
 // Commands 3 transfer clearing, 4 short-term, 5 unrealized, 6 long-term, 7 mid-term gains: lets
 // the user choose the account and stores it (0 for "(none)") in EntitySettings and the Entity row,
 // in one transaction. The choice replaces only the entity's choice the user has seen: the account
-// the list opened at, or one `told` holds for the kind, or an account gone from the ledger (missing
-// or deleted), which no box need show first. An account another user deleted or renamed
-// (or whose number went to another account) since the list was read, or another choice in the
-// row, is told and nothing is stored: "has been changed by another user" where the row changed
-// since this program last read or wrote it (EntityTable::StoredDefaultAccounts), else "of the
-// entity is", naming both. The row's choice so told goes into `told`, and is the program's where
-// the working account was the entity's.
-void SelectJournalAccountMenu(std::int16_t command, const std::string& title, ChoicesTold* told = nullptr);
+// the list opened at, or one `told` holds for the kind, or the choice this program stored last
+// (EntityTable::OwnDefaultAccount), or an account gone from the ledger (missing or deleted), which
+// no box need show first. An account another user deleted or renamed (or whose number went to
+// another account) since the list was read, or another choice in the row, is told and nothing is
+// stored: "has been changed by another user" where the row changed since this program last read
+// or wrote it (EntityTable::StoredDefaultAccounts), else "of the entity is", naming both. The row's
+// choice so told goes into `told`, and is the program's where the working account was the
+// entity's. True when the choice was stored.
+bool SelectJournalAccountMenu(std::int16_t command, const std::string& title, ChoicesTold* told = nullptr);
 
 }  // namespace JournalAccounts

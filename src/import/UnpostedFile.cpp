@@ -60,9 +60,10 @@ std::string lineOf(std::int32_t row, const std::string& field16) {
   for (int col = 1; col <= kFields; ++col) {
     if (col > 1) line += ',';
     // A quantity keeps the fourth decimal the register holds (a split line's 13.3333), which the
-    // Shares cell does not show.
+    // Shares cell does not show; a split line's row keeps its own shares, whatever its account
+    // holds now (Register::SharesToSave).
     line += quoted(col == Register::col::MatchNo ? field16
-                   : col == Register::col::Shares ? Register::GetRowSharesText(row)
+                   : col == Register::col::Shares ? Register::SharesToSave(row)
                                                   : Register::GridGetText(col, row));
   }
   return line;

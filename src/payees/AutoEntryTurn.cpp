@@ -207,7 +207,14 @@ void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber,
   if (number == 0) return;
   std::int32_t at = 0;
   PayeeSearch::FindPayeeByWholeName(name, forText, at, 0);
-  if (at > 0) return;  // named meanwhile: picked again
+  if (at > 0) {
+    // Another user has given a payee the name meanwhile: the lines go to that payee, the one the
+    // user named, as to a payee picked (it is current now, and an existing target).
+    position = at;
+    payeeNumber = Payees::PayeeAt(at);
+    notAdded = false;
+    return;
+  }
   at = std::abs(at);
   // The new payee keeps what the record holds (the source's periodic data and lines) under its
   // own name and number, with the source's type and flag.

@@ -26,7 +26,10 @@ void AutoEntriesTurn(std::int16_t& payeeIndexFlag, std::int16_t& accountIndexFla
 void CopyAutoEntriesTo(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, std::int32_t& position,
                        bool& cancelled, PayeesTable::PayeeRecord& targetAsRead);
 // Adds the payee named in CurrentPayee (after "Add new Payee/Payor?") with the source's type and
-// multiple-distribution flag; notAdded when the user said no or it could not be added.
+// multiple-distribution flag; notAdded when the user said no or it could not be added (each
+// failure told). A payee that carries the whole name by then (another user's, added meanwhile) is
+// taken instead: CurrentPayee, its position and number, notAdded false, positionMark left as for
+// a payee picked.
 void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, std::int32_t& position,
                         std::int32_t& positionMark, std::int16_t type, std::int16_t md, bool& notAdded);
 // The working lines as they are stored: lines of code -1 dropped, the walk ended at a code 0,

@@ -125,7 +125,8 @@ bool CarriesChosenName(std::int32_t number, const std::string& name, const std::
   PayeesTable::PayeeRecord now;
   now.PayNo = number;
   PayeeRecords::ReadPayeeRecord(now);
-  return kv::Trim(now.Name) == kv::Trim(name) && kv::Trim(now.For) == kv::Trim(forText);
+  return kv::TrimBlanksOfAnyKind(now.Name) == kv::TrimBlanksOfAnyKind(name) &&
+         kv::TrimBlanksOfAnyKind(now.For) == kv::TrimBlanksOfAnyKind(forText);
 }
 
 void TellRenamedMeanwhile(std::int32_t number, const std::string& name, const std::string& forText,

@@ -39,7 +39,8 @@ void NoteSaved(std::int32_t& payeeNumber, std::int32_t& position);
 // A payee the user chose by its name (the target of a merge, or of Copy to) is written only while
 // it carries that name: renamed by another user since, it is another payee to this user.
 // Inside the caller's transaction, after the payee's row is taken: whether payee number still
-// carries the name and "for" text (outer blanks aside) the user chose it by.
+// carries the name and "for" text (blanks of any kind around them aside, as the whole-name search
+// takes them) the user chose it by.
 bool CarriesChosenName(std::int32_t number, const std::string& name, const std::string& forText);
 // The box that tells the user so: "Payee/Payor:", the payee as chosen, "has been renamed by
 // another user to:", the payee as the ledger names it now, and notDone ("No transactions were

@@ -378,6 +378,14 @@ std::int32_t LookupPayeeText(std::string& name, std::string& forText, std::int16
   const std::string key = forText.empty() ? name : name + "/" + forText;
   std::int32_t result = 0;
   PayeeSearch::FindPayeeByName(key, result, type);
+  if (result <= 0) {
+    // A payee another program stored with blanks around its name (" Baker") begins with no typed
+    // text, yet it is the payee of the whole name typed: it is taken, never called unknown or
+    // offered as a new payee, which the adding would then refuse as existing.
+    std::int32_t whole = 0;
+    PayeeSearch::FindPayeeByDisplayName(key, whole, type);
+    if (whole > 0) result = whole;
+  }
   if (result > 0) {
     if (PayeeSearch::PayeeMatchState() == PayeeSearch::Ambiguous) {
       std::int32_t position = result;

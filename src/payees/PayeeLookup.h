@@ -28,7 +28,9 @@ inline constexpr std::int32_t AskSetRange = -1;
 inline constexpr std::int32_t RefreshList = -3;
 
 // Above 0 a payee was found or picked (an index position for a typed number or name, the payee
-// number after a pick): CurrentPayee holds it read in full, name and forText its texts. 0 nothing;
+// number after a pick): CurrentPayee holds it read in full, name and forText its texts. A name
+// no payee begins with is still the payee that carries it whole with blanks of any kind around
+// it (PayeeSearch::FindPayeeByDisplayName). 0 nothing;
 // below 0 not found (minus the insertion position). Both texts come back left-trimmed and
 // proper-cased (unless payee names keep their case). An unknown name in mode 1 leaves
 // CurrentPayee with that number and the texts laid into 255 blanks, and the mode negative; in

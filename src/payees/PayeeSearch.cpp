@@ -40,8 +40,7 @@ std::string Fitted(const std::string& text, std::size_t length) {
 // type rule, and what the search has seen so far.
 class Search {
  public:
-  // `whole`: the key is a whole name and "for" text, each laid into 255 blanks.
-  Search(const std::string& key, std::int16_t type, bool whole = false) : whole_(whole) {
+  Search(const std::string& key, std::int16_t type) {
     std::string k = kv::UCase(key);
     const std::size_t slash = k.find('/');
     hadSlashAfterFirst_ = slash != std::string::npos && slash > 0;
@@ -53,6 +52,14 @@ class Search {
     namePart_ = k.substr(0, n_);
     forPart_ = k.substr(n_, m_);
     opposite_ = type == 1 ? 2 : type == 2 ? 1 : 0;
+  }
+  // A whole name and "for" text (the key holds each laid into 255 blanks), looked for also where
+  // the binary search cannot meet it.
+  Search(const std::string& key, std::int16_t type, const std::string& name, const std::string& forText)
+      : Search(key, type) {
+    whole_ = true;
+    wholeName_ = name;
+    wholeFor_ = forText;
   }
 
   std::int32_t run() {
@@ -132,7 +139,7 @@ class Search {
     std::int32_t result = direction == 1 ? -(p + 1) : -p;
     if (lastNameHit_ > 0 && n_ != kWholeName) scan(lastNameHit_, Mode::Rescue, result);
     if (whole_) {
-      if (const std::int32_t at = storedWithLeadingBlanks(); at > 0) {
+      if (const std::int32_t at = storedElsewhere(); at > 0) {
         state().matchState = 0;
         return at;
       }
@@ -140,74 +147,28 @@ class Search {
     return result;
   }
 
-  // Another program (or an older file) may have stored the name or its "for" text after blanks,
-  // which this program trims from every name it writes. The index sorts texts as this search
-  // compares them (upper case, laid into blanks, byte by byte), so a blank sorts below every
-  // printable character: the names after blanks come before every other but those after a
-  // control character, the ones after a blanks in a block of their own, and a "for" text after
-  // blanks comes first among its name's, just after the empty one. The payee of the whole name is
-  // looked for only there, each block found by a binary search (a miss runs for every statement
-  // row at load): the first acceptable one; 0 when none is.
-  std::int32_t storedWithLeadingBlanks() {
-    const std::int32_t count = Payees::PayeeIndexCount();
-    const std::string blankFor(m_, ' ');
-    std::int32_t at = 0, from = 1;
-    // Without a "for" text the search itself met the payee of that name with blanks for it.
-    if (forPart_ != blankFor && along(namePart_, blankFor, true, from, count + 1, at)) return at;
-    ReadPayeeHeader(Payees::PayeeAt(1));
-    if (static_cast<unsigned char>(Fitted(PayeeRecords::CurrentPayee().Name, n_).front()) > ' ') return 0;
-    // The names after a blanks lie before every name beginning above a blank, and those after more
-    // blanks within them.
-    std::int32_t low = 1, high = lowerBound("!" + std::string(n_ - 1, '\0'), "", 1, count + 1);
-    for (std::size_t a = 1; a < n_; ++a) {
-      const std::string blanks(a, ' ');
-      low = lowerBound(blanks + std::string(n_ - a, '\0'), "", low, high);
-      if (low >= high) break;
-      ReadPayeeHeader(Payees::PayeeAt(low));
-      if (Fitted(PayeeRecords::CurrentPayee().Name, n_).compare(0, a, blanks) != 0) break;
-      const std::string name = Fitted(blanks + namePart_, n_);
-      from = low;
-      if (along(name, blankFor, true, from, high, at)) return at;
-      if (forPart_ != blankFor && along(name, forPart_, false, from, high, at)) return at;
-      // A trimmed name begins above a blank, so more blanks sort before it.
-      if (static_cast<unsigned char>(namePart_.front()) > ' ') high = lowerBound(name, "", low, high);
+  // The payee of the whole name that the binary search cannot meet where the index holds it:
+  // stored by another program with blanks of any kind before or after its name or "for" text (a
+  // TAB among them), which this program trims from every name it writes, or left by an earlier
+  // release where its name no longer sorts. One statement finds every payee of the whole name
+  // wherever it stands (a miss runs for every statement row at load, and costs that statement
+  // beside the binary search): the first acceptable one in the index, else the first of the
+  // other type, as a hit keeps the payee it met when no acceptable one stands beside it; 0 when
+  // the index holds none.
+  std::int32_t storedElsewhere() const {
+    const std::string name = kv::UCase(kv::TrimBlanksOfAnyKind(wholeName_));
+    const std::string forText = kv::UCase(kv::TrimBlanksOfAnyKind(wholeFor_));
+    std::int32_t first = 0, firstAcceptable = 0;
+    for (const PayeesTable::PayeeRecord& payee : PayeeRecords::ReadPayeesByWholeName(wholeName_, wholeFor_)) {
+      // The engine's comparison may be blinder than the index's (to accents): each is compared here.
+      if (kv::UCase(kv::TrimBlanksOfAnyKind(payee.Name)) != name || kv::UCase(kv::TrimBlanksOfAnyKind(payee.For)) != forText)
+        continue;
+      const std::int32_t at = Payees::PositionOfPayee(payee.PayNo);
+      if (at < 1) continue;
+      if (first == 0 || at < first) first = at;
+      if (acceptable(payee.PayeePayor) && (firstAcceptable == 0 || at < firstAcceptable)) firstAcceptable = at;
     }
-    return 0;
-  }
-
-  // Among the payees stored as name (fitted) whose "for" text is forText (or, afterBlanks, begins
-  // with a blank), from the first of them at or after position from and before high: the first
-  // acceptable payee of the whole name, in at. from ends after the last of them.
-  bool along(const std::string& name, const std::string& forText, bool afterBlanks, std::int32_t& from,
-             std::int32_t high, std::int32_t& at) {
-    for (from = lowerBound(name, forText, from, high); from < high; ++from) {
-      ReadPayeeHeader(Payees::PayeeAt(from));
-      const auto& payee = PayeeRecords::CurrentPayee();
-      const std::string storedFor = Fitted(payee.For, m_);
-      if (Fitted(payee.Name, n_) != name || (afterBlanks ? storedFor.front() != ' ' : storedFor != forText)) break;
-      if (Fitted(kv::LTrim(payee.Name), n_) == namePart_ && Fitted(kv::LTrim(payee.For), m_) == forPart_ &&
-          acceptable(payee.PayeePayor)) {
-        at = from;
-        return true;
-      }
-    }
-    return false;
-  }
-
-  // The first position from low on, below high, whose stored name and "for" text, fitted, are not
-  // below name and forText; high when none is.
-  std::int32_t lowerBound(const std::string& name, const std::string& forText, std::int32_t low, std::int32_t high) {
-    while (low < high) {
-      const std::int32_t middle = low + (high - low) / 2;
-      ReadPayeeHeader(Payees::PayeeAt(middle));
-      const auto& payee = PayeeRecords::CurrentPayee();
-      const std::string stored = Fitted(payee.Name, n_);
-      if (stored < name || (stored == name && Fitted(payee.For, m_) < forText))
-        low = middle + 1;
-      else
-        high = middle;
-    }
-    return low;
+    return firstAcceptable > 0 ? firstAcceptable : first;
   }
 
   // Walks up, then down, from h over the payees whose name part matches; see the header of the
@@ -245,6 +206,7 @@ class Search {
   std::int32_t lastNameHit_ = 0;
   bool seen_ = false;
   bool whole_ = false;
+  std::string wholeName_, wholeFor_;
 };
 
 }  // namespace
@@ -264,36 +226,39 @@ void ReadPayeeHeader(std::int32_t number) {
 namespace {
 
 // Runs the search; the payee found is read into CurrentPayee.
-std::int32_t RunSearch(const std::string& key, std::int16_t type, bool whole) {
+std::int32_t RunSearch(Search&& search, std::int16_t type) {
   if (type < 0 || type > 2) {
     state().matchState = NoMatch;
     throw kv::RuntimeError(kBadTypeFilter);
   }
-  Search search(key, type, whole);
   const std::int32_t position = search.run();
   if (position > 0) ReadPayeeHeader(Payees::PayeeAt(position));
   return position;
 }
 
-// A whole name and "for" text, each trimmed and laid into 255 blanks, as one key.
-std::string WholeKey(const std::string& name, const std::string& forText) {
-  return kv::PaddedChars(kv::Trim(name), kWholeName) + "/" + kv::PaddedChars(kv::Trim(forText), kWholeName);
+// A whole name and "for" text, each laid into 255 blanks, as one key.
+std::string WholeKey(std::string_view name, std::string_view forText) {
+  return kv::PaddedChars(name, kWholeName) + "/" + kv::PaddedChars(forText, kWholeName);
 }
 
 }  // namespace
 
 void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_t type) {
-  position = RunSearch(key, type, false);
+  position = RunSearch(Search(key, type), type);
 }
 
 void FindPayeeByWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
                           std::int16_t type) {
-  position = RunSearch(WholeKey(name, forText), type, true);
+  // Blanks of any kind around a name are no part of it: a TAB before it is a blank before it.
+  const std::string_view trimmedName = kv::TrimBlanksOfAnyKind(name), trimmedFor = kv::TrimBlanksOfAnyKind(forText);
+  position = RunSearch(
+      Search(WholeKey(trimmedName, trimmedFor), type, std::string(trimmedName), std::string(trimmedFor)), type);
 }
 
 void FindPayeeByStoredWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
                                 std::int16_t type) {
-  position = RunSearch(WholeKey(name, forText), type, false);
+  // As a payee writer trims a name.
+  position = RunSearch(Search(WholeKey(kv::Trim(name), kv::Trim(forText)), type), type);
 }
 
 void FindPayeeByDisplayName(const std::string& shown, std::int32_t& position, std::int16_t type) {

@@ -2,7 +2,8 @@
 // a position in the name-ordered PayeeIndex, and moves to the previous or next payee that the
 // type and set-number filters let through. PayeeIndex holds numbers only: every candidate is read
 // from the ledger into CurrentPayee (without its automatic-entry lines), about log2(n) + 1 reads a
-// search, and CurrentPayee holds the payee found (or the last one read) afterwards.
+// search (a whole name the binary search misses, one look-up of it more), and CurrentPayee holds
+// the payee found (or the last one read) afterwards.
 //
 // Owns the duplicate check switch (0 at start, -1 from the first payee look-up or payee box on,
 // never cleared) and the match state of the last search: -32767 nothing matched by the search
@@ -25,10 +26,12 @@ inline constexpr std::int16_t Ambiguous = -1;
 // case, of the name part and of the For part. A type filter outside 0..2 raises error 255.
 void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_t type);
 // The payee of that whole name and "for" text (blind to case, as the index is), never one whose
-// name or "for" text merely begins with them: both are trimmed and laid into 255 blanks, so the
-// search compares whole texts; a payee stored with blanks before its name or "for" text (by
-// another program) is that payee too, looked for by binary searches (a miss reads a few times
-// log2(n) payees). Position as FindPayeeByName gives it.
+// name or "for" text merely begins with them: both are laid into 255 blanks, so the search
+// compares whole texts, and blanks of any kind around them (a TAB, a no-break space) are no part
+// of them. A payee the binary search cannot meet where the index holds it (stored by another
+// program after or before such blanks, or left by an earlier release where its name no longer
+// sorts) is that payee too: a miss asks the ledger once more for the payees of the whole name,
+// wherever they stand. Position as FindPayeeByName gives it.
 void FindPayeeByWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
                           std::int16_t type);
 // The same among the names as stored, never a payee stored after blanks, which sorts elsewhere

@@ -29,16 +29,14 @@ std::string PayeeNumberInParens(std::int32_t number) {
   return text;
 }
 
-void FindPayeeIndex(std::int32_t& position) {
-  const std::int32_t payee = PayeeRecords::CurrentPayee().PayNo;
-  position = 0;
-  if (payee < 0) return;
+void FindPayeeIndex(std::int32_t& position) { position = PositionOfPayee(PayeeRecords::CurrentPayee().PayNo); }
+
+std::int32_t PositionOfPayee(std::int32_t number) {
+  if (number < 0) return 0;
   const std::int32_t n = PayeeIndexCount();
   for (std::int32_t i = 1; i <= n; ++i)
-    if (PayeeAt(i) == payee) {
-      position = i;
-      return;
-    }
+    if (PayeeAt(i) == number) return i;
+  return 0;
 }
 
 void HighestPayeeNumber(std::int32_t& number) {

@@ -24,6 +24,8 @@ std::int32_t PayeeAt(std::int32_t position);
 // The first position 1..n whose entry, by absolute value, is CurrentPayee's number; 0 when none,
 // when the index is empty or when the number is negative (a memo payee).
 void FindPayeeIndex(std::int32_t& position);
+// The same for a payee number.
+std::int32_t PositionOfPayee(std::int32_t number);
 // The largest absolute entry of PayeeIndex; 0 for an empty index.
 void HighestPayeeNumber(std::int32_t& number);
 // The smallest payee number from 1 up that PayeeIndex does not hold, after reloading the index

@@ -32,10 +32,12 @@
 #include "platform/runtime/Values.h"
 #include "posting/InvestmentPosting.h"
 #include "posting/PostRow.h"
+#include "posting/SplitLineChecks.h"
 #include "posting/TransactionSummary.h"
 #include "register/ArrivedTransactions.h"
 #include "register/DownloadContext.h"
 #include "register/LedgerRows.h"
+#include "register/LineShares.h"
 #include "register/Matching.h"
 #include "register/PayeeMemory.h"
 #include "register/RegisterGrid.h"
@@ -556,6 +558,10 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   for (std::int32_t row = 1; row <= grid.DataRowCnt(); ++row)
     if (IsRowMatched(row) && !IsRowToBePosted(row) && grid.GetText(col::Post, row) != "Posted")
       standingAtStart.push_back(row);
+  // Before anything posts: a split line's row posts only its own shares, at its line's price only
+  // where its line's figures are its rows'. A row held back stays among those marked at the start,
+  // counted as not posted.
+  SplitLineChecks::CheckLinesBeforeRun(markedAtStart);
   BusyPointer::PleaseWaitOn();
   grid.ReDraw = false;
   const bool byDate = RegisterOptions::GetPostMonth() == 2;
@@ -600,6 +606,8 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     }
     if (stop) break;
   }
+  // The split lines' rows left keep the shares their lines have left, as their own.
+  SettleLinesOfRows(markedAtStart);
   // After an Abort the rows are still checked; after the ledger's loss nothing can be. A run that
   // goes on to say what it posted, to rename the statement and to save the rows left checks every
   // row of the register first, in one go, so that none it shows as in the ledger is missing from

@@ -18,6 +18,7 @@
 #include "platform/grids/CellValues.h"
 #include "platform/runtime/Format.h"
 #include "register/DownloadContext.h"
+#include "register/LineShares.h"
 #include "register/Matching.h"
 #include "register/RegisterGrid.h"
 #include "register/RowAudit.h"
@@ -127,7 +128,9 @@ void SplitTransactionDialog::Form_Load() {
     return;
   }
   const std::string amount = Register::GetRowAmountText(row_);
-  const std::string quantity = Register::GetRowSecNamePart(row_);
+  // A row of a split line splits its own shares, those its line's window showed it, not those it
+  // holds for rows whose accounts hold none.
+  const std::string quantity = Register::SharesToSplit(row_);
   g.SetText(kAmountCol, kTransactionRow, amount);
   g.SetText(kQtyCol, kTransactionRow, quantity);
   g.SetText(kAmountCol, kRemainingRow, amount);

@@ -28,6 +28,7 @@
 #include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
 #include "register/LedgerRows.h"
+#include "register/LineShares.h"
 #include "register/Matching.h"
 #include "register/PayeeMemory.h"
 #include "register/RegisterDisplay.h"
@@ -155,6 +156,8 @@ void RegisterWindow::wireGrids() {
   };
   grdKVTrn.Change = [](int c, int row) {
     if (c != col::Post) Register::RefreshRowPostFlag(row);
+    // A split line's shares stay its rows' own; those lent go by the amounts now.
+    if (c == col::Deposit || c == col::Charge) Register::RowAmountChanged(row);
   };
   SpreadGridOps::TellRefusedNumbers(grdKVTrn);
   grdKVTrn.LeaveCell = [this](int c, int row, int newCol, int newRow, bool& cancel) {

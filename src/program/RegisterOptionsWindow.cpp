@@ -18,6 +18,7 @@
 #include "desktop/WindowPlacement.h"
 #include "dialogs/DialogKeys.h"
 #include "import/StatementLoader.h"
+#include "ledger/records/AccountRecords.h"
 #include "ledger/records/PayeeRecords.h"
 #include "payees/PayeeLookup.h"
 #include "payees/Payees.h"
@@ -738,7 +739,19 @@ void RegisterOptionsWindow::buttonClicked(int index) {
 void RegisterOptionsWindow::pickGainAccount(std::int16_t command, const kv::CommandButton& button) {
   // The clicked button names the list: the focus may still lie on another button (O&K, where the
   // "None found" box of the button before left it).
-  JournalAccounts::SelectJournalAccountMenu(command, TextEdits::CaptionTextPlain(button.Caption()), &gainChoicesTold_);
+  const std::string title = TextEdits::CaptionTextPlain(button.Caption());
+  if (JournalAccounts::SelectJournalAccountMenu(command, title, &gainChoicesTold_)) {
+    // The account's options name the account the entity now holds, however the window is left:
+    // the register's next load, and this window opened again, take it from there.
+    const std::int16_t element = command == 4 ? 63 : command == 6 ? 64 : 44;
+    const opts::GainOptionSave saved = opts::SaveGainAccountOption(element, asRead_);
+    if (saved.outcome == opts::GainOptionSave::ChangedThere)
+      MessageBoxes::AlertExclamation(
+          "The " + title + " account chosen is the entity's now; the options of this account number name "
+          "another, which another program saved meanwhile:\r\n     " +
+          AccountRecords::AccountNameOrNumber(saved.there) + " (" + std::to_string(saved.there) +
+          ")\r\n\r\nOK or Apply writes the account chosen into them too.");
+  }
   FocusStyle::SetFocusButtonIfEnabled(cmdKVTrnOpt(OkButton));
 }
 

@@ -11,7 +11,6 @@
 #include "base/CheckNumbers.h"
 #include "base/Session.h"
 #include "ledger/records/PayeeRecords.h"
-#include "ledger/tables/MemoPayeesTable.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Format.h"
 #include "register/DownloadContext.h"
@@ -95,8 +94,7 @@ void giveBackFound() {
 
 // The payee's name as the ledger grid shows it (PayeeRecords::PayeeNameByNumber).
 std::string payeeShown(const TrnWithNames& t) {
-  if (t.trn.payeeNo < 0) return t.memoPayeeName.empty() ? MemoPayeesTable::DefaultName : t.memoPayeeName;
-  return PayeeRecords::PayeeDisplayName(t.payeeName, t.payeeFor);
+  return PayeeRecords::PayeeNameOfTexts(t.trn.payeeNo, t.payeeName, t.payeeFor, t.memoPayeeName);
 }
 
 // A payee as the check finds a row's transactions by it: a payee of the list by its number, which

@@ -174,6 +174,18 @@ void writeLedgerRow(std::int32_t row, const TransactionsTable::TrnRecord& t, std
       row, {.identity = TransactionsTable::IdentityOf(t), .payeeNo = t.payeeNo, .lines = std::move(booked)});
 }
 
+// The names of the payees and accounts the journal's ledger rows name, as each row's own read of
+// them gives them (PayeeRecords::PayeeNameByNumber, AccountRecords::AccountNameOrNumber).
+LedgerRowNames readNames(std::int32_t journalAccount) {
+  const std::int16_t year = LedgerConnection::CurrentYear();
+  TransactionsTable::JournalNames read = TransactionsTable::TRNReadJournalNames(year, journalAccount, 1, 12);
+  LedgerRowNames names;
+  for (const auto& [number, payee] : read.payees)
+    names.payees.emplace(number, PayeeRecords::PayeeNameOfTexts(number, payee.name, payee.forText, payee.memoName));
+  for (const auto& [number, name] : read.accounts) names.accounts.emplace(number, kv::Trim(name));
+  return names;
+}
+
 }  // namespace
 
 std::string LedgerReadingText() {
@@ -221,7 +233,14 @@ void FillLedgerRows(std::int32_t journalAccount) {
   } catch (const kv::RuntimeError&) {
     // Each row's memo is read alone then, and tells what fails as it always did.
   }
+  // The payees' and accounts' names too: a month of as many payees as transactions costs two
+  // reads, not one for each.
   LedgerRowNames names;
+  try {
+    if (more) names = readNames(journalAccount);
+  } catch (const kv::RuntimeError&) {
+    // Each name is read alone then, and tells what fails as it always did.
+  }
   const RowsRead rowsRead{.lines = &lines, .memos = &memos, .names = names};
   SeenTransactions seen;
   int read = 0, row = 0;

@@ -31,7 +31,8 @@ namespace Register {
 // charge and shows its last row. Cancel keeps the rows read so far (sorted).
 void ReadLedgerRows(std::int32_t journalAccount);
 void FillLedgerRows(std::int32_t journalAccount);
-// The payee and account names a run of ledger rows has read, each read once.
+// The payee and account names a run of ledger rows has read: an Open's all at once, else each
+// once when a row first names it.
 struct LedgerRowNames {
   std::unordered_map<std::int32_t, std::string> payees, accounts;
 };

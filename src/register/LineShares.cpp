@@ -5,7 +5,10 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Edition.h"
 #include "base/FiscalMonths.h"
@@ -48,12 +51,138 @@ void setShares(std::int32_t row, const std::string& shares) {
   SetRowSharesText(row, shares);
 }
 
-// The shares the user gave the row (OwnShares), in ten-thousandths; none where it takes its part
-// by amount.
-std::optional<std::int64_t> ownShares(std::int32_t row) {
-  const std::string own = GridGetText(col::OwnShares, row);
-  if (own.empty()) return std::nullopt;
-  return kv::cells::FixedUnits(kv::cells::ParseNumber(own).value_or(0), 4).value_or(0);
+// A shares text of the grid's hidden columns in ten-thousandths; none where it is empty.
+std::optional<std::int64_t> unitsOf(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  return kv::cells::FixedUnits(kv::cells::ParseNumber(text).value_or(0), 4).value_or(0);
+}
+
+// Where a row of a split line stands with its line's shares.
+enum class Stand {
+  Against,  // against its line (a commission taken out of a sale): trades none of its shares
+  Holds,    // its account holds shares, or it waits for one: it holds its own and what is lent
+  Lends,    // its account holds none: it lends its own to the rows that hold shares
+};
+
+// A row of a split line still to post, as it stands.
+struct OpenRow {
+  std::int32_t row = 0;
+  Stand stand = Stand::Holds;
+  bool typed = false;      // its shares are the user's (OwnShares), not its part by amount
+  bool shownSet = false;   // the split window showed it shares, if only 0
+  std::int64_t shown = 0;  // ten-thousandths
+  std::int64_t holds = 0;  // ten-thousandths, as its quantity cell holds them
+};
+
+std::vector<OpenRow> openRowsOf(const std::vector<std::int32_t>& line) {
+  const std::int64_t sum = lineCents(line);
+  std::vector<OpenRow> open;
+  // A line's rows mostly share their account: each account (and month) is read once.
+  std::map<std::pair<std::int32_t, std::int16_t>, bool> takes;
+  for (const std::int32_t r : line) {
+    if (isPosted(r)) continue;
+    OpenRow o{.row = r};
+    o.holds = quantityUnits(r);
+    const std::optional<std::int64_t> shown = unitsOf(GridGetText(col::ShownShares, r));
+    o.shownSet = shown.has_value();
+    // A row never shown shares holds its own as it stands.
+    o.shown = shown.value_or(o.holds);
+    o.typed = !GridGetText(col::OwnShares, r).empty();
+    if (againstLine(r, sum)) {
+      o.stand = Stand::Against;
+    } else {
+      const std::pair<std::int32_t, std::int16_t> key{GetRowAccountNumber(r), RowPostingMonth(r)};
+      auto it = takes.find(key);
+      if (it == takes.end()) it = takes.emplace(key, AccountTakesShares(key.first, key.second)).first;
+      o.stand = it->second ? Stand::Holds : Stand::Lends;
+    }
+    open.push_back(o);
+  }
+  return open;
+}
+
+// `units` shared among the rows that hold shares: by the amounts of those whose shares are their
+// part by amount, or of them all where every one's were typed; to the last of them where their
+// amounts add up to 0. Element i is open[i]'s part (0 for the others).
+std::vector<std::int64_t> sharedAmongHolders(const std::vector<OpenRow>& open, std::int64_t units) {
+  std::vector<std::int64_t> parts(open.size(), 0);
+  bool anyByAmount = false;
+  for (const OpenRow& o : open) anyByAmount = anyByAmount || (o.stand == Stand::Holds && !o.typed);
+  std::vector<std::size_t> takers;
+  std::vector<std::int64_t> amounts;
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    if (open[i].stand != Stand::Holds || (anyByAmount && open[i].typed)) continue;
+    takers.push_back(i);
+    amounts.push_back(RowSignedCents(open[i].row));
+  }
+  if (takers.empty() || units == 0) return parts;
+  const std::vector<std::int64_t> byAmount = ShareByAmounts(units, amounts);
+  if (byAmount.empty()) {
+    parts[takers.back()] = units;
+    return parts;
+  }
+  for (std::size_t k = 0; k < takers.size(); ++k) parts[takers[k]] = byAmount[k];
+  return parts;
+}
+
+// The row's shown shares (and the typed figure, which is the same) become `units`.
+void setShown(OpenRow& o, std::int64_t units) {
+  o.shown = units;
+  o.shownSet = true;
+  GridSetText(col::ShownShares, o.row, sharesText(units));
+  if (o.typed) GridSetText(col::OwnShares, o.row, sharesText(units));
+}
+
+// The shown shares of the rows still to post added up against the shares they hold. The rows hold
+// what their line's shares less those posted: where the shown ones add up to more, posted rows
+// took shares lent by rows still to post (those are theirs no longer: every row's shown shares
+// become the shares it holds); where to less, rows posted lent theirs to rows still to post,
+// which keep them as their own.
+void settleShown(std::vector<OpenRow>& open) {
+  std::int64_t held = 0, shown = 0;
+  bool anyHolder = false;
+  for (const OpenRow& o : open) {
+    if (o.stand == Stand::Against) continue;
+    held += o.holds;
+    shown += o.shown;
+    anyHolder = anyHolder || o.stand == Stand::Holds;
+  }
+  const std::int64_t left = held - shown;
+  if (left == 0) return;
+  if (left > 0 && anyHolder) {
+    const std::vector<std::int64_t> parts = sharedAmongHolders(open, left);
+    bool placed = false;
+    for (std::size_t i = 0; i < open.size(); ++i) {
+      if (parts[i] == 0) continue;
+      setShown(open[i], open[i].shown + parts[i]);
+      placed = true;
+    }
+    if (placed) return;
+  }
+  for (OpenRow& o : open)
+    if (o.stand != Stand::Against && (o.shown != o.holds || !o.shownSet)) setShown(o, o.holds);
+}
+
+// The shares each row holds from the shares shown (ReshareLine).
+void holdShown(const std::vector<OpenRow>& open) {
+  bool anyHolder = false;
+  std::int64_t lent = 0;
+  for (const OpenRow& o : open) {
+    anyHolder = anyHolder || o.stand == Stand::Holds;
+    if (o.stand == Stand::Lends) lent += o.shown;
+  }
+  const std::vector<std::int64_t> parts = anyHolder ? sharedAmongHolders(open, lent) : std::vector<std::int64_t>();
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    const OpenRow& o = open[i];
+    if (o.stand == Stand::Against) continue;
+    if (anyHolder && o.stand == Stand::Lends) {
+      setShares(o.row, "");
+      continue;
+    }
+    const std::int64_t units = o.shown + (anyHolder ? parts[i] : 0);
+    // A row the split window showed no shares holds none while it takes none.
+    setShares(o.row, units == 0 && !o.shownSet ? std::string() : sharesText(units));
+  }
 }
 
 }  // namespace
@@ -68,10 +197,9 @@ bool AccountTakesShares(std::int32_t account, std::int16_t month) {
   if (!BalancesTable::BALSQLReadBalancesOf({account}, LedgerConnection::CurrentYear(), balances) || balances.empty())
     return false;
   const auto m = static_cast<std::size_t>(std::clamp<int>(month, 0, 12));
-  const std::int16_t posted = FormatAsPosted(a.formatType, balances.front()[m]);
-  // Posting refuses a plan outside the assets as a holding; its row takes none of the line's shares.
-  if (posted != a.formatType && !PlanMayBecomeHolding(a.code)) return false;
-  return IsInvestmentAccount(a.code, posted);
+  // A plan outside the assets, which posting refuses as a holding, keeps the row's shares while
+  // the row waits for another account.
+  return IsInvestmentAccount(a.code, FormatAsPosted(a.formatType, balances.front()[m]));
 }
 
 std::int16_t RowPostingMonth(std::int32_t row) {
@@ -131,6 +259,34 @@ void CarryLineFigures(std::int32_t row, const LineFigures& line) {
   GridSetText(col::LineFigures, row, std::to_string(line.cents) + ' ' + std::to_string(line.quantityUnits));
 }
 
+bool CarriedFiguresAgree(std::int32_t row) {
+  const std::optional<LineFigures> carried = CarriedLineFigures(row);
+  if (!carried) return true;
+  const std::vector<std::int32_t> rows = RowsOfItsLine(row);
+  LineFigures own;
+  for (const std::int32_t r : rows) own += RowPartOfLine(r);
+  if (carried->quantityUnits == 0 || own.quantityUnits == 0) return true;
+  if ((carried->quantityUnits < 0) != (own.quantityUnits < 0)) return false;
+  if (carried->cents != 0 && own.cents != 0 && (carried->cents < 0) != (own.cents < 0)) return false;
+  using Wide = __int128;
+  const auto magnitude = [](Wide v) { return v < 0 ? -v : v; };
+  const auto n = static_cast<Wide>(rows.size());
+  const Wide unitsAllowed = n + 10;
+  // The rows' quantity at the line's price is theirs within the rounding: |U - C * Lu / Lc| at most
+  // the units allowed and the cents' worth of units, all multiplied through by |Lc|.
+  const Wide apart = magnitude(Wide{own.quantityUnits} * carried->cents - Wide{own.cents} * carried->quantityUnits);
+  if (apart <= unitsAllowed * magnitude(carried->cents) + n * magnitude(carried->quantityUnits)) return true;
+  // Every share of the line in its rows: the rows posted before were of no shares (a fee or a
+  // commission split out), whose amounts the line's holds beside the rows' and the price with them;
+  // they took less than the whole line.
+  return magnitude(Wide{own.quantityUnits} - carried->quantityUnits) <= unitsAllowed &&
+         magnitude(Wide{carried->cents} - own.cents) <= magnitude(carried->cents);
+}
+
+void DropCarriedLineFigures(std::int32_t row) {
+  for (const std::int32_t r : RowsOfItsLine(row)) GridSetText(col::LineFigures, r, "");
+}
+
 bool TakesLineShares(std::int32_t row) {
   if (!Edition::IsBrokerEdition() || row < 1 || isPosted(row)) return false;
   const std::vector<std::int32_t> line = RowsOfItsLine(row);
@@ -143,51 +299,75 @@ void RowAccountChanged(std::int32_t row, std::int32_t before, std::int32_t after
   if (line.size() < 2) return;
   const std::int16_t month = RowPostingMonth(row);
   if (AccountTakesShares(before, month) == AccountTakesShares(after, month)) return;
-  // A row against its line (a commission taken out of a sale) trades no shares wherever it goes:
-  // the shares of the line's other rows, their own ones among them, stay as they are.
-  const std::int64_t sum = lineCents(line);
-  if (againstLine(row, sum)) return;
-  // The rows posted already keep the shares they posted; the others share what they hold. A row's
-  // own shares stay its own wherever its account goes: a row that leaves the holding and comes
-  // back takes them again, as does a row whose figure another's leaving had set aside.
-  struct Open {
-    std::int32_t row;
-    bool taker;
-    std::optional<std::int64_t> own;
-  };
-  std::vector<Open> open;
-  std::int64_t quantity = 0, ownTotal = 0;
-  bool anyTaker = false, anyByAmount = false;
-  for (const std::int32_t r : line) {
-    if (isPosted(r)) continue;
-    quantity += quantityUnits(r);
-    const bool taker = !againstLine(r, sum) && AccountTakesShares(GetRowAccountNumber(r), month);
-    const std::optional<std::int64_t> own = taker ? ownShares(r) : std::nullopt;
-    open.push_back({r, taker, own});
-    anyTaker = anyTaker || taker;
-    anyByAmount = anyByAmount || (taker && !own);
-    if (own) ownTotal += *own;
+  // A row against its line (a commission taken out of a sale) trades no shares wherever it goes.
+  if (againstLine(row, lineCents(line))) return;
+  ReshareLine(row);
+}
+
+void RowAmountChanged(std::int32_t row) {
+  if (!Edition::IsBrokerEdition() || row < 1 || RowsOfItsLine(row).size() < 2) return;
+  ReshareLine(row);
+}
+
+void ReshareLine(std::int32_t row) {
+  if (!Edition::IsBrokerEdition() || row < 1) return;
+  const std::vector<std::int32_t> line = RowsOfItsLine(row);
+  if (line.size() < 2) return;
+  holdShown(openRowsOf(line));
+}
+
+std::optional<std::int64_t> ShownShares(std::int32_t row) {
+  // A row of a split line carries its line's mark; only such a row's shown shares count.
+  if (row < 1 || GridGetText(col::SplitLine, row).empty()) return std::nullopt;
+  return unitsOf(GridGetText(col::ShownShares, row));
+}
+
+std::string SharesToSplit(std::int32_t row) {
+  const std::optional<std::int64_t> shown = ShownShares(row);
+  if (!shown || *shown == quantityUnits(row)) return GetRowSecNamePart(row);
+  return sharesText(*shown);
+}
+
+std::string SharesToSave(std::int32_t row) {
+  const std::optional<std::int64_t> shown = ShownShares(row);
+  if (!shown || *shown == quantityUnits(row)) return GetRowSharesText(row);
+  // As the Shares cell would show them: the fourth decimal only where it is not 0.
+  return kv::cells::FormatFixed(static_cast<double>(*shown) / 1e4, *shown % 10 == 0 ? 3 : 4, true);
+}
+
+std::vector<BorrowingRow> RowsHoldingSharesOfRowsLeft(const std::vector<std::int32_t>& rows) {
+  std::vector<BorrowingRow> borrowing;
+  if (!Edition::IsBrokerEdition()) return borrowing;
+  std::set<std::int32_t> posting(rows.begin(), rows.end()), seen;
+  for (const std::int32_t row : rows) {
+    if (seen.count(row) != 0) continue;
+    const std::vector<std::int32_t> line = RowsOfItsLine(row);
+    seen.insert(line.begin(), line.end());
+    if (line.size() < 2) continue;
+    ReshareLine(row);
+    const std::vector<OpenRow> open = openRowsOf(line);
+    std::vector<SharesLent> left;
+    for (const OpenRow& o : open)
+      if (o.stand == Stand::Lends && o.shown != 0 && posting.count(o.row) == 0) left.push_back({o.row, o.shown});
+    if (left.empty()) continue;
+    for (const OpenRow& o : open)
+      if (o.stand == Stand::Holds && posting.count(o.row) != 0 && o.holds != o.shown)
+        borrowing.push_back({.row = o.row, .holds = o.holds, .own = o.shown, .lenders = left});
   }
-  if (!anyTaker || quantity == 0) return;
-  std::int64_t left = quantity - ownTotal;
-  // Shares no row by amount can take, or fewer shares than the rows' own: the rows' own figures
-  // cannot all stand for now, and every row going to the holding shares the whole quantity by its
-  // amount. Their own figures are kept for the line's next change.
-  if ((left != 0 && !anyByAmount) || (left != 0 && (left < 0) != (quantity < 0))) {
-    for (Open& o : open) o.own.reset();
-    left = quantity;
-  }
-  std::vector<std::int64_t> amounts;
-  for (const Open& o : open)
-    if (o.taker && !o.own) amounts.push_back(RowSignedCents(o.row));
-  const std::vector<std::int64_t> parts = ShareByAmounts(left, amounts);
-  if (!amounts.empty() && parts.empty()) return;
-  std::size_t next = 0;
-  for (const Open& o : open) {
-    if (!o.taker)
-      setShares(o.row, "");
-    else
-      setShares(o.row, sharesText(o.own ? *o.own : parts[next++]));
+  return borrowing;
+}
+
+void SettleLinesOfRows(const std::vector<std::int32_t>& rows) {
+  if (!Edition::IsBrokerEdition()) return;
+  std::set<std::int32_t> seen;
+  for (const std::int32_t row : rows) {
+    if (seen.count(row) != 0) continue;
+    const std::vector<std::int32_t> line = RowsOfItsLine(row);
+    seen.insert(line.begin(), line.end());
+    if (line.size() < 2) continue;
+    std::vector<OpenRow> open = openRowsOf(line);
+    settleShown(open);
+    holdShown(open);
   }
 }
 
@@ -212,8 +392,10 @@ void HoldLineSharesRead(std::int32_t firstRow) {
       const double held = static_cast<double>(units) / 1e4;
       // A figure the register holds as written stays as it was written.
       if (held != figures[i]) SetRowSharesText(rows[i], kv::cells::FormatFixed(held, 4, true));
-      // Shares read back are the row's own, as the user gave them (none: 0).
+      // Shares read back are the row's own, as the user gave them (none: 0), whatever account the
+      // row is given now.
       GridSetText(col::OwnShares, rows[i], sharesText(units));
+      GridSetText(col::ShownShares, rows[i], sharesText(units));
     }
   }
 }

@@ -1,12 +1,13 @@
 // The shares of a split investment line: the rows the split editor made of one statement line of
-// a broker row share its quantity, and only the rows that go to a holding take shares. A row
-// given an account of another kind (a commission or a fee on an expense) takes none; its shares
-// go back to the line's holding rows. Shares the user gave a row (typed in the split editor, or
-// read back from a file, noted in column OwnShares) stay its own until the user gives it others,
-// wherever its account goes meanwhile; the rows whose shares are their part by amount share what
-// the others leave. Owns nothing: the quantities are the
-// register rows' (columns 9 and 29), and only rows not yet posted change. The broker edition's
-// only; a bank row holds no quantity.
+// a broker row share its quantity. Each row keeps the shares the split window last showed it
+// (column ShownShares; read back from an unposted file, the shares the file gave it), whatever
+// its account: a row given an account that holds no shares (a commission or a fee on an expense)
+// lends them to the line's rows that hold shares, and takes them back when it returns to a
+// holding; a row whose account posting refuses as a holding, or that has none yet, keeps them and
+// waits. Shares the user typed (column OwnShares) stay as typed; the rows whose shares are their
+// part by amount take what the others lend. Owns nothing: the quantities are the register rows'
+// (columns 9 and 29), and only rows not yet posted change. The broker edition's only; a bank row
+// holds no quantity.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,12 @@
 
 namespace Register {
 
-// Whether a broker row posted into the account in the month (1..12) takes shares, as posting
-// decides it: an investment account (chart code 2701 or a holding format, FormatAsPosted: an
-// empty retirement plan account of the Asset class among them, PlanMayBecomeHolding), or no
-// account yet (0), whose row may still go to one.
+// Whether a row of a split line given the account in the month (1..12) holds shares: an
+// investment account (chart code 2701 or a holding format, FormatAsPosted: an empty retirement
+// plan account of the Asset class among them, PlanMayBecomeHolding); no account yet (0), whose row
+// may still go to one; or an empty retirement plan account outside the Asset class, which posting
+// refuses as a holding: the row waits for another account, and its shares with it. False for an
+// account that takes the row as cash (an expense, an income, a plan account with a balance).
 bool AccountTakesShares(std::int32_t account, std::int16_t month);
 
 // The month the row posts in: its date's with the option PostMonth 2 (each row in the pass of
@@ -38,15 +41,55 @@ std::vector<std::int64_t> ShareByAmounts(std::int64_t quantity, const std::vecto
 bool TakesLineShares(std::int32_t row);
 
 // The row's account changed from `before` to `after` (account numbers, 0 for none). When the row
-// is one of a split line's, on its line's side, and the change moves it between a holding and
-// another kind of account, the line's rows still to post share the quantity they hold again: the
-// rows going to a holding take shares of their own where they have them (the row itself too,
-// when it comes back to the holding), and the others share what those leave by their amounts;
-// the rows not going to a holding hold none, and keep their own shares noted for their return.
-// When no row by amount goes to the holding and shares are left, every row going to it shares the
-// whole quantity by its amount for now. Nothing changes when no row of the line goes to a
-// holding, or the amounts to share by add up to 0.
+// is one of a split line's, on its line's side, and the change moves it between an account that
+// holds shares (AccountTakesShares) and one that holds none, the line shares again (ReshareLine).
 void RowAccountChanged(std::int32_t row, std::int32_t before, std::int32_t after);
+// The row's amount changed: the shares its line lends go again by the amounts now (ReshareLine).
+void RowAmountChanged(std::int32_t row);
+
+// The line's rows still to post hold their shares again from the shares each was shown
+// (ShownShares) and where each one's account puts it: a row against its line (a commission taken
+// out of a sale) is left as it is; a row whose account holds none (AccountTakesShares) holds none
+// and lends its shares to the rows whose accounts hold shares, which hold their own and take what
+// is lent, shared by the amounts of those whose shares are their part by amount (of them all where
+// every one's were typed). Where no row's account holds shares, each holds its own. Nothing
+// changes in the bank edition or for a row that is a line by itself.
+void ReshareLine(std::int32_t row);
+
+// The shares the split window last showed the row of a split line, in ten-thousandths of a unit
+// (ShownShares); nullopt where it showed none or the row carries no line's mark.
+std::optional<std::int64_t> ShownShares(std::int32_t row);
+// The quantity the split window opens with for the row: its own shares (ShownShares) where it
+// holds others now (its account holds none, or it holds shares another row lent), else its
+// quantity cell as it stands.
+std::string SharesToSplit(std::int32_t row);
+// The Shares field the unposted file writes for the row: a split line's row's own shares
+// (ShownShares), whatever its account holds, so that the row read back holds them again; another
+// row's shares as the register holds them (GetRowSharesText).
+std::string SharesToSave(std::int32_t row);
+
+// Before a posting run over `rows` (the rows it will post, in register order): the rows of a split
+// line that hold shares lent by rows of their line the run leaves (unmarked, outside the block):
+// posted, they would take the shares those rows come back for. Each line's shares are computed
+// afresh first (ReshareLine). Each with what it holds and its own (ten-thousandths), and the rows
+// left that lend, each with its own shares.
+struct SharesLent {
+  std::int32_t lender = 0;
+  std::int64_t units = 0;
+};
+struct BorrowingRow {
+  std::int32_t row = 0;
+  std::int64_t holds = 0, own = 0;
+  std::vector<SharesLent> lenders;
+};
+std::vector<BorrowingRow> RowsHoldingSharesOfRowsLeft(const std::vector<std::int32_t>& rows);
+// After a posting run over `rows`: the shares shown to each of their lines' rows still to post are
+// settled with the shares those rows hold, then the line shares again (ReshareLine). Where the
+// shown ones no longer add up to those held, rows posted with shares lent to them or lending
+// theirs: shares a posted row lent to rows still to post become theirs (shared as lent shares
+// are), and where posted rows took shares lent by rows still to post, each row's own becomes what
+// it holds.
+void SettleLinesOfRows(const std::vector<std::int32_t>& rows);
 
 // A split statement line as a whole, every row of it together, those posted already among them:
 // its amount (cents, a deposit positive) and its quantity (ten-thousandths of a unit). Its rows
@@ -73,12 +116,23 @@ LineFigures RowPartOfLine(std::int32_t row);
 // may be the line's rows no longer (some posted before the save, or taken out of the file), yet
 // they stay parts of that line, and a split of such a row keeps them on its rows.
 void CarryLineFigures(std::int32_t row, const LineFigures& line);
+// Whether the figures the row carries agree with the rows of its line in the register (those
+// posted among them, RowPartOfLine added up): their amounts and quantities lie on the same sides,
+// and the price they give is the rows' own, within the rounding of the rows' shares to the fourth
+// decimal (a unit of that decimal per row, and ten more, of the price; a cent per row); or the rows
+// hold every share of the line (within that rounding), the rows posted before being of no shares
+// (a fee or a commission split out) and of less than the line's amount, which the price takes in.
+// True where the row carries none, or where either holds no shares to price.
+bool CarriedFiguresAgree(std::int32_t row);
+// Every row of the row's line carries no figures: its rows post their own price.
+void DropCarriedLineFigures(std::int32_t row);
 
 // After rows were read from a file, from `firstRow` on: the shares (column 9) of each split line's
 // rows are held to the fourth decimal the register keeps, so that they add up to the line's
 // shares as written, rounded once: each row takes its own figure rounded, and the line's last row
 // what the others leave (13.33333, 13.33333 and 13.33334 become 13.3333, 13.3333 and 13.3334: 40,
-// where each rounded alone they made 39.9999). A row's figure so held is its own (OwnShares).
+// where each rounded alone they made 39.9999). A row's figure so held is its own (OwnShares), and
+// the shares it was shown (ShownShares).
 void HoldLineSharesRead(std::int32_t firstRow);
 
 }  // namespace Register

@@ -17,6 +17,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
+#include "register/LineShares.h"
 
 namespace Register {
 
@@ -367,8 +368,12 @@ std::int32_t SplitRowIntoLines(std::int32_t row, const std::vector<SplitRowLine>
     SetRowSecNamePart(row, line->quantity);
     SetRowSharesText(row, line->quantity);
     GridSetText(col::OwnShares, row, line->ownShares);
+    // What the split window showed the line is its own, wherever its account goes.
+    GridSetText(col::ShownShares, row, line->quantity);
     ++written;
   }
+  // Rows whose account holds no shares lend theirs to the line's rows that do, as before the split.
+  ReshareLine(row);
   return written;
 }
 

@@ -424,6 +424,51 @@ bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees, const OptionsAsRea
   return true;
 }
 
+GainOptionSave SaveGainAccountOption(std::int16_t element, OptionsAsRead& asRead) {
+  const char* key = element == 44 ? "Unrealized Gain" : element == 64 ? "Long Term Cap Gain"
+                                                   : element == 63 ? "Short Term Cap Gain" : nullptr;
+  GainOptionSave result;
+  if (key == nullptr || !Edition::IsBrokerEdition()) return result;
+  const std::string mine = kv::GeneralNumber(Session::EntitySettings()[static_cast<std::size_t>(element)]);
+  std::size_t at = 0;
+  while (at < asRead.shown.size() && asRead.shown[at].first != key) ++at;
+  if (at == asRead.shown.size()) return result;
+  const std::string shown = asRead.shown[at].second;
+  const std::string section = currentSection(), file = TrnOptionsFile();
+  std::string there;
+  bool refused = false;
+  const kv::StepOutcome outcome = kv::RunLockedStep(
+      file,
+      [&] {
+        refused = false;
+        GainAccounts nowGains;
+        const OptionValues onDisk = valuesOf(optionsOf(readEntries(section), false, nowGains), nowGains);
+        for (const auto& [k, value] : onDisk)
+          if (k == key) there = value;
+        // Another program's choice saved since the window read the options is not written over unseen.
+        const SettingsMerge::Step step = SettingsMerge::MergeItem(&shown, &mine, &there);
+        if (step == SettingsMerge::Step::Refuse || (step == SettingsMerge::Step::Keep && there != mine)) {
+          refused = true;
+          return;
+        }
+        if (kv::WritePrivateProfileKeys(section, {{key, mine}}, file) == 0) kv::RaiseProfileWriteError();
+      },
+      errorBox("Error while saving " + product() + " Transaction Options", true));
+  if (outcome != kv::StepOutcome::Done) return result;
+  if (refused) {
+    // The window has now shown it: a save of the options writes the user's choice over it.
+    asRead.shown[at].second = there;
+    result.outcome = GainOptionSave::ChangedThere;
+    result.there = static_cast<std::int16_t>(kv::CInt(kv::Val(there)));
+    return result;
+  }
+  asRead.shown[at].second = mine;
+  if (at < asRead.stored.size()) asRead.stored[at] = mine;
+  asRead.sectionHeld = true;
+  result.outcome = GainOptionSave::Saved;
+  return result;
+}
+
 void KVTrnOptionsSetchkRememberPayCaption() {
   rememberPayCheckBox().Caption =
       options.rememberBy == 2 ? "&Remember Payee by Name and Comment" : "&Remember Payee by Name";

@@ -128,6 +128,19 @@ inline constexpr const char* SectionDeletedMessage =
 // (Retry saves again): nothing written. False unless written.
 bool SaveTrnOptions(const std::vector<NodePayee>& nodePayees = {}, const OptionsAsRead* asRead = nullptr,
                     bool* refused = nullptr);
+// The gain account the options window's button just stored in the entity (EntitySettings element
+// 44, 64 or 63) goes into the current account's options at once as well, as its key alone: the
+// options name the account the entity holds, whichever way the window closes, and the window
+// opens on it again. Written where the section gives the value the window showed (asRead) or this
+// one; where another program saved another since, nothing is written (ChangedThere, with that
+// account), and asRead takes that value as shown: a save of the window then writes the user's
+// choice over it. The write holds the folder's lock as SaveTrnOptions does; its failure shows the
+// error box (NotWritten). Saved: asRead takes the value as shown and stored.
+struct GainOptionSave {
+  enum Outcome { NotWritten, Saved, ChangedThere } outcome = NotWritten;
+  std::int16_t there = 0;  // ChangedThere: the account the section names
+};
+GainOptionSave SaveGainAccountOption(std::int16_t element, OptionsAsRead& asRead);
 
 // The register's Remember Payee check box: its caption follows RememberBy, its value is key
 // RememberPayee of the section (default on). Error 91 while the register has not bound it. The

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/AccountListScript.h"
 #include "broker/BrokerWindowFixture.h"
 #include "base/TextEdits.h"
 #include "import/StatementLoader.h"
@@ -25,6 +26,8 @@
 #include "posting/SummaryWindow.h"
 #include "register/RowAudit.h"
 #include "register/RowCells.h"
+#include "register/ArrivedTransactions.h"
+#include "platform/grids/CellValues.h"
 #include "support/StatementCount.h"
 
 namespace {
@@ -62,7 +65,8 @@ class BrokerDemo : public kvtest::BrokerWindowTest {
         }
       }
       d.grdSplit.SetActiveCell(SplitTransactionDialog::kAmountCol, static_cast<int>(lines.size()) + 1);
-      kv::test::click(d.cmdKVSplit(4));
+      // The remainder, where the lines leave one.
+      if (d.cmdKVSplit(4).Enabled()) kv::test::click(d.cmdKVSplit(4));
       kv::test::click(d.cmdKVSplit(1));
     });
     window().mnuSplitTrn.userClick();
@@ -129,6 +133,12 @@ class BrokerDemo : public kvtest::BrokerWindowTest {
         months += (months.empty() ? "" : " ") + std::to_string(m);
     }
     return months;
+  }
+  // ACME given to the row once a sale has made sold positions named after it: the name typed is
+  // the start of theirs too, and ACME is picked from the account list that shows them.
+  void giveAcmeFromTheList(int row) {
+    kvtest::AnswerAccountList(*ui, std::stoi(accountNo("ACME")));
+    giveAccount(row, "ACME");
   }
   // The amounts the ledger's transactions booked on the account.
   std::string booked(const char* account) {
@@ -479,6 +489,34 @@ TEST_P(BrokerDemo, AFeeSplitOutOfABuyLeavesTheSharesWithTheBuy) {
   EXPECT_EQ(booked("Bank Fees"), "10\n");
 }
 
+// The buy of 10 ACME split into 990.00 and a fee of 10.00 on "Bank Fees", the fee posted alone in a
+// block: the 0.1 share the split window showed the fee is the buy's for good, so the buy, in the
+// unposted file that post wrote, opened again and posted, buys all 10 for 990.00 at the line's price
+// (its figures agree with the buy, which holds all its shares): not the 9.9 the split window showed
+// it, with 0.1 share lost, nor its own price of 99 with a box.
+TEST_P(BrokerDemo, AFeePostedBeforeItsBuyLeavesItsSharesWithTheBuy) {
+  start();
+  RegisterWindow& w = window();
+  const int buy = rowOfCode("by");
+  split(buy, {"990"});
+  giveAccount(buy + 1, "Bank Fees");
+  ASSERT_EQ(quantities(buy, 2), "10.0000|");
+  w.grdKVTrn.SetActiveCell(col::Post, buy + 1);
+  w.grdKVTrn.userSelectBlock(col::Match, buy + 1, col::Post, buy + 1);
+  ui->expectMsgBox("Post 1 Selected Transactions for Mar?", kv::mb::Yes);
+  closeSummary();
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  w.grdKVTrn.userClearSelection();
+  EXPECT_EQ(booked("Bank Fees"), "10\n");
+  ASSERT_NO_FATAL_FAILURE(openUnposted());
+  ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 6);
+  postMarkedRows(6);
+
+  EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME'"), "10\n");
+  EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME'"), "70\n");
+}
+
 // The sale split 800.00 / 800.00 / remainder saved to the unposted file and opened again: each
 // line keeps its shares to the fourth decimal (13.3333, 13.3333, 13.3334), so the three post the
 // 40 sold, where 13.333 each sold 39.999 and left ACME 70.001 shares at a basis of 3,818.24.
@@ -644,27 +682,39 @@ TEST_P(BrokerDemo, ABuysCreditLeftOnItsHoldingWaitsForItsAccount) {
 // Shares are held only where a retirement plan is an asset: the 400.00 of the split buy given an
 // empty retirement plan account of the Equity class is refused at posting with a box naming the
 // next step and waits without its account, where its 4 shares became a holding of -4 shares at a
-// basis of -400.00 beside the account's balance of +400.00; the 600.00 buys all 10, as the row
-// given the plan takes none of the line's shares.
-TEST_P(BrokerDemo, AnEmptyRetirementPlanOutsideTheAssetsTakesNoShares) {
+// basis of -400.00 beside the account's balance of +400.00. The refused line keeps the 4 shares the
+// split window showed it, and the 600.00 buys only its 6, where it bought all 10 (ACME at a basis
+// 400.00 short) and the 400.00, given ACME afterwards, was refused as buying none; given ACME, it
+// buys its 4 for 400.00.
+TEST_P(BrokerDemo, ALineRefusedForAPlanOutsideTheAssetsKeepsItsShares) {
   const int buy = splitBuyIntoAnEmptyRetirementPlan("Unrealized Gains");
+  EXPECT_EQ(quantities(buy, 2), "6.0000|4.0000");
   ASSERT_NO_FATAL_FAILURE(postRefusingOne(
       7, "Account:\r\n     Unrealized Gains\r\nis a retirement plan account of the Equity class; a retirement plan "
          "holds shares only as an Asset account.\r\n\r\nThe row is not posted; its Account cell is left empty. "
          "Give it another account, or type a new account name there to create a holding for ACME."));
   EXPECT_EQ(window().grdKVTrn.GetText(col::AccountName, buy + 1), "");
+  EXPECT_EQ(quantities(buy + 1, 1), "4.0000");
   EXPECT_EQ(rows("SELECT Format_Type, Qty, Tax_Basis FROM Accounts WHERE Account_Name = 'Unrealized Gains'"),
             "23|0|0\n");
   EXPECT_EQ(rows("SELECT COUNT(*) FROM Distributions WHERE Account_No = " + accountNo("Unrealized Gains")), "0\n");
-  EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME'"), "10\n");
+  EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME'"), "6\n");
+  EXPECT_EQ(unbalancedMonths(), "");
+
+  // Bring the register back to the front, as a user's click on it does after the boxes.
+  kv::RunEvent([&] { window().activatedByUser(); });
+  giveAcmeFromTheList(buy + 1);
+  postMarkedRows(1);
+  EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME' ORDER BY Qty DESC"), "6\n4\n");
+  EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME'"), "70\n");
   EXPECT_EQ(unbalancedMonths(), "");
 }
 
 // The buy of 10 ACME for 1,000.00 split into 500.00, 300.00 and 200.00, the last two given empty
 // retirement plan accounts: the plan of the Equity class, which posting refuses as a holding,
-// takes none of the line's shares, where it took 3 of them from the other rows; the plan of the
-// Asset class, a holding, takes its part beside ACME's row.
-TEST_P(BrokerDemo, AnEmptyRetirementPlanOutsideTheAssetsLeavesTheLinesSharesToTheHoldings) {
+// keeps the 3 shares the split window showed its line for the account it waits for, and the plan
+// of the Asset class, a holding, its 2 beside ACME's 5.
+TEST_P(BrokerDemo, AnEmptyRetirementPlanOutsideTheAssetsKeepsItsLinesShares) {
   makeEmptyRetirementPlan("Unrealized Gains");
   makeEmptyRetirementPlan("Cash on Hand");
   start();
@@ -673,7 +723,7 @@ TEST_P(BrokerDemo, AnEmptyRetirementPlanOutsideTheAssetsLeavesTheLinesSharesToTh
   ASSERT_EQ(quantities(buy, 3), "5.0000|3.0000|2.0000");
   giveAccount(buy + 1, "Unrealized Gains");
   giveAccount(buy + 2, "Cash on Hand");
-  EXPECT_EQ(quantities(buy, 3), "7.1429||2.8571");
+  EXPECT_EQ(quantities(buy, 3), "5.0000|3.0000|2.0000");
 }
 
 // A sale whose short-term gain account another user removed from the ledger after the load is
@@ -743,6 +793,150 @@ TEST_P(BrokerDemo, AHandWrittenUnpostedFileKeepsItsLinesShares) {
             "13.3333\n13.3333\n13.3334\n");
   const std::string shortTerm = accountNo("Capital Gains Short Term");
   EXPECT_EQ(rows("SELECT ROUND(SUM(Amount), 2) FROM Distributions WHERE Account_No = " + shortTerm), "-218.18\n");
+}
+
+// Every road a user takes between a split of the sale of 40 ACME for 2,400.00 and its post, by
+// amount (1,400.00 and the remainder: 23.3333 and 16.6667 shares) and with shares typed (25 on
+// the 1,400.00, 15 on the 1,000.00): the shares each line posts are those the split window last
+// showed it, adding up to the 40 sold, or the user is told before anything of the line posts. The
+// roads: the 1,400.00 given Interest Expense and ACME again; given an empty retirement plan of the
+// Equity class, refused at posting while the 1,000.00 posts, then given ACME; given Interest
+// Expense, saved to the unposted file and opened again, then given ACME (the file keeps the row's
+// own shares, though the row held none on the expense); the 1,000.00 split again into 600.00 and
+// the remainder (the split window dividing its own shares); the amounts changed to 1,300.00 and
+// 1,100.00 with Allow Editing (the shares stay the lines'); and the 1,400.00 on Interest Expense
+// while the rest is posted, which holds the 1,000.00 back with a box, as it holds the 1,400.00's
+// shares: given ACME and both posted, each posts its own.
+TEST_P(BrokerDemo, EachLineOfASplitSalePostsTheSharesTheSplitWindowShowedIt) {
+  enum class Road { SlipAndBack, RefusedThenGivenAHolding, SlipSavedAndOpened, SplitAgain, AmountsChanged, SlipWhileTheRestPosts };
+  const std::pair<Road, const char*> roads[] = {
+      {Road::SlipAndBack, "a slip off the holding and back"},
+      {Road::RefusedThenGivenAHolding, "refused at Post, then given a holding"},
+      {Road::SlipSavedAndOpened, "a slip saved to the unposted file and opened again"},
+      {Road::SplitAgain, "a line split again"},
+      {Road::AmountsChanged, "the amounts changed"},
+      {Road::SlipWhileTheRestPosts, "a slip while the rest posts"}};
+  // The sold positions' shares and proceeds, in the order of their shares.
+  const auto soldPositions = [&] {
+    return rows("SELECT Qty, Proceeds FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' ORDER BY Qty, Proceeds");
+  };
+  // Each row's shares as posting reads them, to the fourth decimal.
+  const auto shares = [&](int row, int count) {
+    std::string shown;
+    for (int r = row; r < row + count; ++r)
+      shown += (r > row ? "|" : "") +
+               kv::cells::FormatFixed(window().grdKVTrn.GetNumber(col::SecQty, r).value_or(0), 4, false);
+    return shown;
+  };
+  bool first = true;
+  for (const bool typed : {false, true}) {
+    for (const auto& [road, name] : roads) {
+      SCOPED_TRACE(std::string(typed ? "typed, " : "by amount, ") + name);
+      if (!first) freshLedger();
+      first = false;
+      if (road == Road::RefusedThenGivenAHolding) makeEmptyRetirementPlan("Unrealized Gains");
+      start();
+      RegisterWindow& w = window();
+      int sale = rowOfCode("sl");
+      if (typed)
+        splitWithShares(sale, {{"1400", "25"}, {"1000", "15"}});
+      else
+        split(sale, {"1400"});
+      const std::string own = typed ? "25.0000|15.0000" : "23.3333|16.6667";
+      ASSERT_EQ(shares(sale, 2), own);
+      // What the sold positions are to hold: each line's shares for its amount.
+      std::string expected = typed ? "15|1000\n25|1400\n" : "16.6667|1000\n23.3333|1400\n";
+      switch (road) {
+        case Road::SlipAndBack:
+          giveAccount(sale, "Interest Expense");
+          giveAccount(sale, "ACME");
+          EXPECT_EQ(shares(sale, 2), own);
+          postMarkedRows(7);
+          break;
+        case Road::RefusedThenGivenAHolding:
+          giveAccount(sale, "Unrealized Gains");
+          EXPECT_EQ(shares(sale, 2), own);
+          ASSERT_NO_FATAL_FAILURE(postRefusingOne(
+              7, "Account:\r\n     Unrealized Gains\r\nis a retirement plan account of the Equity class; a retirement "
+                 "plan holds shares only as an Asset account.\r\n\r\nThe row is not posted; its Account cell is left "
+                 "empty. Give it another account, or type a new account name there to create a holding for ACME."));
+          EXPECT_EQ(shares(sale, 1), own.substr(0, 7));
+          EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%'"),
+                    typed ? "15\n" : "16.6667\n");
+          kv::RunEvent([&] { w.activatedByUser(); });
+          giveAcmeFromTheList(sale);
+          postMarkedRows(1);
+          break;
+        case Road::SlipSavedAndOpened:
+          giveAccount(sale, "Interest Expense");
+          ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(7));
+          kv::RunEvent([&] { w.activatedByUser(); });
+          sale = rowOfCode("sl");
+          giveAccount(sale, "ACME");
+          EXPECT_EQ(shares(sale, 2), own);
+          postMarkedRows(7);
+          break;
+        case Road::SplitAgain:
+          split(sale + 1, {"600"});
+          EXPECT_EQ(shares(sale, 3), typed ? "25.0000|9.0000|6.0000" : "23.3333|10.0000|6.6667");
+          expected = typed ? "6|400\n9|600\n25|1400\n" : "6.6667|400\n10|600\n23.3333|1400\n";
+          postMarkedRows(8);
+          break;
+        case Road::AmountsChanged: {
+          w.mnuAllowEdit.userClick();
+          const auto typeAmount = [&](int row, const std::string& amount) {
+            kv::RunEvent([&] { w.grdKVTrn.userMoveTo(col::Deposit, row); });
+            w.grdKVTrn.SetFocus();
+            for (const char ch : amount) kv::test::typeChar(w, ch);
+            kv::test::pressKey(w, kv::key::Return);
+          };
+          typeAmount(sale, "1300");
+          typeAmount(sale + 1, "1100");
+          ASSERT_EQ(w.grdKVTrn.GetText(col::Deposit, sale) + " " + w.grdKVTrn.GetText(col::Deposit, sale + 1),
+                    "1,300.00 1,100.00");
+          EXPECT_EQ(shares(sale, 2), own);
+          expected = typed ? "15|1100\n25|1300\n" : "16.6667|1100\n23.3333|1300\n";
+          postMarkedRows(7);
+          break;
+        }
+        case Road::SlipWhileTheRestPosts: {
+          giveAccount(sale, "Interest Expense");
+          ASSERT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, sale));
+          ASSERT_FALSE(IsPostChecked(sale));
+          ui->expectMsgBox("Post 6 Transactions for Mar?", kv::mb::Yes);
+          ui->expectMsgBox(
+              "1 row of a split line is not posted: it holds shares that rows of its line lent, on accounts that hold "
+              "none, and this post leaves those rows.\r\n\r\n" +
+                  RowText(sale + 1) + ": 40 shares, its own " + (typed ? "15" : "16.6667") + " and " +
+                  (typed ? "25" : "23.3333") + " lent by rows this post leaves: " + RowText(sale) + " (" +
+                  (typed ? "25" : "23.3333") + " shares, on Interest Expense)\r\n\r\nThe row is shown unmarked. "
+                  "Give the rows that lent it shares their holding again, so that each row holds its own shares, or "
+                  "post them with it.",
+              kv::mb::OK, kv::mb::Exclamation);
+          closeSummary();
+          ui->expectMsgBox("1 marked transaction was not posted; it is still shown in the register.\r\n\r\n"
+                           "Correct any row that was refused, then post again.",
+                           kv::mb::OK, kv::mb::Exclamation, "Galdrin");
+          w.mnuFilePost.userClick();
+          ASSERT_TRUE(ui->allAnswered());
+          EXPECT_EQ(soldPositions(), "");
+          EXPECT_FALSE(IsPostChecked(sale + 1));
+          kv::RunEvent([&] { w.activatedByUser(); });
+          giveAccount(sale, "ACME");
+          if (!IsPostChecked(sale)) {
+            ASSERT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, sale));
+          }
+          ASSERT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, sale + 1));
+          postMarkedRows(2);
+          break;
+        }
+      }
+      EXPECT_EQ(soldPositions(), expected);
+      EXPECT_EQ(rows("SELECT SUM(Qty) FROM Memos WHERE Memo_Type = 14"), "40\n");
+      EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME'"), "70\n");
+      EXPECT_EQ(unbalancedMonths(), "");
+    }
+  }
 }
 
 // The summary names the edition it is shown by, in its caption and its heading.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "dialogs/PickListDialog.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/tables/EntityTable.h"
+#include "platform/runtime/Ini.h"
 #include "program/OptionsWindowFixture.h"
 #include "testui/Drivers.h"
 
@@ -18,7 +20,33 @@ namespace {
 
 using W = RegisterOptionsWindow;
 
-class BrokerOptionsWindow : public kvtest::OptionsWindowFixture {};
+class BrokerOptionsWindow : public kvtest::OptionsWindowFixture {
+ protected:
+  void SetUp() override {
+    OptionsWindowFixture::SetUp();
+    if (IsSkipped()) return;
+    otherUser = ledger->connect();
+  }
+  void TearDown() override {
+    otherUser.reset();
+    OptionsWindowFixture::TearDown();
+  }
+  std::string number(const char* name) {
+    return otherUser->execute("SELECT Account_No FROM Accounts WHERE Account_Name = ?", {name}).rows.at(0).at(0).toText();
+  }
+  // The entity's long-term gains account as its row holds it.
+  std::string entitysChoice() {
+    return otherUser->execute("SELECT Cap_Gain_Long_ActNo FROM Entity WHERE Entity_No = 1", {}).rows.at(0).at(0).toText();
+  }
+  // Bonus, Dividends and Other Income given a capital gains tax code, as the gain lists offer them.
+  void offerBonusDividendsAndOtherIncome() {
+    otherUser->execute("UPDATE COAIdx SET Tax_Code = 15 WHERE Entity_No = 1 AND Group_No IN (" + number("Bonus") +
+                           ", " + number("Dividends") + ", " + number("Other Income") + ") AND Account_Code >= 20000",
+                       {});
+  }
+  // Another user's connection to the ledger.
+  std::shared_ptr<kv::Connection> otherUser;
+};
 
 TEST_P(BrokerOptionsWindow, ShowsTheBrokersControlsAndSavesTheGainAccounts) {
   writeOptions("[12-345678]\r\nSelectAccount=4\r\nCreateSecName=1\r\nSecNameQual=EAST\r\nUnrealized Gain=12\r\n"
@@ -105,17 +133,8 @@ TEST_P(BrokerOptionsWindow, AltSChoosesMonthSelectedAndEachGainButtonHasItsOwnLe
 // the window opened. The pick of Other Income says what the entity's is and stores nothing, where
 // it replaced Dividends with no word; picked again, once told, it is stored.
 TEST_P(BrokerOptionsWindow, AGainAccountPickReplacesOnlyTheEntitysChoiceItShowed) {
-  const std::shared_ptr<kv::Connection> otherUser = ledger->connect();
-  const auto number = [&](const char* name) {
-    return otherUser->execute("SELECT Account_No FROM Accounts WHERE Account_Name = ?", {name}).rows.at(0).at(0).toText();
-  };
-  const auto entitysChoice = [&] {
-    return otherUser->execute("SELECT Cap_Gain_Long_ActNo FROM Entity WHERE Entity_No = 1", {}).rows.at(0).at(0).toText();
-  };
   const std::string bonus = number("Bonus"), dividends = number("Dividends"), other = number("Other Income");
-  otherUser->execute("UPDATE COAIdx SET Tax_Code = 15 WHERE Entity_No = 1 AND Group_No IN (" + bonus + ", " +
-                         dividends + ", " + other + ") AND Account_Code >= 20000",
-                     {});
+  offerBonusDividendsAndOtherIncome();
   writeOptions("[12-345678]\r\nLong Term Cap Gain=" + bonus + "\r\n");
   // The program's start reads the entity's row; the other user chooses after it.
   LedgerConnection::EnsureConnection();
@@ -143,6 +162,76 @@ TEST_P(BrokerOptionsWindow, AGainAccountPickReplacesOnlyTheEntitysChoiceItShowed
     EXPECT_EQ(opened, (std::vector<std::string>{"Bonus (" + bonus + ")", "Bonus (" + bonus + ")"}));
     kv::test::click(w.cmdKVTrnOpt(W::CancelButton));
   });
+}
+
+// A gain account picked goes into the account's options as well as the entity, however the window is
+// left, and the window opens on it again; this program's own pick is the user's, never refused as
+// another's. The entity and the account's options name Bonus: Other Income picked and the window
+// left by Escape, it opens again at Other Income (where it opened at Bonus, the options still
+// naming it), and Bonus picked is stored with no word (where the box said "of the entity is: Other
+// Income not Bonus, which the list showed" and stored nothing). With the options naming Dividends,
+// as another account's may, the window opens there, and Other Income picked over the program's own
+// Bonus is stored with no word. Options another program saved meanwhile are not written over
+// unseen: the pick is the entity's, a box names the other program's, and O&K writes the pick.
+TEST_P(BrokerOptionsWindow, AGainAccountPickIsTheAccountsOptionsTooAndTheProgramsOwnIsNeverAnothers) {
+  const std::string bonus = number("Bonus"), dividends = number("Dividends"), other = number("Other Income");
+  offerBonusDividendsAndOtherIncome();
+  otherUser->execute("UPDATE Entity SET Cap_Gain_Long_ActNo = " + bonus + " WHERE Entity_No = 1", {});
+  writeOptions("[12-345678]\r\nLong Term Cap Gain=" + bonus + "\r\n");
+  LedgerConnection::EnsureConnection();
+  EntityTable::NoteStoredDefaultAccounts(EntityTable::USRReadDefaultAccounts(1).value());
+  // The window opened, `pick` picked from the long-term list, then the window left by `leave`: the
+  // account the list opened at.
+  const auto pickThenLeave = [&](const std::string& pick, const std::function<void(W&)>& between,
+                                 const std::function<void(W&)>& leave) {
+    std::string opened;
+    open([&](W& w) {
+      if (between) between(w);
+      ui->onModal("frmListbox", [&](kv::Form& f) {
+        auto& list = static_cast<PickListDialog&>(f);
+        opened = list.lstListBox.Text();
+        list.lstListBox.ListIndex(list.lstListBox.items().find(pick, false));
+        kv::test::click(list.cmdListBox(1));
+      });
+      w.cmdKVTrnOpt(W::LongTermButton).userClick();
+      leave(w);
+    });
+    EXPECT_TRUE(ui->allAnswered()) << pick;
+    return opened;
+  };
+  const auto escape = [](W& w) { kv::test::pressKey(w, kv::key::Escape); };
+  const std::string bonusShown = "Bonus (" + bonus + ")", otherShown = "Other Income (" + other + ")";
+
+  EXPECT_EQ(pickThenLeave(otherShown, {}, escape), bonusShown);
+  EXPECT_EQ(entitysChoice(), other);
+  EXPECT_EQ(stored("Long Term Cap Gain"), other);
+
+  EXPECT_EQ(pickThenLeave(bonusShown, {}, escape), otherShown);
+  EXPECT_EQ(entitysChoice(), bonus);
+  EXPECT_EQ(stored("Long Term Cap Gain"), bonus);
+
+  writeOptions("[12-345678]\r\nLong Term Cap Gain=" + dividends + "\r\n");
+  EXPECT_EQ(pickThenLeave(otherShown, {}, escape), "Dividends (" + dividends + ")");
+  EXPECT_EQ(entitysChoice(), other);
+  EXPECT_EQ(stored("Long Term Cap Gain"), other);
+
+  const auto anotherProgramSaves = [&](W&) {
+    ASSERT_NE(kv::WritePrivateProfileString("12-345678", "Long Term Cap Gain", dividends,
+                                            ledger->folder().file("Demo.gdo")),
+              0);
+    ui->expectMsgBox("The Long-term Capital Gains account chosen is the entity's now; the options of this account "
+                     "number name another, which another program saved meanwhile:\r\n     Dividends (" +
+                         dividends + ")\r\n\r\nOK or Apply writes the account chosen into them too.",
+                     kv::mb::OK, kv::mb::Exclamation);
+  };
+  EXPECT_EQ(pickThenLeave(bonusShown, anotherProgramSaves,
+                          [&](W& w) {
+                            EXPECT_EQ(stored("Long Term Cap Gain"), dividends);
+                            kv::test::click(w.cmdKVTrnOpt(W::OkButton));
+                          }),
+            otherShown);
+  EXPECT_EQ(entitysChoice(), bonus);
+  EXPECT_EQ(stored("Long Term Cap Gain"), bonus);
 }
 
 // "(none)" picked for the unrealized gains, the entity's row holds 0, which its options take as

@@ -11,7 +11,9 @@
 
 #include "broker/BrokerWindowFixture.h"
 #include "platform/runtime/Ini.h"
+#include "platform/runtime/Values.h"
 #include "register/PostingRoadsFixture.h"
+#include "register/ArrivedTransactions.h"
 #include "register/RegisterGrid.h"
 
 namespace {
@@ -58,6 +60,73 @@ TEST_P(UnpostedRoads, ASplitSalePartlyPostedPostsItsLinesPrice) {
                        .posted = true});
   EXPECT_EQ(rows("SELECT Account_Name, Price FROM Accounts WHERE Account_Name LIKE 'ACME%' ORDER BY Account_Name"),
             "ACME|60\nACME_SLD#1|60\nACME_SLD#2|60\n");
+}
+
+// The same 1,000.00 row read back with its line's figures edited by hand: the figures are used only
+// where the price they give is the row's own within the rounding of its shares, and otherwise the
+// row posts its own price (as a row read without figures does) and a box before the post names the
+// line with both prices. The quantity written a tenth posted ACME and its sold position at 600 a
+// share, and the amount 100.00 at 2.5, with no word.
+TEST_P(UnpostedRoads, ALinesFiguresAreUsedOnlyWhereTheyAgreeWithItsRows) {
+  const struct {
+    const char* name;
+    const char* figures;  // in place of "2400.00 40.0000"; nullptr: none written
+    const char* priced;   // the figures as the box tells them; nullptr: used, no box
+  } cases[] = {
+      {"no figures", nullptr, nullptr},
+      {"as written", "2400.00 40.0000", nullptr},
+      {"within the rounding of the shares", "2400.00 40.0010", nullptr},
+      {"the quantity a tenth", "2400.00 4.0000", "2,400.00 for 4 shares, 600 a share"},
+      {"the amount 100.00", "100.00 40.0000", "100.00 for 40 shares, 2.5 a share"},
+      {"the amount on the other side", "-2400.00 40.0000", "-2,400.00 for 40 shares, 60 a share"},
+      {"the quantity on the other side", "2400.00 -40.0000", "2,400.00 for -40 shares, 60 a share"},
+  };
+  std::string rowsOwnPrice;
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!first) this->freshLedger();
+    first = false;
+    start();
+    const int sale = rowOfAmount("2,400.00");
+    split(sale, {"1400"});
+    postBlock(sale, sale);
+    ASSERT_NO_FATAL_FAILURE(openUnposted([&](std::string text) {
+      const std::string written = " line 2400.00 40.0000";
+      const std::size_t at = text.find(written);
+      EXPECT_NE(at, std::string::npos) << text;
+      if (at != std::string::npos)
+        text.replace(at, written.size(), c.figures ? std::string(" line ") + c.figures : std::string());
+      return text;
+    }));
+    RegisterWindow& w = window();
+    ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 6);
+    // The sale's row left (the buy of 10 ACME is of 1,000.00 too).
+    int row = 1;
+    while (row < w.grdKVTrn.DataRowCnt() && w.grdKVTrn.GetText(col::Deposit, row) != "1,000.00") ++row;
+    ui->expectMsgBox("Post 6 Transactions for Mar?", mb::Yes);
+    if (c.priced)
+      ui->expectMsgBox("The figures an unposted file gave 1 split line do not agree with its rows, and are not "
+                       "used: its rows post their own price.\r\n\r\n" +
+                           Register::RowText(row) + ": its line " + c.priced +
+                           "; its rows 1,000.00 for 16.6667 shares, 59.99988 a share",
+                       mb::OK, mb::Exclamation);
+    closeSummary();
+    ui->expectMsgBox(kBrokerAllPosted.text, kBrokerAllPosted.answer);
+    w.mnuFilePost.userClick();
+    ASSERT_TRUE(ui->allAnswered());
+    // The price of the sold position the row makes.
+    const std::string price = rows("SELECT Price FROM Accounts WHERE Account_Name = 'ACME_SLD#2'");
+    if (!c.figures) {
+      rowsOwnPrice = price;
+      EXPECT_NE(price, "60\n");
+    } else if (c.priced) {
+      EXPECT_EQ(price, rowsOwnPrice);
+    } else {
+      EXPECT_EQ(price, kv::GeneralNumber(2400 / kv::Val(std::string(c.figures).substr(8))) + "\n");
+    }
+    EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME_SLD#2'"), "16.6667\n");
+  }
 }
 
 // An investment statement of the demo's brokerage account for March 2024, of the transactions given

@@ -31,6 +31,12 @@ class DataFixture : public ::testing::TestWithParam<kv::Engine> {
     KV_SKIP_WITHOUT_ENGINE(GetParam());
     resetAll();
     kv::SetProgramEndHandler([] { throw kv::ProgramEnded(); });
+    makeLedger();
+    ui = std::make_unique<kv::test::TestBackend>();
+  }
+  // A new ledger of the demo on the test's engine, in the program folder with its hvsql.ini, for
+  // entity 1 and the year 2024.
+  void makeLedger() {
     ledger = std::make_unique<TempLedger>(GetParam(), true, demoOptions);
     kv::SetAppPath(ledger->folder().path());
     ini = ledger->writeHvsqlIni();
@@ -39,7 +45,6 @@ class DataFixture : public ::testing::TestWithParam<kv::Engine> {
     setting("LockWaitMs", "0");
     LedgerConnection::SetCurrentEntityNo(1);
     LedgerConnection::SetCurrentYear(2024);
-    ui = std::make_unique<kv::test::TestBackend>();
   }
   void TearDown() override {
     ui.reset();

@@ -144,6 +144,36 @@ TEST_P(PayeeLookUp, ANameNotFoundByMode) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
+// A name typed that a payee carries only as another program stored it, after or before blanks of
+// any kind, is that payee in every mode, whatever the type filter: no "not found", and no new
+// name prepared for the register's question, which the adding would then refuse as existing.
+TEST_P(PayeeLookUp, ANameAPayeeCarriesAfterBlanksIsThatPayee) {
+  seed({{17, "Acme", "", 2, 0},
+        {3, "Baker", "Home", 1, 3},
+        {4, "Baker", "Shop", 1, 0},
+        {5, "40000 Club", "", 3, 0},
+        {9, "Cole", "", 1, 7},
+        {20, " Dunn", ""},
+        {21, "\tEvans", "Home"},
+        {22, "Fox\xC2\xA0", "", 2}});
+  struct Case {
+    const char *typed, *forText;
+    std::int16_t type;
+    std::int32_t payee;
+  };
+  const Case cases[] = {{"dunn", "", 0, 20}, {"Evans", "home", 1, 21}, {"evans/Home", "", 0, 21}, {"fox", "", 1, 22}};
+  for (const std::int32_t mode : {0, NewNameMode, QuietMode})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.typed) + " in mode " + std::to_string(mode));
+      std::string name = c.typed, forText = c.forText;
+      std::int32_t asked = mode;
+      EXPECT_EQ(LookupPayeeText(name, forText, c.type, asked), positionOf(c.payee));
+      EXPECT_EQ(asked, mode);
+      EXPECT_EQ(current().PayNo, c.payee);
+    }
+  EXPECT_TRUE(ui->allAnswered());
+}
+
 TEST_P(PayeeLookUp, TheListFiltersByTypeAndSetRange) {
   std::int32_t position = 0;
   answerList("True");

@@ -963,6 +963,49 @@ TEST_P(MaintenanceTest, CopyToAPayorAsksAndCopyToANewNameAddsIt) {
             (Rows{{"1", "16"}, {"4", "16"}}));
 }
 
+// Adams's line copied to the typed name Baker, which the ledger holds only as another program
+// stored it, after or before blanks of any kind, or which another program stores (as " Baker")
+// while the "not found" question is shown: the line goes to that payee, which the name names, and
+// no payee is added; the question is asked only of a name no payee in the index carries.
+TEST_P(MaintenanceTest, CopyToANameAPayeeCarriesAfterBlanksCopiesToThatPayee) {
+  struct Case {
+    const char* name;
+    const char* stored;  // payee 4's name
+    bool meanwhile;      // added by another user while the question is shown
+  };
+  const Case cases[] = {
+      {"after a blank", " Baker", false},
+      {"after two blanks", "  Baker", false},
+      {"after a tab", "\tBaker", false},
+      {"before a no-break space", "Baker\xC2\xA0", false},
+      {"stored meanwhile after a blank", " Baker", true},
+  };
+  seedLines();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Payee> payees{{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}};
+    if (!c.meanwhile) payees.push_back({4, c.stored, ""});
+    seed(payees);
+    exec("DELETE FROM PayeeAE WHERE Entity_No = 7 AND Pay_No <> 1");
+    MaintainedPayee::reset();
+    box("Adams", "Adams");
+    entries("Adams", 4);
+    box("Adams", "Baker", "Copy Automatic Entry to: ");
+    if (c.meanwhile) {
+      ui->expectMsgBox("Payee/Payor:\r\n     Baker\r\nnot found.\r\n\r\nAdd new Payee/Payor?", kv::mb::Yes);
+      ui->whileShown([this] { otherAddsPayee(4, " Baker", 1); });
+    }
+    entries(c.stored, 8);
+    box("*", "");
+    start(4, 1);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(rows("SELECT Pay_No, Pay_Name FROM Payee WHERE Entity_No = 7 AND Pay_No >= 4"), (Rows{{"4", c.stored}}))
+        << "no payee added";
+    EXPECT_EQ(rows("SELECT Pay_No, Pay_Action FROM PayeeAE WHERE Entity_No = 7 ORDER BY Pay_No"),
+              (Rows{{"1", "16"}, {"4", "16"}}));
+  }
+}
+
 // Adams's line (a constant 7.00 on LOAN) copied to Brown (2), or to Baker, a name the copy adds, and its
 // amount made 4.00 there; another user changes that payee while the window shows the copy, or as
 // its store begins. A new name or "for" text makes it another payee than the one the user chose:
@@ -989,6 +1032,9 @@ TEST_P(MaintenanceTest, CopyToAPayeeAnotherUserRenamedMeanwhileCopiesNothing) {
        false, renamedBrown + "Brown/Rent(2)" + nothing, {{"Brown", "Rent", "0"}}},
       {"Brown given a set number", "Brown", "UPDATE Payee SET Set_No = 4 WHERE Entity_No = 7 AND Pay_No = 2", false,
        "", {{"Brown", "", "4"}, {"104", "5", "4"}}},
+      // Blanks of any kind around a name are no part of it: still the payee chosen.
+      {"Brown stored after a tab", "Brown", "UPDATE Payee SET Pay_Name = '\tBrown' WHERE Entity_No = 7 AND Pay_No = 2",
+       false, "", {{"\tBrown", "", "0"}, {"104", "5", "4"}}},
       {"Baker added, then renamed", "Baker", "UPDATE Payee SET Pay_Name = 'Zed Motors' WHERE Entity_No = 7 AND Pay_No = 4",
        false,
        "Payee/Payor:\r\n     Baker(4)\r\nhas been renamed by another user to:\r\n     Zed Motors(4)" + nothing,

@@ -2,6 +2,9 @@
 // and stepping through the index under the type and set filters, on both engines.
 #include "payees/PayeeSearch.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "PayeeFixture.h"
 #include "payees/PayeeSets.h"
 #include "platform/runtime/RuntimeError.h"
@@ -215,6 +218,114 @@ TEST_P(PayeeSearchTest, AWholeNameReadsAFewPayeesHoweverManyForTextsItsNameHas) 
     EXPECT_EQ(position > 0 ? current().PayNo : 0, c.found) << c.shown;
     // Reading every "for" text of Amazon would take more.
     EXPECT_LT(statements, kForTexts) << c.shown;
+  }
+}
+
+// Blanks of any kind before or after a name or a "for" text are alike: a payee stored with a
+// TAB, a line break, a no-break space or another Unicode space around either is the payee of its
+// whole name typed with or without other blanks around it, and never the payee of a neighbouring
+// name or "for" text. Every kind in every place, on a small index with those neighbours.
+TEST_P(PayeeSearchTest, BlanksOfAnyKindAroundANameAreAlike) {
+  const struct {
+    const char *name, *text;
+  } kinds[] = {{"blank", " "},           {"tab", "\t"},          {"cr_lf", "\r\n"},          {"vertical_tab", "\v"},
+               {"nbsp", "\xC2\xA0"},   {"nel", "\xC2\x85"},   {"ideographic", "\xE3\x80\x80"},
+               {"line_separator", "\xE2\x80\xA8"},              {"two_of_them", "\t \xC2\xA0"}};
+  enum Place { BeforeName, AfterName, BeforeFor, AfterFor };
+  for (const auto& kind : kinds)
+    for (const Place place : {BeforeName, AfterName, BeforeFor, AfterFor}) {
+      SCOPED_TRACE(std::string(kind.name) + " at place " + std::to_string(place));
+      const std::string b = kind.text;
+      const std::string name = place == BeforeName ? b + "Baker" : place == AfterName ? "Baker" + b : "Baker";
+      const std::string forText = place == BeforeFor ? b + "Home" : place == AfterFor ? "Home" + b : "Home";
+      seed({{1, "Adams", ""}, {2, name, forText}, {3, "Baker", "Homes"}, {4, "Bakery", "Home"}, {5, "Zed", ""}});
+      const struct {
+        const char *name, *forText;
+        std::int32_t found;  // the payee number; 0 none
+      } typed[] = {{"Baker", "Home", 2},     {"\tbaker\xC2\xA0", " HOME\r\n", 2}, {"Baker", "Homes", 3},
+                   {"Bakery", "Home", 4},    {"Bake", "Home", 0},                     {"Baker", "Hom", 0},
+                   {"Baker", "", 0}};
+      for (const auto& t : typed) {
+        PayeeSearch::reset();
+        current() = {};
+        std::int32_t position = 0;
+        FindPayeeByWholeName(t.name, t.forText, position, 0);
+        EXPECT_EQ(position > 0 ? current().PayNo : 0, t.found) << t.name << "/" << t.forText;
+        if (t.found > 0) {
+          EXPECT_EQ(position, positionOf(t.found)) << t.name << "/" << t.forText;
+        }
+      }
+    }
+}
+
+// The previous release renamed "  Young" to Young (another type, or another case) where the index
+// held it, ahead of Adams, and left the index out of order there. The whole-name search finds such
+// a payee wherever the index holds it, and every other payee where it is: the payee in every place
+// of an index of ten, and the payee as that rename left it.
+TEST_P(PayeeSearchTest, APayeeAnIndexLeftOutOfOrderHoldsIsFoundWhereverItStands) {
+  std::vector<Payee> payees;
+  for (int i = 1; i <= 10; ++i) payees.push_back({i, "P" + std::to_string(100 + i), ""});
+  const std::vector<std::int32_t> inOrder = seed(payees);
+  for (std::int32_t misplaced = 1; misplaced <= 10; ++misplaced)
+    for (std::int32_t to = 1; to <= 10; ++to) {
+      SCOPED_TRACE("payee " + std::to_string(misplaced) + " at " + std::to_string(to));
+      std::vector<std::int32_t> order = inOrder;
+      order.erase(std::find(order.begin(), order.end(), misplaced));
+      order.insert(order.begin() + (to - 1), misplaced);
+      index(order);
+      for (const Payee& p : payees) {
+        std::int32_t position = 0;
+        FindPayeeByWholeName(p.name, "", position, 0);
+        EXPECT_EQ(position, positionOf(p.number)) << p.name;
+        EXPECT_EQ(current().PayNo, p.number) << p.name;
+      }
+    }
+  // As the previous release's rename left it.
+  seed({{1, "Adams", ""}, {2, "Brown", ""}, {3, "  Young", ""}});
+  exec("UPDATE Payee SET Pay_Name = 'Young', PayeePayor = 2 WHERE Entity_No = 7 AND Pay_No = 3");
+  std::int32_t position = 0;
+  FindPayeeByWholeName("Young", "", position, 0);
+  EXPECT_EQ(position, 1);
+  EXPECT_EQ(current().PayNo, 3);
+  EXPECT_EQ(PayeeMatchState(), 0);
+}
+
+// A remembered payee that is gone is looked for at every statement row a load shows, in a ledger
+// that holds payees stored after blanks: a miss costs what a hit costs and a statement more, not a
+// binary search for every place such payees may sit.
+TEST_P(PayeeSearchTest, AWholeNameMissCostsAHitAndAStatement) {
+  std::vector<Payee> payees;
+  const char* blanks[] = {"", " ", "  ", "\t", "   "};
+  for (int i = 1; i <= 300; ++i) {
+    const std::string blank = blanks[i % 5];
+    payees.push_back({i, blank + "Name " + std::to_string(1000 + i), i % 7 == 0 ? blank + "For" : ""});
+  }
+  seed(payees);
+  const auto statementsOf = [](const std::string& shown, std::int32_t& found) {
+    PayeeSearch::reset();
+    current() = {};
+    std::int32_t position = 0;
+    const int statements = kvtest::StatementsOf([&] { FindPayeeByDisplayName(shown, position, 0); });
+    found = position > 0 ? current().PayNo : 0;
+    return statements;
+  };
+  // Hits of names stored trimmed: the binary search alone.
+  int hit = 0;
+  for (const char* present : {"Name 1005", "Name 1150", "Name 1300", "Name 1035/For", "Name 1210/For"}) {
+    std::int32_t found = 0;
+    hit = std::max(hit, statementsOf(present, found));
+    EXPECT_GT(found, 0) << present;
+  }
+  for (const char* gone : {"Aardvark", "Name 1150 Gone", "Name 1005/For", "Name 1007/Gone", "Name 2000", "Zed", " Nobody"}) {
+    std::int32_t found = 0;
+    EXPECT_LE(statementsOf(gone, found), hit + 1) << gone;
+    EXPECT_EQ(found, 0) << gone;
+  }
+  // Hits of names stored after blanks: that statement and the payee's read besides.
+  for (const std::pair<const char*, std::int32_t>& elsewhere : {std::pair{"Name 1001", 1}, {"Name 1007/For", 7}, {"Name 1003", 3}}) {
+    std::int32_t found = 0;
+    EXPECT_LE(statementsOf(elsewhere.first, found), hit + 2) << elsewhere.first;
+    EXPECT_EQ(found, elsewhere.second) << elsewhere.first;
   }
 }
 

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,7 +42,7 @@ class PostingRoads : public Fixture {
   void expectTheSameLedger(const Statement& s) {
     const std::string direct = postedBy(s, false);
     if (::testing::Test::HasFatalFailure()) return;
-    freshLedger();
+    this->freshLedger();
     const std::string throughFile = postedBy(s, true);
     EXPECT_EQ(throughFile, direct);
   }
@@ -110,26 +109,6 @@ class PostingRoads : public Fixture {
     const std::string after = ledgerRows();
     EXPECT_NE(after, before) << "nothing posted";
     return after;
-  }
-
-  // A new ledger made as the first was, the program and its settings as the fixture leaves them
-  // before a start, and the statements folder holding the demo statement alone.
-  void freshLedger() {
-    RegisterWindow::release();
-    Fixture::resetProgram();
-    Fixture::resetAll();
-    this->ledger = std::make_unique<TempLedger>(this->GetParam(), true, this->demoOptions);
-    kv::SetAppPath(this->ledger->folder().path());
-    this->ini = this->ledger->writeHvsqlIni();
-    this->setting("LockWaitMs", "0");
-    LedgerConnection::SetCurrentEntityNo(1);
-    LedgerConnection::SetCurrentYear(2024);
-    kv::SetWindowsFolder(this->windows.path());
-    for (const auto& entry : std::filesystem::directory_iterator(this->statements.path()))
-      std::filesystem::remove_all(entry.path());
-    this->statementFile = hostledger::WriteDemoStatement(this->statements.path(), this->demoOptions);
-    hostledger::WriteDemoProgramSettings(this->ledger->folder().path(), this->statements.path(), this->demoOptions,
-                                         this->ledger->demo());
   }
 };
 

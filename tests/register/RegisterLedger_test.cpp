@@ -130,6 +130,18 @@ TEST_P(RegisterLedger, LedgerRowsOfTheJournalAccount) {
   EXPECT_EQ(ledgerGrid.GetText(col::Deposit, findLedgerRow("Dep", "03/15/2024")), "2,200.00");
 }
 
+// A payee (a memo payee of the year for a number below 0) and an account of entity 1 under the
+// numbers given, both called name.
+void addLedgerNames(kv::Connection& db, long payee, long account, const std::string& name) {
+  if (payee >= 0)
+    db.execute("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, Pay_For, PayeePayor) VALUES (1, ?, ?, '', 1)",
+               {std::int64_t{payee}, name});
+  else
+    db.execute("INSERT INTO MemoPayees (Entity_No, Memo_Pay_No, Yr, Memo_Pay_Name) VALUES (1, ?, 2024, ?)",
+               {std::int64_t{-payee}, name});
+  db.execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name) VALUES (1, ?, ?)", {std::int64_t{account}, name});
+}
+
 // A transaction of the checking account in March with the chain of lines given: each line a
 // memo line (its text) or, with an account, a distribution line; the transaction's first link and
 // each line's pointer chain them in the order given. Lines of another year and entity share its
@@ -138,14 +150,18 @@ struct ChainLine {
   std::string memo;
   long account = 0;
 };
-void addTransaction(kv::Connection& db, long journal, long transNo, const std::vector<ChainLine>& lines) {
+// Its payee and account 2 and 21 unless given; an investment memo number above 0 names the memo
+// (which the caller adds).
+void addTransaction(kv::Connection& db, long journal, long transNo, const std::vector<ChainLine>& lines,
+                    long payee = 2, long account = 21, long invMemo = 0) {
   const auto link = [&lines](std::size_t i) {
     return i >= lines.size() ? 0L : (lines[i].account == 0 ? -1L : 1L) * static_cast<long>(i + 1);
   };
   db.execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Trans_Date, "
-             "Status, Amount, Amt_Currency, Account_No, Dis_No, InvMemo_No) VALUES (1, ?, 2024, 3, ?, 0, 2, "
-             "'2024-03-22', 2, 10, '$', 21, ?, 0)",
-             {std::int64_t{transNo}, std::int64_t{journal}, std::int64_t{link(0)}});
+             "Status, Amount, Amt_Currency, Account_No, Dis_No, InvMemo_No) VALUES (1, ?, 2024, 3, ?, 0, ?, "
+             "'2024-03-22', 2, 10, '$', ?, ?, ?)",
+             {std::int64_t{transNo}, std::int64_t{journal}, std::int64_t{payee}, std::int64_t{account},
+              std::int64_t{link(0)}, std::int64_t{invMemo}});
   for (std::size_t i = 0; i < lines.size(); ++i)
     for (const auto& [entity, year] : {std::pair{1, 2024}, std::pair{1, 2023}, std::pair{2, 2024}})
       db.execute("INSERT INTO Distributions (Entity_No, Dis_No, Yr, Trans_No, Line_No, Account_No, Memos, Amount, "
@@ -190,21 +206,115 @@ TEST_P(RegisterLedger, LedgerRowsShowTheirMemoLinesAsTheChainHoldsThem) {
 }
 
 // A File > Open reads the ledger rows and all their lines in a few statements, however many
-// rows there are: 10 and 100 transactions of one payee and account, each with a memo line and a
-// distribution line, cost the same statements (each line read alone cost two for each). The
-// payees' and accounts' names are read once each.
+// rows there are: 10 and 100 transactions, each with a memo line and a distribution line, cost
+// the same statements (each line read alone cost two for each), whether they name one payee and
+// one account or each a payee (or a memo payee) and an account of its own (each name read alone
+// cost a statement for each).
 TEST_P(RegisterLedger, TheLedgerRowsCostAFewStatementsHoweverManyThereAre) {
   SetupLedgerGrid();
-  const auto statementsOfARead = [this](long count) {
+  const auto statementsOfARead = [this](long count, bool namesOfTheirOwn) {
     db->execute("DELETE FROM Transactions WHERE Trans_No >= 1000", {});
     db->execute("DELETE FROM Distributions WHERE Trans_No >= 1000", {});
-    for (long n = 1000; n < 1000 + count; ++n) addTransaction(*db, journal(), n, {{"Memo", 0}, {"", 21}});
+    db->execute("DELETE FROM Payee WHERE Pay_No >= 1000", {});
+    db->execute("DELETE FROM MemoPayees WHERE Memo_Pay_No >= 1000", {});
+    db->execute("DELETE FROM Accounts WHERE Account_No >= 1000", {});
+    for (long n = 1000; n < 1000 + count; ++n) {
+      long payee = 2, account = 21;
+      if (namesOfTheirOwn) {
+        payee = n % 2 == 0 ? n : -n;
+        account = n;
+        addLedgerNames(*db, payee, account, "Name " + std::to_string(n));
+      }
+      addTransaction(*db, journal(), n, {{"Memo", 0}, {"", account}}, payee, account);
+    }
     const int statements = kvtest::StatementsOf(LoadLedgerRowsOnce);
     EXPECT_EQ(ledgerGrid.DataRowCnt(), 33 + count);
     return statements;
   };
-  const int ten = statementsOfARead(10);
-  EXPECT_EQ(statementsOfARead(100), ten);
+  for (const bool namesOfTheirOwn : {false, true}) {
+    SCOPED_TRACE(namesOfTheirOwn ? "names of their own" : "one payee and account");
+    const int ten = statementsOfARead(10, namesOfTheirOwn);
+    EXPECT_EQ(statementsOfARead(100, namesOfTheirOwn), ten);
+  }
+}
+
+// Each ledger row names its payee and its account as a read of that payee or account alone gives
+// them (PayeeNameByNumber, AccountNameOrNumber), though a File > Open reads them all at once:
+// names before and after blanks, NULL and empty texts, memo payees (one of another year only),
+// payee 0, numbers no row holds, rows of another entity under the same numbers, accounts of 0
+// and below, the journal itself, and the accounts of an investment transaction's lines.
+TEST_P(RegisterLedger, EachLedgerRowNamesItsPayeeAndAccountAsTheirOwnReadNamesThem) {
+  const auto text = [](const char* t) { return t == nullptr ? kv::FieldValue() : kv::FieldValue(std::string(t)); };
+  const struct {
+    long number;
+    const char *name, *forText;
+  } payees[] = {{801, "  Lead", ""}, {802, "Trail   ", "  For  "}, {803, nullptr, nullptr}, {804, "", ""},
+                {0, "Void", ""}};
+  for (const auto& p : payees)
+    db->execute("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, Pay_For, PayeePayor) VALUES (1, ?, ?, ?, 1)",
+                {std::int64_t{p.number}, text(p.name), text(p.forText)});
+  db->execute("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, Pay_For) VALUES (2, 805, 'Elsewhere', '')", {});
+  const struct {
+    long number, year;
+    const char* name;
+  } memoPayees[] = {{2, 2024, "  Market  "}, {3, 2024, ""}, {4, 2024, nullptr}, {5, 2023, "Last Year"}};
+  for (const auto& m : memoPayees)
+    db->execute("INSERT INTO MemoPayees (Entity_No, Memo_Pay_No, Yr, Memo_Pay_Name) VALUES (1, ?, ?, ?)",
+                {std::int64_t{m.number}, std::int64_t{m.year}, text(m.name)});
+  const struct {
+    long entity, number;
+    const char* name;
+  } accounts[] = {{1, 810, "  Spaced  "}, {1, 811, nullptr}, {2, 813, "Elsewhere"}};
+  for (const auto& a : accounts)
+    db->execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name) VALUES (?, ?, ?)",
+                {std::int64_t{a.entity}, std::int64_t{a.number}, text(a.name)});
+  const long payeeNumbers[] = {801, 802, 803, 804, 0, 805, 9999, 1, -1, -2, -3, -4, -5, -6};
+  const long accountNumbers[] = {810, 811, 812, 813, 0, -7, journal(), 21};
+  long transNo = 9000;
+  for (const long payee : payeeNumbers)
+    for (const long account : accountNumbers) addTransaction(*db, journal(), ++transNo, {}, payee, account);
+  // An investment transaction: its second and third lines' accounts are shown too.
+  db->execute("INSERT INTO Memos (Entity_No, Memo_No, Yr, Memos, Inv_Date, Qty, Memo_Type) VALUES (1, 77, 2024, "
+              "'Bought', '2024-03-22', 5, 7)",
+              {});
+  addTransaction(*db, journal(), ++transNo, {{"", 21}, {"", 810}, {"", 812}}, 801, journal(), 77);
+  SetupLedgerGrid();
+  const std::int16_t year = LedgerConnection::CurrentYear();
+  int checked = 0;
+  for (int r = 1; r <= ledgerGrid.DataRowCnt(); ++r) {
+    const std::optional<LedgerRowTransaction> t = LedgerRowTransactionOf(r);
+    ASSERT_TRUE(t.has_value()) << r;
+    if (GetLedgerRowTransNo(r) <= 9000) continue;
+    ++checked;
+    const long account = static_cast<long>(kv::Val(ledgerGrid.GetText(col::AcctNo, r)));
+    SCOPED_TRACE("payee " + std::to_string(t->payeeNo) + ", account " + std::to_string(account));
+    EXPECT_EQ(ledgerGrid.GetText(col::Payee, r), PayeeRecords::PayeeNameByNumber(t->payeeNo, year));
+    EXPECT_EQ(ledgerGrid.GetText(col::AccountName, r),
+              account == journal() ? "*** Multiple Distribution" : AccountRecords::AccountNameOrNumber(account));
+    for (const int shown : {33, 36}) {
+      if (ledgerGrid.GetText(shown + 1, r).empty()) continue;
+      EXPECT_EQ(ledgerGrid.GetText(shown, r),
+                AccountRecords::AccountNameOrNumber(static_cast<std::int32_t>(kv::Val(ledgerGrid.GetText(shown + 1, r)))));
+    }
+  }
+  EXPECT_EQ(checked, 14 * 8 + 1);
+  // The cases the table means to hold, as the rows show them.
+  const auto rowOf = [this](long transNo) {
+    for (int r = 1; r <= ledgerGrid.DataRowCnt(); ++r)
+      if (GetLedgerRowTransNo(r) == transNo) return r;
+    return 0;
+  };
+  const int investment = rowOf(transNo);
+  EXPECT_EQ(ledgerGrid.GetText(33, investment), "Spaced");
+  EXPECT_EQ(ledgerGrid.GetText(36, investment), "");
+  EXPECT_EQ(ledgerGrid.GetText(37, investment), "812");
+  const int lead = rowOf(9001), trail = rowOf(9001 + 8);
+  EXPECT_EQ(ledgerGrid.GetText(col::Payee, lead), "  Lead");
+  EXPECT_EQ(ledgerGrid.GetText(col::AccountName, lead), "Spaced");
+  EXPECT_EQ(ledgerGrid.GetText(col::Payee, trail), "Trail/  For");
+  EXPECT_EQ(ledgerGrid.GetText(col::Payee, rowOf(9001 + 8 * 9)), "  Market  ");
+  for (const int emptyOrOtherYear : {10, 12})
+    EXPECT_EQ(ledgerGrid.GetText(col::Payee, rowOf(9001 + 8 * emptyOrOtherYear)), "Memo Payee");
 }
 
 TEST_P(RegisterLedger, AJournalWithoutTransactions) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -91,6 +92,20 @@ class RegisterWindowTest : public DataFixture {
   // The next transaction summary (after a load or a posting run) is closed with O&K.
   void closeSummary() {
     ui->onModal("frmKVSum", [](kv::Form& f) { kv::test::pressKey(f, kv::key::Return); });
+  }
+  // A new ledger made as the first was, the program and its settings as the fixture leaves them
+  // before a start, and the statements folder holding the demo statement alone: a test of several
+  // cases starts each afresh.
+  void freshLedger() {
+    RegisterWindow::release();
+    resetProgram();
+    resetAll();
+    makeLedger();
+    kv::SetWindowsFolder(windows.path());
+    for (const auto& entry : std::filesystem::directory_iterator(statements.path()))
+      std::filesystem::remove_all(entry.path());
+    statementFile = hostledger::WriteDemoStatement(statements.path(), demoOptions);
+    hostledger::WriteDemoProgramSettings(ledger->folder().path(), statements.path(), demoOptions, ledger->demo());
   }
   // The demo's March transactions at the statement's status (C), as the host leaves them once the
   // user has cleared them: the rows the load matches with them have nothing to carry.

@@ -16,12 +16,17 @@ PayeesTable::PayeeRecord& CurrentPayee() {
   return record;
 }
 
-void ReadPayeeRecord(PayeesTable::PayeeRecord& r, int errorLine) {
+namespace {
+
+// `read` until it answers, a failure shown through the file-error prompt and `read` repeated
+// after Retry; false when the user gave up.
+template <typename Read>
+bool readRetried(Read read, int errorLine) {
   int silent = 0;
   for (;;) {
     try {
-      PayeesTable::PAYSQLRead(r);
-      return;
+      read();
+      return true;
     } catch (const kv::RuntimeError& e) {
       // Error 52 used to clear by itself on a second try; it is tried again a few times without
       // a message, never for ever.
@@ -30,9 +35,21 @@ void ReadPayeeRecord(PayeesTable::PayeeRecord& r, int errorLine) {
         continue;
       }
       silent = 0;
-      if (!RecordErrorPrompt::PromptRetry(e, errorLine)) return;
+      if (!RecordErrorPrompt::PromptRetry(e, errorLine)) return false;
     }
   }
+}
+
+}  // namespace
+
+void ReadPayeeRecord(PayeesTable::PayeeRecord& r, int errorLine) {
+  readRetried([&r] { PayeesTable::PAYSQLRead(r); }, errorLine);
+}
+
+std::vector<PayeesTable::PayeeRecord> ReadPayeesByWholeName(const std::string& name, const std::string& forText) {
+  std::vector<PayeesTable::PayeeRecord> read;
+  if (!readRetried([&] { read = PayeesTable::PAYReadByWholeName(name, forText); }, 0)) read.clear();
+  return read;
 }
 
 bool WritePayeeRecord(PayeesTable::PayeeRecord& r, int errorLine) {
@@ -101,6 +118,12 @@ std::string PayeeNameByNumber(std::int32_t payee, std::int16_t year) {
   r.PayNo = payee;
   ReadPayeeRecord(r);
   return PayeeDisplayName(r.Name, r.For);
+}
+
+std::string PayeeNameOfTexts(std::int32_t payee, const std::string& name, const std::string& forText,
+                             const std::string& memoName) {
+  if (payee < 0) return memoName.empty() ? MemoPayeesTable::DefaultName : memoName;
+  return PayeeDisplayName(name, forText);
 }
 
 void AddPayeeRecord(std::int32_t& payee, const std::string& name, const std::string& forText) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ledger/tables/PayeesTable.h"
 
@@ -26,6 +27,10 @@ inline constexpr int SilentRetriesOf52 = 3;
 // payee leaves empty texts and zero numbers. errorLine: the caller's step number that the
 // file-error prompt shows after "In line " (0 shows none).
 void ReadPayeeRecord(PayeesTable::PayeeRecord& r, int errorLine = 0);
+// The payees that carry the whole name and "for" text (PayeesTable::PAYReadByWholeName: the
+// blanks of any kind around them and the letter case aside), wherever the payee index holds them,
+// and perhaps a few others the caller compares away; none when the user gave up on a failure.
+std::vector<PayeesTable::PayeeRecord> ReadPayeesByWholeName(const std::string& name, const std::string& forText);
 // Updates or inserts the payee; its stored lines are rewritten only from lines that are its own.
 // True when the payee (and its lines) reached the database.
 [[nodiscard]] bool WritePayeeRecord(PayeesTable::PayeeRecord& r, int errorLine = 0);
@@ -45,6 +50,10 @@ void ClearAutoEntryLines(AutoEntryLinesTable::AutoEntryLines& lines);
 // The name shown for a transaction's payee: a memo payee's name for a negative number, else the
 // payee's display name ("" for a missing payee).
 std::string PayeeNameByNumber(std::int32_t payee, std::int16_t year);
+// The same from the texts read for the number: the memo payee's name (MemoPayeesTable::DefaultName
+// when empty) for a negative number, else the display name of the payee's name and "for" text.
+std::string PayeeNameOfTexts(std::int32_t payee, const std::string& name, const std::string& forText,
+                             const std::string& memoName);
 // Reserves a payee with the trimmed name and for text; payee is the number reserved, 0 when the
 // user gave up on a busy database.
 void AddPayeeRecord(std::int32_t& payee, const std::string& name, const std::string& forText);

@@ -1,5 +1,6 @@
 #include "ledger/tables/EntityTable.h"
 
+#include <map>
 #include <regex>
 #include <vector>
 
@@ -25,6 +26,7 @@ constexpr const char* Table = "Entity";
 struct State {
   RecordsetVar rs;
   DefaultAccounts stored;
+  std::map<std::int16_t, std::int16_t> ownChoices;  // by field: this program's last choice stored
 };
 
 // The default accounts' fields, in the order the defaults are tested: transfer and clearing, short-,
@@ -334,6 +336,15 @@ std::optional<DefaultAccounts> USRClearDefaultAccount(std::int16_t entity, std::
 
 void NoteStoredDefaultAccounts(const DefaultAccounts& held) { state().stored = held; }
 
+void NoteOwnDefaultAccount(std::int16_t field, std::int16_t value) { state().ownChoices[field] = value; }
+
+std::optional<std::int16_t> OwnDefaultAccount(std::int16_t field) {
+  const auto& own = state().ownChoices;
+  const auto it = own.find(field);
+  if (it == own.end()) return std::nullopt;
+  return it->second;
+}
+
 std::optional<UserAmountArray> USRReadUserAmounts(std::int16_t entity) {
   CloseOnError closer;
   USROpenRead();
@@ -386,6 +397,7 @@ void reset() {
   auto& s = state();
   s.rs.reset();
   s.stored = {};
+  s.ownChoices.clear();
   Session::ResetEntitySettings();
 }
 

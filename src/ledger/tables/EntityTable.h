@@ -116,6 +116,11 @@ std::optional<ClosedPeriodSetting> USRReadClosedPeriod(std::int16_t entity);
 std::optional<DefaultAccounts> USRClearDefaultAccount(std::int16_t entity, std::int32_t account);
 // After the commit of the write that read them: StoredDefaultAccounts takes held.
 void NoteStoredDefaultAccounts(const DefaultAccounts& held);
+// The default account this program last stored in the field (38 to 42) at its user's choice,
+// noted after the commit of its write; nullopt where it stored none. The row may hold another
+// since; where it holds this one, the choice in it is this program's own.
+void NoteOwnDefaultAccount(std::int16_t field, std::int16_t value);
+std::optional<std::int16_t> OwnDefaultAccount(std::int16_t field);
 // User_Amt0..User_Amt10 as the entity's row holds them; inside the caller's transaction the row is
 // held until its end. nullopt when the row is missing or the read did not run (the user has been
 // told). Errors of its own steps reach the caller.

@@ -7,6 +7,7 @@
 #include "ledger/LedgerConnection.h"
 #include "ledger/SqlValues.h"
 #include "ledger/TableSupport.h"
+#include "platform/db/Dialect.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
@@ -390,6 +391,28 @@ void PAYReadNameAndFor(std::int32_t payee, std::int16_t entity, std::string& nam
   name = text(rs(), 1);
   forText = text(rs(), 3);
   PAYCloseRead();
+}
+
+std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::string& forText) {
+  CloseOnError closer;
+  PAYOpenRead();
+  const kv::Engine engine = LedgerConnection::SQLConnection()->engine();
+  const auto whole = [](const std::string& text) { return kv::SqlText::value(kv::UCase(kv::TrimBlanksOfAnyKind(text))); };
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery("SELECT * FROM " + std::string(Table) + " WHERE " + column(4) + " = " + Plain(entityNo()) +
+                                " AND " + kv::dialect::TrimmedUpper(engine, column(1)) + " = " + whole(name) + " AND " +
+                                kv::dialect::TrimmedUpper(engine, column(3)) + " = " + whole(forText),
+                            rs(), error);
+  TableSupport::RequireRan(rs(), error);
+  std::vector<PayeeRecord> read;
+  for (; !rs()->Eof(); rs()->MoveNext()) {
+    PayeeRecord& r = read.emplace_back();
+    r.PayNo = int32(rs(), 2);
+    unpack(rs(), r);
+    r.Work2 = -1;
+  }
+  PAYCloseRead();
+  return read;
 }
 
 std::int32_t MAXPAYNo() {

@@ -104,6 +104,13 @@ void PAYReadAllAddresses(std::vector<std::int32_t>& addresses, std::vector<std::
 std::int32_t PAYCountForAddress(std::int32_t address);
 void PAYListUsingAddress(std::int32_t address, std::vector<std::int16_t>& entities, std::vector<std::int32_t>& payees);
 void PAYReadNameAndFor(std::int32_t payee, std::int16_t entity, std::string& name, std::string& forText);
+// The current entity's payees that may carry name and forText compared whole: without the blanks
+// of any kind around them (kv::TrimBlanksOfAnyKind) and without letter case
+// (kv::dialect::TrimmedUpper). Every payee that does, wherever the payee index puts it, and perhaps
+// a few others the engine's collation takes for it (MariaDB's is blind to accents): the caller
+// compares what it reads. Each whole (its lines not loaded), PayNo set, in one statement after the
+// table's open. A statement that did not run raises its error to the caller.
+std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::string& forText);
 std::int32_t MAXPAYNo();
 
 // The pick list's range over the current entity's payees, by number, on the caller's recordset.

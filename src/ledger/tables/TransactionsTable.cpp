@@ -8,6 +8,7 @@
 
 #include "ledger/LedgerConnection.h"
 #include "ledger/SqlValues.h"
+#include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/DistributionsTable.h"
 #include "ledger/tables/MemoPayeesTable.h"
 #include "ledger/tables/PayeesTable.h"
@@ -383,12 +384,69 @@ std::optional<HighestNumber> ReadHighestNumber() {
   }
 }
 
+namespace {
+
+// " FROM Transactions t WHERE ..." of the journal's transactions that TRNSQLReadMonthRange reads.
+kv::SqlText journalFromWhere(std::int16_t year, std::int32_t journal, std::int16_t fromMonth, std::int16_t toMonth) {
+  const auto t = [](std::int16_t f) { return "t." + TRNFieldName(f); };
+  return " FROM " + std::string(Table) + " t WHERE " + t(1) + " = " + Plain(entity()) + " AND " + t(3) + " = " +
+         Plain(year) + " AND " + t(5) + " = " + Plain(journal) + " AND " + t(4) + " >= " + Plain(fromMonth) + " AND " +
+         t(4) + " <= " + Plain(toMonth);
+}
+
+// The rows of a statement of numbers and names (KV_No, then the name columns), each number once;
+// a NULL number is left out, a NULL name read as empty text.
+template <typename Take>
+void readNamed(const kv::SqlText& sql, Take take) {
+  QueryRunner::RecordsetVar rs;
+  std::int32_t errorNumber = 0;
+  QueryRunner::SQLOpenQuery(sql, rs, errorNumber);
+  TableSupport::RequireRan(rs, errorNumber);
+  const auto textOf = [&rs](const char* column) {
+    const kv::FieldValue& v = rs->Fields(column).Value();
+    return v.isNull() ? std::string() : v.toText();
+  };
+  for (; !rs->Eof(); rs->MoveNext()) {
+    const kv::FieldValue& number = rs->Fields("KV_No").Value();
+    if (!number.isNull()) take(SqlValues::LongOfValue(number), textOf);
+  }
+}
+
+}  // namespace
+
 kv::SqlText TRNJournalColumnSelect(std::int16_t field, std::int16_t year, std::int32_t journal, std::int16_t fromMonth,
                                    std::int16_t toMonth) {
-  const auto t = [](std::int16_t f) { return "t." + TRNFieldName(f); };
-  return "SELECT " + t(field) + " FROM " + Table + " t WHERE " + t(1) + " = " + Plain(entity()) + " AND " + t(3) +
-         " = " + Plain(year) + " AND " + t(5) + " = " + Plain(journal) + " AND " + t(4) + " >= " + Plain(fromMonth) +
-         " AND " + t(4) + " <= " + Plain(toMonth);
+  return "SELECT t." + TRNFieldName(field) + journalFromWhere(year, journal, fromMonth, toMonth);
+}
+
+JournalNames TRNReadJournalNames(std::int16_t year, std::int32_t journal, std::int16_t fromMonth, std::int16_t toMonth) {
+  using AccountsTable::ACTFieldName;
+  using DistributionsTable::DISFieldName;
+  using MemoPayeesTable::MemoPayeeFieldName;
+  using PayeesTable::PAYFieldName;
+  const kv::SqlText transactions = journalFromWhere(year, journal, fromMonth, toMonth);
+  JournalNames names;
+  // Each number once, then its rows by their keys: the transactions name the same payees again
+  // and again.
+  readNamed("SELECT n." + TRNFieldName(7) + " AS KV_No, p." + PAYFieldName(1) + " AS KV_Name, p." + PAYFieldName(3) +
+                " AS KV_For, m." + MemoPayeeFieldName(4) + " AS KV_MemoName FROM (SELECT DISTINCT t." +
+                TRNFieldName(7) + transactions + ") n LEFT JOIN Payee p ON p." + PAYFieldName(4) + " = " +
+                Plain(entity()) + " AND p." + PAYFieldName(2) + " = n." + TRNFieldName(7) +
+                " LEFT JOIN MemoPayees m ON m." + MemoPayeeFieldName(1) + " = " + Plain(entity()) + " AND m." +
+                MemoPayeeFieldName(3) + " = " + Plain(year) + " AND m." + MemoPayeeFieldName(2) + " = -n." +
+                TRNFieldName(7),
+            [&](std::int32_t number, const auto& text) {
+              names.payees.try_emplace(number, JournalNames::Payee{text("KV_Name"), text("KV_For"), text("KV_MemoName")});
+            });
+  readNamed("SELECT n." + TRNFieldName(12) + " AS KV_No, a." + ACTFieldName(3) + " AS KV_Name FROM (SELECT t." +
+                TRNFieldName(12) + transactions + " UNION SELECT d." + DISFieldName(6) + " FROM Distributions d WHERE d." +
+                DISFieldName(1) + " = " + Plain(entity()) + " AND d." + DISFieldName(3) + " = " + Plain(year) +
+                " AND d." + DISFieldName(6) + " > 0 AND d." + DISFieldName(4) + " IN (SELECT t." + TRNFieldName(2) +
+                transactions + " AND t." + TRNFieldName(14) + " > 0)) n LEFT JOIN Accounts a ON a." + ACTFieldName(1) +
+                " = " + Plain(entity()) + " AND a." + ACTFieldName(2) + " = n." + TRNFieldName(12) + " WHERE n." +
+                TRNFieldName(12) + " > 0",
+            [&](std::int32_t number, const auto& text) { names.accounts.try_emplace(number, text("KV_Name")); });
+  return names;
 }
 
 kv::SqlText HighestNumberSelect(std::int16_t year, const std::string& before, const std::string& after,

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -102,6 +103,20 @@ bool TRNSQLUpdate(std::int16_t year, const TrnRecord& rec);
 // (their lines, their memos) in one statement: "... WHERE x IN (" + this + ")".
 kv::SqlText TRNJournalColumnSelect(std::int16_t field, std::int16_t year, std::int32_t journal, std::int16_t fromMonth,
                                    std::int16_t toMonth);
+// What those transactions name, read in two statements however many they are and however many
+// payees and accounts they name: for each Pay_No, its payee's Pay_Name and Pay_For (0 and up)
+// or its memo payee's name of the year (below 0); for each Account_No above 0, of the
+// transactions and of the distribution lines of those with an investment memo, the account's
+// Account_Name. A number whose row is missing (or holds NULL) is there with empty texts; a NULL
+// number is left out. A statement that did not run raises its error to the caller.
+struct JournalNames {
+  struct Payee {
+    std::string name, forText, memoName;
+  };
+  std::unordered_map<std::int32_t, Payee> payees;
+  std::unordered_map<std::int32_t, std::string> accounts;
+};
+JournalNames TRNReadJournalNames(std::int16_t year, std::int32_t journal, std::int16_t fromMonth, std::int16_t toMonth);
 // Highest Trans_No of the current entity in CurrentYear; 0 when there is none.
 std::int32_t MAXTRNNo();
 // What the reservation's first two reads answer (the year's highest number, read as MAXTRNNo

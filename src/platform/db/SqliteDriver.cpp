@@ -6,7 +6,7 @@
 // - While open, the file and its companions are held (DatabaseFiles.h): no file primitive of the
 //   runtime opens them, since closing any descriptor of them would drop the engine's locks.
 // - LEFT(text, n) and RIGHT(text, n) are provided (as KV_LEFT and KV_RIGHT, Dialect.h), so the
-//   statements run unchanged on both engines.
+//   statements run unchanged on both engines; KV_TRIMUPPER(text) serves dialect::TrimmedUpper.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "platform/db/SqlDriver.h"
 #include "platform/runtime/DatabaseFiles.h"
 #include "platform/runtime/HeapReserve.h"
+#include "platform/runtime/Text.h"
 
 namespace kv {
 namespace {
@@ -65,6 +66,19 @@ void sqlLeftRight(sqlite3_context* ctx, int, sqlite3_value** argv, bool left) {
                       SQLITE_TRANSIENT);
 }
 
+// The text without the blanks of any kind around it, upper-cased as the program compares names;
+// NULL gives empty text.
+void sqlTrimUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  if (s == nullptr) {
+    sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+    return;
+  }
+  const std::string upper =
+      UCase(TrimBlanksOfAnyKind(std::string_view(s, static_cast<size_t>(sqlite3_value_bytes(argv[0])))));
+  sqlite3_result_text(ctx, upper.data(), static_cast<int>(upper.size()), SQLITE_TRANSIENT);
+}
+
 class SqliteDriver final : public SqlDriver {
  public:
   ~SqliteDriver() override { close(); }
@@ -95,6 +109,8 @@ class SqliteDriver final : public SqlDriver {
                             nullptr, nullptr);
     sqlite3_create_function(db_, "KV_RIGHT", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             [](sqlite3_context* c, int n, sqlite3_value** v) { sqlLeftRight(c, n, v, false); },
+                            nullptr, nullptr);
+    sqlite3_create_function(db_, "KV_TRIMUPPER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlTrimUpper,
                             nullptr, nullptr);
     try {
       // Reading the schema proves the file is a database; a file of another kind fails here.

@@ -198,6 +198,27 @@ std::string Trim(std::string_view t) {
   return first == std::string_view::npos ? std::string() : std::string(t.substr(first, t.find_last_not_of(' ') - first + 1));
 }
 
+bool IsBlankOfAnyKind(char32_t c) {
+  if (c <= 0x20 || (c >= 0x7F && c <= 0xA0)) return true;
+  return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+std::string_view TrimBlanksOfAnyKind(std::string_view text) {
+  std::size_t first = text.size(), end = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    std::size_t length = DecodeOne(text, i, c);
+    if (length == 0) length = 1, c = 0xFFFD;
+    if (!IsBlankOfAnyKind(c)) {
+      if (first == text.size()) first = i;
+      end = i + length;
+    }
+    i += length;
+  }
+  return first == text.size() ? std::string_view() : text.substr(first, end - first);
+}
+
 char32_t LowerChar(char32_t c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
   return c;

@@ -58,6 +58,14 @@ std::string DecodeFileText(std::string_view bytes);
 std::string Trim(std::string_view text);
 std::string LTrim(std::string_view text);
 std::string RTrim(std::string_view text);
+// Whether the character is a blank of any kind: the blank and the other separators of Unicode's
+// space, line and paragraph classes (the no-break space U+00A0 among them), and the control
+// characters (TAB, the line breaks, DEL and the C1 controls), which show as blanks where a name
+// holds one.
+bool IsBlankOfAnyKind(char32_t c);
+// The text without the blanks of any kind before and after it: "\t Baker\u00A0" gives "Baker".
+// A byte that is no UTF-8 is no blank.
+std::string_view TrimBlanksOfAnyKind(std::string_view text);
 
 // LCase and UCase change ASCII and Latin-1 letters; other characters stay as they are.
 std::string LCase(std::string_view text);

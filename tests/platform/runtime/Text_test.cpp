@@ -58,5 +58,28 @@ TEST(TextTest, TrimAndCase) {
   EXPECT_EQ(ToCodePoints("a\xFF"), (std::u32string{U'a', U'\uFFFD'}));
 }
 
+// Blanks of any kind around a text go, those inside stay, and a letter that merely sits beside a
+// blank's bytes in the code (U+00A1 after the no-break space, U+200B after the last of the
+// spaces) or a byte that is no UTF-8 stays.
+TEST(TextTest, TrimBlanksOfAnyKind) {
+  const struct {
+    std::string text, trimmed;
+  } cases[] = {
+      {"", ""},
+      {" \t\r\n", ""},
+      {"\tBaker ", "Baker"},
+      {"Baker\xC2\xA0", "Baker"},                                // no-break space
+      {"\xE3\x80\x80" "Baker\xE2\x80\xA8", "Baker"},              // ideographic space, line separator
+      {"\xC2\x85\x7F\x0B" "Ba ker\xE2\x80\x8A", "Ba ker"},    // NEL, DEL, vertical tab, hair space
+      {"\xC2\xA1" "Baker\xE2\x80\x8B", "\xC2\xA1" "Baker\xE2\x80\x8B"},  // inverted "!", zero-width space
+      {"\xFF Baker \xC2", "\xFF Baker \xC2"},
+      {std::string("\0Baker", 6), "Baker"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TrimBlanksOfAnyKind(c.text), c.trimmed) << c.text;
+  for (char32_t c : {U' ', U'\t', U'\u0085', U'\u00A0', U'\u1680', U'\u2000', U'\u200A', U'\u202F', U'\u205F', U'\u3000'})
+    EXPECT_TRUE(IsBlankOfAnyKind(c)) << static_cast<unsigned>(c);
+  for (char32_t c : {U'!', U'\u00A1', U'\u200B', U'\uFEFF', U'\uFFFD'}) EXPECT_FALSE(IsBlankOfAnyKind(c)) << static_cast<unsigned>(c);
+}
+
 }  // namespace
 }  // namespace kv

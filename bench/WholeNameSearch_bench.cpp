@@ -1,0 +1,158 @@
+// The whole-name payee search as the display of a statement runs it for each row's remembered
+// payee (PayeeSearch::FindPayeeByDisplayName), in a ledger of 5,000 payees of which one in five is
+// stored after blanks (one or two blanks, or a TAB) by another program: a hit of a name stored
+// trimmed, a hit of a name stored after blanks, and misses of a payee that is gone (a name, and a
+// "for" text of a name that is there). Reported for each: the statements one search runs and its
+// wall time (the mean of many). On SQLite (on a RAM disk) and on MariaDB (when KORVANE_TEST_MYSQL
+// names a server).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ledger/LedgerConnection.h"
+#include "ledger/QueryRunner.h"
+#include "ledger/records/PayeeRecords.h"
+#include "ledger/tables/PayeeIndexTable.h"
+#include "payees/PayeeSearch.h"
+#include "platform/db/Connection.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/Text.h"
+#include "support/TestLedger.h"
+#include "testui/TestBackend.h"
+
+#include "RamDiskLedger.h"
+
+namespace {
+
+constexpr int kPayees = 5000;
+constexpr int kSearches = 200;
+
+// Payee i: "Payee 00042", every fifth after blanks or a TAB, every seventh with the "for" text
+// Home (after the same blanks).
+std::pair<std::string, std::string> PayeeTexts(int i) {
+  static const char* blanks[] = {"", " ", "", "  ", "\t"};
+  const std::string blank = i % 5 == 0 ? blanks[(i / 5) % 5] : "";
+  char name[32];
+  std::snprintf(name, sizeof name, "Payee %05d", i);
+  return {blank + name, i % 7 == 0 ? blank + "Home" : std::string()};
+}
+
+// The payees and their index in the order the search compares them: each text upper-cased and
+// laid into 255 blanks, byte by byte.
+void FillLedger(kv::Connection& c) {
+  std::vector<std::pair<std::string, int>> order;
+  c.execute("BEGIN", {});
+  for (int i = 1; i <= kPayees; ++i) {
+    const auto [name, forText] = PayeeTexts(i);
+    c.execute("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, Pay_For, PayeePayor) VALUES (1, ?, ?, ?, 1)",
+              {i, name, forText});
+    order.emplace_back(kv::PaddedChars(kv::UCase(name), 255) + kv::PaddedChars(kv::UCase(forText), 255), i);
+  }
+  std::sort(order.begin(), order.end());
+  c.execute("INSERT INTO PayeeIdx (Entity_No, Index_No, Pay_No) VALUES (1, 0, ?)", {kPayees});
+  for (std::size_t i = 0; i < order.size(); ++i)
+    c.execute("INSERT INTO PayeeIdx (Entity_No, Index_No, Pay_No) VALUES (1, ?, ?)",
+              {static_cast<int>(i + 1), order[i].second});
+  c.execute("COMMIT", {});
+}
+
+struct SearchBench {
+  explicit SearchBench(kv::Engine engine) : ledger(kvbench::LedgerOnRamDisk(engine, false)) {
+    kv::SetAppPath(ledger->folder().path());
+    kv::SetWindowsFolder(ledger->folder().path());
+    ledger->writeHvsqlIni();
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    LedgerConnection::SetCurrentEntityNo(1);
+    LedgerConnection::SetCurrentYear(2024);
+    FillLedger(*ledger->connect());
+    LedgerConnection::EnsureConnection();
+    PayeeIndexTable::PayeeIndex().assign(101, 0);
+    PayeeIndexTable::PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
+  }
+  ~SearchBench() {
+    PayeeSearch::reset();
+    PayeeRecords::reset();
+    PayeeIndexTable::reset();
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    kv::resetFolders();
+  }
+  // One search from a cleared current payee (a display pass meets each row's payee anew): the
+  // payee number found (0 none) and the statements it ran.
+  std::pair<std::int32_t, int> search(const std::string& shown) {
+    PayeeRecords::CurrentPayee() = {};
+    int statements = 0;
+    LedgerConnection::SQLConnection()->SetFaultHook([&statements](const std::string&) -> std::optional<kv::StatementFault> {
+      ++statements;
+      return std::nullopt;
+    });
+    std::int32_t position = 0;
+    PayeeSearch::FindPayeeByDisplayName(shown, position, 0);
+    LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+    return {position > 0 ? PayeeRecords::CurrentPayee().PayNo : 0, statements};
+  }
+  kv::test::TestBackend ui;
+  std::unique_ptr<kvtest::TempLedger> ledger;
+};
+
+// Arguments: the engine, and the case: 0 a hit stored trimmed, 1 a hit stored after blanks, 2 a
+// gone name, 3 a gone "for" text of a name that is there.
+void BM_WholeNameSearch(benchmark::State& state) {
+  const auto engine = static_cast<kv::Engine>(state.range(0));
+  if (const std::string why = kvtest::SkipReason(engine); !why.empty()) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  SearchBench bench(engine);
+  // The k-th search of the case, spread over the index: the display name shown and the payee it
+  // finds (0 none).
+  const auto shownOf = [&](int k) -> std::pair<std::string, int> {
+    static const int afterBlanks[] = {1, 3, 4};  // (i / 5) % 5 of the payees stored after blanks
+    const int number = state.range(1) == 1 ? 5 * (5 * k + afterBlanks[k % 3]) : k * (kPayees / kSearches) + 1;
+    char name[32];
+    std::snprintf(name, sizeof name, "Payee %05d", number);
+    switch (state.range(1)) {
+      case 2: return {std::string(name) + " Gone", 0};
+      case 3: return {std::string(name) + "/Gone", 0};
+      default: return {std::string(name) + (PayeeTexts(number).second.empty() ? "" : "/Home"), number};
+    }
+  };
+  int statements = 0, most = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < kSearches; ++k) {
+      const auto [shown, expected] = shownOf(k);
+      const auto start = std::chrono::steady_clock::now();
+      const auto [found, ran] = bench.search(shown);
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (found != expected) {
+        state.SkipWithError(("the search for " + shown + " found " + std::to_string(found)).c_str());
+        return;
+      }
+      statements += ran;
+      most = std::max(most, ran);
+    }
+  }
+  const double searches = static_cast<double>(state.iterations()) * kSearches;
+  state.counters["us_per_search"] = seconds * 1e6 / searches;
+  state.counters["statements_per_search"] = statements / searches;
+  state.counters["most_statements"] = most;
+}
+BENCHMARK(BM_WholeNameSearch)
+    ->ArgNames({"engine", "case"})
+    ->ArgsProduct({{static_cast<int>(kv::Engine::SQLite), static_cast<int>(kv::Engine::MariaDB)}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
