@@ -702,7 +702,7 @@ std::string TransactionLineAccount(std::string_view line, std::string_view id, b
   if (isFixedRecordId(id)) return kv::Trim(kv::MidChars(line, 1, 8));
   if (id == "BAA") return BrokerCsvReader::BaaLineAccount(line);
   kv::MsgBox("Invalid Broker id: " + std::string(id) + " for data" + CrLf + std::string(line));
-  kv::EndProgramNow();
+  kv::EndProgramNow(kv::EndReason::AfterFailure);
 }
 
 std::string DailyFileName(const std::string& name, kv::DateValue date, std::string_view id) {

@@ -67,9 +67,9 @@ class RegisterWindowTest : public DataFixture {
   // The demo statement's account: checking, or the brokerage account of the broker demo.
   long journal() const { return demoOptions.broker ? ledger->demo().brokerage : ledger->demo().checking; }
   // The host's words: Journal# Month# Entity# Year, then any more.
-  void start(const std::string& more = "") {
+  kv::EndReason start(const std::string& more = "") {
     acceptProposedStatement();
-    ProgramStart::Main(std::to_string(journal()) + " 3 1 2024" + more, demoOptions.broker ? "galdrin" : "korvane");
+    return ProgramStart::Main(std::to_string(journal()) + " 3 1 2024" + more, demoOptions.broker ? "galdrin" : "korvane");
   }
   RegisterWindow& window() { return RegisterWindow::instance(); }
   // The register row of each statement line, by its name (the demo's names are unique).
