@@ -388,7 +388,7 @@ void ShowAccountQualifierDialog() {
     }
   } catch (const kv::RuntimeError& e) {
     MessageBoxes::AlertInfo(e.number() == 400 ? "Account Qualifier dialog box is already displayed"
-                                              : FileErrorTexts::FileErrorAdvice(e.number()));
+                                              : FileErrorTexts::FileErrorAdvice(e));
   }
   DialogOpen() = false;
 }

@@ -252,7 +252,7 @@ void ShowAddQualifierDialog(std::string& result) {
     if (dialog.Loaded()) dialog.Unload();
   } catch (const kv::RuntimeError& e) {
     MessageBoxes::AlertInfo(e.number() == 400 ? "Add Qualifier dialog box is already displayed"
-                                              : FileErrorTexts::FileErrorAdvice(e.number()));
+                                              : FileErrorTexts::FileErrorAdvice(e));
   }
   picks.shown = false;
 }

@@ -18,7 +18,7 @@ bool FileExists(const std::string& path) {
       case 5: case 53: case 68: case 76: return kv::StepChoice::Abort;
       default: break;
     }
-    int answer = MessageBoxes::AlertError(FileErrorTexts::FileErrorAdvice(e.number()) + " while checking for file " + path);
+    int answer = MessageBoxes::AlertError(FileErrorTexts::FileErrorAdvice(e) + " while checking for file " + path);
     return answer == kv::mb::Retry ? kv::StepChoice::Retry : kv::StepChoice::Abort;
   };
   kv::RunStep("checking for file", [&] {

@@ -29,6 +29,12 @@ std::string FileErrorAdvice(long n) {
   return text + "\r\n";
 }
 
+std::string FileErrorAdvice(const kv::RuntimeError& error) {
+  const long n = error.number();
+  if (error.description().empty() || error.description() == kv::ErrorDescription(n)) return FileErrorAdvice(n);
+  return error.description() + " (Error #" + (n >= 0 ? " " : "") + std::to_string(n) + ")\r\n\r\n";
+}
+
 std::string ValidFileName(const std::string& text) {
   std::string out = text;
   for (char& c : out) {

@@ -151,7 +151,7 @@ void PrintFlexGrid(FlexGrid& grid, const std::string& title) {
     grid.PrintGrid(title, true);
   } catch (const kv::RuntimeError& e) {
     BusyPointer::PleaseWaitOff();
-    kv::MsgBox(FileErrorTexts::FileErrorAdvice(e.number()));
+    kv::MsgBox(FileErrorTexts::FileErrorAdvice(e));
     return;
   }
   BusyPointer::PleaseWaitOff();

@@ -82,7 +82,7 @@ void SetSpreadCellText(SpreadGrid& grid, int col, int row, const std::string& va
     }
   }
   auto ask = [&](const kv::RuntimeError& e, std::string_view) {
-    int answer = MessageBoxes::AlertError(FileErrorTexts::FileErrorAdvice(e.number()) + "in row" + kv::StrForm(row) +
+    int answer = MessageBoxes::AlertError(FileErrorTexts::FileErrorAdvice(e) + "in row" + kv::StrForm(row) +
                                          " column" + kv::StrForm(col) + " for '" + value + "'");
     // Abort abandons this write only: the grid may hold unsaved work, so the program goes on.
     return kv::StepChoiceFromButton(answer);

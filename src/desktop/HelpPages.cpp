@@ -81,9 +81,9 @@ void ShowHelpForForm(const kv::Form& form) { ShowHelp(form.Caption()); }
 
 void CloseHelp() {}
 
-void CloseHelpAndEnd() {
+void CloseHelpAndEnd(kv::EndReason reason) {
   CloseHelp();
-  kv::EndProgramNow();
+  kv::EndProgramNow(reason);
 }
 
 const std::string& HelpFilePath() { return helpFilePath; }

@@ -12,6 +12,8 @@
 // page per topic or context number: <topic name>.htm.
 #pragma once
 
+#include "platform/runtime/ProgramEnd.h"
+
 #include <string>
 #include <string_view>
 
@@ -29,8 +31,9 @@ void ShowHelp(const std::string& text);
 void ShowHelpForForm(const kv::Form& form);
 // Help pages live in the desktop's browser, which the program does not own: nothing to close.
 void CloseHelp();
-// Closes help and ends the process at once; nothing of the program runs after it.
-void CloseHelpAndEnd();
+// Closes help and ends the process at once, for the reason given (after a failure it told, with an
+// exit status a host tells apart); nothing of the program runs after it.
+void CloseHelpAndEnd(kv::EndReason reason = kv::EndReason::Done);
 
 // The help folder as set by the update check and the toolbar customisation; "" until then.
 const std::string& HelpFilePath();

@@ -129,7 +129,7 @@ void RunOrActivate(const std::string& command, const std::string& windowClass, c
   // (the editor, started on a file) starts again, so the file asked for is always shown.
   if (!windowTitle.empty() && stillRunning(processId)) return;
   auto ask = [&](const kv::RuntimeError& e, std::string_view) {
-    int answer = MessageBoxes::AlertError("Error in Running " + command + "\r\n" + FileErrorTexts::FileErrorAdvice(e.number()));
+    int answer = MessageBoxes::AlertError("Error in Running " + command + "\r\n" + FileErrorTexts::FileErrorAdvice(e));
     // Abort gives up starting the program; it never ends this one, which may hold unsaved work.
     return kv::StepChoiceFromButton(answer);
   };

@@ -45,7 +45,7 @@ void PrintListLines(const kv::Form& window, const kv::ListBox& list) {
   } catch (const kv::RuntimeError& e) {
     kv::printer().KillDoc();
     BusyPointer::PleaseWaitOff();
-    kv::MsgBox(FileErrorTexts::FileErrorAdvice(e.number()), kv::mb::OKOnly);
+    kv::MsgBox(FileErrorTexts::FileErrorAdvice(e), kv::mb::OKOnly);
   }
 }
 

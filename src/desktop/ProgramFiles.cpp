@@ -33,14 +33,19 @@ std::string FileDateText(const std::string& path) {
 }
 
 void CopyFileChecked(const std::string& source, const std::string& target, bool, std::int16_t& errorNumber) {
-  errorNumber = 0;
+  const std::optional<kv::RuntimeError> refusal = CopyFileRefusal(source, target);
+  errorNumber = refusal ? static_cast<std::int16_t>(refusal->number()) : 0;
+}
+
+std::optional<kv::RuntimeError> CopyFileRefusal(const std::string& source, const std::string& target) {
   try {
     // The copy replaces the target in one step: one that fails part way (a full disk) keeps the
     // earlier copy whole.
     kv::CopyFileOver(source, target);
   } catch (const kv::RuntimeError& e) {
-    errorNumber = static_cast<std::int16_t>(e.number());
+    return e;
   }
+  return std::nullopt;
 }
 
 std::string AppVersionText() {

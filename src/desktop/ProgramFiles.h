@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/runtime/RuntimeError.h"
 
 namespace ProgramFiles {
 
@@ -20,6 +23,8 @@ std::string FileDateText(const std::string& path);
 // leaves the target as it was, and a source behind a link this program would not save through is
 // not read (70). errorNumber 0 on success, else the run-time error number.
 void CopyFileChecked(const std::string& source, const std::string& target, bool unused, std::int16_t& errorNumber);
+// The same copy: the error that refused it, or none.
+std::optional<kv::RuntimeError> CopyFileRefusal(const std::string& source, const std::string& target);
 // "major.minor.revision" of the program.
 std::string AppVersionText();
 // " (" + pattern + ")|" + pattern.

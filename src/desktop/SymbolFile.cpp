@@ -105,7 +105,7 @@ void AddSymbolToSymbolFile(std::string_view symbol) {
             if (kv::IsReadOnlyRefusal(e))
               return kv::StepChoiceFromButton(MessageBoxes::AlertError(std::string(kv::ReadOnlyFileText) + CrLf + where));
             const std::string why =
-                kv::IsLockRefusal(e) ? e.description() + CrLf : FileErrorTexts::FileErrorAdvice(e.number());
+                kv::IsLockRefusal(e) ? e.description() + CrLf : FileErrorTexts::FileErrorAdvice(e);
             return kv::StepChoiceFromButton(MessageBoxes::AlertAbortRetryIgnoreDefRetry(why + where));
           },
           false));

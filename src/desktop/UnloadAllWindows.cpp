@@ -13,7 +13,7 @@ constexpr long kModalShown = 402;
 
 kv::StepChoice ask(const kv::RuntimeError& e, std::string_view) {
   if (e.number() == kModalShown) return kv::StepChoice::Ignore;  // passed over without a message
-  return kv::StepChoiceFromButton(MessageBoxes::AlertError("Unload all forms " + FileErrorTexts::FileErrorAdvice(e.number())));
+  return kv::StepChoiceFromButton(MessageBoxes::AlertError("Unload all forms " + FileErrorTexts::FileErrorAdvice(e)));
 }
 
 int openCount() { return static_cast<int>(kv::Forms().size()); }

@@ -179,7 +179,7 @@ struct Run {
       } catch (const kv::RuntimeError& e) {
         // Retry repeats the step; Ignore goes on with the next turn; Abort leaves the run (ending
         // the program here could lose the caller's unsaved table).
-        int answer = MessageBoxes::AlertError("Error in " + caption + FileErrorTexts::FileErrorAdvice(e.number()));
+        int answer = MessageBoxes::AlertError("Error in " + caption + FileErrorTexts::FileErrorAdvice(e));
         if (answer == kv::mb::Ignore) stage = Stage::Ask;
         else if (answer != kv::mb::Retry) stage = Stage::End;
       }

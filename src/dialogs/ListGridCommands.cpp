@@ -27,7 +27,7 @@ void PrintListGrid(kv::FlexGrid& grid, const std::string& caption) {
     BusyPointer::PleaseWaitOff();
   } catch (const kv::RuntimeError& e) {
     BusyPointer::PleaseWaitOff();
-    kv::MsgBox(FileErrorTexts::FileErrorAdvice(e.number()));
+    kv::MsgBox(FileErrorTexts::FileErrorAdvice(e));
   }
 }
 

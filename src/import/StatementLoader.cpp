@@ -96,6 +96,14 @@ struct ContextSnapshot {
   }
 };
 
+// The register's rows saved to the statement's unposted file, as the user saves them by hand: its
+// matched rows checked against the ledger first, a row it could not check kept as a line still to
+// post. True as SaveStatementUnposted answers.
+bool SaveCheckedRows(const std::string& path, const std::string& statementPath) {
+  const std::vector<std::int32_t> unchecked = bound.checkMatchedRows ? bound.checkMatchedRows() : std::vector<std::int32_t>{};
+  return UnpostedFile::SaveStatementUnposted(path, statementPath, "", unchecked);
+}
+
 // Asks `question` until the rows are saved (Yes, `save` true) or let go (No): a save that failed,
 // its error box answered, leaves the rows in no file, so the question comes again. False for
 // Cancel, back to the rows.
@@ -120,7 +128,7 @@ void NoFileChosen(const ContextSnapshot& before) {
                                  "Save them to the unposted transaction file:" + CrLf + path + CrLf +
                                  "before ending " + Edition::ProductName + "?" + CrLf + CrLf +
                                  "Cancel returns to the transactions.";
-    if (!SavedOrLetGo(question, [&] { return UnpostedFile::SaveStatementUnposted(path, before.file); })) {
+    if (!SavedOrLetGo(question, [&] { return SaveCheckedRows(path, before.file); })) {
       before.Restore();
       Register::SetRegisterStatusText("No " + std::string(kInstitutionWord) + " transaction file selected.");
       return;
@@ -200,7 +208,7 @@ bool ReplaceUnpostedRows(const RegisterSnapshot& kept, std::int32_t unposted) {
                          Register::GetTransactionFileName() + "?" + CrLf + CrLf + "Cancel returns to the transactions.",
                      [&] {
                        bool saved = false;
-                       OnKeptRows(kept, [&] { saved = UnpostedFile::SaveStatementUnposted(path, kept.context.file); });
+                       OnKeptRows(kept, [&] { saved = SaveCheckedRows(path, kept.context.file); });
                        return saved;
                      });
 }
@@ -214,7 +222,7 @@ bool SaveBeforeReadingThem(std::int32_t unposted, const std::string& path, const
                           "Save them to the unposted transaction file:" + CrLf + path + CrLf +
                           "and load them again from it?" + CrLf + CrLf + "No loads the file as it is now, without them." +
                           CrLf + "Cancel returns to the transactions.",
-                      [&] { return UnpostedFile::SaveStatementUnposted(path, statementPath); });
+                      [&] { return SaveCheckedRows(path, statementPath); });
 }
 
 // An empty register laid out for a load: the imported columns as the View menu asks, row numbers
@@ -716,7 +724,7 @@ std::string TransactionLineAccount(std::string_view line, std::string_view id, b
   if (isFixedRecordId(id)) return kv::Trim(kv::MidChars(line, 1, 8));
   if (id == "BAA") return BrokerCsvReader::BaaLineAccount(line);
   kv::MsgBox("Invalid Broker id: " + std::string(id) + " for data" + CrLf + std::string(line));
-  kv::EndProgramNow();
+  kv::EndProgramNow(kv::EndReason::AfterFailure);
 }
 
 std::string DailyFileName(const std::string& name, kv::DateValue date, std::string_view id) {

@@ -34,6 +34,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/Dates.h"
 
@@ -56,6 +57,10 @@ struct LoadControls {
   kv::Menu* mnuPositions = nullptr;           // hidden after every file
   // Shows the register options window modally, its image the given icon.
   std::function<void(const std::string& icon)> showOptionsWindow = nullptr;
+  // Checks the register's matched rows against the ledger before its rows are saved to an
+  // unposted file (PostRun::CheckMatchedRows); the rows it could not check, which the save keeps
+  // as lines still to post.
+  std::function<std::vector<std::int32_t>()> checkMatchedRows = nullptr;
 };
 void BindLoadControls(const LoadControls& controls);
 

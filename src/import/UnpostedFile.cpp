@@ -1,5 +1,6 @@
 #include "import/UnpostedFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 #include <string>
@@ -52,6 +53,25 @@ std::string quoted(const std::string& text) {
 std::size_t charCount(const std::string& text) { return kv::CharCount(text); }
 
 constexpr std::string_view kSplitWord = "split ";
+// Field 16 of a row that waits for the user's check opens with this word (Register::RowWaitsForCheck).
+constexpr std::string_view kWaitWord = "check";
+
+// Field 16 with the word of a row that waits for the user's check before it.
+std::string withWaitWord(std::string field16) {
+  return std::string(kWaitWord) + (field16.empty() ? "" : " " + field16);
+}
+// Field 16 read without the word of a waiting row; true when it had it.
+bool takeWaitWord(std::string& field16) {
+  if (field16 == kWaitWord) {
+    field16.clear();
+    return true;
+  }
+  if (field16.size() <= kWaitWord.size() || field16.compare(0, kWaitWord.size(), kWaitWord) != 0 ||
+      field16[kWaitWord.size()] != ' ')
+    return false;
+  field16.erase(0, kWaitWord.size() + 1);
+  return true;
+}
 constexpr std::string_view kLineWord = " line ";
 
 // The line of a row, its field 16 as given.
@@ -161,12 +181,13 @@ std::optional<SplitMark> splitMarkOf(std::string_view field) {
   return SplitMark{matchNo, *mark, *rows, line};
 }
 
-// The rows a save writes, the rows still to post (IsUnpostedRow), each with its line. A split
-// line is written as the rows it still has: its count is of those, and a line of shares gives
-// each of them its figures as a whole, so that a row read back alone (the line's last, or a
-// file edited) posts the line's price. A row carrying a line's figures that holds no mark takes
-// one of its own, above every mark the register holds.
-std::vector<std::pair<std::int32_t, std::string>> linesToSave() {
+// The rows a save writes, the rows still to post (IsUnpostedRow) and the rows `also` names
+// (ascending), each with its line. A split line is written as the rows it still has: its count is
+// of those, and a line of shares gives each of them its figures as a whole, so that a row read back
+// alone (the line's last, or a file edited) posts the line's price. A row carrying a line's
+// figures that holds no mark takes one of its own, above every mark the register holds. A row that
+// waits for the user's check says so first.
+std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<std::int32_t>& also = {}) {
   const kv::SpreadGrid& grid = Register::RegisterGrid();
   // Each mark's line as the register holds it, read in one pass: its rows still to post, its rows
   // all told (those posted among them) and, as Register::LineFiguresOf adds them, its figures.
@@ -184,7 +205,7 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave() {
       ++line.rows;
       line.figures += Register::RowPartOfLine(row);
     }
-    if (!IsUnpostedRow(row)) continue;
+    if (!IsUnpostedRow(row) && !std::binary_search(also.begin(), also.end(), row)) continue;
     rows.push_back(row);
     if (marked) ++byMark[mark].toSave;
   }
@@ -207,6 +228,7 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave() {
       }
       field16 = splitField(std::move(field16), mark, count, line);
     }
+    if (Register::RowWaitsForCheck(row)) field16 = withWaitWord(std::move(field16));
     lines.emplace_back(row, lineOf(row, field16));
   }
   return lines;
@@ -420,9 +442,11 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   if (charCount(date) != 10 && kv::IsDate(date)) date = kv::Format(kv::CDate(date), "mm/dd/yyyy");
   // A row is a split line's row only as field 16 says: its match number goes to the row alone.
   std::string& matchNo = fields[col::MatchNo - 1];
+  const bool waits = takeWaitWord(matchNo);
   const std::optional<SplitMark> split = splitMarkOf(matchNo);
   if (split) matchNo = std::string(split->matchNo);
   for (int col = 1; col <= kFields; ++col) StatementRows::SetGridCellText(col, fields[static_cast<std::size_t>(col - 1)]);
+  if (waits) Register::SetRowWaitsForCheck(row, true);
   if (split && split->line) Register::CarryLineFigures(row, *split->line);
   if (split) lines.Add(row, split->mark, split->rows);
 }
@@ -438,7 +462,7 @@ std::int32_t UnpostedRowCount() {
   return count;
 }
 
-std::optional<std::string> SaveUnpostedTransactions(const std::string& path) {
+std::optional<std::string> SaveUnpostedTransactions(const std::string& path, const std::vector<std::int32_t>& also) {
   kv::SpreadGrid& grid = Register::RegisterGrid();
   const int last = grid.DataRowCnt();
   if (last == 0) {
@@ -452,7 +476,7 @@ std::optional<std::string> SaveUnpostedTransactions(const std::string& path) {
   BusyPointer::PleaseWaitOn();
   std::string text;
   std::int32_t count = 0;
-  for (const auto& [row, line] : linesToSave()) {
+  for (const auto& [row, line] : linesToSave(also)) {
     text += line + "\r\n";
     ++count;
   }
@@ -479,13 +503,14 @@ std::optional<std::string> SaveUnpostedTransactions(const std::string& path) {
   return outcome == kv::StepOutcome::Done ? std::optional<std::string>(std::move(text)) : std::nullopt;
 }
 
-bool SaveStatementUnposted(const std::string& path, const std::string& statementPath, const std::string& formerPath) {
-  const bool noneLeft = UnpostedRowCount() == 0;
+bool SaveStatementUnposted(const std::string& path, const std::string& statementPath, const std::string& formerPath,
+                           const std::vector<std::int32_t>& also) {
+  const bool noneLeft = UnpostedRowCount() == 0 && also.empty();
   // The statement keeps one unposted file: the one of its former name goes once the rows are safe,
   // as long as it holds nothing but the statement's rows (told before this save is kept as theirs).
   const bool formerGoes = !formerPath.empty() && !kv::NamesFile(formerPath, path) && kv::FileExists(formerPath) &&
                           IsStatementsOwnFile(statementPath, formerPath);
-  const std::optional<std::string> saved = SaveUnpostedTransactions(path);
+  const std::optional<std::string> saved = SaveUnpostedTransactions(path, also);
   if (saved) Register::KeepSavedUnpostedFile(statementPath, path, *saved);
   if (!saved && !noneLeft) return false;
   if (formerGoes) FileChecks::DeleteFileIfPresent(formerPath);

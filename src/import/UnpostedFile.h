@@ -16,6 +16,12 @@
 // day, a bank's reused FITID). A file written without these marks (by an older version) reads each
 // row as a line of its own; an older version reading a marked file takes field 16 as it takes any
 // match number: the display pass clears it.
+//
+// A row that waits for the user's check (Register::RowWaitsForCheck: another user changed the
+// ledger transaction that may be its line) says so with "check" opening field 16 ("check 12",
+// "check split 7/2"): read back, it waits again, whatever the load's matching leaves it, so that
+// a line the ledger may hold already is never marked to post by a load. An older version reads the
+// word as a match number too (a split row so marked is a line of its own there).
 #pragma once
 
 #include <cstdint>
@@ -56,7 +62,9 @@ std::int32_t UnpostedRowCount();
 // saved, never with a count. A failing step shows the error box (Abort leaves, Retry repeats the
 // step, Ignore goes on). An existing file keeps its mode; a new one is made 0644 as far as the
 // umask allows. Returns what the file holds when the save wrote it, nothing when it wrote nothing.
-std::optional<std::string> SaveUnpostedTransactions(const std::string& path);
+// `also`: rows written besides (ascending): matched rows whose transactions could not be checked
+// against the ledger, kept as lines still to post; a load matches them with the ledger again.
+std::optional<std::string> SaveUnpostedTransactions(const std::string& path, const std::vector<std::int32_t>& also = {});
 // The same for the unposted file of the statement at statementPath, which the file then belongs
 // to while it holds what was saved (Register::IsSavedUnpostedFile). True when no row still to post
 // is left out of a file: the save wrote them, or none is left; false when the save failed (its
@@ -64,7 +72,7 @@ std::optional<std::string> SaveUnpostedTransactions(const std::string& path);
 // file before the statement was renamed (stmt.unp.unp of a stmt.unp now stmt.un9), removed once
 // the rows are safe when it is another file holding nothing but the statement's rows.
 bool SaveStatementUnposted(const std::string& path, const std::string& statementPath,
-                           const std::string& formerPath = "");
+                           const std::string& formerPath = "", const std::vector<std::int32_t>& also = {});
 // The line of one row as a save writes it (the grid's current row becomes that row).
 std::string UnpostedLine(std::int32_t row);
 

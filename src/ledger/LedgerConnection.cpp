@@ -98,7 +98,7 @@ void securityStateCheck(const std::string& connect, const std::string& connectWi
   kv::MsgBox(
       "The Halvorn database is missing it's security settings.  Please contact customer support "
       "for assitance.");
-  kv::EndProgramNow();
+  kv::EndProgramNow(kv::EndReason::AfterFailure);
 }
 
 }  // namespace
@@ -141,17 +141,20 @@ std::string GetSQLIniPath() {
   if (kv::MayNotRead(path)) {
     kv::MsgBox("Unable to read file " + s.iniPath + CrLf + CrLf +
                "This user may not read it. Ask your administrator to let this user read it.");
-    kv::EndProgramNow();
+    kv::EndProgramNow(kv::EndReason::AfterFailure);
   }
-  if (!kv::FileExists(path)) {
-    kv::MsgBox("Unable to find file " + s.iniPath);
-    kv::EndProgramNow();
-  }
-  // A FIFO at the name would hold the program at its first read, before any window shows.
-  if (struct stat st {}; ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  // A FIFO at the name would hold the program at its first read, before any window shows; a folder
+  // there is no file missing.
+  struct stat st {};
+  const bool found = ::stat(path.c_str(), &st) == 0;
+  if (found && !S_ISREG(st.st_mode)) {
     kv::MsgBox("Unable to read file " + s.iniPath + CrLf + CrLf + "It is " + kv::NotPlainFileKind(st.st_mode) +
                ", not a plain file. Ask your administrator to put the settings file in its place.");
-    kv::EndProgramNow();
+    kv::EndProgramNow(kv::EndReason::AfterFailure);
+  }
+  if (!found) {
+    kv::MsgBox("Unable to find file " + s.iniPath);
+    kv::EndProgramNow(kv::EndReason::AfterFailure);
   }
   // The next start reads it: no print or save of the user's may replace it.
   kv::KeepAsOwnFile(path);
@@ -173,7 +176,7 @@ std::string GetSQLConnectString(bool reread, bool withPassword) {
           "Persist Security Info=False" +
           CrLf + "or for access use:" + CrLf +
           "connect=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=hv001.mdb;Persist Security Info=False");
-      HelpPages::CloseHelpAndEnd();
+      HelpPages::CloseHelpAndEnd(kv::EndReason::AfterFailure);
     }
   }
   return withPassword ? *s.connect + PasswordClause + kv::QuoteConnectionValue(dbPassword()) : *s.connect;
@@ -236,14 +239,14 @@ void OpenConnection(std::shared_ptr<kv::Connection>& connection, bool& connected
         answer = kv::MsgBox(
             connectionTrouble("Cannot connect to the database server using connection string: ", connect),
             kv::mb::AbortRetryIgnore + kv::mb::Critical + kv::mb::DefaultButton2, "Connection Error");
-        if (answer == kv::mb::Abort) kv::EndProgramNow();
+        if (answer == kv::mb::Abort) kv::EndProgramNow(kv::EndReason::AfterFailure);
         if (answer != kv::mb::Retry) connection->OpenFailureTold(e);
       } else if (e.number() == kv::err::DbLoginRefused) {
         answer = kv::MsgBox(
             connectionTrouble("The database has an incorrect password.  Please check your connection string: ",
                               connect),
             kv::mb::AbortRetryIgnore + kv::mb::Critical + kv::mb::DefaultButton2, "Connection Error");
-        if (answer != kv::mb::Retry) kv::EndProgramNow();
+        if (answer != kv::mb::Retry) kv::EndProgramNow(kv::EndReason::AfterFailure);
       } else {
         answer = kv::MsgBox("SQL Open Error" + kv::StrForm(static_cast<std::int64_t>(e.number())) + CrLf +
                                 e.description() + CrLf + "database:" + connection->DefaultDatabase(),

@@ -17,7 +17,7 @@ void FileErrorPrompt(double errorNumber, double errorLine) {
   if (errorLine > 0) text += "\r\nIn line " + kv::StrForm(errorLine);
   for (;;) {
     if (MessageBoxes::AlertRetryCancel(text) == 1) return;
-    if (MessageBoxes::AlertYesNoCancel("Return to Windows?") == 1) kv::EndProgramNow();
+    if (MessageBoxes::AlertYesNoCancel("Return to Windows?") == 1) kv::EndProgramNow(kv::EndReason::AfterFailure);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "ledger/TableSupport.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -39,6 +40,22 @@ std::string Str(std::int64_t n) { return kv::StrForm(n); }
 kv::SqlText Plain(std::int64_t n) { return kv::SqlText::value(kv::FieldValue(n), kv::SqlText::Literal::General); }
 
 kv::SqlText PlainDouble(double n) { return kv::SqlText::value(kv::FieldValue(n), kv::SqlText::Literal::General); }
+
+std::vector<kv::SqlText> NumberLists(const std::vector<std::int32_t>& numbers) {
+  constexpr std::size_t PerStatement = 500;
+  std::vector<kv::SqlText> lists;
+  for (std::size_t from = 0; from < numbers.size(); from += PerStatement) {
+    kv::SqlText list = "(";
+    const std::size_t to = std::min(numbers.size(), from + PerStatement);
+    for (std::size_t i = from; i < to; ++i) {
+      if (i > from) list += ", ";
+      list += Plain(numbers[i]);
+    }
+    list += ")";
+    lists.push_back(std::move(list));
+  }
+  return lists;
+}
 
 kv::SqlText AssignNumber(const std::string& column, std::int64_t n) {
   return column + "=" + kv::SqlText::value(kv::FieldValue(n), kv::SqlText::Literal::QuotedGeneral);

@@ -49,6 +49,9 @@ kv::SqlText PlainDouble(double n);
 // column='5': bound as a number, traced as SQLAssign shows a number given as text.
 kv::SqlText AssignNumber(const std::string& column, std::int64_t n);
 kv::SqlText AssignNumber(const std::string& column, double n);
+// The numbers as lists "(1, 2, 3)" of at most 500 each, well below the fewest values a statement
+// of either engine may bind: a caller reading rows under many numbers runs one statement a list.
+std::vector<kv::SqlText> NumberLists(const std::vector<std::int32_t>& numbers);
 
 // Cents of a database amount in currency units: times 100, a half going to the even neighbour
 // (0.125 gives 12, 0.375 gives 38).

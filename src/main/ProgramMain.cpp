@@ -7,6 +7,7 @@
 #include "platform/forms/Backend.h"
 #include "platform/forms/Form.h"
 #include "platform/runtime/Folders.h"
+#include "platform/runtime/ProgramEnd.h"
 #include "program/CommandLine.h"
 #include "program/ProgramStart.h"
 #include "program/RegisterWindow.h"
@@ -24,10 +25,10 @@ int RunProgram(int argc, char** argv) {
   kv::setApplicationTitle(Edition::ProductName);
   kv::SetAppPath(QCoreApplication::applicationDirPath().toStdString());
   const std::string programName = std::filesystem::path(argc > 0 ? argv[0] : "korvane").stem().string();
-  ProgramStart::Main(commandLine, programName);
+  const kv::EndReason started = ProgramStart::Main(commandLine, programName);
   // Closing the register window ends the process (EndProgram); without a window there is
-  // nothing to wait for.
-  if (!kv::Forms().empty()) app.exec();
+  // nothing to wait for. A start a failure ended says so in the exit status.
+  if (started == kv::EndReason::Done && !kv::Forms().empty()) app.exec();
   RegisterWindow::release();
-  return 0;
+  return kv::ExitStatus(started);
 }

@@ -20,6 +20,7 @@
 #include "ledger/records/AccountRecords.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/records/TransactionRecords.h"
+#include "ledger/tables/DistributionsTable.h"
 #include "ledger/tables/TransactionsTable.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/Backend.h"
@@ -95,12 +96,14 @@ struct Pass {
   // Of the whole run: the rows found posted by another program meanwhile, not posted again, each
   // named with the transactions it was found in.
   std::vector<std::string>* postedElsewhere = nullptr;
-  // Of the whole run: the matched rows whose status was not carried, their transactions changed by
-  // another user since they were read, each named with those transactions as they are now.
-  std::vector<std::string>* changedMeanwhile = nullptr;
-  // Of the whole run: the matched rows whose status found a transaction of theirs deleted since the
-  // load, unpaired after the passes.
+  // Of the whole run: the matched rows whose status found a transaction of theirs deleted or
+  // changed since the load, unpaired after the passes.
   std::vector<BrokenMatch>* broken = nullptr;
+  // Of the whole run: the rows not posted as what was found for them may be their line, changed
+  // by another user, each named with it (Register::UnsureRowPostedElsewhere).
+  std::vector<std::string>* maybeInLedger = nullptr;
+  // Of the whole run: the rows of that kind.
+  std::vector<std::int32_t>* leftToCheck = nullptr;
 };
 
 // The rows of a box, one a line: a long list ends with the count left out.
@@ -126,24 +129,48 @@ void TellPostedElsewhere(const std::vector<std::string>& found) {
              ": nothing more needs doing for " + (one ? "it" : "them") + ".");
 }
 
-// The matched rows whose status was not carried, once the run has ended: another user changed
-// their transactions since they were read, so the match no longer stands as it was made.
-void TellChangedMeanwhile(const std::vector<std::string>& changed) {
-  if (changed.empty()) return;
-  const std::size_t rows = changed.size();
-  const bool one = rows == 1;
+// The rows not posted because what was found for them under a number seen before may be their
+// line as another user changed it, or a post that took the number after a delete: each is left
+// unmarked for the user to tell.
+void TellMaybeInLedger(const std::vector<std::string>& rows) {
+  if (rows.empty()) return;
+  const bool one = rows.size() == 1;
   MessageBoxes::AlertExclamation(
-      "The status of " + std::to_string(rows) + (one ? " matched row was" : " matched rows was") +
-      " not carried: another user changed " + (one ? "its ledger transaction" : "their ledger transactions") +
-      " after this statement was loaded." + CrLf + CrLf + NamedRows(changed) + CrLf +
-      (one ? "The row is left as it is. Check the transaction in the ledger, and set its status there if it is "
-             "still the row's."
-           : "The rows are left as they are. Check the transactions in the ledger, and set their status there "
-             "where they are still the rows'."));
+      std::to_string(rows.size()) + (one ? " row was" : " rows were") + " not posted: " +
+      (one ? "a ledger transaction that may be its line was" : "ledger transactions that may be their lines were") +
+      " changed by another user after this statement was loaded, or stored in place of " +
+      (one ? "one" : "ones") + " they deleted." + CrLf + CrLf + NamedRows(rows) + CrLf +
+      (one ? "The row is left unmarked. Check the transaction in the ledger, and post the row only if the ledger "
+             "does not hold its line."
+           : "The rows are left unmarked. Check the transactions in the ledger, and post a row only if the ledger "
+             "does not hold its line."));
 }
 
-// Matched rows of equal status whose transactions another user changed since the load: each now
-// shows unmatched and unmarked, for the user to post only where the ledger lacks its line.
+// The matched rows the check at the run's end could not read for (`path`: the unposted file that
+// keeps them; "" when its save failed, told by its own box): each may stand for a line another
+// user deleted, so it was kept with the lines still to post and the statement kept its name.
+void TellUnchecked(std::size_t rows, const std::string& path, bool lost) {
+  if (rows == 0) return;
+  const bool one = rows == 1;
+  const std::string kept =
+      path.empty() ? std::string(one ? "It is" : "They are") + " kept in the register, and the statement file keeps its name."
+                   : std::string(one ? "It is" : "They are") + " kept in the unposted file" + CrLf + path + CrLf +
+                         "with the lines still to post, and the statement file keeps its name.";
+  MessageBoxes::AlertExclamation(
+      std::to_string(rows) + (one ? " matched row was" : " matched rows were") +
+      " not checked against the ledger, which could not be read: another user may have deleted " +
+      (one ? "its ledger transaction" : "their ledger transactions") + " after this statement was loaded. " + kept +
+      CrLf + CrLf +
+      (lost ? "Start " + std::string(Edition::ProductName) +
+                  " again, then open the statement or its unposted file: each line is matched with the ledger "
+                  "as it is then."
+            : std::string("Post again once the ledger can be read: ") + (one ? "the row is" : "the rows are") +
+                  " checked then."));
+}
+
+// Matched rows whose transactions another user changed since the load: each now shows unmatched
+// and unmarked (its status, if it had one to carry, not carried), for the user to post only where
+// the ledger lacks its line.
 void TellReplacedMeanwhile(const std::vector<std::string>& replaced) {
   if (replaced.empty()) return;
   const bool one = replaced.size() == 1;
@@ -266,41 +293,58 @@ void TellDeletedMeanwhile(const std::vector<DeletedRowTold>& deleted) {
       " after this statement was loaded." + CrLf + CrLf + NamedRows(named) + CrLf + next);
 }
 
-// What the ledger holds under a ledger row's transaction number, against the transaction the row
-// was written from (LedgerRowTransactionOf).
-enum class Standing {
-  AsWritten,  // that transaction, its status and payee (a merge) aside; or a row of no known one
-  Changed,    // that transaction, its payee the same, changed by another user (date, amount, check
-              // number, account, journal) or voided
-  Gone,       // deleted; a transaction of another payee under its number is another's, the number
-              // given out again after the delete
+// What the ledger holds under a ledger row's transaction number now: the transaction (nullptr: none)
+// and, for one split among accounts whose row was written from a split, its amount lines.
+struct HeldNow {
+  const TransactionsTable::TrnRecord* trn = nullptr;
+  std::vector<BookedLine> lines;
 };
 
-// `now`: what the ledger holds under the row's number, nullptr for nothing.
-Standing StandingAgainst(const LedgerRowTransaction& as, const TransactionsTable::TrnRecord* now) {
-  if (!now) return Standing::Gone;
-  const bool asWritten = now->journal == Session::JournalAccountNo() && now->status > 0 &&
-                         TransactionsTable::IdentityOf(*now) == as.identity;
-  if (asWritten) return Standing::AsWritten;
-  return now->payeeNo == as.payeeNo ? Standing::Changed : Standing::Gone;
+// What the ledger holds under a ledger row's transaction number, against the transaction the row
+// was written from (LedgerRowTransactionOf). A number holds one transaction until it is deleted:
+// whatever another user changed in it, it is the same transaction, the row's line in the ledger
+// as they left it. Only a number that holds none is deleted, or one this program's own post took
+// since (LedgerRowNumberGivenOutAgain), which it could take only once the transaction was gone.
+enum class Standing {
+  AsWritten,  // that transaction, its status and payee (a rename, a merge) aside; or a row of no
+              // known one
+  Changed,    // that transaction changed by another user: its date, amount, check number,
+              // account, lines or journal, with or without its payee; or voided
+  Gone,       // deleted
+};
+
+Standing StandingAgainst(const LedgerRowTransaction& as, const HeldNow& now) {
+  if (!now.trn) return Standing::Gone;
+  const bool asWritten = now.trn->journal == Session::JournalAccountNo() && now.trn->status > 0 &&
+                         TransactionsTable::IdentityOf(*now.trn) == as.identity &&
+                         (as.lines.empty() || now.lines == as.lines);
+  return asWritten ? Standing::AsWritten : Standing::Changed;
+}
+
+// A split's lines are compared only where the row was written from one and the number still holds
+// one of the same identity: any other difference tells the change already.
+bool LinesToCompare(const LedgerRowTransaction& as, const TransactionsTable::TrnRecord& now) {
+  return !as.lines.empty() && now.account == Session::JournalAccountNo() && now.invMemoNo <= 0 &&
+         TransactionsTable::IdentityOf(now) == as.identity;
 }
 
 // The row's match checked against what the ledger holds under the numbers of its ledger rows
-// (`nowOf`: the transaction under a ledger row's number, nullptr for none): a ledger row whose
-// number a later ledger row shows too is gone, whatever holds it now, so that not even a post of
-// the same payee under it is taken for the row's transaction changed. A row of no transaction
-// known stands. The row is 0 in the answer when everything stands.
+// (`nowOf`: HeldNow for a ledger row): a ledger row whose number a later ledger row of this
+// program's own post shows too is gone, whatever holds it now. A row of no transaction known
+// stands. The row is 0 in the answer when everything stands.
 template <class NowOf>
 BrokenMatch CheckedMatch(std::int32_t row, const std::vector<std::int32_t>& ledgerRows, const NowOf& nowOf) {
   BrokenMatch m;
   for (const std::int32_t l : ledgerRows) {
     const std::optional<LedgerRowTransaction> as = LedgerRowTransactionOf(l);
     if (!as) continue;
-    const TransactionsTable::TrnRecord* now = LedgerRowNumberGivenOutAgain(l) ? nullptr : nowOf(l);
+    HeldNow now = LedgerRowNumberGivenOutAgain(l) ? HeldNow{} : nowOf(l, *as);
     switch (StandingAgainst(*as, now)) {
       case Standing::AsWritten: break;
       case Standing::Gone: m.gone.push_back(l); break;
-      case Standing::Changed: m.changed.emplace_back(l, *now); break;
+      case Standing::Changed:
+        m.changed.push_back({.ledgerRow = l, .now = *now.trn, .lines = std::move(now.lines)});
+        break;
     }
   }
   if (m.gone.empty() && m.changed.empty()) return m;
@@ -315,17 +359,34 @@ std::string AccountText(std::int32_t account) {
                                                 : AccountRecords::AccountNameOrNumber(account);
 }
 
-// What another user changed in the transaction since its ledger row was written from it, each
+// Amount lines as the box names them: each line's account and amount, money as the transaction
+// moves it ("Home Repairs 80.00 and Furnishings 40.00" for a charge's lines).
+std::string LinesText(const std::vector<BookedLine>& lines, bool deposit) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += i + 1 == lines.size() ? " and " : ", ";
+    const double units = static_cast<double>(deposit ? lines[i].cents : -lines[i].cents) / 100;
+    text += AccountText(lines[i].account) + " " + kv::Format(units, "#,##0.00");
+  }
+  return text;
+}
+
+// What another user changed in the transaction since its ledger row `l` was written from it, each
 // with what it was: the text after "now" tells date, amount and payee only.
-std::string ChangesText(const LedgerRowTransaction& as, const TransactionsTable::TrnRecord& now) {
+std::string ChangesText(std::int32_t l, const LedgerRowTransaction& as, const ChangedTransaction& c) {
+  const TransactionsTable::TrnRecord& now = c.now;
   const TransactionsTable::TrnIdentity n = TransactionsTable::IdentityOf(now);
   std::vector<std::string> changes;
   if (n.date != as.identity.date) changes.push_back("its date was " + LedgerRowDate(as.identity.date));
   if (n.cents != as.identity.cents)
     changes.push_back("its amount was " + kv::Format(static_cast<double>(as.identity.cents) / 100, "#,##0.00"));
   if (n.checkNo != as.identity.checkNo) changes.push_back("its ID was " + LedgerRowId(as.identity.checkNo));
+  if (now.payeeNo != as.payeeNo) changes.push_back("its payee was " + LedgerGrid().GetText(col::Payee, l));
   if (n.account != as.identity.account)
     changes.push_back("its account was " + AccountText(as.identity.account) + ", now " + AccountText(n.account));
+  else if (!as.lines.empty() && c.lines != as.lines)
+    changes.push_back("its lines were " + LinesText(as.lines, as.identity.checkNo < 0) + ", now " +
+                      LinesText(c.lines, n.checkNo < 0));
   if (now.journal != Session::JournalAccountNo())
     changes.push_back("it is now in " + AccountRecords::AccountNameOrNumber(now.journal));
   std::string text;
@@ -342,14 +403,15 @@ std::string ChangedRowText(const BrokenMatch& m) {
       named.push_back({GetLedgerRowTransNo(l), LedgerRowTransactionText(l) + ", deleted"});
       continue;
     }
-    const auto changed = std::find_if(m.changed.begin(), m.changed.end(), [l](const auto& c) { return c.first == l; });
+    const auto changed =
+        std::find_if(m.changed.begin(), m.changed.end(), [l](const ChangedTransaction& c) { return c.ledgerRow == l; });
     if (changed == m.changed.end()) continue;
-    const TransactionsTable::TrnRecord& now = changed->second;
+    const TransactionsTable::TrnRecord& now = changed->now;
     named.push_back(
         {now.transNo, "now " +
                           LedgerTransactionText(
                               now, PayeeRecords::PayeeNameByNumber(now.payeeNo, LedgerConnection::CurrentYear())) +
-                          (now.status == 0 ? ", voided" : "") + ChangesText(*LedgerRowTransactionOf(l), now)});
+                          (now.status == 0 ? ", voided" : "") + ChangesText(l, *LedgerRowTransactionOf(l), *changed)});
   }
   return FoundRowText(m.row, named);
 }
@@ -383,10 +445,7 @@ bool RunRow(std::int32_t row, Pass& pass) {
   // A matched row's status goes into its transactions, or the row is named as not carried.
   const auto carryStatus = [&] {
     BrokenMatch broken;
-    RowStep(row, [&] {
-      if (std::string changed = UpdateMatchedLedgerStatus(row, broken); !changed.empty())
-        pass.changedMeanwhile->push_back(std::move(changed));
-    });
+    RowStep(row, [&] { UpdateMatchedLedgerStatus(row, broken); });
     if (broken.row != 0) pass.broken->push_back(std::move(broken));
   };
   if (IsRowMatched(row) && inMonth) {
@@ -423,7 +482,21 @@ bool RunRow(std::int32_t row, Pass& pass) {
     // Another program posted the row meanwhile: it shows matched with what that program wrote, as
     // a load would show it, and takes a matched row's road.
     std::vector<std::string> shown;
-    RowStep(row, [&] { shown = ShowRowPostedElsewhere(row); });
+    std::vector<std::pair<std::int32_t, std::string>> unsure;
+    RowStep(row, [&] {
+      unsure = UnsureRowPostedElsewhere(row);
+      if (unsure.empty()) shown = ShowRowPostedElsewhere(row);
+    });
+    if (!unsure.empty()) {
+      // Neither posted nor shown as posted: left unmarked for the user to tell.
+      for (const auto& [r, text] : unsure) {
+        UncheckPostFlag(r);
+        SetRowWaitsForCheck(r, true);
+        pass.maybeInLedger->push_back(text);
+        pass.leftToCheck->push_back(r);
+      }
+      return true;
+    }
     if (!shown.empty()) {
       pass.postedElsewhere->insert(pass.postedElsewhere->end(), shown.begin(), shown.end());
       carryStatus();
@@ -473,9 +546,28 @@ std::optional<std::vector<BrokenMatch>> BrokenMatchesAmong(const std::vector<std
   if (!read) return std::nullopt;
   std::unordered_map<std::int32_t, const TransactionsTable::TrnRecord*> byNumber;
   for (const TransactionsTable::TrnRecord& t : *read) byNumber.emplace(t.transNo, &t);
-  const auto fromRead = [&](std::int32_t l) -> const TransactionsTable::TrnRecord* {
+  const auto trnOf = [&](std::int32_t l) -> const TransactionsTable::TrnRecord* {
     const auto at = byNumber.find(GetLedgerRowTransNo(l));
     return at == byNumber.end() ? nullptr : at->second;
+  };
+  // The lines of the splits still of their rows' identity, in one read more.
+  std::vector<std::int32_t> splits;
+  for (const auto& [matchNo, ledgerRows] : ledgerRowsOf)
+    for (const std::int32_t l : ledgerRows)
+      if (const TransactionsTable::TrnRecord* now = trnOf(l); now && LinesToCompare(*LedgerRowTransactionOf(l), *now))
+        splits.push_back(now->transNo);
+  std::sort(splits.begin(), splits.end());
+  std::vector<DistributionsTable::DisLine> lines;
+  if (!splits.empty()) {
+    std::optional<std::vector<DistributionsTable::DisLine>> linesRead =
+        DistributionsTable::DISReadLinesOf(LedgerConnection::CurrentYear(), splits);
+    if (!linesRead) return std::nullopt;
+    lines = std::move(*linesRead);
+  }
+  const auto fromRead = [&](std::int32_t l, const LedgerRowTransaction& as) {
+    HeldNow now{.trn = trnOf(l), .lines = {}};
+    if (now.trn && LinesToCompare(as, *now.trn)) now.lines = BookedLinesOf(*now.trn, Session::JournalAccountNo(), lines);
+    return now;
   };
   std::vector<BrokenMatch> broken;
   for (const std::int32_t row : rows)
@@ -492,7 +584,8 @@ std::optional<std::vector<BrokenMatch>> BrokenMatchesAmong(const std::vector<std
 // book its line twice, so it is left unmarked, named in `replaced`, for the user to decide. The
 // rows of the first kind, in register order.
 std::vector<std::int32_t> UnpairBrokenMatches(std::vector<BrokenMatch> broken, std::vector<DeletedRow>& deleted,
-                                              std::vector<std::string>& replaced) {
+                                              std::vector<std::string>& replaced,
+                                              std::vector<std::int32_t>& replacedRows) {
   std::sort(broken.begin(), broken.end(), [](const BrokenMatch& a, const BrokenMatch& b) { return a.row < b.row; });
   std::vector<std::int32_t> gone;
   for (const BrokenMatch& m : broken) {
@@ -510,9 +603,12 @@ std::vector<std::int32_t> UnpairBrokenMatches(std::vector<BrokenMatch> broken, s
       gone.push_back(m.row);
       continue;
     }
+    // Named as it shows while matched: unpaired, it no longer shows the payee of its transaction.
+    replaced.push_back(ChangedRowText(m));
     UnpairRow(m.row);
     UncheckPostFlag(m.row);
-    replaced.push_back(ChangedRowText(m));
+    SetRowWaitsForCheck(m.row, true);
+    replacedRows.push_back(m.row);
   }
   return gone;
 }
@@ -572,14 +668,20 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     months.push_back(Session::CurrentMonth());
   }
   bool aborted = false, lost = false;
-  std::vector<std::string> postedElsewhere, changedMeanwhile, replacedMeanwhile;
+  std::vector<std::string> postedElsewhere, replacedMeanwhile, maybeInLedger;
+  // The rows the run leaves for the user to check: matched rows whose transactions another user
+  // changed, and rows what was found for may be their line as another user changed it.
+  std::vector<std::int32_t> leftToCheck;
   std::vector<DeletedRow> deletedRows;
   std::vector<BrokenMatch> broken;
   bool cutShort = false;  // ended by Abort or by the ledger's loss, before the last row
   for (const std::int16_t month : months) {
-    Pass pass{
-        .month = month, .byDate = byDate, .postedElsewhere = &postedElsewhere, .changedMeanwhile = &changedMeanwhile,
-        .broken = &broken};
+    Pass pass{.month = month,
+              .byDate = byDate,
+              .postedElsewhere = &postedElsewhere,
+              .broken = &broken,
+              .maybeInLedger = &maybeInLedger,
+              .leftToCheck = &leftToCheck};
     ResetMonthTotals(pass.count, pass.total);
     bool stop = false;
     try {
@@ -621,12 +723,16 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     return rows;
   };
   std::vector<std::int32_t> unpaired;
-  bool checkedWhole = !lost || standingAtStart.empty();
+  // The matched rows the check could not read for: each may stand for a line another user deleted,
+  // so it is kept in the unposted file as a line still to post, and the statement keeps its name.
+  std::vector<std::int32_t> unchecked;
+  if (lost) unchecked = standingAtStart;
   const auto unpairBroken = [&](const std::vector<std::int32_t>& rows) {
     std::optional<std::vector<BrokenMatch>> found = BrokenMatchesAmong(rows);
-    if (!found) checkedWhole = false;
+    if (!found) unchecked.insert(unchecked.end(), rows.begin(), rows.end());
     else broken.insert(broken.end(), std::make_move_iterator(found->begin()), std::make_move_iterator(found->end()));
-    const std::vector<std::int32_t> gone = UnpairBrokenMatches(std::move(broken), deletedRows, replacedMeanwhile);
+    const std::vector<std::int32_t> gone =
+        UnpairBrokenMatches(std::move(broken), deletedRows, replacedMeanwhile, leftToCheck);
     broken.clear();
     unpaired.insert(unpaired.end(), gone.begin(), gone.end());
   };
@@ -638,7 +744,7 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   const bool splits =
       std::any_of(deletedRows.begin(), deletedRows.end(), [](const DeletedRow& d) { return !d.lines.empty(); });
   const std::vector<DeletedRowTold> deletedMeanwhile =
-      RestoreDeletedRows(std::move(deletedRows), {&markedAtStart, &unpaired});
+      RestoreDeletedRows(std::move(deletedRows), {&markedAtStart, &unpaired, &leftToCheck, &unchecked});
   // The statement's lines read again: a split added rows and moved those below.
   if (splits) {
     lines.reset();
@@ -649,9 +755,9 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   // The ledger grid shows the rows the run added (its last rows, as far as it can scroll).
   if (LedgerGrid().MaxRows() > ledgerRowsBefore) LedgerGrid().TopRow = ledgerRowsBefore + 1;
   TellPostedElsewhere(postedElsewhere);
-  TellChangedMeanwhile(changedMeanwhile);
   TellDeletedMeanwhile(deletedMeanwhile);
   TellReplacedMeanwhile(replacedMeanwhile);
+  TellMaybeInLedger(maybeInLedger);
   // An Abort in the first row of the range leaves the pass unmarked; its rows were marked all the same.
   // A row unpaired as its transactions left the ledger is a row the run leaves to post.
   if (!marked && !aborted && unpaired.empty()) {
@@ -660,33 +766,84 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   }
   SetRegisterStatusText(PostedText(grand));
   // The statement is renamed as gone through only by a run that went through it: not after an
-  // Abort, nor after the ledger was lost. Its unposted file as named before (one a run cut short
-  // wrote) is replaced, or removed where the renamed statement's file has another name.
-  const bool rename = !cutShort && RegisterOptions::GetRenameFile();
+  // Abort, nor after the ledger was lost, nor while a matched row could not be checked. Its
+  // unposted file as named before (one a run cut short wrote) is replaced, or removed where the
+  // renamed statement's file has another name.
+  const bool rename = !cutShort && unchecked.empty() && RegisterOptions::GetRenameFile();
   const std::string unpostedBefore = rename ? UnpostedFileName() : std::string();
   if (rename) RenameStatementFile();
   // After an Abort too: the rows the run did not reach are kept as a finished run keeps its rows
   // left, and the date of the rows it posted is not lost.
+  std::sort(unchecked.begin(), unchecked.end());
+  const std::string unpostedFile = UnpostedFileName();
   const bool unpostedSaved =
-      UnpostedFile::SaveStatementUnposted(UnpostedFileName(), GetTransactionFileName(), unpostedBefore);
+      UnpostedFile::SaveStatementUnposted(unpostedFile, GetTransactionFileName(), unpostedBefore, unchecked);
+  TellUnchecked(unchecked.size(), unpostedSaved ? unpostedFile : std::string(), LedgerConnection::LedgerLost());
   RegisterOptions::SavePostedDateOption(CurrentBankAccountNumber(), kv::Format(GetPostedDate(), "mm/dd/yyyy"));
   if (!cutShort && MenuChecked(BoundRegisterControls().mnuViewTransSummaryAfterPost))
     TransactionSummary::ShowTransactionSummary();
   // Counted from the rows marked when the run began: a row refused for its account or payee is
   // left unmarked without it, and is no less unposted. A matched row is in the ledger already; it
   // counts only while its status is still to carry.
-  RunReport report{
-      .marked = true, .unpostedSaved = unpostedSaved, .ledgerLost = lost, .matchesUnchecked = !checkedWhole};
+  RunReport report{.marked = true,
+                   .unpostedSaved = unpostedSaved,
+                   .ledgerLost = lost,
+                   .matchesUnchecked = !unchecked.empty(),
+                   .putBack = static_cast<int>(deletedMeanwhile.size()),
+                   .toCheck = static_cast<int>(replacedMeanwhile.size() + maybeInLedger.size())};
+  for (const DeletedRowTold& d : deletedMeanwhile)
+    if (!d.marked) ++report.putBackUnmarked;
+  std::sort(unpaired.begin(), unpaired.end());
+  std::sort(leftToCheck.begin(), leftToCheck.end());
   for (const std::int32_t row : markedAtStart) {
     if (grid.RowHidden(row)) continue;
     if (IsRowMatched(row) && !IsStatusFlagSet(row)) continue;
     ++report.notPosted;
+    // Left as refused or failed: neither put back nor left for the user to check.
+    if (!std::binary_search(unpaired.begin(), unpaired.end(), row) &&
+        !std::binary_search(leftToCheck.begin(), leftToCheck.end(), row))
+      ++report.refused;
   }
   // A row unpaired as its transaction left the ledger is as unposted, marked or not, in the block or
   // outside it.
   for (const std::int32_t row : unpaired)
     if (!std::binary_search(markedAtStart.begin(), markedAtStart.end(), row)) ++report.notPosted;
   return report;
+}
+
+std::string RunEndText(const RunReport& report) {
+  if (report.ledgerLost || (report.putBack == 0 && report.toCheck == 0))
+    return NotPostedText(report.notPosted, report.ledgerLost);
+  std::vector<std::string> parts;
+  const auto count = [](int n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); };
+  if (report.refused > 0)
+    parts.push_back(count(report.refused, " marked transaction was", " marked transactions were") +
+                    " not posted; " + (report.refused == 1 ? "it is" : "they are") + " still shown in the register.");
+  if (report.putBack > 0) {
+    const bool one = report.putBack == 1;
+    std::string text = count(report.putBack, " matched row whose ledger transaction another user deleted was",
+                             " matched rows whose ledger transactions another user deleted were") +
+                       " put back to post again";
+    if (report.putBackUnmarked == 0)
+      text += std::string(", marked: post again to put ") + (one ? "its line" : "their lines") + " into the ledger.";
+    else if (report.putBackUnmarked == report.putBack)
+      text += std::string(", not marked: give ") + (one ? "it" : "each") +
+              " what the box above said it needs, then post it.";
+    else
+      text += ": post again to put their lines into the ledger, giving a row not marked what the box above said it "
+              "needs first.";
+    parts.push_back(std::move(text));
+  }
+  if (report.toCheck > 0)
+    parts.push_back(count(report.toCheck, " row was", " rows were") +
+                    " left for you to check, as the box above said: another user changed " +
+                    (report.toCheck == 1 ? "a ledger transaction that may be its line"
+                                         : "ledger transactions that may be their lines") +
+                    " after this statement was loaded.");
+  if (report.refused > 0) parts.push_back("Correct any row that was refused, then post again.");
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : std::string(CrLf) + CrLf) + part;
+  return text;
 }
 
 std::string NotPostedText(int notPosted, bool ledgerLost) {
@@ -699,13 +856,13 @@ std::string NotPostedText(int notPosted, bool ledgerLost) {
                      : std::string("Correct any row that was refused, then post again."));
 }
 
-std::string UpdateMatchedLedgerStatus(std::int32_t row, BrokenMatch& broken) {
+void UpdateMatchedLedgerStatus(std::int32_t row, BrokenMatch& broken) {
   broken = {};
-  if (!IsStatusFlagSet(row)) return {};
+  if (!IsStatusFlagSet(row)) return;
   std::vector<std::int32_t> ledgerRows;
   for (std::int32_t l = FindMatchedLedgerRow(row, 1); l != 0; l = FindMatchedLedgerRow(row, l + 1))
     ledgerRows.push_back(l);
-  if (ledgerRows.empty()) return {};
+  if (ledgerRows.empty()) return;
   const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
   if (!connection) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
   const std::string status = GridGetText(col::Status, row);
@@ -718,9 +875,18 @@ std::string UpdateMatchedLedgerStatus(std::int32_t row, BrokenMatch& broken) {
     kv::TransactionLevel level(*connection);
     TableSupport::BeginLevel(level, *connection);
     try {
-      TransactionsTable::TrnRecord now;
-      broken = CheckedMatch(row, ledgerRows, [&](std::int32_t l) {
-        return TransactionsTable::TRNSQLRead(GetLedgerRowTransNo(l), now) ? &now : nullptr;
+      TransactionsTable::TrnRecord trn;
+      broken = CheckedMatch(row, ledgerRows, [&](std::int32_t l, const LedgerRowTransaction& as) {
+        HeldNow now;
+        if (!TransactionsTable::TRNSQLRead(GetLedgerRowTransNo(l), trn)) return now;
+        now.trn = &trn;
+        if (LinesToCompare(as, trn)) {
+          const std::optional<std::vector<DistributionsTable::DisLine>> lines =
+              DistributionsTable::DISReadLinesOf(LedgerConnection::CurrentYear(), {trn.transNo});
+          if (!lines) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
+          now.lines = BookedLinesOf(trn, Session::JournalAccountNo(), *lines);
+        }
+        return now;
       });
       // A row of no transaction known is found gone by its write.
       for (const std::int32_t l : ledgerRows) {
@@ -743,18 +909,29 @@ std::string UpdateMatchedLedgerStatus(std::int32_t row, BrokenMatch& broken) {
     }
     return PostRow::Outcome::Posted;
   });
-  // Changed only: the row stays matched, named with its transactions as they are now.
-  if (broken.row != 0 && broken.gone.empty()) {
-    const std::string text = ChangedRowText(broken);
-    broken = {};
-    return text;
-  }
-  if (broken.row != 0) return {};
+  if (broken.row != 0) return;
   // Shown as carried once it is the ledger's.
   for (const std::int32_t l : ledgerRows) SetLedgerRowStatus(l, status);
   HideMatchedRow(row);
   // Carried: shown again (View > Matched Transactions), the row is neither posted nor saved again.
   MarkMatchedStatusCarried(row);
+}
+
+std::vector<std::int32_t> CheckMatchedRows() {
+  kv::SpreadGrid& grid = RegisterGrid();
+  std::vector<std::int32_t> rows;
+  for (std::int32_t row = 1; row <= grid.DataRowCnt(); ++row)
+    if (IsRowMatched(row) && grid.GetText(col::Post, row) != "Posted") rows.push_back(row);
+  if (rows.empty()) return {};
+  std::optional<std::vector<BrokenMatch>> found = BrokenMatchesAmong(rows);
+  if (!found) return rows;
+  std::vector<DeletedRow> deletedRows;
+  std::vector<std::string> replaced;
+  std::vector<std::int32_t> replacedRows;
+  UnpairBrokenMatches(std::move(*found), deletedRows, replaced, replacedRows);
+  const std::vector<DeletedRowTold> deleted = RestoreDeletedRows(std::move(deletedRows), {});
+  TellDeletedMeanwhile(deleted);
+  TellReplacedMeanwhile(replaced);
   return {};
 }
 

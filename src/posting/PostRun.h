@@ -12,7 +12,9 @@
 //            posted -> "Posted", hidden, counted; refused -> left marked; already in the ledger
 //            (another program posted its statement line since the load: PostRow::PostedMeanwhile)
 //            -> nothing written, shown matched with that program's transactions and taking a
-//            matched row's road, counted apart
+//            matched row's road, counted apart; found under a number seen holding another
+//            transaction (changed by another user, or deleted and the number given out again:
+//            Register::UnsureRowPostedElsewhere) -> nothing written, left unmarked for the user
 //   passing --an error: the run's box--> Retry repeats the step (a row write starts again from
 //            nothing, as the failed attempt left nothing), Ignore goes on (a failed write leaves
 //            the row unposted), Abort ends the passes at once (rows posted stay posted): the rows
@@ -24,17 +26,22 @@
 //   passing --last pass--> every matched row of the register with no status to carry (the
 //            range's alone when nothing was marked, unless one of them lost its transactions)
 //            checked against its transactions as read, in a few reads (also after Abort); these
-//            and the rows whose status found a transaction of theirs deleted since the load are
-//            unpaired and shown: a row all of whose transactions are gone, with the payee and
-//            account they had as read and marked, a line the run leaves unposted; a row whose
-//            transactions are partly gone or changed, unmarked, for the user to decide
+//            and the rows whose status found a transaction of theirs deleted or changed since the
+//            load are unpaired and shown: a row all of whose transactions are gone (their numbers
+//            hold none, or this program's posts took them), with the payee and account they had
+//            as read and marked, a line the run leaves unposted; a row whose transactions are
+//            partly gone or changed (a number holds the same transaction whatever another user
+//            changed in it: its payee alone leaves it as read), unmarked, for the user to decide;
+//            a read that fails (or a lost ledger) leaves the rows unchecked: kept in the unposted
+//            file as lines still to post, and the statement keeps its name
 //   --> pointer off, redraw on, the rows found in the ledger and the matches broken told (also
 //            after Abort) --nothing marked nor unpaired--> "No transactions checked to be
 //            posted." --else--> status text, renamed statement, unposted file, posted date
 //   every end but "nothing marked" reports the marked rows of the range the run left unposted
-//   (refused, failed and ignored, not reached after Abort) and the rows of the register it
-//   unpaired, so that its caller never says all were posted when some were not; a row found in
-//   the ledger is not among them
+//   (refused, failed and ignored, not reached after Abort), the rows of the register it put back
+//   to post again and those it left for the user to check, so that its caller never says all were
+//   posted when some were not, and says what became of each (RunEndText); a row found in the
+//   ledger is not among them
 // Each row's share of the journal's counter-entry is written with the row, so the ledger's
 // balances sum to zero after every row, also after an Abort.
 #pragma once
@@ -45,6 +52,7 @@
 #include <vector>
 
 #include "ledger/tables/TransactionsTable.h"
+#include "register/LedgerRows.h"
 
 namespace PostRun {
 
@@ -58,8 +66,19 @@ struct RunReport {
   bool unpostedSaved = true;
   bool ledgerLost = false;  // the run stopped on a lost ledger: no row can be posted before a restart
   // A matched row could not be checked against the ledger (a read failed, told; or the ledger was
-  // lost): it may stand for a line the ledger no longer holds, so all cannot be said posted.
+  // lost): it may stand for a line the ledger no longer holds, so all cannot be said posted. Such
+  // rows are kept in the unposted file, and the statement keeps its name.
   bool matchesUnchecked = false;
+  // Of notPosted: the marked rows left as refused, failed, ignored or not reached.
+  int refused = 0;
+  // Matched rows whose transactions another user deleted, put back to post again (a row split
+  // into the lines its transaction was booked in counts once), and those of them left unmarked
+  // as they lack a payee, an account or a split.
+  int putBack = 0, putBackUnmarked = 0;
+  // Rows left for the user to check, each told in a box: matched rows whose transactions another
+  // user changed (unpaired, or their status not carried), and rows not posted as what was found
+  // for them may be their line changed by another user.
+  int toCheck = 0;
 };
 
 // first, last: rows of the register grid.
@@ -68,27 +87,46 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last);
 // The words that tell the user how many marked rows a run left unposted, and what to do next:
 // correct a refused row and post again, or, after a lost ledger, start the program again.
 std::string NotPostedText(int notPosted, bool ledgerLost = false);
+// The words after a run that left rows to post or to check: NotPostedText where every row left
+// was refused (or the ledger lost); otherwise what became of each kind of row, put back to post
+// again or left for the user to check, and the rows refused.
+std::string RunEndText(const RunReport& report);
+
+// A transaction of a ledger row that another user changed since the row was written from it: as
+// it is now, with its amount lines when it is split among accounts.
+struct ChangedTransaction {
+  std::int32_t ledgerRow = 0;
+  TransactionsTable::TrnRecord now;
+  std::vector<Register::BookedLine> lines;
+};
 
 // A matched row whose ledger transactions are no longer all the ones its ledger rows were written
-// from: another user deleted some since the load (their numbers perhaps given out again), or
-// changed them.
+// from: another user deleted some since the load (their numbers perhaps given out again to this
+// program's posts), or changed them.
 struct BrokenMatch {
   std::int32_t row = 0;                   // 0: the match stands
   std::vector<std::int32_t> ledgerRows;   // of its match
   std::vector<std::int32_t> gone;         // of those, the ones whose transaction is gone
-  // The others' transactions another user changed, each with its ledger row, as they are now.
-  std::vector<std::pair<std::int32_t, TransactionsTable::TrnRecord>> changed;
+  // The others' transactions another user changed.
+  std::vector<ChangedTransaction> changed;
 };
 
 // A matched row whose status differs from its ledger row's (the status flag): the row's status
 // goes into every ledger transaction of its match number, and the rows are hidden. Only while each
-// is still the transaction its ledger row was written from (the number alone may be another's by
-// now), checked and written in one database transaction that holds the rows from the check to the
-// write: when one is gone, none takes the status and `broken` names the row, for the run to unpair
-// it; when one was changed by another user (its payee the same) and none is gone, none takes the
-// status, and the answer names the row with those transactions as they are now and what changed
-// (FoundRowText), for the run to tell. "" when the status was carried or not flagged.
-std::string UpdateMatchedLedgerStatus(std::int32_t row, BrokenMatch& broken);
+// is still the transaction its ledger row was written from, checked and written in one database
+// transaction that holds the rows from the check to the write: when one is gone (its number holds
+// none, or this program's post took it) or was changed by another user (its payee aside), none
+// takes the status and `broken` names the row, for the run to unpair it and tell.
+void UpdateMatchedLedgerStatus(std::int32_t row, BrokenMatch& broken);
+
+// Before the register's rows are saved by hand (File > Save Unposted Transactions, or on opening
+// another file or none over rows still to post): every matched row of the register not posted
+// here checked against its transactions as read, as a run's end checks them, in a few reads, and
+// told as a run tells them: a row whose transactions are gone is put back to post, one whose
+// transactions another user changed is left unmatched to wait for the user's check. The rows it
+// could not check (a read failed, told), ascending: the save keeps them as lines still to post.
+// Nothing is written to the ledger.
+std::vector<std::int32_t> CheckMatchedRows();
 
 // The unposted-transaction file of the current statement, as every road that saves its rows
 // chooses it (UnpostedFile::StatementUnpostedFileName): never another statement's file of the same

@@ -68,7 +68,8 @@ void KeepProgramFiles() {
   }
 }
 
-void Main(const std::string& commandLine, const std::string& programName) {
+kv::EndReason Main(const std::string& commandLine, const std::string& programName) {
+  constexpr kv::EndReason failed = kv::EndReason::AfterFailure;
   const kv::StepAsk ask = MessageBoxes::ErrorNumberAsk();
   auto step = [&ask](const std::function<void()>& run) {
     return kv::RunStep("", run, ask) != kv::StepOutcome::Aborted;
@@ -78,38 +79,38 @@ void Main(const std::string& commandLine, const std::string& programName) {
         Session::InitProgramWideValues();
         AccountRecords::CurrentAccount().Name = std::string(255, ' ');
       }))
-    return;
+    return failed;
   if (!step([] {
         DataFileSpecs::FileSpecClasses classes{};
         DataFileSpecs::SetFileSpecs(DataFileSpecs::FileSpecs(), classes);
         DataFileSpecs::ResolveFileSpecs(DataFileSpecs::FileSpecs(), classes);
       }))
-    return;
+    return failed;
   // Before any window shows a number.
-  if (!step([] { ApplyRegionalSeparators(); })) return;
+  if (!step([] { ApplyRegionalSeparators(); })) return failed;
 
   std::int32_t journal = 0;
   std::int16_t month = 1, entity = 0, year = 0;
   std::string userName, password;
   bool passed = false;
   if (!step([&] { CommandLine::ParseCommandLine(commandLine, journal, month, entity, year, userName, password, passed); }))
-    return;
+    return failed;
   if (const std::string refusal = CommandLine::StartUpRefusal(passed, month, entity, year, programName);
       !refusal.empty()) {
     kv::MsgBox(refusal, kv::mb::OKOnly);
-    return;
+    return failed;
   }
 
   std::string entityName;
-  if (!step([&] { StartUpEntity::KVReadUser(entityName); })) return;
+  if (!step([&] { StartUpEntity::KVReadUser(entityName); })) return failed;
   // Named after the entity: known from here on.
-  if (!step([] { KeepProgramFiles(); })) return;
-  if (!step([&] { Register::InitRegisterIndexes(journal, month); })) return;
+  if (!step([] { KeepProgramFiles(); })) return failed;
+  if (!step([&] { Register::InitRegisterIndexes(journal, month); })) return failed;
   if (!step([&] {
         Session::JournalAccountNo() = journal;
         Session::CurrentMonth() = month;
       }))
-    return;
+    return failed;
 
   FileSelectionWindow::SetAboutBox(AboutWindow::ShowAboutBox);
   RegisterWindow& window = RegisterWindow::instance();
@@ -124,8 +125,8 @@ void Main(const std::string& commandLine, const std::string& programName) {
                                     .mnuHelpAbout = &window.mnuHelpAbout,
                                     .tbrToolbar = &window.tbrToolBar});
       }))
-    return;
-  step([&] { window.Show(); });
+    return failed;
+  return step([&] { window.Show(); }) ? kv::EndReason::Done : failed;
 }
 
 void EndProgram() {

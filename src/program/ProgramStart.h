@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/runtime/ProgramEnd.h"
+
 namespace ProgramStart {
 
 // The thousands and decimal separators and the currency symbol of WIN.INI [Intl] (the user's
@@ -19,11 +21,12 @@ void KeepProgramFiles();
 // The program entry: the program-wide values, the data-file table, the regional separators, the
 // command line (the arguments as one text; programName is the executable's name without folder
 // and extension, for the usage message), the entity with its month tables, the register's
-// indexes, the user check, and the register window shown without waiting. Returns when the
-// register window is shown, or at once after the usage message; a refused user ends the
+// indexes, the user check, and the register window shown without waiting. Returns Done when the
+// register window is shown, and AfterFailure at once after the usage message or an error box its
+// steps left by (the program then ends with that reason's exit status); a refused user ends the
 // program. An error in its own steps shows the error box: Abort returns, Retry runs the step
 // again, Ignore goes on with the next.
-void Main(const std::string& commandLine, const std::string& programName);
+kv::EndReason Main(const std::string& commandLine, const std::string& programName);
 // The orderly end: help closed, files closed, the process ends.
 [[noreturn]] void EndProgram();
 

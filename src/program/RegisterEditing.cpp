@@ -150,8 +150,10 @@ void RegisterWindow::wireGrids() {
         Register::CompareMatchedStatus(row, Register::LastLedgerRowOfMatch(row));
       else
         Register::ResetPostCheckBox(row);
-    } else if (c == col::Post && state == 1) {
-      if (!Register::IsValidTrn(row) || Register::IsRowMatched(row)) Register::ResetPostCheckBox(row);
+    } else if (c == col::Post) {
+      // The user has looked at a row that waited for it: its Post? box is the user's now.
+      Register::SetRowWaitsForCheck(row, false);
+      if (state == 1 && (!Register::IsValidTrn(row) || Register::IsRowMatched(row))) Register::ResetPostCheckBox(row);
     }
   };
   grdKVTrn.Change = [](int c, int row) {

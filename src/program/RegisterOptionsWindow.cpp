@@ -586,7 +586,7 @@ void RegisterOptionsWindow::FillQualifierCombo() {
       }
       ComboBoxes::FillComboFromArray(cboAcctQual, qualifiers_.Items);
     } catch (const kv::RuntimeError& e) {
-      MessageBoxes::AlertInfo(FileErrorTexts::FileErrorAdvice(e.number()));
+      MessageBoxes::AlertInfo(FileErrorTexts::FileErrorAdvice(e));
     }
     cboAcctQual.Text = opts::GetSecNameQual();
     fillingQualifiers_ = false;

@@ -119,20 +119,26 @@ void RegisterWindow::SaveUnpostedCommand() {
   const std::string path = PostRun::UnpostedFileName();
   if (path.empty()) return;
   const std::string statement = Register::GetTransactionFileName();
+  // A matched row stands for a line in the ledger only while its transaction is there as read:
+  // the rows are checked before they are saved, and a row that could not be checked is saved as a
+  // line still to post, so that a line another user deleted is never left out of the file.
+  const auto saveStatements = [&] {
+    UnpostedFile::SaveStatementUnposted(path, statement, "", PostRun::CheckMatchedRows());
+  };
   if (!FileChecks::FileExists(path)) {
-    UnpostedFile::SaveStatementUnposted(path, statement);
+    saveStatements();
     return;
   }
   const int answer = kv::MsgBox("File already exists!" + std::string(kv::CrLf) + path + kv::CrLf + kv::CrLf + "Write over it?",
                                 kv::mb::YesNoCancel + kv::mb::DefaultButton2, TextEdits::MenuCaptionPlain(mnuFileSave));
   if (answer == kv::mb::Yes) {
-    UnpostedFile::SaveStatementUnposted(path, statement);
+    saveStatements();
   } else if (answer == kv::mb::No) {
     const std::string other = AskUnpostedFileName();
     if (other.empty()) return;
     // The file the post would write, chosen after all, stays the statement's own.
-    if (kv::NamesFile(other, path)) UnpostedFile::SaveStatementUnposted(path, statement);
-    else UnpostedFile::SaveUnpostedTransactions(other);
+    if (kv::NamesFile(other, path)) saveStatements();
+    else UnpostedFile::SaveUnpostedTransactions(other, PostRun::CheckMatchedRows());
   }
 }
 

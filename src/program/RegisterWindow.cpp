@@ -198,7 +198,8 @@ void RegisterWindow::Form_Load() {
                                      .mnuFilePost = &mnuFilePost,
                                      .mnuSplitTrn = &mnuSplitTrn,
                                      .mnuPositions = &mnuPositions,
-                                     .showOptionsWindow = &RegisterOptionsWindow::ShowModal});
+                                     .showOptionsWindow = &RegisterOptionsWindow::ShowModal,
+                                     .checkMatchedRows = &PostRun::CheckMatchedRows});
   startSequence();
 }
 
@@ -458,16 +459,20 @@ void RegisterWindow::PostMarkedRows(std::int32_t first, std::int32_t last) {
   const bool marksLeft = report.marked && CountRowsToPost(1, grdKVTrn.DataRowCnt()) > 0;
   const bool activeRowHidden = FollowActiveRow();
   if (!report.marked) return;
-  // A row refused, a failure ignored or a run aborted leaves marked rows behind: said, with their
-  // count, instead of the question that all were posted.
-  if (report.notPosted > 0) {
-    MessageBoxes::AlertExclamationTitled(PostRun::NotPostedText(report.notPosted, report.ledgerLost),
-                                         Edition::ProductName);
+  // A row refused, a failure ignored or a run aborted leaves marked rows behind, and another
+  // user's edits leave rows put back to post or to check: said, with what became of each, instead
+  // of the question that all were posted.
+  if (report.notPosted > 0 || report.toCheck > 0) {
+    MessageBoxes::AlertExclamationTitled(PostRun::RunEndText(report), Edition::ProductName);
     return;
   }
   // Rows left unmarked whose save failed (its box told) are in no file: ending now would lose them;
-  // nor is all said posted while a matched row could not be checked against the ledger.
-  if (activeRowHidden && !marksLeft && report.unpostedSaved && !report.matchesUnchecked) {
+  // nor is all said posted while a matched row could not be checked against the ledger, or while a
+  // row waits for the user's check (its line perhaps in no ledger transaction).
+  bool rowsWait = false;
+  for (std::int32_t row = 1; row <= grdKVTrn.DataRowCnt() && !rowsWait; ++row)
+    rowsWait = !grdKVTrn.RowHidden(row) && Register::RowWaitsForCheck(row) && !Register::IsRowMatched(row);
+  if (activeRowHidden && !marksLeft && report.unpostedSaved && !report.matchesUnchecked && !rowsWait) {
     if (MessageBoxes::AlertYesNoCancel("All transactions posted." + std::string(kv::CrLf) + kv::CrLf + "Exit " +
                                       Edition::ProductName + "?") == 1)
       FileClose();

@@ -16,7 +16,7 @@ constexpr const char* CrLf = "\r\n";
 
 void refuse(const std::string& text) {
   kv::MsgBox(text);
-  HelpPages::CloseHelpAndEnd();
+  HelpPages::CloseHelpAndEnd(kv::EndReason::AfterFailure);
 }
 
 }  // namespace

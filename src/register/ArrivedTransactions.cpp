@@ -13,6 +13,7 @@
 #include "ledger/records/PayeeRecords.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Format.h"
+#include "platform/runtime/Text.h"
 #include "register/DownloadContext.h"
 #include "register/LedgerRows.h"
 #include "register/MatchEngine.h"
@@ -45,6 +46,10 @@ struct Arrival {
   bool dated = false;
   std::int32_t day = 0;
   ArrivalState state = ArrivalState::Waiting;
+  // Under a number seen holding another transaction (or this program's post as it posted it):
+  // that transaction as another user changed it, or a new one that took the number after a
+  // delete. Which cannot be told, so it is never taken for a row's post.
+  bool unsure = false;
 };
 
 // The arrivals of one payee: those of a date by their day, the others apart.
@@ -130,9 +135,10 @@ StatementRowKeys rowKeysOf(std::int32_t row) {
   return keys;
 }
 
-void addArrival(TrnWithNames&& t) {
+void addArrival(TrnWithNames&& t, bool unsure) {
   Arrivals& a = arrivals();
   Arrival arrival;
+  arrival.unsure = unsure;
   arrival.keys = keysOf(t);
   arrival.identity = IdentityOf(t.trn);
   arrival.dated = MatchDayNumber(arrival.keys.dateText, arrival.day);
@@ -154,19 +160,23 @@ void addArrival(TrnWithNames&& t) {
 }
 
 // A transaction read: seen, and kept when it is no post of this program's. `own`: the row's own
-// transaction, not committed yet: it is seen once it is posted.
-void take(TrnWithNames&& t, std::int32_t own, SeenTransactions& seen) {
+// transaction, not committed yet: it is seen once it is posted. `seenBefore`: its number was seen
+// holding another transaction, which makes it unsure (Arrival::unsure); so does this program's post
+// under its number stored otherwise than it posted it.
+void take(TrnWithNames&& t, std::int32_t own, SeenTransactions& seen, bool seenBefore = false) {
   Arrivals& a = arrivals();
   if (t.trn.transNo == own) return;
   const TrnIdentity identity = IdentityOf(t.trn);
   seen.emplace_back(t.trn.transNo, identity);
+  bool unsure = seenBefore;
   if (const auto posted = a.own.find(t.trn.transNo); posted != a.own.end()) {
     const bool mine = posted->second == identity;
     a.own.erase(posted);
     if (mine) return;
+    unsure = true;
   }
   // A voided transaction (status 0) is no ledger row, as at the load.
-  if (t.trn.status > 0) addArrival(std::move(t));
+  if (t.trn.status > 0) addArrival(std::move(t), unsure);
 }
 
 // The identity the number was seen with; nullopt when it was not seen.
@@ -178,8 +188,9 @@ std::optional<TrnIdentity> seenAs(const SeenTransactions& seen, std::int32_t num
 }
 
 // The newest transaction seen is gone or is another one: its number, and maybe numbers below it,
-// were given out again after the transactions under them were deleted. Nothing at or below the
-// highest number still as it was seen was given out since; every transaction above it is new.
+// were given out again after the transactions under them were deleted, or another user changed
+// the transactions under them. Nothing at or below the highest number still as it was seen was
+// given out since; every transaction above it is kept, unsure where its number was seen.
 bool readWholeJournal(std::int32_t own) {
   Arrivals& a = arrivals();
   std::optional<std::vector<TrnWithNames>> read = TransactionsTable::TRNReadJournalAfter(Session::JournalAccountNo(), 0);
@@ -196,7 +207,10 @@ bool readWholeJournal(std::int32_t own) {
     if (arrival.state == ArrivalState::Waiting && arrival.t.trn.transNo > kept) setState(arrival, ArrivalState::Gone);
   SeenTransactions seen;
   for (TrnWithNames& t : *read) {
-    if (t.trn.transNo > kept) take(std::move(t), own, seen);
+    if (t.trn.transNo > kept) {
+      const bool seenBefore = seenAs(a.seen, t.trn.transNo).has_value();
+      take(std::move(t), own, seen, seenBefore);
+    }
     else if (t.trn.transNo != own) seen.emplace_back(t.trn.transNo, IdentityOf(t.trn));
   }
   // Every post of this program's is now seen, or is gone from the journal.
@@ -412,6 +426,27 @@ std::optional<bool> FindRowPostedElsewhere(std::int32_t row, const std::optional
   }
 }
 
+std::vector<std::pair<std::int32_t, std::string>> UnsureRowPostedElsewhere(std::int32_t row) {
+  Arrivals& a = arrivals();
+  if (a.foundRow != row || a.found.empty()) return {};
+  const bool unsure = std::any_of(a.found.begin(), a.found.end(), [&](std::size_t i) { return a.arrived[i].unsure; });
+  if (!unsure) return {};
+  byNumber(a.found);
+  std::vector<FoundTransaction> transactions;
+  for (std::size_t i : a.found) {
+    Arrival& arrival = a.arrived[i];
+    transactions.push_back({arrival.t.trn.transNo, LedgerTransactionText(arrival.t.trn, payeeShown(arrival.t))});
+    // Told once: the user decides whether it is the row's line. The others wait for a row again.
+    setState(arrival, arrival.unsure ? ArrivalState::Gone : ArrivalState::Waiting);
+  }
+  std::vector<std::pair<std::int32_t, std::string>> texts;
+  for (const std::int32_t r : a.foundRows) texts.emplace_back(r, FoundRowText(r, transactions));
+  a.found.clear();
+  a.foundRow = 0;
+  a.foundRows.clear();
+  return texts;
+}
+
 std::vector<std::string> ShowRowPostedElsewhere(std::int32_t row) {
   Arrivals& a = arrivals();
   if (a.foundRow != row || a.found.empty()) return {};
@@ -455,7 +490,11 @@ bool PairedWithARow(std::int32_t ledgerRow) {
 }
 
 std::string RowText(std::int32_t row) {
-  return DatedAmountText(GridGetText(col::LedgerDate, row), GetRowSignedAmount(row), GridGetText(col::Payee, row));
+  // A row without a payee yet (a matched row takes none from its transaction) is named as the
+  // statement names it.
+  std::string payee = GridGetText(col::Payee, row);
+  if (kv::Trim(payee).empty()) payee = GridGetText(col::Name, row);
+  return DatedAmountText(GridGetText(col::LedgerDate, row), GetRowSignedAmount(row), payee);
 }
 
 std::string FoundRowText(std::int32_t row, const std::vector<FoundTransaction>& transactions) {

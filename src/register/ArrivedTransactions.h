@@ -14,7 +14,10 @@
 //            rules of a load's matching
 //   watching --the newest seen is gone or another transaction--> every number above the highest
 //            still as it was seen may be a new transaction (the ledger numbers on from its
-//            highest): the journal is read whole once, and what is new from there on kept
+//            highest): the journal is read whole once, and what is new from there on kept; one
+//            under a number seen holding another transaction is unsure (another user may have
+//            changed that one, or deleted it and a post taken its number): a row it is found for
+//            is left for the user (UnsureRowPostedElsewhere), never shown as posted elsewhere
 //   matched: the transactions it matched wait for the row (no longer offered to another row)
 //            until ShowRowPostedElsewhere shows them, after the row's transaction has ended;
 //            a later check of another row gives them back first
@@ -63,6 +66,14 @@ std::optional<TransactionsTable::HighestNumber> LatestOwnTransaction();
 std::optional<bool> FindRowPostedElsewhere(std::int32_t row,
                                            const std::optional<TransactionsTable::HighestNumber>& highest = std::nullopt,
                                            std::int32_t own = 0);
+// After the row's transaction, before ShowRowPostedElsewhere: when a transaction found for the row
+// is under a number seen holding another transaction (another user changed that one since, or
+// deleted it and a post took the number; which, cannot be told), the row is not taken as posted
+// elsewhere: each row of what was found (the row, or every row of its line) with a text naming it
+// and the transactions it was found in as they are now (FoundRowText), for the caller to leave
+// the rows for the user to check. Those transactions are offered to no row again; the others
+// found with them wait for the rows again. None when the find was sure or found nothing.
+std::vector<std::pair<std::int32_t, std::string>> UnsureRowPostedElsewhere(std::int32_t row);
 // After the row's transaction: the transactions found for the row become ledger rows at the end
 // of the ledger grid, paired with the row as a load pairs them (match number, Match?, Post? and
 // the status marks, hidden unless matched rows are shown), and the row's amount joins the matched
@@ -71,7 +82,7 @@ std::optional<bool> FindRowPostedElsewhere(std::int32_t row,
 // nothing was found for the row.
 std::vector<std::string> ShowRowPostedElsewhere(std::int32_t row);
 // "03/31/2024  charge 5.00  Main Street Bank": the row's date, amount and payee ("deposit" for
-// money in), as the boxes of posting name a row.
+// money in; the statement's name for a row without a payee), as the boxes of posting name a row.
 std::string RowText(std::int32_t row);
 // A transaction the row was found in: its number, and its date, amount and payee as the ledger
 // holds them (LedgerTransactionText), which another user may have typed otherwise than the row.

@@ -267,6 +267,25 @@ void FillLedgerRows(std::int32_t journalAccount) {
   NoteLedgerRead(std::move(seen));
 }
 
+std::vector<BookedLine> BookedLinesOf(const TransactionsTable::TrnRecord& t, std::int32_t journalAccount,
+                                      const std::vector<DistributionsTable::DisLine>& lines) {
+  std::vector<BookedLine> booked;
+  if (t.account != journalAccount || t.invMemoNo > 0) return booked;
+  std::int32_t link = t.disNo;
+  // A transaction holds at most 100 lines; a damaged chain that loops ends there.
+  for (int steps = 0; link != 0 && steps <= DistributionsTable::MaxLines; ++steps) {
+    const auto lineNo = static_cast<std::int16_t>(std::abs(link));
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const DistributionsTable::DisLine& line) {
+      return line.transNo == t.transNo && line.lineNo == lineNo;
+    });
+    const DistributionsTable::DisLine none;
+    const DistributionsTable::DisLine& line = found == lines.end() ? none : *found;
+    if (link > 0) booked.push_back({.account = line.account, .cents = std::llround(line.amount)});
+    link = line.next;
+  }
+  return booked;
+}
+
 void NoteLedgerRowTransaction(std::int32_t ledgerRow, LedgerRowTransaction as) {
   std::vector<LedgerRowTransaction>& kept = rowTransactions();
   kept.push_back(std::move(as));

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ledger/tables/DistributionsTable.h"
 #include "ledger/tables/TransactionsTable.h"
 
 namespace kv {
@@ -67,14 +68,22 @@ struct LedgerRowTransaction {
   // Another program's post of a statement row, shown paired with that row (ArrivedTransactions.h).
   bool foundForRow = false;
 };
+// The amount lines of a bank transaction split among accounts (its account the journal, no
+// investment memo) as a ledger row keeps them (LedgerRowTransaction::lines), walked along its
+// chain among `lines` (read for it: DistributionsTable::DISReadLinesOf); a line the chain names and
+// `lines` lacks is account 0 of no amount, as a read of the ledger rows takes it. Empty for any
+// other transaction.
+std::vector<BookedLine> BookedLinesOf(const TransactionsTable::TrnRecord& t, std::int32_t journalAccount,
+                                      const std::vector<DistributionsTable::DisLine>& lines);
 // Kept with the ledger row itself (a sort of the grid moves it with the row); WriteLedgerRow keeps
 // it for the rows it writes. The row's number is set before (SetLedgerRowTransNo).
 void NoteLedgerRowTransaction(std::int32_t ledgerRow, LedgerRowTransaction as);
 // nullopt for a row written otherwise.
 std::optional<LedgerRowTransaction> LedgerRowTransactionOf(std::int32_t ledgerRow);
-// A ledger row written later shows a transaction under this row's number (this program's post, or
-// another program's read at a post): the transaction this row was written from was deleted and its
-// number given out again, whatever the one under it now looks like.
+// A ledger row written later shows a transaction under this row's number (this program's post: a
+// transaction read at a post is another program's only under a number never seen): the
+// transaction this row was written from was deleted and its number given out again, whatever the
+// one under it now looks like.
 bool LedgerRowNumberGivenOutAgain(std::int32_t ledgerRow);
 // The row's transaction as the row shows it (as it was when the row was written), DatedAmountText's
 // date, amount and payee.

@@ -172,9 +172,24 @@ void RefreshRowPostFlag(std::int32_t row) {
   if (row < 1 || row > RegisterGrid().DataRowCnt()) return;
   if (!IsValidTrn(row)) {
     UncheckPostFlag(row);
-  } else if (!IsRowMatched(row)) {
+  } else if (!IsRowMatched(row) && !RowWaitsForCheck(row)) {
     CheckPostFlag(row);
   }
+}
+
+// The register grid's row data holds the row's flags: bit 0, the wait for the user's check.
+constexpr long kWaitsForCheck = 1;
+
+void SetRowWaitsForCheck(std::int32_t row, bool waits) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  if (row < 1 || row > grid.MaxRows()) return;
+  const long flags = grid.RowData(row);
+  grid.RowData(row) = waits ? flags | kWaitsForCheck : flags & ~kWaitsForCheck;
+}
+
+bool RowWaitsForCheck(std::int32_t row) {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  return row >= 1 && row <= grid.MaxRows() && (grid.RowData(row) & kWaitsForCheck) != 0;
 }
 
 // The two below address the cell as a write through the Value property would, and write it

@@ -262,7 +262,7 @@ void EditUserWindow::PrintEditedUser() {
   } catch (const kv::RuntimeError& e) {
     BusyPointer::PleaseWaitOff();
     SetUserInfoRowsHidden(infoHidden);
-    kv::MsgBox(FileErrorTexts::FileErrorAdvice(e.number()));
+    kv::MsgBox(FileErrorTexts::FileErrorAdvice(e));
   }
 }
 

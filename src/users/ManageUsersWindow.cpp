@@ -275,7 +275,7 @@ void ManageUsersWindow::PrintUserList() {
     BusyPointer::PleaseWaitOff();
   } catch (const kv::RuntimeError& e) {
     BusyPointer::PleaseWaitOff();
-    kv::MsgBox(FileErrorTexts::FileErrorAdvice(e.number()));
+    kv::MsgBox(FileErrorTexts::FileErrorAdvice(e));
   }
 }
 

@@ -292,11 +292,10 @@ bool IsNewerVersion(const std::string& a, const std::string& b) {
 
 bool UpdateUserProfiles() {
   const std::string file = UserProfiles::UserProfileFilePath(), backup = UserProfiles::UserProfileBackupPath();
-  std::int16_t error = 0;
-  ProgramFiles::CopyFileChecked(file, backup, false, error);
   // The copy takes the profile file's mode: the install's users who read the one may read the other.
-  if (error != 0) {
-    const int answer = kv::MsgBox(FileErrorTexts::FileErrorAdvice(error) + CrLf + "Error while copying User Profile file:" +
+  // A refusal with a reason of its own (a link another user put at the file's name) says it.
+  if (const std::optional<kv::RuntimeError> refusal = ProgramFiles::CopyFileRefusal(file, backup)) {
+    const int answer = kv::MsgBox(FileErrorTexts::FileErrorAdvice(*refusal) + CrLf + "Error while copying User Profile file:" +
                                       CrLf + file + CrLf + "to" + CrLf + backup + CrLf + CrLf +
                                       "Continue with Update without a backup?.",
                                   kv::mb::YesNoCancel | kv::mb::Exclamation | kv::mb::DefaultButton2);

@@ -180,7 +180,7 @@ void PrintUserProfiles(const std::string& title) {
     BusyPointer::PleaseWaitOff();
   } catch (const kv::RuntimeError& e) {
     BusyPointer::PleaseWaitOff();
-    kv::MsgBox(FileErrorTexts::FileErrorAdvice(e.number()));
+    kv::MsgBox(FileErrorTexts::FileErrorAdvice(e));
   }
 }
 

@@ -14,7 +14,9 @@
 #include "base/TextEdits.h"
 #include "import/StatementLoader.h"
 #include "import/UnpostedFile.h"
+#include "ledger/LedgerConnection.h"
 #include "ledger/tables/TransactionsTable.h"
+#include "platform/db/DbErrors.h"
 #include "base/Session.h"
 #include "register/LedgerRows.h"
 #include "register/Matching.h"
@@ -989,6 +991,52 @@ TEST_P(BrokerDemo, ABlockPostKeepsTheTransferOutsideItWhoseTransactionWasDeleted
   EXPECT_FALSE(grid.RowHidden(transfer));
   EXPECT_EQ(kv::ReadWholeFile(UnpostedFile::UnpostedFileName(GetTransactionFileName())),
             UnpostedFile::UnpostedLine(transfer) + "\r\n");
+}
+
+// The same deleted transfer, but the read that checks the matched rows at the run's end fails, its
+// box answered Abort: the transfer is not known to be in the ledger, so the run keeps it in the
+// unposted file as a line still to post and leaves the statement its name, told in a box, where it
+// renamed the statement and wrote no unposted file at all, and the transfer was in neither.
+TEST_P(BrokerDemo, ARunThatCannotCheckTheTransferKeepsItInTheUnpostedFile) {
+  clearMarchInTheLedger();
+  start();
+  RegisterWindow& w = window();
+  kv::SpreadGrid& grid = w.grdKVTrn;
+  int transfer = 1;
+  while (transfer <= grid.DataRowCnt() && !IsRowMatched(transfer)) ++transfer;
+  ASSERT_EQ(grid.GetText(col::Name, transfer), "TRANSFER FROM CHECKING");
+  deleteMatchedTransaction(transfer);
+  const std::string statement = GetTransactionFileName();
+  const std::string unposted = UnpostedFile::UnpostedFileName(statement);
+  const int marked = w.CountRowsToPost(1, grid.DataRowCnt());
+  LedgerConnection::SQLConnection()->SetFaultHook([](const std::string& sql) -> std::optional<kv::StatementFault> {
+    if (!kvtest::ReadsTransactionsByNumbers(sql)) return std::nullopt;
+    return kv::StatementFault{kv::RuntimeError(kv::dberr::CommandError, "injected")};
+  });
+  ui->expectMsgBox("Post " + std::to_string(marked) + " Transactions for Mar?", kv::mb::Yes);
+  ui->expectMsgBoxStartingWith("SQL Query Error", kv::mb::Abort);
+  ui->expectMsgBox("1 matched row was not checked against the ledger, which could not be read: another user may "
+                   "have deleted its ledger transaction after this statement was loaded. It is kept in the unposted "
+                   "file\r\n" + unposted + "\r\nwith the lines still to post, and the statement file keeps its "
+                   "name.\r\n\r\nPost again once the ledger can be read: the row is checked then.",
+                   kv::mb::OK, kv::mb::Exclamation);
+  closeSummary();
+  w.mnuFilePost.userClick();
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(GetTransactionFileName(), statement);
+  EXPECT_TRUE(kv::FileExists(statement));
+  EXPECT_TRUE(IsRowMatched(transfer));
+  EXPECT_EQ(kv::ReadWholeFile(unposted), UnpostedFile::UnpostedLine(transfer) + "\r\n");
+
+  // Read again, the check finds the transfer gone and puts it back to post.
+  ui->expectMsgBox("Post 0 Transactions for Mar?", kv::mb::Yes);
+  expectDeletedRowLeft("03/02/2024  deposit 5,000.00  Main Street Bank: ledger transaction 43 (03/02/2024  deposit "
+                       "5,000.00  Main Street Bank)");
+  w.mnuFilePost.userClick();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_FALSE(IsRowMatched(transfer));
+  EXPECT_TRUE(IsRowToBePosted(transfer));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BrokerDemo, kvtest::AllEngines(), kvtest::EngineName);

@@ -1098,9 +1098,10 @@ TEST_P(InvestmentPostingTest, ThePostingRunTakesEachCodesRoad) {
 // A row the load matched with the ledger's transaction of its line, of the same status: a buy,
 // which takes the investment road, its payee and account its own; a deposit from checking, which
 // takes the cash road, its payee and account left to its transaction as a load leaves a matched
-// row's. Another connection deletes that transaction and its lines after the load, and a post takes
-// its number: another program's, of another payee, or this program's own buy of the same payee,
-// in the same run. Post names the transaction as read and tells it as deleted, and shows the row
+// row's. Another connection deletes that transaction and its lines after the load, and perhaps this
+// program's own buy of the same payee takes its number in the same run (another program's post
+// under it cannot be told from a change). Post names the transaction as read and tells it as
+// deleted, and shows the row
 // again unmatched and marked, with the payee it had and, where it had one account, that account;
 // the next Post puts the line into the ledger, where the buy left the register as in the ledger
 // and the deposit came back unmarked, with nothing to post.
@@ -1120,13 +1121,13 @@ TEST_P(InvestmentPostingTest, ARowMatchedWithATransactionDeletedSinceTheLoadIsPo
     const char* named;  // the row and its transaction as the box names them
     const char* rowAccount;
     const char* posted;  // what the second Post wrote
-    bool ownPost;        // row 2, a buy of the same payee, takes the number; else another program's post
+    bool ownPost;        // row 2, a buy of the same payee, takes the number; else none does
     std::string takenBy;  // Pay_No and Account_No of the transaction that took the number
   } cases[] = {
       {"a buy", 0, journal(), 1000, "03/15/2024  charge 1,000.00  ACME HARDWARE", "ACME",
-       "SELECT COUNT(*) FROM Distributions WHERE Account_No = 60", false, "58|43\n"},
+       "SELECT COUNT(*) FROM Distributions WHERE Account_No = 60", false, ""},
       {"a deposit from checking", -2, 70, 5000, "03/15/2024  deposit 5,000.00  ACME HARDWARE", "Checking",
-       "SELECT COUNT(*) FROM Transactions WHERE Account_No = 70 AND Pay_No = 57 AND Amount = 5000", false, "58|43\n"},
+       "SELECT COUNT(*) FROM Transactions WHERE Account_No = 70 AND Pay_No = 57 AND Amount = 5000", false, ""},
       {"a deposit from checking, its number taken by this program's buy", -2, 70, 5000,
        "03/15/2024  deposit 5,000.00  ACME HARDWARE", "Checking",
        "SELECT COUNT(*) FROM Transactions WHERE Account_No = 70 AND Pay_No = 57 AND Amount = 5000", true,
@@ -1158,7 +1159,6 @@ TEST_P(InvestmentPostingTest, ARowMatchedWithATransactionDeletedSinceTheLoadIsPo
     }
     db->execute("DELETE FROM Distributions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 1", {});
     db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 1", {});
-    if (!c.ownPost) db->execute(store, {journal(), 0, 58, -45.67, 43});
     ui->expectMsgBox("1 matched row no longer matches: another user deleted its ledger transaction after this "
                      "statement was loaded.\r\n\r\n" + std::string(c.named) + ": ledger transaction 1 (" +
                          c.named + ")\r\n\r\nThe row is shown unmatched and marked, with the payee and account of "
@@ -1179,7 +1179,9 @@ TEST_P(InvestmentPostingTest, ARowMatchedWithATransactionDeletedSinceTheLoadIsPo
     EXPECT_TRUE(ui->allAnswered());
     EXPECT_EQ(grid.GetText(col::Post, 1), "Posted");
     EXPECT_EQ(rows(c.posted), "1\n");
-    EXPECT_EQ(rows("SELECT Pay_No, Account_No FROM Transactions WHERE Trans_No = 1"), c.takenBy);
+    if (c.ownPost) {
+      EXPECT_EQ(rows("SELECT Pay_No, Account_No FROM Transactions WHERE Trans_No = 1"), c.takenBy);
+    }
     EXPECT_EQ(unbalancedMonths(), "");
   }
 }

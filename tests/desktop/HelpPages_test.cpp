@@ -138,7 +138,7 @@ TEST_F(Help, CloseHelpAndEndEndsTheProgram) {
 
 // The help folder the build puts beside the programs holds a page for every topic the program
 // names (menu commands, named topics, window captions of both editions), and its pages link only
-// to pages it holds.
+// to pages it holds, and to parts those pages name.
 TEST(ShippedHelp, EveryTopicTheProgramOpensHasAPage) {
   const std::filesystem::path help = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "help";
   for (const char* topic :
@@ -159,8 +159,16 @@ TEST(ShippedHelp, EveryTopicTheProgramOpensHasAPage) {
     const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (std::size_t at = 0; (at = html.find("href=\"", at)) != std::string::npos;) {
       at += 6;
-      const std::string target = html.substr(at, html.find('"', at) - at);
+      const std::string link = html.substr(at, html.find('"', at) - at);
+      // A link to a part of a page names the part by its id.
+      const std::size_t hash = link.find('#');
+      const std::string target = link.substr(0, hash);
       EXPECT_TRUE(std::filesystem::exists(help / target)) << entry.path().filename() << " links to " << target;
+      if (hash == std::string::npos) continue;
+      std::ifstream part(help / target);
+      const std::string page((std::istreambuf_iterator<char>(part)), std::istreambuf_iterator<char>());
+      EXPECT_NE(page.find("id=\"" + link.substr(hash + 1) + "\""), std::string::npos)
+          << entry.path().filename() << " links to " << link;
     }
   }
   EXPECT_GT(pages, 0);

@@ -345,6 +345,44 @@ TEST_F(Unposted, MatchedRowsAreWrittenOnlyWhileTheirStatusIsStillToCarry) {
   EXPECT_EQ(statusText(), "Saved Unposted Transactions to file:" + dir.file("stmt.unp") + " with 2 Transactions.");
 }
 
+// A row that waits for the user's check (another user changed the ledger transaction that may be
+// its line) says so in field 16, before its match number and split mark, and is read back waiting;
+// a row that does not wait, and a file of an earlier version, read back as before. A matched row
+// whose transaction could not be checked is written when the save is told to keep it, as a line
+// still to post.
+TEST_F(Unposted, ARowWaitingForTheUsersCheckWaitsThroughTheFile) {
+  const auto row = [this](int r, const char* amount, const char* mark) {
+    put(r, {"1", "POS", "03/23/2024", "", "", "", amount, "GAS-N-GO", "", "", "", "", "F1", "", "", ""});
+    grid.SetText(Register::col::SplitLine, r, mark);
+  };
+  row(1, "-45.67", "");
+  row(2, "-30.00", "3");
+  row(3, "-15.67", "3");
+  grid.SetText(Register::col::MatchNo, 3, "12");
+  row(4, "-5.00", "");
+  row(5, "-7.00", "");
+  for (const int r : {1, 2, 3}) Register::SetRowWaitsForCheck(r, true);
+  ledger.MaxRows = 1;
+  Register::MarkRowsMatched(5, 1, true);
+  grid.RowHidden(5) = true;
+  ASSERT_TRUE(SaveUnpostedTransactions(dir.file("stmt.unp"), {5}));
+  const std::vector<std::string> lines = kv::SplitLines(dir.read("stmt.unp"));
+  ASSERT_EQ(lines.size(), 5u);
+  std::vector<std::string> field16;
+  for (const std::string& line : lines) field16.push_back(SplitUnpostedLine(line).at(15));
+  EXPECT_EQ(field16, (std::vector<std::string>{"check", "check split 3/2", "check 12 split 3/2", "", "1"}));
+
+  clearGrid();
+  SplitLinesRead read;
+  for (const std::string& line : lines) AddUnpostedRow(line, read);
+  read.End();
+  ASSERT_EQ(grid.DataRowCnt(), 5);
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(Register::RowWaitsForCheck(r), r <= 3) << r;
+  EXPECT_EQ(Register::RowsOfItsLine(2), (std::vector<std::int32_t>{2, 3}));
+  EXPECT_EQ(grid.GetText(Register::col::MatchNo, 3), "12");
+  EXPECT_EQ(grid.GetText(Register::col::MatchNo, 1), "");
+}
+
 // The file holds payees, amounts and check numbers: a save keeps the mode the user gave it, and a
 // new file is no more open than the umask allows.
 TEST_F(Unposted, ASaveKeepsTheFilesModeAndANewFileFollowsTheUmask) {

@@ -1,9 +1,13 @@
 #include "ledger/LedgerConnection.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "BoxHook.h"
 #include "DataFixture.h"
@@ -242,16 +246,40 @@ TEST_P(Settings, AMissingSettingsFileEndsTheProgram) {
   EXPECT_THROW(GetSQLIniPath(), kv::ProgramEnded);
 }
 
-// A FIFO at the settings file's name is told and ends the program, where its first read waited for
-// a writer with no window shown.
-TEST_P(Settings, ASettingsFileThatIsAFifoEndsTheProgram) {
-  std::filesystem::remove(ini);
-  ASSERT_EQ(mkfifo(ini.c_str(), 0644), 0);
-  ui->expectMsgBox("Unable to read file " + ini +
-                       "\r\n\r\nIt is a FIFO (a pipe to another program), not a plain file. Ask your administrator "
-                       "to put the settings file in its place.",
-                   kv::mb::OK, kv::mb::OKOnly);
-  EXPECT_THROW(GetSQLConnectString(true, false), kv::ProgramEnded);
+// What stands at the settings file's name in place of a plain file is told as what it is, and the
+// program ends as after a failure (its exit status 1, where it was 0): a FIFO, where its first
+// read waited for a writer with no window shown; a folder, where it was told as a file not found;
+// a socket.
+TEST_P(Settings, ASettingsFileThatIsNoPlainFileIsToldAndEndsTheProgram) {
+  struct Case {
+    const char* kind;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"a FIFO (a pipe to another program)", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }},
+      {"a folder", [](const std::string& at) { std::filesystem::create_directory(at); }},
+      {"a socket",
+       [](const std::string& at) {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(at.size(), sizeof address.sun_path);
+         std::copy(at.begin(), at.end(), address.sun_path);
+         ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+         close(fd);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::filesystem::remove(ini);
+    c.make(ini);
+    ui->expectMsgBox("Unable to read file " + ini + "\r\n\r\nIt is " + c.kind +
+                         ", not a plain file. Ask your administrator to put the settings file in its place.",
+                     kv::mb::OK, kv::mb::OKOnly);
+    EXPECT_THROW(GetSQLConnectString(true, false), kv::ProgramEnded);
+    EXPECT_EQ(kv::LastEndReason(), kv::EndReason::AfterFailure) << "a failure the program told";
+    EXPECT_TRUE(ui->allAnswered());
+  }
 }
 
 // A settings file this user may not read is named, and so is why, where the user was told to set a

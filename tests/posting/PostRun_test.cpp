@@ -369,13 +369,15 @@ TEST_P(PostRunTest, RowsFoundPostedElsewhereKeepTheirPairsThroughANewMatching) {
 }
 
 // A row the load paired with a transaction that another user deletes afterwards, its number then
-// given to another program's post of a second row, which posting finds for that row: both ledger
-// rows carry the number. The post of the second row alone tells the first, outside its block, as
-// deleted (its number given out again), and shows it unmatched and marked. A new matching run (the options' matching days
-// changed) keeps the second row's pair as posting made it and takes the first row by the run's
-// rules, which leave it unmatched, where that row was kept paired with the deleted transaction as
-// a row posted elsewhere and could not be posted.
-TEST_P(PostRunTest, ANewMatchingKeepsOnlyTheLedgerRowFoundForARowUnderItsNumber) {
+// given to another program's post of a second row's line. Which of the two the transaction under
+// the number is cannot be told (another user may as well have changed the first row's transaction
+// into what it is now): the post of the second row writes nothing, leaves it unmarked and names the
+// transaction that may be its line; the first row, outside the block, is told as its transaction
+// changed, and left unmatched and unmarked. Where the first was told as deleted and given back to
+// post, and the second shown as posted elsewhere, a change of the first row's transaction into the
+// second's line lost that line. The user, having looked, marks the first row: its post writes it,
+// and the ledger holds each line once.
+TEST_P(PostRunTest, ANumberGivenOutAgainLeavesBothRowsItMayBeForTheUser) {
   RegisterOptions::SetNumberofMatchDays(7);
   const std::int64_t number = storeAsAnotherUser(0, 57, 12.34, "15");
   ReadLedgerRows(journal());
@@ -385,24 +387,79 @@ TEST_P(PostRunTest, ANewMatchingKeepsOnlyTheLedgerRowFoundForARowUnderItsNumber)
   ASSERT_TRUE(IsRowMatched(1));
   db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = ?", {number});
   ASSERT_EQ(storeAsAnotherUser(0, 57, 5.00, "21"), number);
-  ui->expectMsgBox("1 row was posted by another program after this statement was loaded, and was not posted "
-                   "again.\r\n\r\n03/21/2024  charge 5.00  ACME HARDWARE: ledger transaction " + std::to_string(number) +
-                   " (03/21/2024  charge 5.00  ACME HARDWARE)\r\n\r\nIt is now matched with that program's ledger "
-                   "transaction: nothing more needs doing for it.");
-  expectDeletedBox("03/17/2024  charge 12.34  ACME HARDWARE: ledger transaction " + std::to_string(number) +
-                   " (03/15/2024  charge 12.34  ACME HARDWARE)");
-  PostTransactions(2, 2);
+  const std::string now = std::to_string(number) + " (03/21/2024  charge 5.00  ACME HARDWARE";
+  ui->expectMsgBox(kvtest::ChangedRowBoxText("03/17/2024  charge 12.34  ACME HARDWARE: ledger transaction " +
+                                             std::to_string(number) + " (now 03/21/2024  charge 5.00  ACME HARDWARE; "
+                                             "its date was 03/15/2024, its amount was 12.34)"),
+                   kv::mb::OK, kv::mb::Exclamation);
+  ui->expectMsgBox("1 row was not posted: a ledger transaction that may be its line was changed by another user after "
+                   "this statement was loaded, or stored in place of one they deleted.\r\n\r\n03/21/2024  charge "
+                   "5.00  ACME HARDWARE: ledger transaction " + now + ")\r\n\r\nThe row is left unmarked. Check the "
+                   "transaction in the ledger, and post the row only if the ledger does not hold its line.",
+                   kv::mb::OK, kv::mb::Exclamation);
+  const PostRun::RunReport report = PostTransactions(2, 2);
   ASSERT_TRUE(ui->allAnswered());
-  EXPECT_FALSE(IsRowMatched(1));
+  EXPECT_EQ(report.toCheck, 2);
+  EXPECT_EQ(report.refused, 0);
+  EXPECT_EQ(PostRun::RunEndText(report),
+            "2 rows were left for you to check, as the box above said: another user changed ledger transactions "
+            "that may be their lines after this statement was loaded.");
+  for (const int row : {1, 2}) {
+    EXPECT_FALSE(IsRowMatched(row)) << row;
+    EXPECT_FALSE(IsRowToBePosted(row)) << row;
+  }
+  EXPECT_EQ(transactionsOf42(), "3|0|5\n");
 
-  RegisterOptions::SetNumberofMatchDays(0);
+  // The ledger holds the second row's line, not the first's.
+  CheckPostFlag(1);
+  PostTransactions(1, 2);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(grid.GetText(col::Post, 1), "Posted");
+  EXPECT_FALSE(IsRowToBePosted(2));
+  for (const char* amount : {"5", "12.34"})
+    EXPECT_EQ(rows(std::string("SELECT COUNT(*) FROM Transactions WHERE Account_No = 42 AND Amount = ") + amount), "1\n")
+        << amount;
+}
+
+// Two equal lines of one payee, 20.00 on one day: the load paired the first with the journal's
+// newest transaction. Another user only books that transaction to another account. It is the
+// first row's transaction still: the post of the second row names it as what may be the second's
+// line (changed, or stored in place of one deleted: the ledger cannot tell) and writes nothing,
+// and the first row is told as its transaction changed, with what changed; both are left
+// unmarked. Where the first was told as deleted and the second as posted by another program, the
+// words were untrue. The user, having looked, posts the second: each line is in the ledger once.
+TEST_P(PostRunTest, TwoEqualLinesAreToldTrueWhenTheFirstOnesTransactionIsRebooked) {
+  db->execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Class, Account_Code, Format_Type, "
+              "Amt_Currency) VALUES (1, 44, 'Office Supplies', 4, 30130, 0, '$')",
+              {});
+  const std::int64_t number = storeAsAnotherUser(0, 57, 20.00, "15");
+  ReadLedgerRows(journal());
+  fill(1, {.code = "POS", .id = "Chg", .charge = "20.00"});
+  marked(2, {.code = "POS", .id = "Chg", .charge = "20.00"});
   MatchTransactions(false);
-  EXPECT_FALSE(IsRowMatched(1));
-  EXPECT_NE(grid.GetText(col::Post, 1), " ");
-  const std::int32_t found = FindMatchedLedgerRow(2, 1);
-  ASSERT_GE(found, 1);
-  EXPECT_EQ(ledgerGrid.GetText(col::Charge, found), "5");
-  EXPECT_EQ(grid.GetText(col::Post, 2), " ");
+  ASSERT_TRUE(IsRowMatched(1));
+  ASSERT_FALSE(IsRowMatched(2));
+  db->execute("UPDATE Transactions SET Account_No = 44 WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = ?", {number});
+  const std::string n = std::to_string(number);
+  ui->expectMsgBox(kvtest::ChangedRowBoxText("03/15/2024  charge 20.00  ACME HARDWARE: ledger transaction " + n +
+                                             " (now 03/15/2024  charge 20.00  ACME HARDWARE; its account was Paint "
+                                             "Supplies, now Office Supplies)"),
+                   kv::mb::OK, kv::mb::Exclamation);
+  ui->expectMsgBox("1 row was not posted: a ledger transaction that may be its line was changed by another user after "
+                   "this statement was loaded, or stored in place of one they deleted.\r\n\r\n03/15/2024  charge "
+                   "20.00  ACME HARDWARE: ledger transaction " + n + " (03/15/2024  charge 20.00  ACME HARDWARE)\r\n\r\n"
+                   "The row is left unmarked. Check the transaction in the ledger, and post the row only if the ledger "
+                   "does not hold its line.",
+                   kv::mb::OK, kv::mb::Exclamation);
+  EXPECT_EQ(PostTransactions(2, 2).toCheck, 2);
+  ASSERT_TRUE(ui->allAnswered());
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions WHERE Amount = 20"), "1\n");
+
+  CheckPostFlag(2);
+  EXPECT_EQ(PostTransactions(2, 2).notPosted, 0);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(grid.GetText(col::Post, 2), "Posted");
+  EXPECT_EQ(rows("SELECT Account_No FROM Transactions WHERE Amount = 20 ORDER BY Account_No"), "42\n44\n");
 }
 
 // A failed row write is rolled back: Retry writes it once, Ignore leaves it marked, Abort ends the
@@ -709,11 +766,12 @@ TEST_P(PostRunTest, MatchedRowsCarryTheirStatusIntoTheirLedgerTransactions) {
   EXPECT_EQ(UnpostedFile::UnpostedRowCount(), 1);
 }
 
-// The matched transaction as its ledger row was written: another user deletes it, and another
-// program's post takes its number; or changes it. The carry leaves that transaction as it is and
-// tells of the row as of a transaction deleted meanwhile, or names the row with its transaction
-// as it is now; a transaction still as read, its payee merged by another user since, takes the
-// status.
+// The matched transaction as its ledger row was written: another user changes it; or deletes it,
+// and another program's post takes its number, which cannot be told from a change. The carry leaves
+// that transaction as it is, names the row with its transaction as it is now and what changed, and
+// shows the row unmatched and unmarked, for the user to post only where the ledger lacks its line,
+// where a transaction of another payee was told as deleted and its row given back to post; a
+// transaction still as read, its payee merged by another user since, takes the status.
 TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs) {
   struct Case {
     const char* meanwhile;
@@ -725,12 +783,15 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
   db->execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Class, Account_Code, Format_Type, "
               "Amt_Currency) VALUES (1, 44, 'Office Supplies', 4, 30130, 0, '$')",
               {});
+  db->execute("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, PayeePayor) VALUES (1, 58, 'CORNER SHOP', 1)", {});
   const Case cases[] = {
       {"deleted, its number taken by another program's post",
        {"DELETE FROM Transactions WHERE Trans_No = 901",
         "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, Account_No, "
-        "Trans_Date) VALUES (1, 901, 2024, 3, " + std::to_string(journal()) + ", 58, 1, 45.67, 43, '2024-03-15')"},
-       "58|1|43\n", true, nullptr},
+        "Trans_Date) VALUES (1, 901, 2024, 3, " + std::to_string(journal()) + ", 58, 1, 45.67, 44, '2024-03-15')"},
+       "58|1|44\n", false,
+       "03/15/2024  charge 45.67  CORNER SHOP; its amount was 12.34, its payee was ACME HARDWARE, its account was "
+       "Paint Supplies, now Office Supplies"},
       {"its payee merged", {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901"}, "58|2|42\n", false, nullptr},
       {"its amount changed", {"UPDATE Transactions SET Amount = 20 WHERE Trans_No = 901"}, "57|1|42\n", false,
        "03/15/2024  charge 20.00  ACME HARDWARE; its amount was 12.34"},
@@ -752,18 +813,19 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
       expectDeletedBox("03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 901 (03/15/2024  charge 12.34  "
                        "ACME HARDWARE)");
     if (c.now)
-      ui->expectMsgBox("The status of 1 matched row was not carried: another user changed its ledger transaction after "
-                       "this statement was loaded.\r\n\r\n03/15/2024  charge 12.34  ACME HARDWARE: ledger "
-                       "transaction 901 (now " + std::string(c.now) + ")\r\n\r\nThe row is left as it is. Check the "
-                       "transaction in the ledger, and set its status there if it is still the row's.",
+      ui->expectMsgBox(kvtest::ChangedRowBoxText("03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 901 (now " +
+                                                 std::string(c.now) + ")"),
                        kv::mb::OK, kv::mb::Exclamation);
     const PostRun::RunReport report = PostTransactions(1, 1);
     const bool carried = !c.deleted && !c.now;
     EXPECT_EQ(rows("SELECT Pay_No, Status, Account_No FROM Transactions WHERE Trans_No = 901"), c.stored);
     EXPECT_EQ(grid.RowHidden(1), carried);
     EXPECT_EQ(report.notPosted, carried ? 0 : 1);
-    EXPECT_EQ(IsRowMatched(1), !c.deleted);
-    EXPECT_EQ(IsRowToBePosted(1), !carried);
+    EXPECT_EQ(report.putBack, c.deleted ? 1 : 0);
+    EXPECT_EQ(report.toCheck, c.now ? 1 : 0);
+    EXPECT_EQ(report.refused, 0);
+    EXPECT_EQ(IsRowMatched(1), carried);
+    EXPECT_EQ(IsRowToBePosted(1), c.deleted);
     EXPECT_EQ(ledgerGrid.GetText(col::Status, 1), carried ? "C" : "V");
     EXPECT_TRUE(ui->allAnswered());
   }
@@ -771,18 +833,23 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
 
 // A matched row of equal status carries nothing, and stands for its statement line only while its
 // transaction is still the one its ledger row was read as. Another connection deletes it after the
-// load (with its line), and perhaps another program's post takes its number; or changes it. Post
-// tells of a deleted one as the status carry does, and the row, hidden as matched, shows again
-// unmatched and marked, counted as not posted and saved to the unposted file, where it left the
-// register as in the ledger and the run ended as if everything was posted. A changed one may still
-// be the row's line: the row shows unmatched but unmarked, for the user to decide. A transaction
-// still as read, its payee merged meanwhile, keeps the row matched.
+// load (with its line); or changes it, another payee and all, or deletes it and another program's
+// post takes its number, which cannot be told from a change. Post tells of a deleted one as the
+// status carry does, and the row, hidden as matched, shows again unmatched and marked, counted as
+// not posted and saved to the unposted file, where it left the register as in the ledger and the
+// run ended as if everything was posted. A changed one may still be the row's line: the row shows
+// unmatched but unmarked, for the user to decide, where one of another payee came back marked and
+// was posted a second time. A transaction still as read, its payee merged meanwhile, keeps the row
+// matched.
 TEST_P(PostRunTest, AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRead) {
   const std::string theOthersPost =
       "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, Account_No, "
-      "Trans_Date) VALUES (1, 901, 2024, 3, " + std::to_string(journal()) + ", 58, 1, 45.67, 43, '2024-03-15')";
+      "Trans_Date) VALUES (1, 901, 2024, 3, " + std::to_string(journal()) + ", 58, 1, 45.67, 44, '2024-03-15')";
   const std::string deleted[] = {"DELETE FROM Distributions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901",
                                  "DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901"};
+  const char* anotherPayeeNow =
+      "03/15/2024  charge 45.67  CORNER SHOP; its amount was 12.34, its payee was ACME HARDWARE, its account was "
+      "Paint Supplies, now Office Supplies";
   const struct {
     const char* meanwhile;
     std::vector<std::string> statements;
@@ -792,7 +859,11 @@ TEST_P(PostRunTest, AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRea
       {"nothing", {}, false, nullptr},
       {"its payee merged", {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901"}, false, nullptr},
       {"deleted", {deleted[0], deleted[1]}, true, nullptr},
-      {"deleted, its number taken by another program's post", {deleted[0], deleted[1], theOthersPost}, true, nullptr},
+      {"deleted, its number taken by another program's post", {deleted[0], deleted[1], theOthersPost}, false,
+       anotherPayeeNow},
+      {"another payee, amount and account",
+       {"UPDATE Transactions SET Pay_No = 58, Amount = 45.67, Account_No = 44 WHERE Trans_No = 901"}, false,
+       anotherPayeeNow},
       {"its amount changed", {"UPDATE Transactions SET Amount = 20 WHERE Trans_No = 901"}, false,
        "03/15/2024  charge 20.00  ACME HARDWARE; its amount was 12.34"},
       {"moved to another account", {"UPDATE Transactions SET Account_No = 44 WHERE Trans_No = 901"}, false,
@@ -801,6 +872,7 @@ TEST_P(PostRunTest, AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRea
   db->execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Class, Account_Code, Format_Type, "
               "Amt_Currency) VALUES (1, 44, 'Office Supplies', 4, 30130, 0, '$')",
               {});
+  db->execute("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, PayeePayor) VALUES (1, 58, 'CORNER SHOP', 1)", {});
   viewMatched.Checked = false;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.meanwhile);
@@ -813,10 +885,8 @@ TEST_P(PostRunTest, AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRea
       expectDeletedBox("03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 901 (03/15/2024  charge 12.34  "
                        "ACME HARDWARE)");
     if (c.now)
-      ui->expectMsgBox("1 matched row no longer matches: another user changed its ledger transaction after this "
-                       "statement was loaded.\r\n\r\n03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 901 "
-                       "(now " + std::string(c.now) + ")\r\n\r\nThe row is shown unmatched and is not marked. Check "
-                       "the transaction in the ledger, and post the row only if the ledger does not hold its line.",
+      ui->expectMsgBox(kvtest::ChangedRowBoxText("03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 901 (now " +
+                                                 std::string(c.now) + ")"),
                        kv::mb::OK, kv::mb::Exclamation);
     const bool stands = !c.gone && !c.now;
     if (!c.gone) ui->expectMsgBox("No transactions checked to be posted.");
@@ -844,7 +914,8 @@ TEST_P(PostRunTest, AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRea
 // read: each row found gone is told, shown unmatched, counted as not posted and kept in the
 // unposted file, where the rows outside the block left the register as in the ledger, the
 // statement was renamed and the unposted file written without them. A block with nothing marked
-// says so and reads nothing more.
+// says so and reads nothing more. A read that fails leaves both rows unchecked: they are kept in
+// the unposted file and the statement keeps its name.
 TEST_P(PostRunTest, EveryMatchedRowOfTheRegisterIsCheckedBeforeARunEnds) {
   const struct {
     const char* name;
@@ -889,7 +960,15 @@ TEST_P(PostRunTest, EveryMatchedRowOfTheRegisterIsCheckedBeforeARunEnds) {
     }
     const bool toTheEnd = c.rowToPostMarked || c.first == 1;
     const bool gone = c.deleted && toTheEnd && !c.readFails;
-    if (c.readFails) ui->expectMsgBoxStartingWith("SQL Query Error", kv::mb::Abort);
+    if (c.readFails) {
+      ui->expectMsgBoxStartingWith("SQL Query Error", kv::mb::Abort);
+      ui->expectMsgBox("2 matched rows were not checked against the ledger, which could not be read: another user may "
+                       "have deleted their ledger transactions after this statement was loaded. They are kept in the "
+                       "unposted file\r\n" + statements.file(stem + ".unp") + "\r\nwith the lines still to post, and "
+                       "the statement file keeps its name.\r\n\r\nPost again once the ledger can be read: the rows "
+                       "are checked then.",
+                       kv::mb::OK, kv::mb::Exclamation);
+    }
     if (gone)
       ui->expectMsgBox("2 matched rows no longer match: another user deleted their ledger transactions after this "
                        "statement was loaded.\r\n\r\n"
@@ -919,32 +998,30 @@ TEST_P(PostRunTest, EveryMatchedRowOfTheRegisterIsCheckedBeforeARunEnds) {
       EXPECT_EQ(grid.RowHidden(row), !gone) << row;
     }
     EXPECT_EQ(grid.GetText(col::Post, 3), c.rowToPostMarked ? "Posted" : "");
-    EXPECT_EQ(kv::FileExists(statements.file(stem + ".of9")), toTheEnd);
+    EXPECT_EQ(kv::FileExists(statements.file(stem + ".of9")), toTheEnd && !c.readFails);
     // The rows still to post, the unmarked row 3 among them, are in the statement's unposted file.
     std::string kept;
-    if (gone) kept = UnpostedFile::UnpostedLine(1) + "\r\n" + UnpostedFile::UnpostedLine(2) + "\r\n";
+    if (gone || c.readFails) kept = UnpostedFile::UnpostedLine(1) + "\r\n" + UnpostedFile::UnpostedLine(2) + "\r\n";
     if (toTheEnd && !c.rowToPostMarked) kept += UnpostedFile::UnpostedLine(3) + "\r\n";
     EXPECT_EQ(kv::FileExists(statements.file(stem + ".unp")) ? statements.read(stem + ".unp") : "", kept);
   }
 }
 
 // A matched row without a payee or an account of its own, as a load leaves one, its transaction
-// deleted by another connection after the load, and perhaps its number taken by a post: another
-// program's, of another payee, or this program's own, earlier in the run, of a row of the same
-// payee. The run names the transaction as read and tells it as deleted, whoever took its number,
-// and shows the row unmatched and marked with the payee and account the transaction had, so that
-// the next Post puts the line into the ledger, where the row came back without them, unmarked, and
-// the next Post had nothing to post. Of equal status, and with a status to carry.
+// deleted by another connection after the load, and perhaps its number taken by this program's own
+// post, earlier in the run, of a row of the same payee. The run names the transaction as read and
+// tells it as deleted, and shows the row unmatched and marked with the payee and account the
+// transaction had, so that the next Post puts the line into the ledger, where the row came back
+// without them, unmarked, and the next Post had nothing to post. Of equal status, and with a status
+// to carry. A number another program's post took cannot be told from a change:
+// AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRead tells it as one.
 TEST_P(PostRunTest, ARowWhoseTransactionWasDeletedComesBackToPostAsItWasBooked) {
   const struct {
     const char* meanwhile;
-    const char* takenBy;  // the post that takes the number; nullptr: none
+    bool ownPost;  // this program's post takes the number
   } cases[] = {
-      {"deleted", nullptr},
-      {"deleted, its number taken by another program's post of another payee",
-       "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, Account_No, "
-       "Trans_Date) VALUES (1, 1, 2024, 3, ?, 58, 1, 45.67, 43, '2024-03-16')"},
-      {"deleted, its number taken by this program's post of the same payee", ""},
+      {"deleted", false},
+      {"deleted, its number taken by this program's post of the same payee", true},
   };
   // A row's status is carried only while the row is shown.
   viewMatched.Checked = true;
@@ -952,7 +1029,7 @@ TEST_P(PostRunTest, ARowWhoseTransactionWasDeletedComesBackToPostAsItWasBooked) 
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.meanwhile) + ", status " + status);
       db->execute("DELETE FROM Transactions", {});
-      const bool ownPost = c.takenBy && !*c.takenBy;
+      const bool ownPost = c.ownPost;
       // Row 1: this program's post of the same payee, 45.67 on 03/16; or a posted row.
       ResetRowMatchCell(1);
       grid.SetText(col::MatchNo, 1, "");
@@ -964,7 +1041,6 @@ TEST_P(PostRunTest, ARowWhoseTransactionWasDeletedComesBackToPostAsItWasBooked) 
       ASSERT_NO_FATAL_FAILURE(matchRowWith(2, 1, {.payee = "", .payNo = "", .status = status, .account = "", .acctNo = ""}));
       ASSERT_EQ(IsRowToBePosted(2), std::string(status) == "C");
       db->execute("DELETE FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 1", {});
-      if (c.takenBy && *c.takenBy) db->execute(c.takenBy, {journal()});
       expectDeletedBox("03/15/2024  charge 12.34  ACME HARDWARE: ledger transaction 1 (03/15/2024  charge 12.34  "
                        "ACME HARDWARE)");
       EXPECT_EQ(PostTransactions(1, 2).notPosted, 1);
@@ -1153,6 +1229,68 @@ TEST_P(DeletedSplitTest, TwoDeletedSplitsAreEachToldWhatBecameOfThem) {
   EXPECT_FALSE(IsRowToBePosted(3));
 }
 
+// Row 1 matched with the split transaction 901, as the load read it, row 2 a row to post. Another
+// connection changes the split's lines after the load, the transaction's own fields as they were:
+// their amounts, or the account of one. The transaction is the row's still, but changed: Post names
+// what changed, line by line, and leaves the row unmatched and unmarked for the user to check, of
+// equal status and with a status to carry, which goes into nothing; where the row stood as in the
+// ledger and its status went into the lines as changed. A memo line edited, or the payee merged,
+// changes no line: the row stands.
+TEST_P(DeletedSplitTest, ASplitWhoseLinesAnotherUserChangedIsToldWithWhatChanged) {
+  db->execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Class, Account_Code, Format_Type, "
+              "Amt_Currency) VALUES (1, 43, 'Brushes', 4, 30130, 0, '$'), (1, 44, 'Office Supplies', 4, 30130, 0, '$')",
+              {});
+  db->execute("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, PayeePayor) VALUES (1, 58, 'CORNER SHOP', 1)", {});
+  const std::string line = " WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 901 AND Line_No = ";
+  const struct {
+    const char* meanwhile;
+    std::vector<std::string> statements;
+    const char* lines;  // what the box tells of the lines; nullptr: the row stands
+  } cases[] = {
+      {"its lines re-amounted", {"UPDATE Distributions SET Amount = -6.34" + line + "1",
+                                 "UPDATE Distributions SET Amount = -6.00" + line + "3"},
+       "its lines were Paint Supplies 8.00 and Brushes 4.34, now Paint Supplies 6.34 and Brushes 6.00"},
+      {"a line booked to another account", {"UPDATE Distributions SET Account_No = 44" + line + "3"},
+       "its lines were Paint Supplies 8.00 and Brushes 4.34, now Paint Supplies 8.00 and Office Supplies 4.34"},
+      {"its memo line edited", {"UPDATE Distributions SET Memos = 'Porch paint'" + line + "2"}, nullptr},
+      {"its payee merged", {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901"}, nullptr},
+  };
+  for (const char* status : {"V", "C"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.meanwhile) + ", status " + status);
+      db->execute("DELETE FROM Distributions", {});
+      db->execute("DELETE FROM Transactions", {});
+      grid.MaxRows = 0;
+      grid.MaxRows = 10;
+      ledgerGrid.MaxRows = 1;
+      viewMatched.Checked = true;
+      ASSERT_NO_FATAL_FAILURE(matchWithSplit(1, 901, 1, {{42, -800}, {43, -434}}));
+      // The statement's name of the line, which the box names the row by while it has no payee.
+      grid.SetText(col::Name, 1, "ACME HDW #0412");
+      if (std::string(status) == "C") {
+        grid.SetText(col::Status, 1, "C");
+        CompareMatchedStatus(1, 1);
+        ASSERT_TRUE(IsRowToBePosted(1));
+      }
+      marked(2, {.id = "1002", .charge = "5.00", .memo = "Rollers"});
+      for (const std::string& sql : c.statements) db->execute(sql, {});
+      if (c.lines)
+        ui->expectMsgBox(kvtest::ChangedRowBoxText("03/15/2024  charge 12.34  ACME HDW #0412: ledger transaction 901 (now "
+                                                   "03/15/2024  charge 12.34  ACME HARDWARE; " + std::string(c.lines) +
+                                                   ")"),
+                         kv::mb::OK, kv::mb::Exclamation);
+      const PostRun::RunReport report = PostTransactions(1, 2);
+      EXPECT_TRUE(ui->allAnswered());
+      EXPECT_EQ(report.toCheck, c.lines ? 1 : 0);
+      EXPECT_EQ(IsRowMatched(1), !c.lines);
+      EXPECT_EQ(IsRowToBePosted(1), false);
+      EXPECT_EQ(grid.GetText(col::Post, 2), "Posted");
+      EXPECT_EQ(rows("SELECT Status FROM Transactions WHERE Trans_No = 901"),
+                std::string(status) == "C" && !c.lines ? "2\n" : "1\n");
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DeletedSplitTest, kvtest::AllEngines(), kvtest::EngineName);
 
 // A row matched with two transactions of the ledger (its line booked in two parts), one of them
@@ -1299,5 +1437,39 @@ TEST_P(PostRunTest, ARowThatLosesADeadlockIsPostedOnTheSecondAttempt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PostRunTest, kvtest::AllEngines(), kvtest::EngineName);
+
+// The words after a run name what became of each kind of row it left: marked rows refused, rows
+// put back to post again (marked, or lacking what their box named), rows left for the user to
+// check; the advice to correct a refused row only when one was. A run that left only refused rows,
+// or lost the ledger, says what it always said.
+TEST(RunEndText, SaysWhatBecameOfEachKindOfRow) {
+  const struct {
+    const char* name;
+    PostRun::RunReport report;
+    std::string said;
+  } cases[] = {
+      {"two refused", {.marked = true, .notPosted = 2, .refused = 2}, PostRun::NotPostedText(2)},
+      {"the ledger lost", {.marked = true, .notPosted = 3, .ledgerLost = true, .refused = 3, .putBack = 1},
+       PostRun::NotPostedText(3, true)},
+      {"one put back", {.marked = true, .notPosted = 1, .putBack = 1}, kvtest::OneRowPutBackText},
+      {"one put back unmarked",
+       {.marked = true, .notPosted = 1, .putBack = 1, .putBackUnmarked = 1},
+       "1 matched row whose ledger transaction another user deleted was put back to post again, not marked: give it "
+       "what the box above said it needs, then post it."},
+      {"two put back, one unmarked",
+       {.marked = true, .notPosted = 2, .putBack = 2, .putBackUnmarked = 1},
+       "2 matched rows whose ledger transactions another user deleted were put back to post again: post again to put "
+       "their lines into the ledger, giving a row not marked what the box above said it needs first."},
+      {"one to check", {.marked = true, .toCheck = 1}, kvtest::OneRowToCheckText},
+      {"one of each, two to check",
+       {.marked = true, .notPosted = 3, .refused = 1, .putBack = 1, .toCheck = 2},
+       "1 marked transaction was not posted; it is still shown in the register.\r\n\r\n" +
+           std::string(kvtest::OneRowPutBackText) +
+           "\r\n\r\n2 rows were left for you to check, as the box above said: another user changed ledger "
+           "transactions that may be their lines after this statement was loaded.\r\n\r\nCorrect any row that was "
+           "refused, then post again."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PostRun::RunEndText(c.report), c.said) << c.name;
+}
 
 }  // namespace

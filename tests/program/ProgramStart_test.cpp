@@ -46,7 +46,7 @@ TEST_P(ProgramEntry, RefusesIncompleteStartsNamingTheWrongWord) {
   for (const RefusedCase& c : cases) {
     SCOPED_TRACE(c.name);
     ui->expectMsgBox(c.message, mb::OK, mb::OKOnly, "Korvane");
-    ProgramStart::Main(c.line, "korvane");
+    EXPECT_EQ(ProgramStart::Main(c.line, "korvane"), kv::EndReason::AfterFailure) << "a failed start, told";
     EXPECT_FALSE(RegisterWindow::exists());
     EXPECT_EQ(loads, 0);
   }
@@ -62,12 +62,12 @@ TEST_P(ProgramEntry, AMonthThatIsNoNumberShowsTheErrorBox) {
   ui->expectMsgBox(kUsage);
   ProgramStart::Main("12 x 1 2024", "korvane");
   ui->expectMsgBox("Error:  13\r\nType mismatch", mb::Abort);
-  ProgramStart::Main("12 x 1 2024", "korvane");
+  EXPECT_EQ(ProgramStart::Main("12 x 1 2024", "korvane"), kv::EndReason::AfterFailure);
   EXPECT_FALSE(RegisterWindow::exists());
 }
 
 TEST_P(ProgramEntry, StartsTheRegisterForTheJournalAndMonth) {
-  start(" /t \"\" hvsqlini=" + ini);
+  EXPECT_EQ(start(" /t \"\" hvsqlini=" + ini), kv::EndReason::Done);
   EXPECT_EQ(Session::JournalAccountNo(), journal());
   EXPECT_EQ(Session::CurrentMonth(), 3);
   EXPECT_EQ(LedgerConnection::CurrentEntityNo(), 1);
@@ -106,6 +106,7 @@ TEST_P(ProgramEntry, WithProfilesOnlyAValidUserStarts) {
   UserProfiles::reset();
   ui->expectMsgBox("User name:\r\nNobody\r\nis not valid.\r\n\r\nTry again using a valid user name.");
   EXPECT_THROW(start(" Nobody " + Base64::EncodeStr64("pw")), kv::ProgramEnded);
+  EXPECT_EQ(kv::LastEndReason(), kv::EndReason::AfterFailure);
   EXPECT_EQ(loads, 0);
   EXPECT_FALSE(RegisterWindow::exists() && RegisterWindow::instance().Loaded());
 

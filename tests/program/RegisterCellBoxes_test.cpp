@@ -737,9 +737,49 @@ class UnpostedQuestions : public UnpostedOverPosts {
     EXPECT_TRUE(ui->allAnswered());
     EXPECT_EQ(kv::ReadWholeFile(path), lines);
   }
+  void deletedLineSaved(Road road);
   std::string download;
 };
 
+// O'Neil's Hardware, matched and unmarked by the user, its transaction (split 80.00 and 40.00)
+// deleted by another user after the load: Yes at the question checks the matched rows before it
+// saves, tells the row as deleted and gives it back as its two lines, which the file keeps, where
+// the file was written without the line as in the ledger.
+void UnpostedQuestions::deletedLineSaved(Road road) {
+  const int hardware = rowOf.at("O'NEIL'S HARDWARE");
+  ASSERT_TRUE(Register::IsRowMatched(hardware));
+  if (Register::IsRowToBePosted(hardware)) Register::ResetPostCheckBox(hardware);
+  deleteMatchedTransaction(hardware);
+  const std::string save = std::to_string(UnpostedFile::UnpostedRowCount()) + " unposted transactions are in the register.\r\nSave them to the "
+                           "unposted transaction file:\r\n" + stem + ".unp\r\n";
+  const std::string back = "?\r\n\r\nCancel returns to the transactions.";
+  const std::string told =
+      "1 matched row no longer matches: another user deleted its ledger transaction after this statement was "
+      "loaded.\r\n\r\n03/21/2024  charge 120.00  O'Neil's Hardware: ledger transaction 40 (03/20/2024  charge "
+      "120.00  O'Neil's Hardware), split into the 2 lines it was booked in\r\n\r\nThe rows are shown unmatched and "
+      "marked, each with the payee of that transaction and the account of its line: post again to put the statement "
+      "line into the ledger.";
+  if (road == Road::Ending) {
+    ui->onModal("frmKVPrices", [](kv::Form& f) { kv::test::closeWindow(f); });
+    ui->expectMsgBox("No Bank transaction file selected.\r\n\r\n" + save + "before ending Korvane" + back, mb::Yes);
+    ui->expectMsgBox(told, mb::OK, mb::Exclamation);
+    EXPECT_THROW(w().mnuFileOpen.userClick(), kv::ProgramEnded);
+  } else {
+    const auto first = download.find("</STMTTRN>") + 12;
+    kv::WriteWholeFile(statementFile, download.substr(0, first) + download.substr(download.find("</BANKTRANLIST>")));
+    acceptProposedStatement();
+    ui->expectMsgBox(save + "before loading\r\n" + statementFile + back, mb::Yes);
+    ui->expectMsgBox(told, mb::OK, mb::Exclamation);
+    w().mnuFileOpen.userClick();
+  }
+  EXPECT_TRUE(ui->allAnswered());
+  const std::string saved = kv::ReadWholeFile(stem + ".unp");
+  std::size_t rows = 0;
+  for (std::size_t at = 0; (at = saved.find("\"O'NEIL'S HARDWARE\"", at)) != std::string::npos; ++at) ++rows;
+  EXPECT_EQ(rows, 2u) << saved;
+}
+TEST_P(UnpostedQuestions, ADeletedLineIsSavedBeforeEnding) { deletedLineSaved(Road::Ending); }
+TEST_P(UnpostedQuestions, ADeletedLineIsSavedBeforeLoading) { deletedLineSaved(Road::Loading); }
 TEST_P(UnpostedQuestions, AFailedSaveAsksAgainBeforeEnding) { failedSave(Road::Ending); }
 TEST_P(UnpostedQuestions, AFailedSaveAsksAgainBeforeLoading) { failedSave(Road::Loading); }
 TEST_P(UnpostedQuestions, AnotherStatementsFileKeptBeforeEnding) { anotherStatementsFile(Road::Ending); }

@@ -664,9 +664,7 @@ TEST_P(RegisterWindowTest, AStatusGoesNotIntoThisProgramsPostThatTookItsTransact
                        "ledger.",
                    mb::OK, mb::Exclamation);
   closeSummary();
-  ui->expectMsgBox("1 marked transaction was not posted; it is still shown in the register.\r\n\r\n"
-                   "Correct any row that was refused, then post again.",
-                   mb::OK, mb::Exclamation, "Korvane");
+  ui->expectMsgBox(kvtest::OneRowPutBackText, mb::OK, mb::Exclamation, "Korvane");
   w.mnuFilePost.userClick();
   EXPECT_TRUE(ui->allAnswered());
   // The fuel, under the deleted transaction's number, open as it was posted.
@@ -692,10 +690,11 @@ TEST_P(RegisterWindowTest, AStatusGoesNotIntoThisProgramsPostThatTookItsTransact
 
 // The payroll deposit of 03/28 is matched with the journal's newest transaction, its status to
 // carry. Another user moves that transaction to 03/27: the post names the row with the transaction
-// as it is now and carries nothing. The user opens the statement's unposted file: the load reads
-// the ledger as it is now and pairs the row with the transaction as changed, and the next post
-// carries the status into it, where the load kept the ledger rows of the first and every post told
-// the row as changed until the program started again.
+// as it is now, carries nothing and leaves the row unmatched and unmarked for the user to check.
+// The user opens the statement's unposted file: the load reads the ledger as it is now and pairs
+// the row with the transaction as changed, and the next post carries the status into it, where the
+// load kept the ledger rows of the first and every post told the row as changed until the program
+// started again.
 TEST_P(RegisterWindowTest, ALoadPairsTheRowsWithTheLedgerAsItIsThen) {
   start();
   RegisterWindow& w = window();
@@ -713,19 +712,17 @@ TEST_P(RegisterWindowTest, ALoadPairsTheRowsWithTheLedgerAsItIsThen) {
                  {});
 
   ui->expectMsgBox("Post 12 Transactions for Mar?", mb::Yes);
-  ui->expectMsgBox("The status of 1 matched row was not carried: another user changed its ledger transaction after "
-                   "this statement was loaded.\r\n\r\n03/28/2024  deposit 2,100.00  " +
-                       w.grdKVTrn.GetText(Register::col::Payee, payroll) + ": ledger transaction " + newest +
-                       " (now 03/27/2024  deposit 2,100.00  " + payee +
-                       "; its date was 03/28/2024)\r\n\r\nThe row is left as it is. Check the transaction in the ledger, and set its status "
-                       "there if it is still the row's.",
+  ASSERT_EQ(w.grdKVTrn.GetText(Register::col::Payee, payroll), "");
+  ui->expectMsgBox(kvtest::ChangedRowBoxText("03/28/2024  deposit 2,100.00  ACME CORP PAYROLL: ledger transaction " +
+                                             newest + " (now 03/27/2024  deposit 2,100.00  " + payee +
+                                             "; its date was 03/28/2024)"),
                    mb::OK, mb::Exclamation);
   closeSummary();
-  ui->expectMsgBox("1 marked transaction was not posted; it is still shown in the register.\r\n\r\n"
-                   "Correct any row that was refused, then post again.",
-                   mb::OK, mb::Exclamation, "Korvane");
+  ui->expectMsgBox(kvtest::OneRowToCheckText, mb::OK, mb::Exclamation, "Korvane");
   w.mnuFilePost.userClick();
   ASSERT_TRUE(ui->allAnswered());
+  EXPECT_FALSE(Register::IsRowMatched(payroll));
+  EXPECT_FALSE(Register::IsRowToBePosted(payroll));
 
   const std::string unposted = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
   const std::string bank = Register::GetBankId();
@@ -768,6 +765,58 @@ TEST_P(RegisterWindowTest, ABlockPostedWholeAsksNothingWhileRowsBelowItStayMarke
   EXPECT_TRUE(Register::IsPostChecked(fuel));
 }
 
+// After the load another user books 50.00 more on the rent check's transaction 29 (CHECK 1003,
+// nothing to carry), and the user posts with the fuel and the fee unmarked: nothing is checked to
+// post, but the run checks the matched rows, tells the check as changed and leaves it unmatched
+// and unmarked, waiting for the user's check. A post of the fuel does not say all transactions
+// were posted while the check waits; once the user has looked (a click on its Post? box: the
+// ledger holds its line as changed, and the check has no payee to post with), the post of the fee
+// says so.
+TEST_P(RegisterWindowTest, AllIsNotSaidPostedWhileARowWaitsForTheUsersCheck) {
+  clearMarchInTheLedger();
+  start();
+  RegisterWindow& w = window();
+  const int check = rowsByName().at("CHECK 1003"), fuel = rowsByName().at("GAS-N-GO #1234"),
+            fee = rowsByName().at("MONTHLY SERVICE FEE");
+  ASSERT_TRUE(Register::IsRowMatched(check));
+  for (const int row : {fuel, fee}) ASSERT_TRUE(w.grdKVTrn.userToggleCheck(Register::col::Post, row));
+  ledger->connect()->execute("UPDATE Transactions SET Amount = Amount + 50 WHERE Entity_No = 1 AND Yr = 2024 AND "
+                             "Trans_No = 29",
+                             {});
+  ASSERT_EQ(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt()), 0);
+  ui->expectMsgBox("Post 0 Transactions for Mar?", mb::Yes);
+  ui->expectMsgBox(kvtest::ChangedRowBoxText("03/04/2024  charge 1,450.00  CHECK 1003: ledger transaction 29 (now "
+                                             "03/01/2024  charge 1,500.00  Landlord Properties/Apt 4B; its amount "
+                                             "was 1,450.00)"),
+                   mb::OK, mb::Exclamation);
+  ui->expectMsgBox("No transactions checked to be posted.");
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  EXPECT_TRUE(Register::RowWaitsForCheck(check));
+  EXPECT_FALSE(Register::IsRowToBePosted(check));
+
+  const auto postAlone = [&](int row, bool allSaid) {
+    w.grdKVTrn.SetActiveCell(Register::col::Post, row);
+    ASSERT_TRUE(w.grdKVTrn.userToggleCheck(Register::col::Post, row));
+    ui->expectMsgBox("Post 1 Transactions for Mar?", mb::Yes);
+    closeSummary();
+    if (allSaid) ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+    w.mnuFilePost.userClick();
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(w.grdKVTrn.GetText(Register::col::Post, row), "Posted");
+  };
+  ASSERT_NO_FATAL_FAILURE(postAlone(fuel, false));
+  EXPECT_TRUE(Register::RowWaitsForCheck(check));
+
+  w.grdKVTrn.userToggleCheck(Register::col::Post, check);
+  EXPECT_FALSE(Register::RowWaitsForCheck(check));
+  EXPECT_FALSE(Register::IsRowToBePosted(check));
+  ASSERT_NO_FATAL_FAILURE(postAlone(fee, true));
+  EXPECT_EQ(ledger->connect()->execute("SELECT COUNT(*) FROM Transactions WHERE Check_No = 1003", {}).rows.at(0).at(0)
+                .toText(),
+            "1");
+}
+
 // korvane on its demo with the March transactions already at the statement's status, so that the
 // rows matched with them have nothing to carry; the block of rows from the fuel on is selected,
 // every marked row in it, its first row active. `hardware` is the row matched with O'Neil's
@@ -790,6 +839,10 @@ class BlockPostOverMatchedRows : public kvtest::RegisterWindowTest {
     ASSERT_EQ(marked, w.CountRowsToPost(1, last));
     ui->expectMsgBox("Post " + std::to_string(marked) + " Selected Transactions for Mar?", mb::Yes);
   }
+
+  // How the read that checks the matched rows at the run's end fails.
+  enum class CheckFailure { Abort, Ignore, Retry, LostSession };
+  void postWhenTheCheckFails(CheckFailure failure);
 
   int hardware = 0, fuel = 0, last = 0, marked = 0;
 };
@@ -815,9 +868,7 @@ TEST_P(BlockPostOverMatchedRows, KeepsARowOutsideTheBlockWhoseTransactionWasDele
                    "of its line: post again to put the statement line into the ledger.",
                    mb::OK, mb::Exclamation);
   closeSummary();
-  ui->expectMsgBox("1 marked transaction was not posted; it is still shown in the register.\r\n\r\nCorrect any "
-                   "row that was refused, then post again.",
-                   mb::OK, mb::Exclamation, "Korvane");
+  ui->expectMsgBox(kvtest::OneRowPutBackText, mb::OK, mb::Exclamation, "Korvane");
   w.mnuFilePost.userClick();
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_TRUE(w.Loaded());
@@ -865,23 +916,74 @@ TEST_P(BlockPostOverMatchedRows, KeepsARowOutsideTheBlockWhoseTransactionWasDele
                                               "Furnishings 4000 0 O'Neil's Hardware"}));
 }
 
-// The read that checks the matched rows fails, its box answered Abort: no row is known to be out of
-// the ledger, nor known to be in it, so the window does not ask whether to exit as all was posted.
-TEST_P(BlockPostOverMatchedRows, OffersNoExitWhileTheMatchedRowsWereNotChecked) {
+// The read that checks the matched rows at the run's end fails: its box answered Abort or Ignore,
+// or the server ends the session as the read goes out. No matched row is known to be out of the
+// ledger, nor known to be in it: every one is kept in the unposted file beside the rows left to
+// post, the statement keeps its name, a box says so, and the window does not ask whether to exit
+// as all was posted; where the statement was renamed and the file written without them, so that a
+// line another user had deleted was in neither. Retry reads again: the rows are checked, the
+// statement renamed and the file written without them, and all is said posted.
+void BlockPostOverMatchedRows::postWhenTheCheckFails(CheckFailure failure) {
+  if (failure == CheckFailure::LostSession && GetParam() != kv::Engine::MariaDB)
+    GTEST_SKIP() << "an embedded ledger has no session to lose";
   ASSERT_NO_FATAL_FAILURE(startAndSelect());
   RegisterWindow& w = window();
-  LedgerConnection::SQLConnection()->SetFaultHook([](const std::string& sql) -> std::optional<kv::StatementFault> {
-    if (!kvtest::ReadsTransactionsByNumbers(sql)) return std::nullopt;
-    return kv::StatementFault{kv::RuntimeError(kv::dberr::CommandError, "injected")};
+  const std::string statement = Register::GetTransactionFileName();
+  std::vector<int> matched;
+  for (int row = 1; row <= last; ++row)
+    if (Register::IsRowMatched(row)) matched.push_back(row);
+  ASSERT_GE(matched.size(), 5u);
+  bool failed = false;
+  LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+    if (!kvtest::ReadsTransactionsByNumbers(sql) || failed) return std::nullopt;
+    failed = true;
+    if (failure != CheckFailure::LostSession)
+      return kv::StatementFault{kv::RuntimeError(kv::dberr::CommandError, "injected")};
+    const std::string id =
+        LedgerConnection::SQLConnection()->execute("SELECT CONNECTION_ID()", {}).rows.at(0).at(0).toText();
+    ledger->connect()->execute("KILL CONNECTION " + id, {});
+    return std::nullopt;
   });
-  ui->expectMsgBoxStartingWith("SQL Query Error", mb::Abort);
+  const bool checked = failure == CheckFailure::Retry;
+  const std::string unposted = PostRun::UnpostedFileName();
+  if (failure == CheckFailure::LostSession)
+    ui->expectMsgBoxStartingWith("The connection to the database server was lost:\r\n");
+  else
+    ui->expectMsgBoxStartingWith("SQL Query Error",
+                                 failure == CheckFailure::Abort ? mb::Abort : failure == CheckFailure::Ignore ? mb::Ignore
+                                                                                                            : mb::Retry);
+  if (!checked)
+    ui->expectMsgBox(std::to_string(matched.size()) + " matched rows were not checked against the ledger, which could "
+                     "not be read: another user may have deleted their ledger transactions after this statement was "
+                     "loaded. They are kept in the unposted file\r\n" + unposted + "\r\nwith the lines still to "
+                     "post, and the statement file keeps its name.\r\n\r\n" +
+                     (failure == CheckFailure::LostSession
+                          ? "Start Korvane again, then open the statement or its unposted file: each line is matched "
+                            "with the ledger as it is then."
+                          : "Post again once the ledger can be read: the rows are checked then."),
+                     mb::OK, mb::Exclamation);
   closeSummary();
+  if (checked) ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.mnuFilePost.userClick();
   LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
   EXPECT_TRUE(ui->allAnswered());
+  EXPECT_TRUE(failed);
   EXPECT_TRUE(w.Loaded());
   EXPECT_TRUE(w.grdKVTrn.RowHidden(fuel));
   EXPECT_EQ(w.CountRowsToPost(1, last), 0);
+  EXPECT_EQ(Register::GetTransactionFileName(), checked ? statement.substr(0, statement.size() - 1) + "9" : statement);
+  EXPECT_EQ(kv::FileExists(statement), !checked);
+  const std::string kept = kv::ReadWholeFile(PostRun::UnpostedFileName());
+  for (const int row : matched) {
+    EXPECT_TRUE(Register::IsRowMatched(row)) << row;
+    EXPECT_EQ(kept.find(UnpostedFile::UnpostedLine(row) + "\r\n") != std::string::npos, !checked) << row;
+  }
+}
+TEST_P(BlockPostOverMatchedRows, KeepsEveryMatchedRowWhenTheCheckIsAborted) { postWhenTheCheckFails(CheckFailure::Abort); }
+TEST_P(BlockPostOverMatchedRows, KeepsEveryMatchedRowWhenTheCheckIsIgnored) { postWhenTheCheckFails(CheckFailure::Ignore); }
+TEST_P(BlockPostOverMatchedRows, ChecksEveryMatchedRowWhenTheReadIsRetried) { postWhenTheCheckFails(CheckFailure::Retry); }
+TEST_P(BlockPostOverMatchedRows, KeepsEveryMatchedRowWhenTheSessionIsLostAtTheCheck) {
+  postWhenTheCheckFails(CheckFailure::LostSession);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BlockPostOverMatchedRows, kvtest::AllEngines(), kvtest::EngineName);

@@ -54,6 +54,25 @@ constexpr const char* OneNotPosted =
     "1 marked transaction was not posted; it is still shown in the register.\r\n\r\nCorrect any row that was refused, "
     "then post again.";
 
+// The payroll deposit of 03/28 matched with transaction `transNo`, which another user deleted and
+// the other program's fuel took the number of: as the box of a changed transaction names it (the
+// row has no payee of its own: its statement name).
+std::string payrollNowTheFuel(const std::string& transNo) {
+  return kvtest::ChangedRowBoxText("03/28/2024  deposit 2,100.00  ACME CORP PAYROLL: ledger transaction " + transNo +
+                                   " (now 03/23/2024  charge 45.67  Gas-N-Go; its date was 03/28/2024, its amount was "
+                                   "2,100.00, its ID was Dep, its payee was Acme Corp, its account was Salary, now "
+                                   "Fuel)");
+}
+
+// The box of the fuel found under a number the load saw holding another transaction, which may be
+// its line: it is left unmarked.
+std::string fuelMaybeUnder(const std::string& transNo) {
+  return "1 row was not posted: a ledger transaction that may be its line was changed by another user after this "
+         "statement was loaded, or stored in place of one they deleted.\r\n\r\n" + std::string(Fuel) +
+         ": ledger transaction " + transNo + " (" + Fuel + ")\r\n\r\nThe row is left unmarked. Check the transaction "
+         "in the ledger, and post the row only if the ledger does not hold its line.";
+}
+
 // The box of the payroll deposit of 03/28, its matched transaction deleted meanwhile: the row shows
 // again with the transaction's payee and account, marked.
 std::string payrollDeletedMeanwhile(const std::string& transNo) {
@@ -402,10 +421,12 @@ TEST_P(TwoProgramsPosting, RowsTheOtherProgramPostedAreNotTakenAsAnotherRowsSpli
 
 // A number the load saw can be given out again: another user deletes the journal's newest
 // transactions (and any after them), and the other program's fuel, posted next, takes the newest's
-// number. This program's post finds it there, as it finds the fee after it: the fuel is in the
-// ledger once. The payroll deposit matched with the deleted transaction is told as such, named as
-// read.
-TEST_P(TwoProgramsPosting, ANumberTheLoadSawThatIsGivenOutAgainIsFound) {
+// number. What the number holds now cannot be told from the payroll deposit's transaction changed
+// by another user: this program's post leaves the fuel found there unmarked and the payroll row
+// unmatched and unmarked, each named with it, for the user to check, and finds the fee after it
+// as posted elsewhere. The fuel is in the ledger once, where a change of the payroll's transaction
+// into the fuel's line lost the fuel's line.
+TEST_P(TwoProgramsPosting, ANumberTheLoadSawThatIsGivenOutAgainIsLeftToTheUser) {
   const std::string year = " FROM Transactions WHERE Entity_No = 1 AND Yr = 2024";
   const std::string newest = value("SELECT MAX(Trans_No)" + year + " AND Journal_No = " + std::to_string(journal()));
   const kvtest::TwoOutputs outputs = afterTheOtherPosted(
@@ -413,17 +434,23 @@ TEST_P(TwoProgramsPosting, ANumberTheLoadSawThatIsGivenOutAgainIsFound) {
       [this] { return post(); });
   ASSERT_TRUE(outputs.childFinished);
   EXPECT_EQ(transNos("45.67"), newest + " ");
-  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" +
-                               postedElsewhere({found(Fuel, {"45.67"}), found(Fee, {"5"})}) + "\n" +
-                               payrollDeletedMeanwhile(newest) + "\n" + OneNotPosted + "\n");
-  expectPairedWithTheirTransactions();
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere({found(Fee, {"5"})}) + "\n" +
+                               payrollNowTheFuel(newest) + "\n" + fuelMaybeUnder(newest) + "\n" +
+                               "2 rows were left for you to check, as the box above said: another user changed "
+                               "ledger transactions that may be their lines after this statement was loaded.\n");
+  EXPECT_EQ(transNos("45.67"), newest + " ");
+  for (const int row : {payrollRow(), rowsByName().at("GAS-N-GO #1234")}) {
+    EXPECT_FALSE(Register::IsRowMatched(row)) << row;
+    EXPECT_FALSE(Register::IsRowToBePosted(row)) << row;
+  }
 }
 
 // This program posts the fee alone; another user of the host deletes it, and the other program's
 // fuel, posted next, takes its number. The year's highest number is then this program's last post
-// again, but another transaction: this program's post of the fuel finds it there, names it, and the
-// fuel is in the ledger once.
-TEST_P(TwoProgramsPosting, AnotherTransactionUnderThisProgramsLastNumberIsFound) {
+// again, but another transaction, which cannot be told from the fee changed by another user: this
+// program's post of the fuel finds it there, names it and leaves the fuel unmarked for the user to
+// check, and the fuel is in the ledger once.
+TEST_P(TwoProgramsPosting, AnotherTransactionUnderThisProgramsLastNumberIsLeftToTheUser) {
   // Of the two new rows, only the one named is marked (the matched rows stay marked).
   const auto markOnly = [this](const std::string& name) {
     for (const std::string row : {"GAS-N-GO #1234", "MONTHLY SERVICE FEE"}) {
@@ -457,8 +484,10 @@ TEST_P(TwoProgramsPosting, AnotherTransactionUnderThisProgramsLastNumberIsFound)
   EXPECT_EQ(outputs.second, "Post 11 Transactions for Mar?\n");
   EXPECT_EQ(transNos("45.67"), feeNo);
   EXPECT_EQ(outputs.first, "Post 11 Transactions for Mar?\n|\nPost 1 Transactions for Mar?\n" +
-                               postedElsewhere({found(Fuel, {"45.67"})}) + "\n");
-  EXPECT_TRUE(Register::IsRowMatched(rowsByName().at("GAS-N-GO #1234")));
+                               fuelMaybeUnder(kv::Trim(feeNo)) +
+                               "\n" + kvtest::OneRowToCheckText + "\n");
+  EXPECT_FALSE(Register::IsRowMatched(rowsByName().at("GAS-N-GO #1234")));
+  EXPECT_FALSE(Register::IsRowToBePosted(rowsByName().at("GAS-N-GO #1234")));
 }
 
 // Between the load and the post another user renames the payee Gas-N-Go "GasNGo Station" (its
@@ -482,10 +511,10 @@ TEST_P(TwoProgramsPosting, ALineTheOtherProgramPostedIsFoundUnderItsPayeeRenamed
 // Both programs have the statement loaded, the payroll deposit of 03/28 matched with the journal's
 // newest transaction, its status to carry; each has the fuel open. Another user deletes that
 // transaction, and the other program's post of the fuel takes its number. This program's post
-// finds the fuel there and leaves it open: the payroll row is told as its transaction deleted
-// meanwhile and stays to post, where its status went into the other program's fuel (cleared) and
-// the run said all was posted. The other program, whose own fuel took the number in the same run,
-// tells its payroll row alike, as deleted.
+// leaves the fuel found there open and unmarked, and the payroll row unmatched and unmarked, for
+// the user to check (which of the two the number holds cannot be told), where its status went into
+// the other program's fuel (cleared) and the run said all was posted. The other program, whose own
+// fuel took the number in the same run, tells its payroll row as deleted and puts it back to post.
 TEST_P(TwoProgramsPosting, AStatusGoesOnlyIntoTheTransactionItsRowWasMatchedWith) {
   const std::string year = " FROM Transactions WHERE Entity_No = 1 AND Yr = 2024";
   const std::string payroll = value("SELECT MAX(Trans_No)" + year);
@@ -499,11 +528,12 @@ TEST_P(TwoProgramsPosting, AStatusGoesOnlyIntoTheTransactionItsRowWasMatchedWith
     return post();
   });
   ASSERT_TRUE(outputs.childFinished);
-  const std::string told = payrollDeletedMeanwhile(payroll) + "\n";
-  EXPECT_EQ(outputs.second, std::string(PostQuestion) + "\n" + told + OneNotPosted + "\n");
-  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" +
-                               postedElsewhere({found(Fuel, {"45.67"}), found(Fee, {"5"})}) + "\n" + told +
-                               OneNotPosted + "\n");
+  EXPECT_EQ(outputs.second, std::string(PostQuestion) + "\n" + payrollDeletedMeanwhile(payroll) + "\n" +
+                                kvtest::OneRowPutBackText + "\n");
+  EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere({found(Fee, {"5"})}) + "\n" +
+                               payrollNowTheFuel(payroll) + "\n" + fuelMaybeUnder(payroll) + "\n" +
+                               "2 rows were left for you to check, as the box above said: another user changed "
+                               "ledger transactions that may be their lines after this statement was loaded.\n");
   EXPECT_EQ(transNos("45.67"), payroll + " ");
   EXPECT_EQ(value("SELECT Status" + year + " AND Trans_No = " + payroll), "4");
   EXPECT_FALSE(w().grdKVTrn.RowHidden(payrollRow()));

@@ -67,9 +67,9 @@ class RegisterWindowTest : public DataFixture {
   // The demo statement's account: checking, or the brokerage account of the broker demo.
   long journal() const { return demoOptions.broker ? ledger->demo().brokerage : ledger->demo().checking; }
   // The host's words: Journal# Month# Entity# Year, then any more.
-  void start(const std::string& more = "") {
+  kv::EndReason start(const std::string& more = "") {
     acceptProposedStatement();
-    ProgramStart::Main(std::to_string(journal()) + " 3 1 2024" + more, demoOptions.broker ? "galdrin" : "korvane");
+    return ProgramStart::Main(std::to_string(journal()) + " 3 1 2024" + more, demoOptions.broker ? "galdrin" : "korvane");
   }
   RegisterWindow& window() { return RegisterWindow::instance(); }
   // The register row of each statement line, by its name (the demo's names are unique).
@@ -101,9 +101,16 @@ class RegisterWindowTest : public DataFixture {
     resetProgram();
     resetAll();
     makeLedger();
+    freshFiles();
+  }
+  // The statements folder holding the demo statement alone, and the program's settings beside the
+  // ledger as the fixture writes them (options of the demo's account only, no symbol file).
+  void freshFiles() {
     kv::SetWindowsFolder(windows.path());
     for (const auto& entry : std::filesystem::directory_iterator(statements.path()))
       std::filesystem::remove_all(entry.path());
+    std::filesystem::remove(ledger->folder().file(hostledger::DemoEntityName(demoOptions) + ".gdo"));
+    std::filesystem::remove(ledger->folder().file("SYM2.PRN"));
     statementFile = hostledger::WriteDemoStatement(statements.path(), demoOptions);
     hostledger::WriteDemoProgramSettings(ledger->folder().path(), statements.path(), demoOptions, ledger->demo());
   }
@@ -122,13 +129,12 @@ class RegisterWindowTest : public DataFixture {
   }
   // What the next post tells when it finds a row's matched transaction deleted since the load: the
   // box naming the row and the transaction as read (`named`), given back marked, the summary, and
-  // the window's word that the row was left.
+  // the window's word that the row was put back to post again.
   void expectDeletedRowLeft(const std::string& named) {
     ui->expectMsgBox(kvtest::DeletedRowBoxText(named), kv::mb::OK, kv::mb::Exclamation);
     closeSummary();
-    ui->expectMsgBox("1 marked transaction was not posted; it is still shown in the register.\r\n\r\nCorrect any "
-                     "row that was refused, then post again.",
-                     kv::mb::OK, kv::mb::Exclamation, demoOptions.broker ? "Galdrin" : "Korvane");
+    ui->expectMsgBox(kvtest::OneRowPutBackText, kv::mb::OK, kv::mb::Exclamation,
+                     demoOptions.broker ? "Galdrin" : "Korvane");
   }
   // The row split by its Split command into the amounts typed over lines 1, 2, ..., and the
   // remainder (its button) on the line after them.

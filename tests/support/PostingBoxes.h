@@ -16,4 +16,25 @@ inline std::string DeletedRowBoxText(const std::string& named) {
          "to put its line into the ledger.";
 }
 
+// One matched row whose ledger transaction another user changed after the load (its payee aside),
+// left unmatched and unmarked: `named` is the row with the transaction as it is now and what
+// changed.
+inline std::string ChangedRowBoxText(const std::string& named) {
+  return "1 matched row no longer matches: another user changed its ledger transaction after this statement was "
+         "loaded.\r\n\r\n" +
+         named +
+         "\r\n\r\nThe row is shown unmatched and is not marked. Check the transaction in the ledger, and post the row "
+         "only if the ledger does not hold its line.";
+}
+
+// The window's words after a run that put one such deleted row back, marked, and left nothing else.
+inline constexpr const char* OneRowPutBackText =
+    "1 matched row whose ledger transaction another user deleted was put back to post again, marked: post again to "
+    "put its line into the ledger.";
+
+// The window's words after a run that left one row for the user to check, and nothing else.
+inline constexpr const char* OneRowToCheckText =
+    "1 row was left for you to check, as the box above said: another user changed a ledger transaction that may be "
+    "its line after this statement was loaded.";
+
 }  // namespace kvtest

@@ -9,6 +9,8 @@ namespace kvtest {
 class TempFolder {
  public:
   TempFolder();
+  // One under `parent` (a memory file system, where many small saves cost no disk writes).
+  explicit TempFolder(const std::string& parent);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -23,5 +25,10 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// A parent for test folders on a memory file system that keeps access lists (/dev/shm), where there
+// is one; else empty, for the system's temporary folder. A test that saves many files many times
+// runs there: on a disk each save waits for its data to reach it.
+std::string MemoryFoldersParent();
 
 }  // namespace kvtest

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -96,5 +98,95 @@ inline std::string AsUser(const UnixUser& user, const std::function<std::string(
     return said + " (the child as user " + std::to_string(user.uid) + " ended with " + std::to_string(status) + ")";
   return said;
 }
+
+// A program of the user's own that lives on and takes orders, one line each, answering each with a
+// line: many steps as the user, without a process for each. `run` carries out an order; a child that
+// could not take the user's ids, or whose checks failed in an order, says so in its answer.
+class UserProgram {
+ public:
+  UserProgram(const UnixUser& user, std::function<std::string(const std::string& order)> run) : uid_(user.uid) {
+    int orders[2], answers[2];
+    if (::pipe(orders) != 0 || ::pipe(answers) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::close(orders[1]);
+      ::close(answers[0]);
+      // The other programs' ends: each ends when this process closes its orders.
+      for (int fd : openEnds()) ::close(fd);
+      FILE* in = ::fdopen(orders[0], "r");
+      if (!BecomeUser(user) || in == nullptr) ::_exit(2);
+      const auto failures = [] {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        return test == nullptr ? 0 : test->result()->total_part_count();
+      };
+      char* line = nullptr;
+      std::size_t room = 0;
+      for (ssize_t n; (n = ::getline(&line, &room, in)) > 0;) {
+        const int before = failures();
+        std::string said = run(std::string(line, static_cast<std::size_t>(n - 1)));
+        if (failures() != before) said += " (a check failed as user " + std::to_string(user.uid) + ")";
+        for (char& c : said)
+          if (c == '\n') c = ' ';
+        said += '\n';
+        for (std::size_t at = 0; at < said.size();) {
+          const ssize_t put = ::write(answers[1], said.data() + at, said.size() - at);
+          if (put <= 0) ::_exit(3);
+          at += static_cast<std::size_t>(put);
+        }
+      }
+      ::_exit(0);
+    }
+    ::close(orders[0]);
+    ::close(answers[1]);
+    orders_ = orders[1];
+    answers_ = ::fdopen(answers[0], "r");
+    openEnds().push_back(orders_);
+    openEnds().push_back(answers[0]);
+  }
+  ~UserProgram() {
+    std::erase_if(openEnds(), [this](int fd) { return fd == orders_ || (answers_ != nullptr && fd == ::fileno(answers_)); });
+    if (orders_ >= 0) ::close(orders_);
+    if (answers_ != nullptr) ::fclose(answers_);
+    if (child_ > 0) ::waitpid(child_, nullptr, 0);
+  }
+  UserProgram(const UserProgram&) = delete;
+  UserProgram& operator=(const UserProgram&) = delete;
+
+  // Sends the order (one line) without waiting for its answer.
+  void send(const std::string& order) {
+    const std::string line = order + "\n";
+    if (orders_ >= 0 && ::write(orders_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+      std::erase(openEnds(), orders_);
+      ::close(orders_);
+      orders_ = -1;
+    }
+  }
+  // The answer to the order sent first and not answered yet.
+  std::string answer() {
+    char* line = nullptr;
+    std::size_t room = 0;
+    const ssize_t n = answers_ == nullptr ? -1 : ::getline(&line, &room, answers_);
+    std::string said = n > 0 ? std::string(line, static_cast<std::size_t>(n - 1))
+                             : "(the program of user " + std::to_string(uid_) + " ended)";
+    std::free(line);
+    return said;
+  }
+  std::string ask(const std::string& order) {
+    send(order);
+    return answer();
+  }
+
+ private:
+  // This process's ends of the pipes of the programs living: a program started later holds none.
+  static std::vector<int>& openEnds() {
+    static std::vector<int> ends;
+    return ends;
+  }
+
+  uid_t uid_;
+  pid_t child_ = -1;
+  int orders_ = -1;
+  FILE* answers_ = nullptr;
+};
 
 }  // namespace kvtest

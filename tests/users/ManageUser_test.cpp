@@ -211,7 +211,7 @@ TEST_F(ManageUsers, ThePrintButtonOffersTheListAloneOrWithPermissions) {
 }
 
 // A print the print dialog sends into one of the program's own files (here the profile store) is
-// refused with the message of a file that cannot be written; nothing is printed and the store stays.
+// refused, saying why, where it gave the words of a read-only file; nothing is printed and the store stays.
 TEST_F(ManageUsers, APrintIntoTheProgramsOwnFileIsRefused) {
   const std::string store = UserProfiles::UserProfileFilePath();
   const std::string before = kv::ReadWholeFile(store);
@@ -222,7 +222,8 @@ TEST_F(ManageUsers, APrintIntoTheProgramsOwnFileIsRefused) {
   kv::test::TestPrinter printer;
   ui.expectPopup("mnuPrint", [](kv::Menu& menu) { return menu.items().front(); });
   printer.expectDialog(kv::test::TestPrinter::Dialog::Print, true, {}, store);
-  ui.expectMsgBox(FileErrorTexts::FileErrorAdvice(70));
+  ui.expectMsgBox("Permission denied: this is one of the program's own files (its ledger, its settings or the statement "
+                  "it shows), which it never writes over. Type the name of another file. (Error # 70)\r\n\r\n");
   click(manage().cmdManageUser(4));
   EXPECT_TRUE(ui.allAnswered());
   EXPECT_TRUE(printer.printed().empty());

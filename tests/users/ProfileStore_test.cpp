@@ -306,7 +306,8 @@ TEST_F(UsersTest, RemovingLinkedProfilesKeepsACopyAndLeavesTheLinkedFile) {
 // In a shared program folder (2775, the first user's), he puts a link at hvu2.dat to a file in the
 // second user's closed home. Removing or updating the profiles as her copies nothing into the
 // backup, where her file was copied into hvu2.bak in the shared folder for him to read: the removal
-// tells the refusal and leaves the link, and the update asks whether to go on without a backup.
+// tells the refusal and leaves the link, and the update asks whether to go on without a backup,
+// saying why (the link), where it gave the words of a read-only file and a write-protected diskette.
 TEST_F(UsersTest, NoBackupIsCopiedThroughALinkTheProgramWouldNotSaveThrough) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const kvtest::UnixUser& her = kvtest::kSecondUser;
@@ -329,8 +330,10 @@ TEST_F(UsersTest, NoBackupIsCopiedThroughALinkTheProgramWouldNotSaveThrough) {
                         "Deleting User Profile file:\r\n" + path,
                     kv::mb::Ignore);
     RemoveUserProfiles();
-    ui.expectMsgBox(FileErrorTexts::FileErrorAdvice(70) + "\r\nError while copying User Profile file:\r\n" + path +
-                        "\r\nto\r\n" + backup + "\r\n\r\nContinue with Update without a backup?.",
+    ui.expectMsgBox("Permission denied: the file is a link another user made, which this program does not write "
+                    "through. Ask your administrator to make the link, or to put a file in its place. (Error # 70)"
+                    "\r\n\r\n\r\nError while copying User Profile file:\r\n" + path + "\r\nto\r\n" + backup +
+                        "\r\n\r\nContinue with Update without a backup?.",
                     kv::mb::No);
     const bool updated = PermissionList::UpdateUserProfiles();
     return std::string(updated ? "updated" : "not updated") + (ui.allAnswered() ? "" : ", boxes left");

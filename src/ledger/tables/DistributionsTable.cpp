@@ -148,6 +148,28 @@ LinesRead DISReadJournalLines(std::int16_t year, std::int32_t journal, std::int1
   return lines;
 }
 
+std::optional<std::vector<DisLine>> DISReadLinesOf(std::int16_t year, const std::vector<std::int32_t>& transNos) {
+  std::vector<DisLine> read;
+  for (const kv::SqlText& list : TableSupport::NumberLists(transNos)) {
+    const kv::SqlText sql = "SELECT * FROM " + std::string(Table) + " WHERE " + DISFieldName(1) + " = " +
+                            Plain(entity()) + " AND " + DISFieldName(3) + " = " + Plain(year) + " AND " +
+                            DISFieldName(4) + " IN " + list;
+    QueryRunner::RecordsetVar rs;
+    std::int32_t errorNumber = 0;
+    QueryRunner::SQLOpenQuery(sql, rs, errorNumber);
+    if (!TableSupport::StatementRan(rs)) return std::nullopt;
+    for (; !rs->Eof(); rs->MoveNext()) {
+      DisLine line;
+      line.transNo = SQLFieldLong(DISFieldName(4), rs);
+      line.lineNo = static_cast<std::int16_t>(SQLFieldLong(DISFieldName(5), rs));
+      line.disNo = SQLFieldLong(DISFieldName(2), rs);
+      readLineFields(rs, line);
+      read.push_back(std::move(line));
+    }
+  }
+  return read;
+}
+
 TableSupport::Presence DISRecPresence(std::int16_t year, std::int32_t disNo, std::int32_t transNo, std::int16_t lineNo) {
   return TableSupport::RecordPresence(
       Table, state().rs,

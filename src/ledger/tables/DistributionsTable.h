@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +72,11 @@ class LinesRead {
 // transactions TRNSQLReadMonthRange reads), in one statement after the table's open: a ledger's
 // memo lines cost a read, not a read each. A query that could not run raises RuntimeError.
 LinesRead DISReadJournalLines(std::int16_t year, std::int32_t journal, std::int16_t fromMonth, std::int16_t toMonth);
+// Every line of the current entity's transactions of the year under these numbers, in a few
+// statements however many they are, with no box for a line a chain names and the read does not
+// find: for a caller checking many transactions at once. nullopt when a statement did not run
+// (the query runner has told the user).
+std::optional<std::vector<DisLine>> DISReadLinesOf(std::int16_t year, const std::vector<std::int32_t>& transNos);
 
 TableSupport::Presence DISRecPresence(std::int16_t year, std::int32_t disNo, std::int32_t transNo, std::int16_t lineNo);
 // True also when the test could not be made.

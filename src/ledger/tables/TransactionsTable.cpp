@@ -116,19 +116,11 @@ bool TRNSQLReadwithYear(std::int16_t year, std::int32_t transNo, TrnRecord& rec)
 }
 
 std::optional<std::vector<TrnRecord>> TRNReadNumbers(const std::vector<std::int32_t>& numbers) {
-  // Well below the fewest values a statement of either engine may bind.
-  constexpr std::size_t PerStatement = 500;
   const std::int16_t year = LedgerConnection::CurrentYear();
   std::vector<TrnRecord> read;
-  for (std::size_t from = 0; from < numbers.size(); from += PerStatement) {
-    kv::SqlText sql = "SELECT * FROM " + std::string(Table) + " WHERE " + entityYearWhere(entity(), year) + " AND " +
-                      TRNFieldName(2) + " IN (";
-    const std::size_t to = std::min(numbers.size(), from + PerStatement);
-    for (std::size_t i = from; i < to; ++i) {
-      if (i > from) sql += ", ";
-      sql += Plain(numbers[i]);
-    }
-    sql += ")";
+  for (const kv::SqlText& list : TableSupport::NumberLists(numbers)) {
+    const kv::SqlText sql = "SELECT * FROM " + std::string(Table) + " WHERE " + entityYearWhere(entity(), year) +
+                            " AND " + TRNFieldName(2) + " IN " + list;
     QueryRunner::RecordsetVar rs;
     std::int32_t errorNumber = 0;
     QueryRunner::SQLOpenQuery(sql, rs, errorNumber);

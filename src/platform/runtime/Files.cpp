@@ -316,20 +316,25 @@ LinkMaker accountOf(uid_t uid) { return {uid, AccountGroups(uid)}; }
 
 LinkMaker makerOf(const struct stat& link, const std::string& at) {
   LinkMaker maker = accountOf(link.st_uid);
-  struct stat folder {};
-  if (::stat(FolderOf(at).c_str(), &folder) == 0 && folder.st_uid != maker.uid && (folder.st_mode & S_IWGRP) &&
-      !(folder.st_mode & S_IWOTH))
+  const FolderWriters writers = FolderWriters::Of(FolderOf(at));
+  const struct stat& folder = writers.Folder();
+  if (writers.Known() && !writers.Everyone() && folder.st_uid != maker.uid && writers.GroupWrites(folder.st_gid))
     maker.groups.push_back(folder.st_gid);
   return maker;
 }
 
-// The permission bits (4 read, 2 write, 1 search) the maker has on a file or folder: those of the
-// one class the system would put the maker in.
-unsigned makersBits(const LinkMaker& maker, const struct stat& st) {
-  if (st.st_uid == maker.uid) return (st.st_mode >> 6) & 7;
-  if (std::find(maker.groups.begin(), maker.groups.end(), st.st_gid) != maker.groups.end())
-    return (st.st_mode >> 3) & 7;
-  return st.st_mode & 7;
+// The permission bits (4 read, 2 write, 1 search) the maker has on a file or folder, as its mode
+// and access list `list` grant them to that user; none where the list cannot be told.
+unsigned makersBits(const LinkMaker& maker, const struct stat& st, const AccessList& list) {
+  if (!list.Known()) return 0;
+  unsigned bits = 0;
+  for (unsigned bit : {4u, 2u, 1u})
+    if (list.Grants(maker.uid, maker.groups, st.st_uid, st.st_gid, bit)) bits |= bit;
+  return bits;
+}
+
+unsigned makersBits(const LinkMaker& maker, const struct stat& st, const std::string& path) {
+  return makersBits(maker, st, AccessList::OfPath(path, st.st_mode));
 }
 
 // Whether the maker could have written the file at `path` without the link: reached it through
@@ -344,22 +349,23 @@ bool makerCouldWrite(const LinkMaker& maker, const std::string& path) {
   for (std::size_t end = 0; end <= folder.size(); ++end) {
     if (end < folder.size() && folder[end] != '/') continue;
     const std::string step = folder.substr(0, std::max<std::size_t>(end, 1));  // "/" first
-    if (::stat(step.c_str(), &dir) != 0 || !(makersBits(maker, dir) & 1)) return false;
+    if (::stat(step.c_str(), &dir) != 0 || !(makersBits(maker, dir, step) & 1)) return false;
   }
   struct stat file {};
   const std::string name = path.substr(path.find_last_of('/') + 1);
-  const bool exists = ::lstat((folder == "/" ? "/" + name : folder + "/" + name).c_str(), &file) == 0;
-  const bool replaces = (makersBits(maker, dir) & 2) &&
+  const std::string at = folder == "/" ? "/" + name : folder + "/" + name;
+  const bool exists = ::lstat(at.c_str(), &file) == 0;
+  const bool replaces = (makersBits(maker, dir, folder) & 2) &&
                         (!(dir.st_mode & S_ISVTX) || !exists || dir.st_uid == maker.uid || file.st_uid == maker.uid);
-  return replaces || (exists && S_ISREG(file.st_mode) && (makersBits(maker, file) & 2));
+  return replaces || (exists && S_ISREG(file.st_mode) && (makersBits(maker, file, at) & 2));
 }
 
-// The group the new file of a save takes: the replaced file's, else the folder's where its group
-// may write it; -1 where the file system's choice stands.
+// The group the new file of a save takes: the replaced file's, else the folder's where that group
+// writes the folder (by its own entry, not a list's mask); -1 where the file system's choice stands.
 gid_t groupOfSave(const struct stat* replaced, const std::string& folder) {
   if (replaced != nullptr) return replaced->st_gid;
-  struct stat dir {};
-  if (::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_IWGRP)) return dir.st_gid;
+  const FolderWriters writers = FolderWriters::Of(folder);
+  if (writers.Known() && writers.GroupWrites(writers.Folder().st_gid)) return writers.Folder().st_gid;
   return static_cast<gid_t>(-1);
 }
 
@@ -373,21 +379,27 @@ constexpr const char* kSecondNameText =
     "Permission denied: the file has more than one name (a hard link), and another user may have given it this "
     "one, so this program does not write into it. Ask your administrator to put a file of its own in its place.";
 
-// Whether a file of more than one name may be written into at its name in `folder`, as a link at
-// that name would be followed: the name is one any user who may write the folder could have given
-// it, so each of them must be able to write into the file anyway. The folder's owner is judged by
-// that account's groups; a member of its group and anyone else, each as nobody in particular of
-// that class. Another name's folder, which might let one of them replace the file there, is not
+// Whether a file of more than one name (open at `fd`) may be written into at its name in `folder`,
+// as a link at that name would be followed: the name is one any user who may write the folder
+// could have given it, so each of them must be able to write into the file anyway. Who may write
+// the folder is what its mode and access list say; its owner and named users are judged by their
+// accounts' groups, a member of a group that writes it and anyone else each as nobody in particular
+// of that class. Another name's folder, which might let one of them replace the file there, is not
 // known, so it counts for nothing.
-bool namesFollowed(const struct stat& file, const std::string& folder) {
-  struct stat dir {};
-  if (::stat(folder.c_str(), &dir) != 0) return false;
+bool namesFollowed(int fd, const struct stat& file, const std::string& folder) {
+  const FolderWriters writers = FolderWriters::Of(folder);
+  if (!writers.Known()) return false;
+  const uid_t me = ::geteuid();
   std::vector<LinkMaker> namers;
-  if (dir.st_uid != ::geteuid() && dir.st_uid != 0) namers.push_back(accountOf(dir.st_uid));
-  if (dir.st_mode & S_IWGRP) namers.push_back({kAnyUser, {dir.st_gid}});
-  if (dir.st_mode & S_IWOTH) namers.push_back({kAnyUser, {}});
+  const uid_t owner = writers.Folder().st_uid;
+  if (writers.OwnerWrites() && owner != me && owner != 0) namers.push_back(accountOf(owner));
+  for (uid_t user : writers.NamedUsers())
+    if (user != me) namers.push_back(accountOf(user));
+  for (gid_t group : writers.Groups()) namers.push_back({kAnyUser, {group}});
+  if (writers.Everyone()) namers.push_back({kAnyUser, {}});
+  const AccessList list = AccessList::OfFile(fd, file.st_mode);
   return std::all_of(namers.begin(), namers.end(),
-                     [&](const LinkMaker& namer) { return (makersBits(namer, file) & 2) != 0; });
+                     [&](const LinkMaker& namer) { return (makersBits(namer, file, list) & 2) != 0; });
 }
 
 // The text of a link's target.
@@ -560,9 +572,8 @@ StepAsk ReadOnlyToldOnce(StepAsk ask, bool userAsked) {
 unsigned SharedFileMode(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) return static_cast<unsigned>(st.st_mode & 07777);
-  struct stat folder {};
-  const bool groups = ::stat(FolderOf(path).c_str(), &folder) == 0 && (folder.st_mode & S_IWGRP);
-  return groups ? 0660u : 0600u;
+  const FolderWriters writers = FolderWriters::Of(FolderOf(path));
+  return writers.Known() && writers.SharedBeyond(::geteuid()) ? 0660u : 0600u;
 }
 
 void ReplaceFile(const std::string& linkedPath, std::string_view bytes, unsigned mode) {
@@ -605,7 +616,7 @@ void ReplaceFile(const std::string& linkedPath, std::string_view bytes, unsigned
     // Where this user may not give it that group, the file keeps the one it was made with.
     if (const gid_t group = groupOfSave(exists ? &replaced : nullptr, folder); group != static_cast<gid_t>(-1))
       (void)::fchown(fd, static_cast<uid_t>(-1), group);
-    const unsigned shared = ModeForFolderSharers(fd, folder, mode, false);
+    const unsigned shared = ModeForFolderSharers(fd, folder, mode, SharedFile::Data);
     if (::fchmod(fd, static_cast<mode_t>(shared)) != 0) throw FileError(errno, path, "replacing");
     WriteAll(fd, bytes, path);
     if (::fsync(fd) != 0) throw FileError(errno, path, "writing");
@@ -640,7 +651,7 @@ void AppendToFile(const std::string& path, std::string_view bytes, unsigned mode
     struct stat st {};
     if (::fstat(fd, &st) != 0) throw FileError(errno, file, "appending to");
     if (!S_ISREG(st.st_mode)) throw notPlainFile(std::exchange(fd, -1), st.st_mode, file, "appending to", "written");
-    if (st.st_nlink > 1 && !namesFollowed(st, FolderOf(file)))
+    if (st.st_nlink > 1 && !namesFollowed(fd, st, FolderOf(file)))
       throw RuntimeError(err::PermissionDenied, kSecondNameText, "appending to " + path);
     WriteAll(fd, bytes, file);
   } catch (...) {

@@ -25,6 +25,11 @@ constexpr const char* kLockFileName = ".settings.lock";
 constexpr const char* kLockingContext = "locking ";
 // Errors of what stands at the lock file's name, besides the errno values of a failed open.
 constexpr int kFolder = -1, kFifo = -2, kSocket = -3, kDevice = -4, kLink = -5, kOtherThing = -6;
+// A file this user may not open stands there: whether a save holds it cannot be told.
+constexpr int kHolderUntold = -7;
+// A file that is not a lock file this folder's programs can all lock stands where a new lock file
+// is put in place.
+constexpr int kNotLockFile = -8;
 
 // What stands at the lock file's name where the lock needs a plain file of its own.
 int plantedThing(const struct stat& st) {
@@ -45,6 +50,7 @@ const char* plantedName(int error) {
     case kSocket: return "a socket";
     case kDevice: return "a device";
     case kLink: return "a link";
+    case kNotLockFile: return "a file that is not this folder's lock file";
     default: return "something other than a plain file";
   }
 }
@@ -79,6 +85,9 @@ bool heldHere(const struct stat& st) {
 
 // The reason a lock could not be taken, in words a user can pass on.
 std::string reasonOf(int error) {
+  if (error == kHolderUntold)
+    return "the lock file is another user's, which this user may not open, so whether a save holds it cannot be "
+           "told";
   if (isPlanted(error)) return std::string(plantedName(error)) + " stands at the lock file's name";
   switch (error) {
     case ENOLCK: return "the file system keeps no locks";
@@ -98,131 +107,180 @@ std::string reasonOf(int error) {
 
 // Whoever may write the folder may replace its settings files, so may lock them: a lock file made
 // under a narrow file-creation mask (022) would refuse every save of the folder's other users
-// where, before the lock, they saved. Its owner opens it to read and write for the classes that may
-// write the folder, and to no one else: a user who may only enter the folder, given a read lock on
-// it, would refuse every save. Opened to the group, it is the folder's group's: made in a folder
-// without the set-group-ID bit it took its maker's primary group, which the folder's other users,
-// each of a primary group of their own, are not in. Where its maker (the folder's owner outside the
-// group) cannot give it that group, or the folder's owner is outside the file's group, the file's
-// access list lets them in, and where the file system keeps none, every user is (the file holds
-// nothing to read; FolderAccess.h).
+// where, before the lock, they saved. Its owner opens it to read and write for those who may write
+// the folder (as its mode and access list say: FolderAccess.h), and to no one else: a user who may
+// only enter the folder, given a read lock on it, would refuse every save. Where the folder's group
+// writes it, the file is that group's: made in a folder without the set-group-ID bit it took its
+// maker's primary group, which the folder's other users, each of a primary group of their own, are
+// not in. Every other writer (the folder's owner outside that group, a user or group the folder's
+// list names) is let in by the file's access list, and where the file system keeps none, every user
+// is (the file holds nothing to read). Where the folder's writers cannot be told, the file is its
+// maker's alone: no one else is let in on a guess.
 // A file of more than one name is left as it is: a second name of a file elsewhere, opened wider,
 // would open that file to the folder's users; a hard-linked backup's is as its folder's program
 // made it.
 void openToFolderWriters(int fd, const struct stat& lockFile, const std::string& folder) {
-  struct stat dir {};
-  if (lockFile.st_uid != ::geteuid() || lockFile.st_nlink != 1 || ::stat(folder.c_str(), &dir) != 0) return;
-  unsigned wanted = S_IRUSR | S_IWUSR;
-  if (dir.st_mode & S_IWGRP) {
-    wanted |= S_IRGRP | S_IWGRP;
-    if (lockFile.st_gid != dir.st_gid) (void)::fchown(fd, static_cast<uid_t>(-1), dir.st_gid);
+  const uid_t me = ::geteuid();
+  if (lockFile.st_uid != me || lockFile.st_nlink != 1) return;
+  const FolderWriters writers = FolderWriters::Of(folder);
+  unsigned wanted = (lockFile.st_mode & 07000) | S_IRUSR | S_IWUSR;
+  if (writers.Known()) {
+    const struct stat& dir = writers.Folder();
+    if (writers.GroupWrites(dir.st_gid) && lockFile.st_gid != dir.st_gid)
+      (void)::fchown(fd, static_cast<uid_t>(-1), dir.st_gid);
+    if (writers.SharedBeyond(me)) wanted |= S_IRGRP | S_IWGRP;
+    if (writers.Everyone()) wanted |= S_IROTH | S_IWOTH;
+    wanted = ModeForFolderSharers(fd, folder, wanted, SharedFile::Lock);
   }
-  if (dir.st_mode & S_IWOTH) wanted |= S_IROTH | S_IWOTH;
-  wanted = ModeForFolderSharers(fd, folder, (lockFile.st_mode & 07000) | wanted, true);
   if ((lockFile.st_mode & 07777) != wanted) (void)::fchmod(fd, static_cast<mode_t>(wanted));
 }
 
-// Puts the new lock file at `temp` at the name `lockFile`, in place of the file `old` describes: 0;
-// ESTALE where another program's new lock file took the old one's place first (it stays, and `temp`
-// is still the new one); else the errno of the failure. The two are exchanged in one step, so that a
-// file put there meanwhile is seen and put back; where the file system cannot exchange them (a
-// network share), the name is looked at just before the rename.
-int putInPlaceOf(const std::string& temp, const std::string& lockFile, const struct stat& old) {
-  const auto isOld = [&old](const std::string& name) {
-    struct stat st {};
-    return ::lstat(name.c_str(), &st) == 0 && st.st_dev == old.st_dev && st.st_ino == old.st_ino;
-  };
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, lockFile.c_str(), RENAME_EXCHANGE) == 0) {
-    if (isOld(temp)) {
-      ::unlink(temp.c_str());
-      return 0;
-    }
-    // Another program's file stood there: it goes back. A program that opened this one meanwhile
-    // finds it no longer named so once it holds its lock.
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, lockFile.c_str(), RENAME_EXCHANGE) != 0) {
-      ::unlink(temp.c_str());
-      return 0;
-    }
-    return ESTALE;
-  }
+// The name a program's new lock file takes before it takes the lock file's: one program at a time
+// puts its own in place, holding that file's lock from before it shows there until its rename.
+std::string nextNameOf(const std::string& lockFile) { return lockFile + ".next"; }
+
+// True while `name` names the file `st` describes.
+bool names(const std::string& name, const struct stat& st) {
+  struct stat now {};
+  return ::lstat(name.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+}
+
+// Gives the file at `temp` (this program's new lock file) the name `next` where no file has it:
+// 0, EEXIST where one has, else the errno of the failure. `temp` is gone once it is named so.
+int claimNextName(const std::string& temp, const std::string& next) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, next.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
-  if (!isOld(lockFile)) return ESTALE;
-  return ::rename(temp.c_str(), lockFile.c_str()) == 0 ? 0 : errno;
+  // A file system that cannot rename so (a network share) makes a second name in one step.
+  if (::link(temp.c_str(), next.c_str()) != 0) return errno;
+  ::unlink(temp.c_str());
+  return 0;
 }
 
-// True where the lock file open at `fd` lets in users who may not write its folder (an earlier
-// release made it 0664): any of them may take a read lock on it, which refuses every save of the
-// folder. Where the file system keeps no access lists every user is let in on purpose.
-bool openBeyondFolderWriters(int fd, const struct stat& lockFile, const std::string& folder) {
-  struct stat dir {};
-  return (lockFile.st_mode & S_IRWXO) != 0 && ::stat(folder.c_str(), &dir) == 0 && !(dir.st_mode & S_IWOTH) &&
-         !OpenToEveryoneForSharers(fd, folder);
-}
-
-// A lock file an earlier release left wrong for its folder, whoever made it: shut to the group (its
-// owner outside the group gave it that owner's group), or open to users who may not write the folder.
-// A writer of the folder may replace it, as any settings file of the folder: a new lock file of
-// this user's takes its place, locked for writing, once no other program holds the old one for its
-// save. Where the old one can be read, a read lock on it tells that no save holds it (a save's lock
-// is exclusive; a read lock, which no program of ours holds but for this look, is left on a file no
-// longer named so, where it refuses no save) and keeps any save from taking it until the new one stands; a program
-// that opened the old one meanwhile finds it no longer named so once it holds its lock, and opens
-// the lock file again. Its read lock stays until the release (`*oldHeld`): a save of an earlier
-// release waiting on the old one takes it only once this save is done. Where the old one cannot be
-// read, nobody can tell whether a save holds it: it is replaced only where it is shut to the group,
-// the file the replacement is for. The new one is opened to the folder's writers before it is put
-// in place: a writer who opened it meanwhile, refused, would replace it in turn.
-// `expected`: the old file as found, or null. Returns the new file open to read and write, or -1
-// with errno: EAGAIN while another program holds the old one, ESTALE where another has replaced it
-// first (its file is the lock file now), EACCES where this user may not replace it.
-int replaceLockFile(const std::string& lockFile, const struct stat* expected, int* oldHeld) {
-  *oldHeld = -1;
-  const std::string folder = FolderOf(lockFile);
-  struct stat old {}, dir {};
-  if (::lstat(lockFile.c_str(), &old) == 0 && expected != nullptr &&
-      (old.st_dev != expected->st_dev || old.st_ino != expected->st_ino)) {
-    errno = ESTALE;
+// The new lock file another program left at `next` when it ended before its rename, taken over to
+// be put in place: open to read and write and locked. Else -1 and why: EAGAIN where a program
+// holds it (it is putting it in place), ESTALE where it went meanwhile, kHolderUntold where this
+// user may not open it (nobody can tell whether its maker is at work), or what stands there in
+// place of a lock file of this folder.
+int takeOverNext(const std::string& next, const std::string& folder, int& why) {
+  struct stat st {};
+  if (::lstat(next.c_str(), &st) != 0) {
+    why = errno == ENOENT ? ESTALE : errno;
     return -1;
+  }
+  if ((why = plantedThing(st)) != 0) return -1;
+  const int fd = ::open(next.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = errno == ENOENT ? ESTALE : errno == EACCES || errno == EPERM ? kHolderUntold : errno;
+    return -1;
+  }
+  if ((why = LockWholeFile(fd, true, false)) == 0 && !StillNamed(next, fd)) why = ESTALE;
+  if (why == 0 && (::fstat(fd, &st) != 0 || st.st_nlink != 1 || LetsInBeyondWriters(fd, folder))) why = kNotLockFile;
+  if (why == 0) return fd;
+  ::close(fd);
+  return -1;
+}
+
+// What a replacement of the lock file gives: the new file, locked and at the lock file's name, and
+// the old one held for a read until the hold ends; or why not, and the name of what stands in
+// the way.
+struct Replacement {
+  int fd = -1;
+  int oldHeld = -1;
+  // EAGAIN while another program holds the old one or puts its own in place; ESTALE where the
+  // name holds another file since; EACCES where this user may not replace it; kHolderUntold where
+  // nobody can tell whether a save holds it; else what stands at `at` or the errno of the failure.
+  int error = 0;
+  std::string at;
+};
+
+// A lock file an earlier release left wrong for its folder, whoever made it: shut to a writer (its
+// owner outside the group gave it that owner's group, or the folder's list names writers it left
+// out), or open to users who may not write the folder. A writer of the folder may replace it, as any
+// settings file of the folder, once no save holds it: a read lock on the old one tells that (a
+// save's lock is exclusive; a read lock, which no program of ours holds but for this look, is left
+// on a file no longer named so, where it refuses no save) and keeps any save from taking it until the
+// new one stands. A lock file this user may not even open is never replaced: nobody can tell whether
+// a save holds it, and the save is refused, told why.
+// The new file is this user's, opened to the folder's writers and locked before any other program
+// can see it. It takes the name `next` first, which only one program holds at a time, and from there
+// the lock file's name, once that name is seen to hold the old file still: no program puts a file
+// over another's, and none removes a file another made (a program that opened the old one, or a new
+// one that lost its name, finds it no longer named so once it holds its lock, and opens the lock
+// file again). The old one stays read-locked until the hold ends: a save of an earlier release
+// waiting on it takes it only once this save is done.
+// `expected`: the old file as found, or null.
+Replacement replaceLockFile(const std::string& lockFile, const struct stat* expected) {
+  Replacement r;
+  r.at = lockFile;
+  const std::string folder = FolderOf(lockFile), next = nextNameOf(lockFile);
+  struct stat old {}, dir {};
+  if (::lstat(lockFile.c_str(), &old) != 0) {
+    r.error = errno == ENOENT ? ESTALE : errno;
+    return r;
+  }
+  if (expected != nullptr && (old.st_dev != expected->st_dev || old.st_ino != expected->st_ino)) {
+    r.error = ESTALE;
+    return r;
   }
   const uid_t user = ::geteuid();
   const bool replaceable = S_ISREG(old.st_mode) && old.st_nlink == 1 && ::stat(folder.c_str(), &dir) == 0 &&
-                           (dir.st_mode & S_IWGRP) &&
                            (!(dir.st_mode & S_ISVTX) || dir.st_uid == user || old.st_uid == user) &&
                            ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
   if (!replaceable) {
-    errno = EACCES;
-    return -1;
+    r.error = EACCES;
+    return r;
   }
   const int held = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (held < 0 && (errno == ENOENT || old.st_gid == dir.st_gid)) {
-    errno = errno == ENOENT ? ESTALE : EACCES;
-    return -1;
+  if (held < 0) {
+    r.error = errno == ENOENT ? ESTALE : errno == EACCES || errno == EPERM ? kHolderUntold : errno;
+    return r;
   }
-  if (held >= 0 && LockWholeFile(held, false, false) == EAGAIN) {
+  struct stat opened {};
+  r.error = ::fstat(held, &opened) != 0 || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino
+                ? ESTALE
+                : LockWholeFile(held, false, false);
+  if (r.error != 0) {
     ::close(held);
-    errno = EAGAIN;
-    return -1;
+    return r;
   }
   std::string temp = lockFile + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   int error = fd < 0 ? errno : 0;
+  bool ours = fd >= 0;  // the file at `next` is this program's own
   if (fd >= 0) {
     struct stat made {};
     if (::fstat(fd, &made) == 0) openToFolderWriters(fd, made, folder);
     error = LockWholeFile(fd, true, false);
-    if (error == 0) error = putInPlaceOf(temp, lockFile, old);
+    if (error == 0) error = claimNextName(temp, next);
     if (error != 0) {
       ::unlink(temp.c_str());
       ::close(fd);
+      fd = -1;
+    }
+    if (error == EEXIST) {
+      // Another program is putting its own in place (it holds its file's lock), or one ended on
+      // the way and left it: taken over.
+      ours = false;
+      fd = takeOverNext(next, folder, error);
+      if (isPlanted(error)) r.at = next;
     }
   }
+  // The name holds another file since (where the old one was removed, an earlier release made
+  // one): it stays, and so does what it guards.
+  if (error == 0 && !names(lockFile, old)) error = ESTALE;
+  if (error == 0 && ::rename(next.c_str(), lockFile.c_str()) != 0) error = errno;
   if (error == 0) {
-    *oldHeld = held;
-    return fd;
+    r.fd = fd;
+    r.oldHeld = held;
+    return r;
   }
-  if (held >= 0) ::close(held);
-  errno = error;
-  return -1;
+  if (fd >= 0) {
+    if (ours && StillNamed(next, fd)) ::unlink(next.c_str());
+    ::close(fd);
+  }
+  ::close(held);
+  r.error = error;
+  return r;
 }
 
 // The real wait: a little at a time while time is left. Another's hold lasts as long as its save.
@@ -258,8 +316,10 @@ FolderLock::FolderLock(const std::string& file, int waitMs) : lockFile_(FolderLo
   bool waiting = false;
   for (int replaced = 0;;) {
     const int e = tryLock();
-    // The lock file was replaced under the hold: its new file is locked.
-    if (e == ESTALE && ++replaced < 10) continue;
+    // The lock file was replaced under the hold, or another program put its new one in place
+    // first: the file now named so is locked. Each time another program went ahead; a name that
+    // changes without end is told.
+    if (e == ESTALE && ++replaced < 100) continue;
     if (e == ESTALE) error_ = e;
     if (e != EAGAIN) break;
     const bool first = !waiting;
@@ -277,7 +337,10 @@ int FolderLock::tryLock() {
   // Nothing else is opened at the name: a link, a folder or a pipe planted there is refused.
   struct stat st {};
   const bool existed = ::lstat(lockFile_.c_str(), &st) == 0;
-  if (existed && plantedThing(st) != 0) return error_ = plantedThing(st);
+  if (existed && plantedThing(st) != 0) {
+    refusedAt_ = lockFile_;
+    return error_ = plantedThing(st);
+  }
   const struct stat found = st;
   int fd = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   int replaced = -1;
@@ -285,27 +348,39 @@ int FolderLock::tryLock() {
     if (replaced >= 0) ::close(replaced);
     replaced = -1;
   };
-  if (fd < 0 && errno == EACCES) fd = replaceLockFile(lockFile_, nullptr, &replaced);
-  if (fd < 0) return errno == EAGAIN || errno == ESTALE ? errno : (error_ = errno == ELOOP ? kLink : errno);
+  // A failure to tell: where it stands, and why.
+  const auto failed = [this](int e, const std::string& at) {
+    if (e == EAGAIN || e == ESTALE) return e;
+    refusedAt_ = at;
+    return error_ = e;
+  };
+  if (fd < 0 && errno == EACCES) {
+    const Replacement r = replaceLockFile(lockFile_, nullptr);
+    if (r.fd < 0) return failed(r.error, r.at);
+    fd = r.fd;
+    replaced = r.oldHeld;
+  } else if (fd < 0) {
+    return failed(errno == ELOOP ? kLink : errno, lockFile_);
+  }
   if (const int planted = ::fstat(fd, &st) != 0 ? kOtherThing : plantedThing(st); planted != 0) {
     ::close(fd);
     closeReplaced();
-    return error_ = planted;
+    return failed(planted, lockFile_);
   }
   // One this open made is narrowed below. Where a wrong one cannot be replaced, it is locked as it
   // is, and its owner narrows it.
   if (existed && st.st_dev == found.st_dev && st.st_ino == found.st_ino && !heldHere(st) &&
-      openBeyondFolderWriters(fd, st, FolderOf(lockFile_))) {
-    const int fresh = replaceLockFile(lockFile_, &found, &replaced);
-    const int e = errno;
-    if (fresh >= 0 || e == EAGAIN || e == ESTALE) {
+      LetsInBeyondWriters(fd, FolderOf(lockFile_))) {
+    const Replacement r = replaceLockFile(lockFile_, &found);
+    if (r.fd >= 0 || r.error == EAGAIN || r.error == ESTALE) {
       ::close(fd);
-      if (fresh < 0) return e;
-      fd = fresh;
+      if (r.fd < 0) return r.error;
+      fd = r.fd;
+      replaced = r.oldHeld;
       if (::fstat(fd, &st) != 0) {
         ::close(fd);
         closeReplaced();
-        return error_ = kOtherThing;
+        return failed(kOtherThing, lockFile_);
       }
     }
   }
@@ -333,8 +408,7 @@ int FolderLock::tryLock() {
   }
   ::close(fd);
   closeReplaced();
-  if (e != EAGAIN && e != ESTALE) error_ = e;
-  return e;
+  return failed(e, lockFile_);
 }
 
 FolderLock::~FolderLock() { Release(); }
@@ -363,15 +437,23 @@ bool FolderLock::NothingToGuard() const { return FolderMissing() || linkRefused_
 RuntimeError FolderLock::Refusal() const {
   const std::string context = kLockingContext + lockFile_;
   if (busy_) return RuntimeError(err::PermissionDenied, SettingsBusyText, context);
-  const long number = isPlanted(error_) ? err::PathFileAccessError : FileErrorNumber(error_, lockFile_);
-  // Something planted at the name is in the way only: the program makes its own file there again.
-  const char* advice = isPlanted(error_)
-                           ? "Remove it, or ask your administrator to: the save can then go on, and the program "
-                             "makes its own lock file there."
-                           : "Ask your administrator to let you create and lock files in that folder.";
+  const std::string& at = refusedAt_.empty() ? lockFile_ : refusedAt_;
+  const char* advice = "Ask your administrator to let you create and lock files in that folder.";
+  long number = FileErrorNumber(error_, at);
+  if (error_ == kHolderUntold) {
+    // Replaced unseen, a save holding it would run beside the next one.
+    number = err::PermissionDenied;
+    advice = "Ask your administrator to remove it while no program of this folder saves: the program then makes "
+             "one that every user who may save here can lock.";
+  } else if (isPlanted(error_)) {
+    // Something planted at the name is in the way only: the program makes its own file there again.
+    number = err::PathFileAccessError;
+    advice = "Remove it, or ask your administrator to: the save can then go on, and the program makes its own lock "
+             "file there.";
+  }
   return RuntimeError(number,
                       "The settings cannot be locked against other programs' saves (" + reasonOf(error_) +
-                          "), so the change was not saved:\r\n" + lockFile_ + "\r\n" + advice,
+                          "), so the change was not saved:\r\n" + at + "\r\n" + advice,
                       context);
 }
 

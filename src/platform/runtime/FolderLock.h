@@ -7,14 +7,18 @@
 // ".settings.lock", opened for reading and writing: it holds on NFS and SMB shares, where a flock
 // on the folder held nothing (on NFS an exclusive flock needs a file opened for writing, which a
 // folder cannot be; CIFS before Linux 5.4 keeps flock local). The file holds no data; it is made on
-// first need and opened to read and write for every class of users that may write the folder (they
-// may replace its settings files) and for no other, the group being the folder's (by the file's
-// access list where its maker is outside that group, or the folder's owner is: FolderAccess.h). It
-// is never removed, and replaced only where an earlier release left it wrong for the folder (shut
-// to its writers, or open to users who may not write the folder), so every program locks the same
-// file. A lock file of more than one name (a
-// hard-linked backup or snapshot of the folder) is locked as it is: its mode and owner are never
-// changed. A database in the folder keeps its own locks, on its own files.
+// first need and opened to read and write for every user who may write the folder (they may
+// replace its settings files), as the folder's mode and access list say, and for no other
+// (FolderAccess.h). It is never removed, and replaced only where an earlier release left it wrong
+// for the folder (shut to a writer, or open to users who may not write the folder), once no save
+// holds it, so every program locks the same file: the new one takes the name ".settings.lock.next"
+// first, one program at a time, and no program removes a file another made or puts its own over
+// any but the old one it tested. After taking the lock,
+// a program checks that the name still holds the file it locked. A lock file this user may not even
+// open is never replaced: whether a save holds it cannot be told, and the save is refused, saying
+// so. A lock file of more than one name (a hard-linked backup or snapshot of the folder) is locked
+// as it is: its mode and owner are never changed. A database in the folder keeps its own locks, on
+// its own files.
 //
 // Where no lock can be taken for any reason but another holder (a file system that keeps no
 // locks, a folder this user cannot write, something else at the lock file's name: a folder, a
@@ -84,6 +88,7 @@ class FolderLock {
   bool held_ = false;
   bool busy_ = false;
   int error_ = 0;  // errno of a failure; below 0: what stands at the name in place of a plain file
+  std::string refusedAt_;  // the name of what refused the lock: the lock file's, or its next one's
   bool linkRefused_ = false;  // the file's way takes a link its save refuses
   dev_t device_ = 0;
   ino_t inode_ = 0;

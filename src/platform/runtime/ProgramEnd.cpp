@@ -9,14 +9,23 @@ std::function<void()>& handler() {
   static std::function<void()> h;
   return h;
 }
+EndReason lastReason = EndReason::Done;
 }  // namespace
 
-void EndProgramNow() {
+int ExitStatus(EndReason reason) { return reason == EndReason::AfterFailure ? 1 : 0; }
+
+void EndProgramNow(EndReason reason) {
+  lastReason = reason;
   if (handler()) handler()();
   std::fflush(nullptr);
-  std::exit(0);
+  std::exit(ExitStatus(reason));
 }
 
-void SetProgramEndHandler(std::function<void()> h) { handler() = std::move(h); }
+void SetProgramEndHandler(std::function<void()> h) {
+  handler() = std::move(h);
+  lastReason = EndReason::Done;
+}
+
+EndReason LastEndReason() { return lastReason; }
 
 }  // namespace kv

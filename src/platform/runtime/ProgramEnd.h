@@ -8,10 +8,21 @@
 
 namespace kv {
 
-[[noreturn]] void EndProgramNow();
+// Why the program ends: its work is done or the user ended it, or a failure it told ended it (a
+// settings file it could not read, a refused user, a ledger it could not open).
+enum class EndReason { Done, AfterFailure };
+
+// The process's exit status for the reason: 0, and 1 after a failure, so that a host or a script
+// that started the program tells a failed start from a normal end.
+int ExitStatus(EndReason reason);
+
+[[noreturn]] void EndProgramNow(EndReason reason = EndReason::Done);
 
 // nullptr restores the real end. The handler must not return.
 void SetProgramEndHandler(std::function<void()> handler);
+
+// The reason of the last end, as tests see it after their handler left through an exception.
+EndReason LastEndReason();
 
 // What the tests' handler throws.
 struct ProgramEnded : std::runtime_error {

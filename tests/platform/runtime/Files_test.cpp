@@ -21,6 +21,7 @@
 
 #include "platform/runtime/FolderAccess.h"
 #include "platform/runtime/Ini.h"
+#include "support/AccessLists.h"
 #include "support/UnixUsers.h"
 
 namespace kv {
@@ -597,6 +598,56 @@ TEST_F(FilesTest, AFileOfAnAdministratorsShareOpensToTheGroupAndTheOwnerWhoeverM
                                }),
                 c.read[r])
           << "user " << readers[r]->uid;
+  }
+}
+
+// A folder its group may only enter, shared with a team by its access list (setfacl -m g:team:rwx,
+// the mode then showing the list's mask): the user profiles (0660) and a download (made under the
+// mask 027, 0640) a member saves open to the other member, and to no user of the folder's group,
+// where each got an entry for that group (rw- and r--) and its users read both and rewrote the
+// profiles. Replaced by the other member, they stay so.
+TEST_F(FilesTest, AFileOfAFolderSharedByItsListOpensToTheListsWritersAlone) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  const kvtest::CreationMask umask027(027);
+  const std::string folder = at("team");
+  std::filesystem::create_directory(folder);
+  // The folder's group is the outsider's own: he may enter it, not write it.
+  ASSERT_EQ(chown(folder.c_str(), 0, kvtest::kOutsider.primary), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+  ASSERT_TRUE(kvtest::SetAccessList(folder, kvtest::AccessListOf(0755, {{kvtest::AclEntry::Group, 7, kvtest::kSharedGroup}})));
+  const auto save = [&](const std::string& name, bool profiles) {
+    return [&folder, name, profiles] {
+      const std::string path = folder + "/" + name;
+      return std::to_string(ErrorOf([&] { ReplaceFile(path, "data", profiles ? SharedFileMode(path) : FileModeOr(path, 0644)); }));
+    };
+  };
+  const auto opens = [&](const std::string& name) {
+    return [&folder, name] {
+      std::string said;
+      for (int flags : {O_RDONLY, O_WRONLY}) {
+        const int fd = open((folder + "/" + name).c_str(), flags | O_CLOEXEC);
+        said += fd >= 0 ? "y" : "n";
+        if (fd >= 0) close(fd);
+      }
+      return said;
+    };
+  };
+  for (const kvtest::UnixUser* saver : {&kvtest::kFirstUser, &kvtest::kSecondUser}) {
+    SCOPED_TRACE(saver->uid);
+    EXPECT_EQ(kvtest::AsUser(*saver, save("hvu2.dat", true)), "0");
+    EXPECT_EQ(kvtest::AsUser(*saver, save("statement.ofx", false)), "0");
+    struct Expected {
+      const kvtest::UnixUser* user;
+      const char* profiles;
+      const char* download;
+    };
+    for (const Expected& e : {Expected{&kvtest::kFirstUser, "yy", saver == &kvtest::kFirstUser ? "yy" : "yn"},
+                              Expected{&kvtest::kSecondUser, "yy", saver == &kvtest::kSecondUser ? "yy" : "yn"},
+                              Expected{&kvtest::kOutsider, "nn", "nn"}, Expected{&kvtest::kStranger, "nn", "nn"}}) {
+      EXPECT_EQ(kvtest::AsUser(*e.user, opens("hvu2.dat")), e.profiles) << e.user->uid;
+      EXPECT_EQ(kvtest::AsUser(*e.user, opens("statement.ofx")), e.download) << e.user->uid;
+    }
   }
 }
 

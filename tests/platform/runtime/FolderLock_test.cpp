@@ -14,8 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,6 +27,7 @@
 #include "platform/runtime/FolderAccess.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/RecordLocks.h"
+#include "support/AccessLists.h"
 #include "support/FileLocks.h"
 #include "support/TempFolder.h"
 #include "support/TestLedger.h"
@@ -69,17 +72,29 @@ std::string MakeAdministratorsShare(const kvtest::TempFolder& dir, const std::st
   return shared;
 }
 
+// A shared folder `name` with a lock file an earlier release left in it, of the user, group and mode
+// given; its path. The folder is an administrator's share, or root's set-group-ID folder of the
+// group (2775).
+std::string MakeShareWithLockFile(const kvtest::TempFolder& dir, const std::string& name, bool administrators,
+                                  const kvtest::UnixUser& maker, gid_t group, mode_t mode) {
+  const std::string shared = dir.file(name), lockFile = shared + "/.settings.lock";
+  if (administrators) {
+    MakeAdministratorsShare(dir, name);
+  } else {
+    std::filesystem::create_directory(shared);
+    EXPECT_EQ(::chown(shared.c_str(), 0, kvtest::kSharedGroup), 0);
+    EXPECT_EQ(::chmod(shared.c_str(), 02775), 0);
+  }
+  dir.write(name + "/.settings.lock", "");
+  EXPECT_EQ(::chown(lockFile.c_str(), maker.uid, group), 0);
+  EXPECT_EQ(::chmod(lockFile.c_str(), mode), 0);
+  return lockFile;
+}
+
 // Root's set-group-ID folder of the group, "shared" (2775), with the first member's lock file in
 // it, of the group and the mode given; its path.
 std::string MakeFirstMembersLockFile(const kvtest::TempFolder& dir, mode_t mode) {
-  const std::string shared = dir.file("shared"), lockFile = shared + "/.settings.lock";
-  std::filesystem::create_directory(shared);
-  EXPECT_EQ(::chown(shared.c_str(), 0, kvtest::kSharedGroup), 0);
-  EXPECT_EQ(::chmod(shared.c_str(), 02775), 0);
-  dir.write("shared/.settings.lock", "");
-  EXPECT_EQ(::chown(lockFile.c_str(), kvtest::kFirstUser.uid, kvtest::kSharedGroup), 0);
-  EXPECT_EQ(::chmod(lockFile.c_str(), mode), 0);
-  return lockFile;
+  return MakeShareWithLockFile(dir, "shared", false, kvtest::kFirstUser, kvtest::kSharedGroup, mode);
 }
 
 TEST(FolderLock, AnotherProcesssHoldIsBusyUntilItEnds) {
@@ -279,8 +294,8 @@ TEST(FolderLock, TheFoldersGroupAndItsOwnerOutsideItLockWhoeverMadeTheFile) {
 }
 
 // A lock file an earlier release left wrong for its folder is replaced by the first save of a member
-// of its group, whoever made it, where only its maker's save mended it: shut to the group (0664 or
-// 0660 of an owner outside the group), every member's save was refused; open to every user (a
+// of its group, whoever made it, where only its maker's save mended it: shut to the group (0664 of
+// an owner outside the group), every member's save was refused; open to every user (a
 // member's 0664), anyone who may enter the folder could take a read lock on it and refuse every
 // save until its maker saved. A lock file of that member's own takes its place, the folder's group's
 // and open to its owner, and everyone else's open is refused. While an earlier release's save holds
@@ -302,8 +317,6 @@ TEST(FolderLock, AMemberReplacesALockFileAnEarlierReleaseLeftWrong) {
   const Case cases[] = {
       {"the owner's, shut to the group (0664)", true, &kvtest::kOutsider, kvtest::kOutsider.primary, 0664,
        &kvtest::kFirstUser},
-      {"the owner's, shut to the group (0660)", true, &kvtest::kOutsider, kvtest::kOutsider.primary, 0660,
-       &kvtest::kFirstUser},
       {"another member's, open to every user", false, &kvtest::kFirstUser, kvtest::kSharedGroup, 0664,
        &kvtest::kSecondUser},
       {"the saver's own, open to every user", true, &kvtest::kSecondUser, kvtest::kSharedGroup, 0664,
@@ -313,17 +326,7 @@ TEST(FolderLock, AMemberReplacesALockFileAnEarlierReleaseLeftWrong) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = "shared" + std::to_string(++n), shared = dir.file(name);
-    if (c.administrators) {
-      MakeAdministratorsShare(dir, name);
-    } else {
-      std::filesystem::create_directory(shared);
-      ASSERT_EQ(::chown(shared.c_str(), 0, kvtest::kSharedGroup), 0);
-      ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
-    }
-    const std::string lockFile = shared + "/.settings.lock";
-    dir.write(name + "/.settings.lock", "");
-    ASSERT_EQ(::chown(lockFile.c_str(), c.maker->uid, c.group), 0);
-    ASSERT_EQ(::chmod(lockFile.c_str(), c.mode), 0);
+    const std::string lockFile = MakeShareWithLockFile(dir, name, c.administrators, *c.maker, c.group, c.mode);
     struct stat old {}, st {};
     ASSERT_EQ(::stat(lockFile.c_str(), &old), 0);
     const bool everyoneReads = (c.mode & S_IROTH) != 0;
@@ -363,22 +366,196 @@ TEST(FolderLock, AMemberReplacesALockFileAnEarlierReleaseLeftWrong) {
   }
 }
 
-// A lock file of the folder's group that a member may not even read is not the earlier release's
-// (that one is shut to the group by its owner's group): nobody can tell whether a save holds it, so
-// it is not replaced, and her save is refused as before.
-TEST(FolderLock, ALockFileOfTheFoldersGroupAMemberCannotReadIsNotReplaced) {
+// A lock file a member may not even open, whoever made it (an administrator's 0660 of the owner's
+// group, or another member's 0600 of the folder's group): nobody can tell whether a save holds it,
+// so it is never replaced, and her save is refused, saying why, where the owner's was replaced
+// unseen and two saves could run at once. Its maker's next save makes it right for the folder's
+// writers, and hers goes on after that.
+TEST(FolderLock, ALockFileAMemberCannotOpenIsNeverReplaced) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const kvtest::TempFolder dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  const std::string shared = dir.file("shared"), lockFile = MakeFirstMembersLockFile(dir, 0600);
-  struct stat old {}, st {};
-  ASSERT_EQ(::stat(lockFile.c_str(), &old), 0);
-  const std::string said = kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Second"));
-  EXPECT_TRUE(said.starts_with("0 The settings cannot be locked against other programs' saves (permission denied)"))
-      << said;
-  ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
-  EXPECT_EQ(st.st_ino, old.st_ino);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  const kvtest::CreationMask umask022(022);
+  struct Case {
+    const char* name;
+    bool administrators;  // an administrator's share; else root's set-group-ID folder of the group
+    const kvtest::UnixUser* maker;
+    gid_t group;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {"the owner's, of the owner's group (0660)", true, &kvtest::kOutsider, kvtest::kOutsider.primary, 0660},
+      {"another member's, of the folder's group (0600)", false, &kvtest::kFirstUser, kvtest::kSharedGroup, 0600},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "shared" + std::to_string(++n), shared = dir.file(name);
+    const std::string lockFile = MakeShareWithLockFile(dir, name, c.administrators, *c.maker, c.group, c.mode);
+    struct stat old {}, st {};
+    ASSERT_EQ(::stat(lockFile.c_str(), &old), 0);
+    EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Refused")),
+              "0 The settings cannot be locked against other programs' saves (the lock file is another user's, "
+              "which this user may not open, so whether a save holds it cannot be told), so the change was not "
+              "saved:\r\n" +
+                  lockFile +
+                  "\r\nAsk your administrator to remove it while no program of this folder saves: the program then "
+                  "makes one that every user who may save here can lock.");
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, old.st_ino);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_FALSE(std::filesystem::exists(shared + "/Demo.gdo"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 1) << "nothing left behind";
+    EXPECT_EQ(kvtest::AsUser(*c.maker, SaveSetting(shared, "Maker")), "1");
+    EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Second")), "1");
+    EXPECT_EQ(ReadWholeFile(shared + "/Demo.gdo"), "[12-345678]\nMaker=1\nSecond=1\n");
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, c.maker->uid) << "made right by its maker's save";
+  }
+}
+
+// A save by one of several programs at once over a lock file an earlier release left, as a
+// program of the folder's user `user` does it: takes the folder's lock (trying again at once while
+// another holds it), and while it holds it marks the folder as held (a second holder finds the mark
+// made), adds one to the count of saves and writes a key of its own, in two saves. "saved", "two
+// holders", or "refused: " and why.
+std::string SaveInTurn(const std::string& folder, const std::string& key) {
+  const std::string file = folder + "/Demo.gdo", mark = folder + "/held";
+  long tries = 0;
+  SetLockWaitHook([&tries](bool) {
+    std::this_thread::yield();
+    return ++tries < 10000000;
+  });
+  const FolderLock lock(file, 0);
+  SetLockWaitHook({});
+  if (!lock.Held()) return "refused: " + lock.Refusal().description();
+  const int held = ::open(mark.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+  if (held < 0) return "two holders";
+  ::close(held);
+  std::string count(16, '\0');
+  const long length = GetPrivateProfileString("Saves", "Count", "0", count, 16, file);
+  const long saves = std::stol(count.substr(0, static_cast<std::size_t>(length)));
+  const bool written = WritePrivateProfileString("Saves", "Count", std::to_string(saves + 1), file) != 0 &&
+                       WritePrivateProfileString("Saves", key, "1", file) != 0;
+  ::unlink(mark.c_str());
+  return written ? "saved" : "not written";
+}
+
+// Three to five programs of this release save at once over each shape of lock file an earlier
+// release left, or one a program of this release left at ".settings.lock.next" when it ended, 20
+// rounds each, the earlier file put back before each round: never two hold the lock at once, every
+// save told saved is in the file, and the count of saves is theirs. The lock file ends as this
+// release makes it, nothing left beside it. Where one member's lock file is shut to another (the
+// folder shared by its list, an earlier release giving it an entry for root's group), the other's
+// saves are refused, told why, until the first member's replaces it.
+TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const std::string parent = kvtest::MemoryFoldersParent();
+  const kvtest::TempFolder dir = parent.empty() ? kvtest::TempFolder() : kvtest::TempFolder(parent);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  const kvtest::UnixUser& first = kvtest::kFirstUser;
+  const kvtest::UnixUser& second = kvtest::kSecondUser;
+  const kvtest::UnixUser& owner = kvtest::kOutsider;
+  struct Case {
+    const char* name;
+    uid_t folderOwner;
+    gid_t folderGroup;
+    mode_t folderMode;
+    bool sharedByList;  // the folder root's, shared with the group by its list alone
+    const kvtest::UnixUser* maker;
+    gid_t lockGroup;
+    mode_t lockMode;
+    bool rootsEntry;  // the lock file's list gives root's group what its mode gives its group
+    bool nextLeft;    // a program of this release left its new lock file at .settings.lock.next
+  };
+  const Case cases[] = {
+      {"a member's, open to every user (0664)", 0, kvtest::kSharedGroup, 02775, false, &first, kvtest::kSharedGroup,
+       0664, false, false},
+      {"the owner's, of the owner's group (0664)", owner.uid, kvtest::kSharedGroup, 0775, false, &owner,
+       owner.primary, 0664, false, false},
+      {"a member's, made under the mask 022 (0644)", 0, kvtest::kSharedGroup, 02775, false, &first,
+       kvtest::kSharedGroup, 0644, false, false},
+      {"a member's in a folder shared by its list, with an entry for root's group", 0, 0, 0755, true, &first,
+       first.primary, 0660, true, false},
+      {"a member's, beside a new one a program left on its way", 0, kvtest::kSharedGroup, 02775, false, &first,
+       kvtest::kSharedGroup, 0664, false, true},
+      {"the group's, as this release makes it", 0, kvtest::kSharedGroup, 02775, false, &second,
+       kvtest::kSharedGroup, 0660, false, false},
+  };
+  constexpr int kRounds = 20;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = dir.file("shared" + std::to_string(++n)), lockFile = folder + "/.settings.lock";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderGroup), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+    if (c.sharedByList) {
+      ASSERT_TRUE(kvtest::SetAccessList(
+          folder, kvtest::AccessListOf(c.folderMode, {{kvtest::AclEntry::Group, 7, kvtest::kSharedGroup}})));
+    }
+    // Two programs of each member, and the folder's owner's where the owner writes it.
+    std::vector<const kvtest::UnixUser*> users = {&first, &second, &first, &second};
+    if (c.folderOwner == owner.uid) users.push_back(&owner);
+    std::vector<std::unique_ptr<kvtest::UserProgram>> programs;
+    for (const kvtest::UnixUser* user : users)
+      programs.push_back(std::make_unique<kvtest::UserProgram>(*user, [folder](const std::string& key) {
+        return SaveInTurn(folder, key);
+      }));
+    std::string keys;
+    int saved = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      for (const std::string& name : {lockFile, lockFile + ".next"}) std::filesystem::remove(name);
+      dir.write("shared" + std::to_string(n) + "/.settings.lock", "");
+      ASSERT_EQ(::chown(lockFile.c_str(), c.maker->uid, c.lockGroup), 0);
+      ASSERT_EQ(::chmod(lockFile.c_str(), c.lockMode), 0);
+      if (c.rootsEntry) {
+        ASSERT_TRUE(
+            kvtest::SetAccessList(lockFile, kvtest::AccessListOf(c.lockMode, {{kvtest::AclEntry::Group, 6, 0}})));
+      }
+      if (c.nextLeft) {
+        dir.write("shared" + std::to_string(n) + "/.settings.lock.next", "");
+        ASSERT_EQ(::chown((lockFile + ".next").c_str(), second.uid, kvtest::kSharedGroup), 0);
+        ASSERT_EQ(::chmod((lockFile + ".next").c_str(), 0660), 0);
+      }
+      // Every program is told at once, and then each is heard.
+      for (std::size_t p = 0; p < programs.size(); ++p)
+        programs[p]->send("P" + std::to_string(p) + "R" + std::to_string(round));
+      for (std::size_t p = 0; p < programs.size(); ++p) {
+        const std::string key = "P" + std::to_string(p) + "R" + std::to_string(round);
+        const std::string said = programs[p]->answer();
+        if (said == "saved") {
+          ++saved;
+          keys += key + "=1\n";
+          continue;
+        }
+        // Only the other member's saves over a lock file shut to her, before it is replaced.
+        EXPECT_TRUE(c.rootsEntry && users[p] == &second) << key << ": " << said;
+        EXPECT_EQ(said, "refused: The settings cannot be locked against other programs' saves (the lock file is "
+                        "another user's, which this user may not open, so whether a save holds it cannot be told), "
+                        "so the change was not saved:\r " +  // the answer's line feeds are blanks
+                            lockFile +
+                            "\r Ask your administrator to remove it while no program of this folder saves: the "
+                            "program then makes one that every user who may save here can lock.");
+      }
+    }
+    const std::string content = ReadWholeFile(folder + "/Demo.gdo");
+    EXPECT_NE(content.find("[Saves]\nCount=" + std::to_string(saved) + "\n"), std::string::npos) << content;
+    for (std::size_t at = 0, end; (end = keys.find('\n', at)) != std::string::npos; at = end + 1)
+      EXPECT_NE(content.find(keys.substr(at, end + 1 - at)), std::string::npos) << keys.substr(at, end - at);
+    EXPECT_GE(saved, kRounds * 2) << "the first member's programs save every round";
+    // The lock file ends as this release makes it, and nothing is left beside it.
+    struct stat st {};
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0666, 0660u);
+    EXPECT_EQ(kvtest::AsUser(kvtest::kStranger, OpenForReading(lockFile)), "13");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".settings.lock", "Demo.gdo"}));
+  }
 }
 
 // A save of an earlier release that opened the lock file before a member replaced it, waiting on

@@ -1,0 +1,411 @@
+// A statement line matched at the load with its ledger transaction, which another user of the host
+// edits (through a connection of their own) between the load and the post: every edit a user can
+// make to it, and every pair of them, times every road the user can take to the ledger, answering
+// every box as its words advise. Whatever was done, the line ends in the ledger exactly once (the
+// transaction under the matched number, edited or not, counts as the line), or waits in the
+// register or the statement's unposted file, never twice; and "All transactions posted." is said
+// only when it is in the ledger.
+//
+// One ledger serves the whole table: its tables are put back as they were before each case, and
+// the program starts afresh on the demo statement. Fixture: RegisterWindowTest, or
+// BrokerWindowTest for the broker edition, whose matched line is the transfer from checking.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ledger/BoxHook.h"
+#include "import/StatementLoader.h"
+#include "import/UnpostedFile.h"
+#include "ledger/LedgerConnection.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Ini.h"
+#include "platform/runtime/Values.h"
+#include "posting/PostRun.h"
+#include "register/DownloadContext.h"
+#include "register/Matching.h"
+#include "register/RegisterGrid.h"
+#include "register/PayeeMemory.h"
+#include "register/RegisterWindowFixture.h"
+#include "register/RowAudit.h"
+
+namespace kvtest {
+
+// What another user does to the matched transaction.
+enum class Edit {
+  Delete,
+  Payee,             // another payee of the list
+  Account,           // booked to another account
+  Date,              // two days later
+  Amount,            // 50.00 more
+  CheckNo,           // another check number
+  Memo,              // a memo line written or rewritten
+  Status,            // another status
+  Split,             // split into two lines of accounts
+  MergePayee,        // its payee merged into another (the payee deleted, its transactions moved)
+  RepostSamePayee,   // deleted, and a new post of its payee takes its number
+  RepostOtherPayee,  // deleted, and a new post of another payee takes its number
+};
+inline constexpr Edit kEdits[] = {Edit::Delete,  Edit::Payee,      Edit::Account,         Edit::Date,
+                                  Edit::Amount,  Edit::CheckNo,    Edit::Memo,            Edit::Status,
+                                  Edit::Split,   Edit::MergePayee, Edit::RepostSamePayee, Edit::RepostOtherPayee};
+inline const char* EditName(Edit e) {
+  switch (e) {
+    case Edit::Delete: return "delete";
+    case Edit::Payee: return "payee";
+    case Edit::Account: return "account";
+    case Edit::Date: return "date";
+    case Edit::Amount: return "amount";
+    case Edit::CheckNo: return "check number";
+    case Edit::Memo: return "memo";
+    case Edit::Status: return "status";
+    case Edit::Split: return "split into lines";
+    case Edit::MergePayee: return "payee merged";
+    case Edit::RepostSamePayee: return "deleted, its number re-posted of its payee";
+    case Edit::RepostOtherPayee: return "deleted, its number re-posted of another payee";
+  }
+  return "?";
+}
+
+// How the user goes on to the ledger after the edit.
+enum class Road {
+  Post,          // Post of the whole register
+  BlockPost,     // Post of a block of rows without the line's
+  SecondPost,    // Post, then Post again
+  SaveOpenPost,  // File > Save Unposted Transactions, File > Open of that file, Post
+};
+inline const char* RoadName(Road r) {
+  switch (r) {
+    case Road::Post: return "Post";
+    case Road::BlockPost: return "block Post";
+    case Road::SecondPost: return "second Post";
+    case Road::SaveOpenPost: return "Save Unposted, Open, Post";
+  }
+  return "?";
+}
+
+// Every edit, then every pair of edits made one after the other.
+inline std::vector<std::vector<Edit>> EveryEditAndPair() {
+  std::vector<std::vector<Edit>> all;
+  for (const Edit e : kEdits) all.push_back({e});
+  for (std::size_t i = 0; i < std::size(kEdits); ++i)
+    for (std::size_t j = i + 1; j < std::size(kEdits); ++j) all.push_back({kEdits[i], kEdits[j]});
+  return all;
+}
+
+template <class Fixture>
+class AnotherUsersEdits : public Fixture {
+ protected:
+  // The statement line matched at the load: its name in the statement (the demo's are unique),
+  // its amount in cents, what tells this program's posts of it among the journal's new
+  // transactions, and the payee the user has remembered for its name, so that a load that finds
+  // it unmatched marks it to post.
+  struct MatchedLine {
+    const char* name;
+    long long cents;
+    const char* ownPost;  // an SQL condition on Transactions
+    const char* payee;
+  };
+  virtual MatchedLine matchedLine() const = 0;
+
+  void SetUp() override {
+    Fixture::SetUp();
+    if (::testing::Test::IsSkipped()) return;
+    other = this->ledger->connect();
+    for (const char* table : kTables) {
+      other->execute(std::string("DROP TABLE IF EXISTS kvsnap_") + table, {});
+      other->execute(std::string("CREATE TABLE kvsnap_") + table + " AS SELECT * FROM " + table, {});
+    }
+    // The key the line's payee is remembered under, as a load of it looks it up.
+    freshStart(true);
+    const std::vector<int> rows = rowsOfTheLine();
+    ASSERT_EQ(rows.size(), 1u);
+    memoryKey = Register::RowPayeeMemoryKey(rows.front());
+    memorySection = Register::CurrentBankAccountNumber();
+  }
+  void TearDown() override {
+    other.reset();
+    Fixture::TearDown();
+  }
+
+  // Every edit and pair of edits down one road, with the line's status to carry into its
+  // transaction (the demo's, cleared in the statement and open in the ledger) or equal to it.
+  void runTable(Road road, bool statusToCarry) {
+    int failed = 0;
+    for (const std::vector<Edit>& edits : EveryEditAndPair()) {
+      std::string name = std::string(RoadName(road)) + (statusToCarry ? ", a status to carry" : ", equal status");
+      for (const Edit e : edits) name += std::string(", ") + EditName(e);
+      SCOPED_TRACE(name);
+      const std::string wrong = runCase(edits, road, statusToCarry);
+      if (wrong.empty()) continue;
+      ADD_FAILURE() << name << ": " << wrong;
+      if (++failed >= 10) return;
+    }
+  }
+
+ private:
+  static constexpr const char* kTables[] = {"Transactions", "Distributions", "Memos",    "MemoPayees", "Accounts",
+                                            "AccountIdx",   "Balances",      "COA",      "COAIdx",     "Entity",
+                                            "Payee",        "PayeeAE",       "PayeeIdx", "Address"};
+
+  // The ledger as the demo made it, the program and its files as a start finds them.
+  void freshStart(bool statusToCarry) {
+    RegisterWindow::release();
+    Fixture::resetProgram();
+    Fixture::resetAll();
+    for (const char* table : kTables) {
+      other->execute(std::string("DELETE FROM ") + table, {});
+      other->execute(std::string("INSERT INTO ") + table + " SELECT * FROM kvsnap_" + table, {});
+    }
+    kv::SetAppPath(this->ledger->folder().path());
+    LedgerConnection::SetCurrentEntityNo(1);
+    LedgerConnection::SetCurrentYear(2024);
+    this->freshFiles();
+    if (!memoryKey.empty())
+      kv::WritePrivateProfileString(memorySection, memoryKey, matchedLine().payee,
+                                    this->ledger->folder().file(hostledger::DemoEntityName(this->demoOptions) + ".gdo"));
+    this->ui.reset();
+    this->ui = std::make_unique<kv::test::TestBackend>();
+    if (!statusToCarry)
+      other->execute("UPDATE Transactions SET Status = 2 WHERE Entity_No = 1 AND Yr = 2024 AND Mth = 3", {});
+    this->start();
+    // No summary after a load or a post: the table answers boxes, and reads the ledger itself.
+    RegisterWindow& w = this->window();
+    w.mnuViewTransSummaryAfterLoad.Checked = false;
+    w.mnuViewTransSummaryAfterPost.Checked = false;
+  }
+
+  std::string value(const std::string& sql, const std::vector<kv::FieldValue>& values = {}) {
+    const auto rows = other->execute(sql, values).rows;
+    return rows.empty() || rows.at(0).at(0).isNull() ? std::string() : rows.at(0).at(0).toText();
+  }
+  long long number(const std::string& sql) { return static_cast<long long>(kv::Val(value(sql))); }
+  static std::string where(long long transNo) {
+    return " WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = " + std::to_string(transNo);
+  }
+  long long payeeNamed(const char* name) {
+    return static_cast<long long>(
+        kv::Val(value("SELECT Pay_No FROM Payee WHERE Entity_No = 1 AND Pay_Name = ?", {std::string(name)})));
+  }
+
+  // A new transaction under the number, as another user's post of it: the fields of the one
+  // deleted there, but for what is given.
+  void repost(long long n, const std::vector<kv::FieldValue>& was, long long payee, double amount, long long account) {
+    other->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Trans_Date, "
+                   "Status, Amount, Amt_Currency, Account_No, Dis_No, InvMemo_No) VALUES (1, ?, 2024, 3, ?, ?, ?, ?, ?, "
+                   "?, '$', ?, 0, 0)",
+                   {n, was.at(0), was.at(1), payee, was.at(2), was.at(3), amount, account});
+  }
+
+  void edit(Edit e, long long n) {
+    const std::string trn = where(n);
+    const auto fields = other->execute("SELECT Journal_No, Check_No, Trans_Date, Status, Pay_No, Amount, Account_No, "
+                                       "Dis_No FROM Transactions" + trn, {}).rows;
+    const bool there = !fields.empty();
+    const long long luigi = payeeNamed("Luigi's Trattoria");
+    const long long groceries = this->ledger->demo().groceries;
+    const auto deleteIt = [&] {
+      other->execute("DELETE FROM Distributions" + trn, {});
+      other->execute("DELETE FROM Transactions" + trn, {});
+    };
+    switch (e) {
+      case Edit::Delete: deleteIt(); return;
+      case Edit::Payee: other->execute("UPDATE Transactions SET Pay_No = ?" + trn, {luigi}); return;
+      case Edit::Account: other->execute("UPDATE Transactions SET Account_No = ?" + trn, {groceries}); return;
+      case Edit::Date:
+        if (there) {
+          // Two days later in the month (the demo's days are early ones).
+          const std::string date = fields.at(0).at(2).toText().substr(0, 10);
+          const int day = std::stoi(date.substr(8, 2)) + 2;
+          other->execute("UPDATE Transactions SET Trans_Date = ?" + trn,
+                         {date.substr(0, 8) + (day < 10 ? "0" : "") + std::to_string(day)});
+        }
+        return;
+      case Edit::Amount: other->execute("UPDATE Transactions SET Amount = Amount + 50" + trn, {}); return;
+      case Edit::CheckNo: other->execute("UPDATE Transactions SET Check_No = 1013" + trn, {}); return;
+      case Edit::Memo:
+        if (there) {
+          const long long dis = fields.at(0).at(7).toInteger();
+          if (dis == 0) {
+            other->execute("INSERT INTO Distributions (Entity_No, Dis_No, Yr, Trans_No, Line_No, Account_No, Memos, "
+                           "Amount, Amt_Currency, Dis_Ptr) VALUES (1, -1, 2024, ?, 1, 0, 'Changed by another user', 0, "
+                           "'$', 0)",
+                           {n});
+            other->execute("UPDATE Transactions SET Dis_No = -1" + trn, {});
+          } else {
+            other->execute("UPDATE Distributions SET Memos = 'Changed by another user'" + trn + " AND Account_No = 0",
+                           {});
+          }
+        }
+        return;
+      case Edit::Status: other->execute("UPDATE Transactions SET Status = 6" + trn, {}); return;
+      case Edit::Split:
+        if (there) {
+          const long long journal = fields.at(0).at(0).toInteger(), account = fields.at(0).at(6).toInteger();
+          const double amount = fields.at(0).at(5).toDouble();
+          // As the journal sees each line: money out negative.
+          const double sign = fields.at(0).at(1).toInteger() < 0 ? 1 : -1;
+          other->execute("DELETE FROM Distributions" + trn, {});
+          const char* line = "INSERT INTO Distributions (Entity_No, Dis_No, Yr, Trans_No, Line_No, Account_No, Memos, "
+                             "Amount, Amt_Currency, Dis_Ptr) VALUES (1, ?, 2024, ?, ?, ?, '', ?, '$', ?)";
+          other->execute(line, {1LL, n, 1LL, account, sign * (amount - 100), 2LL});
+          other->execute(line, {2LL, n, 2LL, groceries, sign * 100.0, 0LL});
+          other->execute("UPDATE Transactions SET Account_No = ?, Dis_No = 1" + trn, {journal});
+        }
+        return;
+      case Edit::MergePayee:
+        if (there) mergePayee(fields.at(0).at(4).toInteger(), luigi == fields.at(0).at(4).toInteger()
+                                                                  ? payeeNamed("StreamFlix")
+                                                                  : luigi);
+        return;
+      case Edit::RepostSamePayee:
+      case Edit::RepostOtherPayee:
+        if (there) {
+          const std::vector<kv::FieldValue> was = {fields.at(0).at(0), fields.at(0).at(1), fields.at(0).at(2),
+                                                   fields.at(0).at(3)};
+          const long long payee = fields.at(0).at(4).toInteger();
+          const double amount = fields.at(0).at(5).toDouble();
+          const long long account = fields.at(0).at(6).toInteger();
+          deleteIt();
+          if (e == Edit::RepostSamePayee) repost(n, was, payee, amount + 1, account);
+          else repost(n, was, luigi, 45.67, groceries);
+        }
+        return;
+    }
+  }
+
+  // The payee merged into another as payee maintenance merges them: its transactions move to the
+  // other, and it leaves the payees and their index.
+  void mergePayee(long long from, long long into) {
+    if (from <= 0) return;
+    other->execute("UPDATE Transactions SET Pay_No = ? WHERE Entity_No = 1 AND Pay_No = ?", {into, from});
+    other->execute("DELETE FROM PayeeAE WHERE Entity_No = 1 AND Pay_No = ?", {from});
+    other->execute("DELETE FROM Payee WHERE Entity_No = 1 AND Pay_No = ?", {from});
+    const long long at = number("SELECT Index_No FROM PayeeIdx WHERE Entity_No = 1 AND Index_No > 0 AND Pay_No = " +
+                                std::to_string(from));
+    const long long count = number("SELECT Pay_No FROM PayeeIdx WHERE Entity_No = 1 AND Index_No = 0");
+    if (at <= 0) return;
+    other->execute("DELETE FROM PayeeIdx WHERE Entity_No = 1 AND Index_No = ?", {at});
+    for (long long i = at + 1; i <= count; ++i)
+      other->execute("UPDATE PayeeIdx SET Index_No = ? WHERE Entity_No = 1 AND Index_No = ?", {i - 1, i});
+    other->execute("UPDATE PayeeIdx SET Pay_No = ? WHERE Entity_No = 1 AND Index_No = 0", {count - 1});
+  }
+
+  // The register's rows of the line, by its name.
+  std::vector<int> rowsOfTheLine() {
+    std::vector<int> rows;
+    const kv::SpreadGrid& grid = this->window().grdKVTrn;
+    for (int r = 1; r <= grid.DataRowCnt(); ++r)
+      if (grid.GetText(Register::col::Name, r) == matchedLine().name) rows.push_back(r);
+    return rows;
+  }
+
+  // File > Post Transactions of the whole register, or of the block first..last.
+  void post(int first = 0, int last = 0) {
+    RegisterWindow& w = this->window();
+    if (first > 0) {
+      w.grdKVTrn.SetActiveCell(Register::col::Post, first);
+      w.grdKVTrn.userSelectBlock(Register::col::Match, first, Register::col::Post, last);
+    }
+    w.mnuFilePost.userClick();
+    if (first > 0) w.grdKVTrn.userClearSelection();
+  }
+
+  // File > Save Unposted Transactions, then File > Open of the file saved, the register's rows let
+  // go.
+  void saveAndOpen() {
+    RegisterWindow& w = this->window();
+    w.mnuFileSave.userClick();
+    const std::string unposted = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
+    if (!kv::FileExists(unposted)) return;
+    const std::string bank = Register::GetBankId();
+    StatementLoader::SetFileSelectionWindow([bank, unposted] {
+      Register::SetBankId(bank);
+      Register::SetTransactionFileName(unposted);
+    });
+    w.mnuFileOpen.userClick();
+  }
+
+  // One case; what went wrong, "" when nothing did.
+  std::string runCase(const std::vector<Edit>& edits, Road road, bool statusToCarry) {
+    freshStart(statusToCarry);
+    if (::testing::Test::HasFatalFailure()) return "the start failed";
+    const MatchedLine line = matchedLine();
+    std::vector<int> rows = rowsOfTheLine();
+    if (rows.size() != 1 || !Register::IsRowMatched(rows.front())) return "the line is not matched at the load";
+    const int row = rows.front();
+    const long long n = Register::GetLedgerRowTransNo(Register::FindMatchedLedgerRow(row, 1));
+    const long long highest = number("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024");
+    for (const Edit e : edits) edit(e, n);
+    // A number the edits left free may go to this program's own post.
+    const bool heldAfterEdits = number("SELECT COUNT(*) FROM Transactions" + where(n)) > 0;
+
+    // Every box answered as its words advise: post, write over the file the post writes, let the
+    // rows go when the file they were saved to is opened, stay when all is said posted.
+    bool allSaidPosted = false;
+    std::string shown;
+    kvtest::BoxHook answers(*this->ui, kvtest::BoxHook::Answer([&](const std::string& prompt) -> std::optional<int> {
+      shown += prompt + "\n";
+      if (prompt.rfind("Post ", 0) == 0 || prompt.rfind("File already exists!", 0) == 0) return kv::mb::Yes;
+      if (prompt.rfind("All transactions posted.", 0) == 0) {
+        allSaidPosted = true;
+        return kv::mb::No;
+      }
+      if (prompt.find(" unposted transactions are in the register.") != std::string::npos) return kv::mb::No;
+      return kv::mb::OK;
+    }));
+    switch (road) {
+      case Road::Post: post(); break;
+      case Road::BlockPost: {
+        const int last = this->window().grdKVTrn.DataRowCnt();
+        if (row < last) post(row + 1, last);
+        else post(1, row - 1);
+        break;
+      }
+      case Road::SecondPost:
+        post();
+        post();
+        break;
+      case Road::SaveOpenPost:
+        saveAndOpen();
+        post();
+        break;
+    }
+    if (::testing::Test::HasFatalFailure()) return "a step failed\n" + shown;
+
+    // The line in the ledger: the transaction under the matched number, edited or not, and this
+    // program's posts of it into the journal (a split line's rows add up to it once).
+    const long long under = heldAfterEdits ? number("SELECT COUNT(*) FROM Transactions" + where(n)) : 0;
+    const std::string own = heldAfterEdits ? " AND Trans_No > " + std::to_string(highest)
+                                           : " AND (Trans_No > " + std::to_string(highest) + " OR Trans_No = " +
+                                                 std::to_string(n) + ")";
+    const double ownCents =
+        kv::Val(value("SELECT SUM(Amount) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Journal_No = " +
+                      std::to_string(this->journal()) + own + " AND " + line.ownPost)) * 100;
+    const double ownLines = ownCents / static_cast<double>(line.cents);
+    if (ownLines != 0 && ownLines != 1) return "posted in part: " + kv::GeneralNumber(ownLines) + "\n" + shown;
+    const long long inLedger = under + static_cast<long long>(ownLines);
+    if (inLedger > 1) return "in the ledger twice\n" + shown;
+    if (allSaidPosted && inLedger == 0) return "all said posted with the line in no ledger transaction\n" + shown;
+    if (inLedger == 1) return "";
+    // Not in the ledger: it waits in the register, or in the statement's unposted file.
+    for (const int r : rowsOfTheLine())
+      if (!this->window().grdKVTrn.RowHidden(r) && this->window().grdKVTrn.GetText(Register::col::Post, r) != "Posted")
+        return "";
+    const std::string unposted = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
+    if (kv::FileExists(unposted) && kv::ReadWholeFile(unposted).find(std::string("\"") + line.name + "\"") != std::string::npos)
+      return "";
+    return "the line is in neither the ledger, the register nor the unposted file\n" + shown;
+  }
+
+  std::shared_ptr<kv::Connection> other;
+  std::string memoryKey, memorySection;
+};
+
+}  // namespace kvtest
