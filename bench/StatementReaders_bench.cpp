@@ -195,11 +195,40 @@ std::string fixedRecordLf(int n) {
 }
 void BM_DriverFixedRecordLf(benchmark::State& state) { driverRun<fixedRecordLf>(state, "TA", "ACC00001"); }
 
+// Records of one file whose line ends alternate, CR LF and LF (two downloads of either joined line by
+// line): each record ends where its format says, which costs a line end of either kind the same.
+// The 20 MB files must read in at most twice the time of the same records ended by CR LF alone.
+std::string alternating(std::string text) {
+  std::string out;
+  out.reserve(text.size());
+  bool lf = false;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = text.find("\r\n", from);
+    out.append(text, from, end - from);
+    out += lf ? "\n" : "\r\n";
+    lf = !lf;
+    from = end + 2;
+  }
+  return out;
+}
+std::string fixedRecordAlternating(int n) { return alternating(fixedRecord(n)); }
+void BM_DriverFixedRecordAlternating(benchmark::State& state) {
+  driverRun<fixedRecordAlternating>(state, "TA", "ACC00001");
+}
+void BM_DriverCsv(benchmark::State& state) { driverRun<csv>(state, "BAA", "A1"); }
+std::string csvAlternating(int n) { return alternating(csv(n)); }
+void BM_DriverCsvAlternating(benchmark::State& state) { driverRun<csvAlternating>(state, "BAA", "A1"); }
+
 }  // namespace
 
 BENCHMARK(BM_DriverQif)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DriverFixedRecord)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DriverFixedRecordLf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// About 20 MB each: 210,000 fixed records (with their comment lines), 160,000 CSV lines.
+BENCHMARK(BM_DriverFixedRecord)->Arg(210000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriverFixedRecordAlternating)->Arg(210000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriverCsv)->Arg(160000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriverCsvAlternating)->Arg(160000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Qif)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Csv)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mspw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -54,13 +54,16 @@ void ParseFields(std::string_view text, std::int16_t& count, std::vector<std::st
   }
 }
 
-void ParseFieldsDelimited(std::string_view text, std::int32_t& count, std::vector<std::string>& fields,
-                          std::string_view delimiter) {
-  if (ClearWhenEmpty(text, count, fields)) return;
+namespace {
+
+// The fields of a text split at the delimiter as ParseFieldsDelimited splits them, each handed to
+// `each` (its number from 1, its text); returns their count. A text of blanks has none.
+template <class Each>
+std::int32_t eachFieldDelimited(std::string_view text, std::string_view delimiter, Each&& each) {
+  if (kv::Trim(text).empty()) return 0;
   if (delimiter.empty()) {  // nothing to split at: the whole text is one field
-    count = 1;
-    Store(fields, 1, kv::Trim(text));
-    return;
+    each(1, std::string_view(kv::Trim(text)));
+    return 1;
   }
   // One pass over the text: the next quote and its partner are found once and kept until the
   // reading passes them, so a long line without quotes is not searched again for every field.
@@ -69,6 +72,7 @@ void ParseFieldsDelimited(std::string_view text, std::int32_t& count, std::vecto
   std::size_t q = work.find('"');
   std::size_t q2 = q == npos ? npos : work.find('"', q + 1);
   std::size_t pos = 0;
+  std::int32_t count = 0;
   while (pos < work.size()) {
     if (q != npos && q < pos) {
       q = work.find('"', pos);
@@ -77,19 +81,35 @@ void ParseFieldsDelimited(std::string_view text, std::int32_t& count, std::vecto
     const std::size_t d = work.find(delimiter, pos);
     std::size_t rest;
     ++count;
+    const std::string_view all = work;
     if (q < d && q2 != npos) {
-      Store(fields, static_cast<std::size_t>(count), work.substr(q + 1, q2 - q - 1));
+      each(count, all.substr(q + 1, q2 - q - 1));
       rest = q2 + 1 + delimiter.size();
     } else if (d == npos) {
-      Store(fields, static_cast<std::size_t>(count), work.substr(pos));
+      each(count, all.substr(pos));
       rest = work.size();
     } else {
-      Store(fields, static_cast<std::size_t>(count), work.substr(pos, d - pos));
+      each(count, all.substr(pos, d - pos));
       rest = d + delimiter.size();
     }
     pos = rest;
     while (pos < work.size() && work[pos] == ' ') ++pos;
   }
+  return count;
+}
+
+}  // namespace
+
+void ParseFieldsDelimited(std::string_view text, std::int32_t& count, std::vector<std::string>& fields,
+                          std::string_view delimiter) {
+  if (ClearWhenEmpty(text, count, fields)) return;
+  count = eachFieldDelimited(text, delimiter, [&fields](std::int32_t n, std::string_view field) {
+    Store(fields, static_cast<std::size_t>(n), std::string(field));
+  });
+}
+
+std::int32_t CountFieldsDelimited(std::string_view text, std::string_view delimiter) {
+  return eachFieldDelimited(text, delimiter, [](std::int32_t, std::string_view) {});
 }
 
 bool LikeMatch(std::string_view text, std::string_view pattern) {

@@ -24,6 +24,8 @@ void ParseFields(std::string_view text, std::int16_t& count, std::vector<std::st
 // right after the closing quote. Leading blanks of each field are removed.
 void ParseFieldsDelimited(std::string_view text, std::int32_t& count, std::vector<std::string>& fields,
                           std::string_view delimiter);
+// The count of fields ParseFieldsDelimited finds in the text, none of them kept.
+std::int32_t CountFieldsDelimited(std::string_view text, std::string_view delimiter);
 
 // True when the trimmed text, lower-cased, matches the lower-cased pattern by Like rules. A pattern
 // Like rejects gives False, and shows its error (through AlertContinueMessages) until the user

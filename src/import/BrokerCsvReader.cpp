@@ -226,12 +226,11 @@ bool figuresAgree(const Reading& r) {
   return apart && *apart <= 0.005 * std::fabs(r.quantity) + 0.005;
 }
 
-// Whether reading a comes nearer to agreeing than reading b: it agrees where b does not, or its
-// figures stand nearer to one another, or only its figures can be weighed at all.
-bool nearerToAgreeing(const Reading& a, const Reading& b) {
-  if (figuresAgree(a) != figuresAgree(b)) return figuresAgree(a);
-  const std::optional<double> apartA = figuresApart(a), apartB = figuresApart(b);
-  return apartA && (!apartB || *apartA < *apartB);
+// How far a reading's figures stand apart for each unit of its amount: which of two split readings
+// the report quotes, never whether a line is read.
+double apartPerUnit(const Reading& r) {
+  const std::optional<double> apart = figuresApart(r);
+  return apart ? *apart / std::max(std::fabs(r.amount), 0.01) : HUGE_VAL;
 }
 
 // A figure before the amount split (the commission over fields 12 and 13, the quantity over 13 and
@@ -240,11 +239,12 @@ bool nearerToAgreeing(const Reading& a, const Reading& b) {
 // - a line whose amount field is blank: its commission or quantity over two fields, where its type
 //   needs no amount or field 16 holds one (a line with neither is refused for its amount);
 // - a line that writes its amount: two of its figures' fields written as one grouped figure, where
-//   that reading is one the line could be (its figures numbers, the amount its type needs in field
-//   16), unless only the line as written has figures that agree (shares at the price make the
-//   amount), or neither does and the line as written comes nearer: commission 5, quantity 100 at
-//   240.00 for -24005.00 or -24012.50 are no 5,100 however field 16 reads, but quantity 100 at 1
-//   for 240.00 beside -124005.00 may be 100 at 1,240.00.
+//   that reading is one the line could be (its figures numbers, its price and commission not
+//   negative, the amount its type needs in field 16). Whether the figures as written agree decides
+//   nothing: a split figure makes them agree by chance as often as not (100 at 1,105.00 for
+//   -110,512.50 with commission 5 reads as written 100 at 1 and 5 for 105.00, which agree), and no
+//   reading is taken for being nearer to agreeing. The report quotes a split figure whose reading
+//   agrees, else the one whose reading stands nearest for its amount's size.
 std::string figureBeforeAmountSplit(std::string_view line, std::string_view type, double quantity) {
   if (fieldCount == kLayoutFields) return {};
   if (StatementRows::BlankFigure(fieldAt(kAmountField))) {
@@ -256,29 +256,22 @@ std::string figureBeforeAmountSplit(std::string_view line, std::string_view type
     return {};
   }
   std::string told;
-  std::optional<Reading> toldReading;
+  double toldApart = HUGE_VAL;
   for (const std::int32_t n : {kCommissionField, kQuantityField, kPriceField}) {
     std::string figure = writtenAsOneFigure(line, n);
     if (figure.empty()) continue;
     const std::optional<Reading> joined = readingOf(n, figure);
     if (!joined || (requiredFigures(type, joined->quantity) != StatementRows::Requires::Nothing && !joined->amountWritten))
       continue;
-    // The figure quoted is the one whose reading comes nearest to agreeing.
-    if (!toldReading || nearerToAgreeing(*joined, *toldReading)) {
+    // A price or a commission is never negative: a reading that makes one so is none the line could be.
+    if ((joined->price && *joined->price < 0) || joined->commission < 0) continue;
+    if (figuresAgree(*joined)) return figure;
+    if (told.empty() || apartPerUnit(*joined) < toldApart) {
+      toldApart = apartPerUnit(*joined);
       told = std::move(figure);
-      toldReading = joined;
     }
   }
-  if (!toldReading || figuresAgree(*toldReading)) return told;
-  // Where no reading agrees (a fee beside the commission, a bond priced per hundred of its face, an
-  // option per share), the split reading is told only where it comes nearer to agreeing than the
-  // line as written: its amount would be field 16, where a date reads as a number too. Where
-  // neither has figures to weigh, a split reading that takes no amount from field 16 is told.
-  const std::optional<Reading> asWritten = readingOf(0, {});
-  if (!asWritten || figuresAgree(*asWritten)) return {};
-  if (nearerToAgreeing(*toldReading, *asWritten)) return told;
-  return !figuresApart(*asWritten) && !figuresApart(*toldReading) && !toldReading->amountWritten ? told
-                                                                                                 : std::string();
+  return told;
 }
 
 void readLine(std::string_view line) {
@@ -297,10 +290,12 @@ void readLine(std::string_view line) {
     StatementRows::ReportSplitFigure(figure, record);
     return;
   }
+  // A date is read as its cell takes it, or the line is refused: "2026-03-15" is never stored as
+  // the text "20/26/-0".
   const std::string date = YyyymmddToMmddyy(fieldAt(10));
-  if (StatementRows::RowDateMissing(date, line)) return;
+  if (StatementRows::RowMmddyyDateMissing(date, record)) return;
   const std::string date2 = YyyymmddToMmddyy(fieldAt(11));
-  if (StatementRows::RowDateUnread(date2, record)) return;
+  if (StatementRows::RowMmddyyDateUnread(date2, record)) return;
   // A line that ends before its amount holds none: a writer that broke the line there put the
   // figure on the next one. It is never read as 0.
   if (fieldCount < kAmountField) {
@@ -402,6 +397,9 @@ std::string BaaTransactionCode(std::string_view type, std::string_view quantity,
 }
 
 std::string YyyymmddToMmddyy(std::string_view text) {
+  // "yyyy-mm-dd" (an ISO date, as some writers write the settlement date) is the same date.
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-')
+    return std::string(text.substr(5, 2)) + std::string(text.substr(8, 2)) + std::string(text.substr(2, 2));
   // Characters, not bytes: a letter of two bytes is moved whole, never cut.
   if (kv::CharCount(text) != 8) return std::string(text);
   return std::string(kv::MidChars(text, 5, 2)) + std::string(kv::MidChars(text, 7, 2)) +

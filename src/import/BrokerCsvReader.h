@@ -20,10 +20,12 @@
 // written as one unquoted grouped figure over fields 15 and 16 ("-1,234.56"); with its amount field
 // blank, where its commission or quantity is; and with its amount written, where its commission,
 // quantity or price (field 14) is and the split reading is one the line could be (its amount, then
-// in field 16, a number), unless only the line's figures as written agree (its shares at its price
-// make its amount, with or without its commission): 100 at 1 for 240.00 beside -124005.00 is told,
-// commission 5 and 100 at 240.00 for -24005.00 read. As written, a price or field 16 never decides
-// whether a line is read. A record a lone LF broke in two is refused whole.
+// in field 16, a number; its price and commission not negative), whether or not its figures as
+// written agree: 100 at 1,105.00 for -110,512.50 with a fee is told, though 100 at 1 and a
+// commission of 5 make the 105.00 it reads as written; commission 5 and 100 at 240.00 for
+// -24005.00 beside a date in field 16 read, a 5,100 reading making -24005.00 its price. A record a
+// line end cut (StatementRecords) is refused whole. Dates are written "yyyymmdd" or "yyyy-mm-dd";
+// any other date is refused with its line, never stored as another text.
 //
 // Life of one file: the driver calls BeginBaaFile, then hands on the heading line (whatever account
 // the download is for) and the lines of the download's account.
@@ -50,7 +52,7 @@ std::string BaaLineAccount(std::string_view line);
 // type: "Invalid ByAllAccounts Transaction code:" with the type and the grid's current row (until
 // the user declines further such messages for the run) and "".
 std::string BaaTransactionCode(std::string_view type, std::string_view quantity, std::string_view amount, int& sign);
-// "yyyymmdd" as "mmddyy"; a text of any other length unchanged.
+// "yyyymmdd" or "yyyy-mm-dd" as "mmddyy"; any other text unchanged.
 std::string YyyymmddToMmddyy(std::string_view text);
 
 // The message speaking again (test fixtures).

@@ -120,8 +120,8 @@ void readFixedRecord(std::string_view line) {
   }
   if (blank(line)) return;
   const std::string_view date = r.field(13, 18);
-  if (StatementRows::RowDateMissing(date, line)) return;
   const auto record = [line] { return std::string(line); };
+  if (StatementRows::RowMmddyyDateMissing(date, record)) return;
   // A record that ends before its amount holds none: a writer that broke the line there put the
   // figure on the next one. It is never read as 0.
   if (r.length() < 32) {
@@ -133,7 +133,7 @@ void readFixedRecord(std::string_view line) {
   std::string_view settled = date;
   if (r.blankAt(81) && (r.blankAt(88) || r.length() == 87)) {
     const std::string_view second = r.field(82, 87);
-    if (StatementRows::RowDateUnread(second, record)) return;
+    if (StatementRows::RowMmddyyDateUnread(second, record)) return;
     if (!StatementRows::OptionalDateLeftOut(second)) settled = second;
   }
   const std::string_view amount = r.field(32, 43), quantity = r.field(52, 63);
@@ -173,7 +173,7 @@ void readCs104(std::string_view line) {
   }
   if (blank(line)) return;
   const std::string_view date = r.field(10, 15);
-  if (StatementRows::RowDateMissing(date, line)) return;
+  if (StatementRows::RowMmddyyDateMissing(date, [line] { return std::string(line); })) return;
   const std::string_view second = r.field(87, 97);
   const std::string_view amount = r.field(34, 45), quantity = r.field(54, 64);
   if (!numbersReadWhole(r, {{"amount", amount}, {"quantity", quantity}, {"commission", r.field(66, 74)},
@@ -239,8 +239,15 @@ void readNoting(std::string_view line, void (*read)(std::string_view), bool (*is
   const int rows = Register::RegisterGrid().DataRowCnt();
   const bool broken = StatementRows::RecordBrokenByLineFeed(line);
   if (!broken) read(line);
-  if (Register::RegisterGrid().DataRowCnt() != rows) refusedAccount.reset();
-  else if (broken || (!blank(line) && !isCommentLine(line))) refusedAccount = std::string(Record(line).field(1, 8));
+  if (Register::RegisterGrid().DataRowCnt() != rows) {
+    refusedAccount.reset();
+  } else if (broken) {
+    // Its account as the record writes it, whole: the line end may have cut it.
+    const std::string whole = StatementRows::WithoutLineFeeds(line);
+    refusedAccount = std::string(Record(whole).field(1, 8));
+  } else if (!blank(line) && !isCommentLine(line)) {
+    refusedAccount = std::string(Record(line).field(1, 8));
+  }
 }
 
 }  // namespace
@@ -254,6 +261,8 @@ void ReadCs104Line(std::string_view line, bool& /*StopFlag*/) {
 }
 
 void BeginFixedRecordFile() { refusedAccount.reset(); }
+
+bool IsCommentRowCode(std::string_view code) { return code == "xc" || code == "; "; }
 
 std::string CsTransactionCode(std::string_view word) {
   if (const std::int16_t position = csWordPosition(word)) return TransactionCodes::OFXTrnTypeCode(position);

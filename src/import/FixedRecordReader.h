@@ -13,7 +13,7 @@
 // digits; a record that ends before its amount (position 32), whose amount its writer put on the
 // next line; and one whose code must write a figure it leaves blank (StatementRows::RequiredByCode:
 // a buy or sale its amount and quantity, money its amount). A blank amount a record may leave out
-// is 0. A record a lone LF broke in two is refused whole.
+// is 0. A record a line end cut (StatementRecords) is refused whole.
 #pragma once
 
 #include <string>
@@ -33,6 +33,10 @@ void ReadCs104Line(std::string_view line, bool& StopFlag);
 // The start of a file: its first comment lines follow no refused record. The comment lines after a
 // record refused (told, no row added) go with it, never to the row of a record read before it.
 void BeginFixedRecordFile();
+
+// Whether a row's code is one this reader gives a row it makes of a comment line ("xc" or "; "):
+// a note that holds no figure.
+bool IsCommentRowCode(std::string_view code);
 
 // The code of a 104-character record's three-letter word (any letter case): buy, sel, dep, wdl,
 // cdt, dbt, int, div. Any other word: "Invalid Schwab Generic Transaction code:" with the word

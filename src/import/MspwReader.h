@@ -9,7 +9,7 @@
 // "12,5x" is no 12), a line that ends before its amount, whose writer put it on the next line, and
 // one that leaves blank a figure its description must write (StatementRows::Requires: a purchase or
 // sale its amount and quantity, a move of securities without money, a split among them, neither,
-// any other its amount). A record a lone LF broke in two is refused whole.
+// any other its amount). A record a line end cut (StatementRecords) is refused whole.
 #pragma once
 
 #include <string>

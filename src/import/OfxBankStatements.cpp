@@ -218,12 +218,36 @@ void OfxBankReader::OnTag(std::string_view tag, std::string_view value) {
   onStatementTag(t, tag, value);
 }
 
+void OfxBankReader::OnValueCut(std::string_view tag) {
+  if (!rec_.AcctMatched) return;
+  const Tag t = tagOf(tag);
+  // A transaction's own tag cut still opens or closes it, refused whole.
+  if (rec_.InTranList && t == StmtTrn) {
+    onStatementTag(StmtTrn, tag, {});
+    rec_.Cut = true;
+    return;
+  }
+  if (rec_.InTranList && t == StmtTrnEnd && rec_.InStmtTrn) {
+    rec_.Cut = true;
+    endTransaction();
+    return;
+  }
+  if (rec_.InStmtTrn && rec_.InTranList && t != Name && t != Memo && t != Memo2) rec_.Cut = true;
+  if (rec_.InLedgerBal && (t == BalAmt || t == DtAsOf)) rec_.BalanceCut = true;
+}
+
 void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view value) {
   switch (t) {
     case BankTranList:
       rec_.InTranList = true;
       return;
     case BankTranListEnd:
+      // A transaction whose closing tag a line end cut ends with the list: refused whole.
+      if (rec_.InStmtTrn && rec_.Cut) {
+        sink_.RowCut(rec_.Row);
+        clearTransaction();
+        rec_.InStmtTrn = false;
+      }
       rec_.InTranList = false;
       return;
     case LedgerBal:
@@ -233,10 +257,12 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
       rec_.Row.amount.clear();
       rec_.Row.date.clear();
       rec_.BalAmtSeen = false;
+      rec_.BalanceCut = false;
       return;
     case LedgerBalEnd:
       // A balance without its figure is none the summary could reconcile with: the user is told.
-      if (StatementRows::BlankFigure(rec_.Row.amount)) sink_.StatementBalanceMissing(rec_.BalAmtSeen);
+      if (rec_.BalanceCut) sink_.StatementBalanceCut();
+      else if (StatementRows::BlankFigure(rec_.Row.amount)) sink_.StatementBalanceMissing(rec_.BalAmtSeen);
       else sink_.StatementBalance(rec_.Row.date, rec_.Row.amount, mark_);
       rec_.InLedgerBal = false;
       return;
@@ -264,7 +290,9 @@ void OfxBankReader::onStatementTag(int t, std::string_view tag, std::string_view
     case DtEndEnd:
       return;
     case StmtTrn:
-      if (rec_.InStmtTrn) {
+      // A transaction whose closing tag a line end cut is refused whole as the next one opens.
+      if (rec_.InStmtTrn && rec_.Cut) sink_.RowCut(rec_.Row);
+      else if (rec_.InStmtTrn) {
         kv::MsgBox("Starting a new OFX transaction: " + std::string(tag) + "\r\n" +
                        " before finishing another transaction:" + "\r\n" + std::string(rec_.LastTrnTag) + "\r\n" + "Comment:" +
                        rec_.Row.memo,
@@ -325,6 +353,7 @@ void OfxBankReader::clearTransaction() {
   rec_.Row.checkNum.clear();
   rec_.Row.refNum.clear();
   rec_.Row.fitId.clear();
+  rec_.Cut = false;
 }
 
 void OfxBankReader::endTransaction() {
@@ -335,7 +364,9 @@ void OfxBankReader::endTransaction() {
     rec_.Row.checkNum = rec_.Row.refNum;
     rec_.Row.trnType = "CHECK";
   }
-  sink_.AddRow(rec_.Row);
+  if (rec_.Cut) sink_.RowCut(rec_.Row);
+  else sink_.AddRow(rec_.Row);
+  rec_.Cut = false;
   rec_.InStmtTrn = false;
   rec_.LastTrnTag = "</STMTTRN>";
 }
@@ -353,6 +384,8 @@ class RegisterSink final : public OfxBankSink {
   void StatementBalanceMissing(bool tagWritten) override {
     ShowStatementBalanceMissing("<BALAMT>", tagWritten ? BalanceFigure::NoneOnItsLine : BalanceFigure::NoTag);
   }
+  void RowCut(const OfxBankRow& row) override;
+  void StatementBalanceCut() override { ShowStatementBalanceMissing("<BALAMT>", BalanceFigure::CutByLineEnd); }
   void StatementStartDate(const std::string& date) override { TakeStatementStartDate(date); }
   void StatementEndDate(const std::string& date) override { TakeStatementEndDate(date); }
 };
@@ -369,6 +402,8 @@ std::string recordText(const OfxBankRow& row) {
                                    {"Memo ", row.memo},
                                    {"FITID ", row.fitId}});
 }
+
+void RegisterSink::RowCut(const OfxBankRow& row) { StatementRows::ReportRecordBrokenByLineFeed(recordText(row)); }
 
 }  // namespace
 
@@ -464,6 +499,7 @@ void ShowStatementBalance(const std::string& date, const std::string& written, D
 void ShowStatementBalanceMissing(std::string_view tag, BalanceFigure found) {
   const std::string what = found == BalanceFigure::NoTag          ? "it has no " + std::string(tag) + "."
                            : found == BalanceFigure::NoneOnItsLine ? "its " + std::string(tag) + " has no figure on its line."
+                           : found == BalanceFigure::CutByLineEnd  ? "its " + std::string(tag) + " is cut by a line end."
                                                                    : "its " + std::string(tag) + " holds no figure.";
   refuseStatementBalance("The statement balance in the file cannot be read: " + what);
 }

@@ -18,7 +18,9 @@
 // A transaction without a posted date, or whose date is no day, adds no row: it is reported and
 // the reading goes on. So does one without its <TRNAMT> figure (no such tag, or one its line leaves
 // without a figure: a value is never read across a line end): a figure never read is never taken
-// as 0. A balance without its <BALAMT> figure, and a date of the statement period or of the
+// as 0. A transaction one of whose values (its name and memo aside) a line end cut, the next line
+// going on with it ("<TRNAMT>-1,240.5" and "6<FITID>..."), is refused whole and named, never read
+// with the part before the cut; a balance so cut is told as none. A balance without its <BALAMT> figure, and a date of the statement period or of the
 // balance that is no day, are told: the summary shows none.
 //
 // The program's reader writes into the register grid: the load driver calls BeginOfxBankFile at
@@ -51,6 +53,10 @@ class OfxBankSink {
   virtual void StatementBalance(const std::string& date, const std::string& amount, DecimalMarks::Mark mark) = 0;
   // A balance aggregate that closed without its figure; tagWritten: it held its <BALAMT>.
   virtual void StatementBalanceMissing(bool /*tagWritten*/) {}
+  // A transaction, or the balance, whose figure, date or id a line end cut (the next line goes on
+  // with it): refused whole, never read as its first part.
+  virtual void RowCut(const OfxBankRow& /*row*/) {}
+  virtual void StatementBalanceCut() {}
   virtual void StatementStartDate(const std::string& date) = 0;
   virtual void StatementEndDate(const std::string& date) = 0;
 };
@@ -63,6 +69,8 @@ struct OfxStmtRecord {
   bool InLedgerBal = false;  // inside <LEDGERBAL>
   bool InAcctTo = false;     // inside a transfer's BANKACCTTO / CCACCTTO
   bool BalAmtSeen = false;   // the open <LEDGERBAL> holds its <BALAMT>
+  bool Cut = false;          // a line end cut a value of the open transaction (its name or memo aside)
+  bool BalanceCut = false;   // a line end cut the open <LEDGERBAL>'s figure or date
   // The statement's account and bank and the open transaction's fields, handed on as they stand
   // as the transaction's row; inside <LEDGERBAL> amount and date hold BALAMT and DTASOF.
   OfxBankRow Row;
@@ -91,6 +99,7 @@ class OfxBankReader : private OfxTagReader::OfxTagHandler {
 
  private:
   void OnTag(std::string_view tag, std::string_view value) override;
+  void OnValueCut(std::string_view tag) override;
   void onStatementTag(int tag, std::string_view upperTag, std::string_view value);
   void endTransaction();
   void clearTransaction();
@@ -149,10 +158,12 @@ void ShowStatementBalance(const std::string& date, const std::string& written,
 // investment reader on the next line too:
 //   The statement balance in the file cannot be read: its <BALAMT> has no figure on its line.
 //   The statement balance in the file cannot be read: its <AVAILCASH> holds no figure.
+// and, for a figure or date a line end cut (the next line goes on with it):
+//   The statement balance in the file cannot be read: its <BALAMT> is cut by a line end.
 // each followed by
 //
 //   The Transaction Summary shows no statement balance for this file. ...
-enum class BalanceFigure { NoTag, NoneOnItsLine, NoneOnItsLineOrTheNext };
+enum class BalanceFigure { NoTag, NoneOnItsLine, NoneOnItsLineOrTheNext, CutByLineEnd };
 void ShowStatementBalanceMissing(std::string_view tag, BalanceFigure found);
 
 // The statement period as sent (raw OFX dates); cleared by the load driver before each load and

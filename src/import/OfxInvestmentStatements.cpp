@@ -298,6 +298,25 @@ void OfxInvestmentReader::OnTag(std::string_view tag, std::string_view value) {
   }
 }
 
+void OfxInvestmentReader::OnValueCut(std::string_view tag) {
+  if (!rec_.AcctMatched) return;
+  const int id = tagOf(tag);
+  // A transaction's own tag cut still opens or closes it, refused whole.
+  if (rec_.InTranList && isAggOpen(id)) {
+    openTransaction(tag, true);
+    rec_.Cut = true;
+    return;
+  }
+  if (rec_.InTranList && isAggClose(id) && rec_.InTrn) {
+    refuseCutTransaction();
+    return;
+  }
+  if (rec_.InTrn && rec_.InTranList && id != Name && id != Memo) rec_.Cut = true;
+  // A balance cut after its tag's line was taken: it is none.
+  if (id == AvailCash && !rec_.InTranList && !rec_.InSecList)
+    OfxBankStatements::ShowStatementBalanceMissing("<AVAILCASH>", OfxBankStatements::BalanceFigure::CutByLineEnd);
+}
+
 void OfxInvestmentReader::handle(int id, std::string_view tag, std::string_view value) {
   switch (id) {
     case Ofx:
@@ -349,6 +368,7 @@ void OfxInvestmentReader::handle(int id, std::string_view tag, std::string_view 
       rec_.InTranList = true;
       return;
     case InvTranListEnd:
+      if (rec_.InTrn && rec_.Cut) refuseCutTransaction();
       rec_.InTranList = false;
       return;
     case InvBal:
@@ -428,8 +448,11 @@ void OfxInvestmentReader::onTransactionListTag(int id, std::string_view tag, std
 
 void OfxInvestmentReader::openTransaction(std::string_view tag, bool aggregate) {
   OfxInvRecord& r = rec_;
-  // The same tag carried over from the end of the line before opens nothing new.
-  if (aggregate && r.InTrn && tag != stream_.CarriedTag()) {
+  // A transaction whose closing tag a line end cut is refused whole as the next one opens.
+  if (r.InTrn && r.Cut) {
+    refuseCutTransaction();
+  } else if (aggregate && r.InTrn && tag != stream_.CarriedTag()) {
+    // The same tag carried over from the end of the line before opens nothing new.
     kv::MsgBox("Starting a new OFX transaction: " + std::string(tag) + "\r\n" +
                    " before finishing another transaction:" + "\r\n" + r.LastTrnTag + "\r\n" + "Comment:" + r.Memo,
                kv::mb::OKOnly);
@@ -439,13 +462,24 @@ void OfxInvestmentReader::openTransaction(std::string_view tag, bool aggregate) 
                              &r.OptBuyType, &r.OptSellType})
     field->clear();
   r.InTrn = true;
+  r.Cut = false;
   r.LastTrnTag.assign(tag.data(), tag.size());
 }
+
+namespace {
+// Whether an OFX settlement or posted date is left out: empty, or a writer's stand-in for none
+// ("00000000", "00000000000000.000[-5:EST]": zeros before the time zone).
+bool settlementLeftOut(std::string_view date) {
+  return StatementRows::OptionalDateLeftOut(date.substr(0, date.find('[')));
+}
+}  // namespace
 
 void OfxInvestmentReader::closeTransaction(int aggregate, std::string_view tag) {
   OfxInvRecord& r = rec_;
   row_.acctId = r.AcctId;
-  row_.settleDate = r.SettleDate.empty() ? r.TradeDate : r.SettleDate;
+  // Zeros in the settlement date stand for none, as in every reader's optional date: the row is
+  // dated by its trade.
+  row_.settleDate = settlementLeftOut(r.SettleDate) ? r.TradeDate : r.SettleDate;
   row_.tradeDate = r.TradeDate;
   row_.uniqueId = r.UniqueId;
   row_.name = r.Name;
@@ -458,6 +492,12 @@ void OfxInvestmentReader::closeTransaction(int aggregate, std::string_view tag) 
   // A figure its kind must write that the file leaves out (no tag, or nothing on its line nor on
   // the next) refuses the transaction when its row is added: 0 was never written.
   row_.needs = requiredFigures(aggregate);
+  // One whose figure, date or id a line end cut is refused whole, never read as the cut's first part.
+  if (r.Cut) {
+    refuseCutTransaction();
+    r.LastTrnTag.assign(tag.data(), tag.size());
+    return;
+  }
   // The figures read by the file's decimal mark: one written against it refuses the transaction,
   // which is never read as another number.
   for (const auto& [what, written, read] : {std::tuple{"amount", &r.Total, &row_.total},
@@ -496,6 +536,19 @@ void OfxInvestmentReader::closeTransaction(int aggregate, std::string_view tag) 
   }
   r.InTrn = false;
   r.LastTrnTag.assign(tag.data(), tag.size());
+}
+
+void OfxInvestmentReader::refuseCutTransaction() {
+  OfxInvRecord& r = rec_;
+  row_.acctId = r.AcctId;
+  row_.uniqueId = r.UniqueId;
+  row_.name = r.Name;
+  row_.memo = r.Memo;
+  row_.trnType = r.TrnType.empty() ? r.LastTrnTag : r.TrnType;
+  row_.written = {r.Total, r.Units, r.Commission};
+  StatementRows::ReportRecordBrokenByLineFeed(recordText(row_));
+  r.InTrn = false;
+  r.Cut = false;
 }
 
 bool OfxInvestmentReader::addRow(const OfxInvRow& row) {

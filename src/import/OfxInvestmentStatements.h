@@ -68,6 +68,7 @@ struct OfxInvRecord {
   bool InTranList = false, InSecList = false, InInvBal = false;
   bool AvailCashSeen = false;  // the open <INVBAL> holds its <AVAILCASH>
   bool InTrn = false;       // an investment transaction is open
+  bool Cut = false;         // a line end cut a value of the open transaction (its name or memo aside)
   bool InSecId = false;
   std::string AcctId, BrokerId, AsOfDate;
   std::string Total;        // TOTAL or TRNAMT as written; inside INVBAL the AVAILCASH as written
@@ -97,12 +98,15 @@ class OfxInvestmentReader : private OfxTagReader::OfxTagHandler {
  private:
   void OnTag(std::string_view tag, std::string_view value) override;
   void OnLineEnd() override { lineAbandoned_ = false; }
+  void OnValueCut(std::string_view tag) override;
   void handle(int tag, std::string_view upperTag, std::string_view value);
   void onTransactionListTag(int tag, std::string_view upperTag, std::string_view value);
   void onSecurityListTag(int tag, std::string_view value);
   // aggregate: opened by a transaction aggregate's tag (else by a tag the reader does not know).
   void openTransaction(std::string_view tag, bool aggregate);
   void closeTransaction(int aggregate, std::string_view tag);
+  // The open transaction, one of whose values or tags a line end cut: told and dropped.
+  void refuseCutTransaction();
   // False when the row was refused.
   bool addRow(const OfxInvRow& row);
   void updateRowsFromSecurity(const std::string& type);

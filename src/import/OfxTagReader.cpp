@@ -175,8 +175,41 @@ void OfxTagStream::Feed(std::string_view bytes) {
     switch (mode_) {
       case Mode::Outside: {
         const char* q = p;
+        if (!tagStart_.empty() && !lineHasText_) {
+          // The line before ended inside a tag: a line that goes on with it up to its ">" ends it.
+          while (q < end && *q != '<' && *q != '>' && !isLineEnd(*q)) ++q;
+          if (q < end && *q == '>') {
+            // The tag is cut: the handler is told, and the tag is no tag, as a tag is never read
+            // across a line end.
+            std::string whole = std::move(tagStart_);
+            whole.append(p, static_cast<std::size_t>(q - p));
+            tagStart_.clear();
+            cutTag_.clear();
+            upperInPlace(whole);
+            handler_.OnValueCut(whole + '>');
+            lineHasText_ = true;
+            p = q + 1;
+            break;
+          }
+          if (q < end) {
+            tagStart_.clear();
+          } else {
+            // The piece ends first: the text is kept for the tag until the line shows what it is.
+            tagStart_.append(p, static_cast<std::size_t>(q - p));
+            return;
+          }
+          q = p;
+        }
         while (q < end && *q != '<' && !isLineEnd(*q)) ++q;
-        if (q > p) lineHasText_ = true;
+        if (q > p) {
+          lineHasText_ = true;
+          // Text where the line before ended inside a value: that value goes on here.
+          if (!cutTag_.empty() && !blankValue(std::string_view(p, static_cast<std::size_t>(q - p)))) {
+            handler_.OnValueCut(cutTag_);
+            cutTag_.clear();
+          }
+        }
+        if (q < end && *q == '<') cutTag_.clear();
         if (q == end) return;
         p = q + 1;
         if (*q != '<') {
@@ -286,14 +319,12 @@ void OfxTagStream::ReadSplitLine(std::string_view line) {
 // break), copied only where a tag is not upper case or a value holds a TAB. False, having read
 // nothing, for any other line.
 bool OfxTagStream::readPlainLine(std::string_view line) {
-  if (mode_ != Mode::Outside || afterCr_ || carryMode_ || !carry_.empty()) return false;
+  if (mode_ != Mode::Outside || afterCr_ || carryMode_ || !carry_.empty() || !tagStart_.empty()) return false;
   // First where the tags are, as Feed would find them: a tag runs from "<" to the next ">" (a
   // "<" inside it is its own), and its value up to the next "<".
   constexpr int kMostTags = 8;
   std::size_t open[kMostTags], close[kMostTags];
   int tags = 0;
-  std::size_t valueEnd = line.size();  // of the last tag's value
-  bool lastValueEnds = true;            // the last value ends the line rather than a "<"
   // Nearly every line starts with its tag.
   for (std::size_t at = !line.empty() && line[0] == '<' ? 0 : line.find('<'); at != std::string_view::npos;) {
     // After a value, "<![CDATA[" starts a section of it.
@@ -301,11 +332,8 @@ bool OfxTagStream::readPlainLine(std::string_view line) {
         line.compare(at, kCdataStart.size(), kCdataStart) == 0)
       return false;
     const std::size_t end = line.find('>', at + 1);
-    if (end == std::string_view::npos) {  // a "<" without ">" on its line is no tag
-      valueEnd = at;
-      lastValueEnds = false;
-      break;
-    }
+    // A "<" without ">" on its line: the next line may go on with the tag, which Feed reads.
+    if (end == std::string_view::npos) return false;
     if (tags == kMostTags) return false;
     open[tags] = at;
     close[tags] = end;
@@ -313,6 +341,11 @@ bool OfxTagStream::readPlainLine(std::string_view line) {
     at = line.find('<', end + 1);
   }
 
+  // Text before the line's first tag goes on with the value that ended the line before.
+  if (!cutTag_.empty()) {
+    if (!blankValue(line.substr(0, tags > 0 ? open[0] : line.size()))) handler_.OnValueCut(cutTag_);
+    cutTag_.clear();
+  }
   // Then what Feed hands on: a value followed by a "<" cleaned, the line's last value as it stands.
   const auto upper = [this](std::string_view tag) -> std::string_view {
     if (!anyByte(tag, hasLowerOrHighByte)) return tag;
@@ -323,9 +356,9 @@ bool OfxTagStream::readPlainLine(std::string_view line) {
   };
   for (int i = 0; i < tags; ++i) {
     const bool last = i + 1 == tags;
-    const std::size_t from = close[i] + 1, to = last ? valueEnd : open[i + 1];
+    const std::size_t from = close[i] + 1, to = last ? line.size() : open[i + 1];
     std::string_view value = line.substr(from, to - from);
-    if (!last || !lastValueEnds) {
+    if (!last) {
       while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
       if (value.find('\t') != std::string_view::npos) {
         value_.assign(value);
@@ -333,7 +366,9 @@ bool OfxTagStream::readPlainLine(std::string_view line) {
         value = value_;
       }
     }
-    handler_.OnTag(upper(line.substr(open[i], close[i] - open[i] + 1)), value);
+    const std::string_view tag = upper(line.substr(open[i], close[i] - open[i] + 1));
+    handler_.OnTag(tag, value);
+    if (last && !blankValue(value) && tag.compare(0, 2, "</") != 0) cutTag_.assign(tag);
   }
   handler_.OnLineEnd();
   startLine();
@@ -353,6 +388,8 @@ void OfxTagStream::Reset() {
   valuePending_ = false;
   cdataEnd_ = 0;
   carry_.clear();
+  cutTag_.clear();
+  tagStart_.clear();
   reemitting_ = false;
   lineHasText_ = false;
   tagAlone_ = false;
@@ -360,6 +397,11 @@ void OfxTagStream::Reset() {
 }
 
 void OfxTagStream::lineEnd() {
+  // A line that ends outside a value leaves none for the next line to go on with; one that ends
+  // inside a tag leaves the tag's start, which the next line may go on with.
+  if (mode_ != Mode::InValue && mode_ != Mode::InCdata) cutTag_.clear();
+  if (mode_ == Mode::InTag) tagStart_ = valuePending_ ? nextTag_ : tag_;
+  else tagStart_.clear();
   if (mode_ == Mode::InCdata) {
     value_.append(static_cast<std::size_t>(cdataEnd_), ']');
     cdataEnd_ = 0;
@@ -416,12 +458,15 @@ void OfxTagStream::emitValue(bool endOfLine) {
   reemitting_ = false;
   if (!second) carry_.clear();
   handler_.OnTag(tag_, value_);
+  cutTag_.clear();
   if (second) {
     carry_.clear();
+    if (!blankValue(value_)) cutTag_ = tag_;
     return;
   }
   // Nearly every line's value starts with no blank: it carries nothing.
   if (carryMode_ && (value_.empty() || value_[0] == ' ' || value_[0] == '\t')) carryIntoNextLine();
+  if (carry_.empty() && !blankValue(value_) && tag_.compare(0, 2, "</") != 0) cutTag_ = tag_;
 }
 
 void OfxTagStream::carryIntoNextLine() {

@@ -4,7 +4,9 @@
 // (upper-cased, brackets kept, nothing inside trimmed), its value the text up to the next "<".
 // A value followed by another tag loses its trailing blanks and every TAB, LF and CR; a value
 // that ends its line is kept as it stands. Tags and values never run past the end of a line, so
-// a value a line break splits is cut there. Text outside tags is not read. A line ends at CR LF,
+// a value a line break splits is cut there, and the handler is told (OnValueCut) when the next
+// line goes on with it. A tag a line end cuts ("</STM" and "TRN>" on the next line) is no tag,
+// and the handler is told so too. Text outside tags is not read. A line ends at CR LF,
 // CR or LF. The stream reads an XML CDATA section ("<![CDATA[" ... "]]>") inside a value as part
 // of that value's text, its "&" written as "&amp;" so that decoding gives it back as it stood.
 //
@@ -39,6 +41,11 @@ class OfxTagHandler {
   virtual void OnTag(std::string_view tag, std::string_view value) = 0;
   // The end of a line: the tags handed on since the last call were that line's.
   virtual void OnLineEnd() {}
+  // The value of `tag`, handed on as the end of the line before, goes on at the start of this line
+  // (text before its first "<"): a line end cut it, and what was handed on is its first part only.
+  // Or the tag itself was cut ("</STM" ending the line before, "TRN>" starting this one), and is
+  // named whole; it is no tag. Called before the line's tags.
+  virtual void OnValueCut(std::string_view /*tag*/) {}
 };
 
 // The scanner over a stream. Feed takes any piece of the file; a line ends at CR LF, CR or LF,
@@ -87,6 +94,8 @@ class OfxTagStream {
   bool valuePending_ = false; // tag_ and value_ wait for nextTag_ to prove a tag, not a CDATA
   int cdataEnd_ = 0;          // the characters of "]]>" matched so far inside a CDATA section
   std::string carry_;        // the carried tag; "" when none
+  std::string cutTag_;       // the tag whose value ended the last line, written; "" when none
+  std::string tagStart_;     // a tag the last line ended inside ("</STM"); "" when none
   bool reemitting_ = false;  // tag_ is the carried tag, handed on again
   bool lineHasText_ = false; // the line held something before the current tag
   bool tagAlone_ = false;    // the current tag began its line

@@ -1,6 +1,7 @@
 #include "import/QifReader.h"
 
 #include <array>
+#include <cctype>
 #include <optional>
 
 #include "base/CheckNumbers.h"
@@ -170,11 +171,19 @@ void detailLine(std::string_view tag, const std::string& value, QifFile& file) {
     case 'U':
       return;
     case '^':
-      AddQifRow(r, file.AccountType, file.Mark);
+      if (r.Cut) StatementRows::ReportRecordBrokenByLineFeed(r.Lines);
+      else AddQifRow(r, file.AccountType, file.Mark);
       r = QifRecord{};
       return;
     default:
       break;
+  }
+  // A line that begins with no field letter or mark (a digit, a sign, a point) is no field: a line
+  // end cut the line before it, whose figure may be the part before the cut.
+  const unsigned char first = static_cast<unsigned char>(tag.empty() ? ' ' : tag[0]);
+  if (!std::isalpha(first) && first < 0x80 && tag != "%") {
+    r.Cut = true;
+    return;
   }
   std::string text = std::string(tag) + value + "\r\n\r\nIndefined QIF tag: " + std::string(tag) + "\r\n" +
                      "with value:" + "\r\n" + value;
@@ -187,7 +196,7 @@ void detailLine(std::string_view tag, const std::string& value, QifFile& file) {
 bool QifRecord::empty() const {
   return Amount.empty() && Memo.empty() && Date.empty() && Payee.empty() && Number.empty() && Category.empty() &&
          Security.empty() && Price.empty() && Quantity.empty() && Commission.empty() && !AmountTagged &&
-         !QuantityTagged && !CommissionTagged;
+         !QuantityTagged && !CommissionTagged && !Cut;
 }
 
 QifField NextQifField(std::string_view text, std::size_t start) {
@@ -223,8 +232,17 @@ void ReadQifLine(std::string_view text, bool& /*StopFlag*/, QifFile& file) {
     const QifField field = NextQifField(text, from + 1);
     if (!field.tag.empty()) {
       const std::string_view line = text.substr(from, (lf == std::string_view::npos ? text.size() : lf) - from);
-      if (field.tag == "!") headerLine(field.value, line, file);
-      else if (file.AcceptRecords) detailLine(field.tag, field.value, file);
+      if (field.tag == "!") {
+        headerLine(field.value, line, file);
+      } else if (file.AcceptRecords) {
+        // The record's lines as written, to name it by them when a line end cut it.
+        if (field.tag != "^") {
+          std::string& lines = file.Record.Lines;
+          if (!lines.empty()) lines += '\n';
+          lines += line;
+        }
+        detailLine(field.tag, field.value, file);
+      }
     }
     if (lf == std::string_view::npos) break;
     from = lf + 1;

@@ -18,7 +18,9 @@
 // shares, a split or a reminder its T. A T or Q line without its figure leaves it out (a writer
 // that put the figure on the next line, which is then no field). A figure a record need not write,
 // left out or written empty, is none: an "O" line alone is no commission, a dividend's empty "Q"
-// no shares.
+// no shares. A record one of whose lines a line end cut (a line that begins with no field letter,
+// a digit or a point: the rest of the line before it) is refused whole, named with its lines, never
+// read with the cut figure ("T-1,240.5" of "T-1,240.56").
 #pragma once
 
 #include <cstddef>
@@ -52,6 +54,11 @@ struct QifRecord {
   // The record holds a T, Q, O line, with its figure or without: a record of such lines alone is
   // still a record (EndQifFile).
   bool AmountTagged = false, QuantityTagged = false, CommissionTagged = false;
+  // A line of it begins with no field letter ("6" after "T-1,240.5"): the rest of the line before
+  // it, which a line end cut, so that line's figure may be cut. The record is refused whole at its
+  // "^" and named with its lines as written (LF-joined).
+  bool Cut = false;
+  std::string Lines;
   bool empty() const;
 };
 

@@ -23,6 +23,7 @@
 #include "import/QifReader.h"
 #include "import/StatementAccountIds.h"
 #include "import/StatementDates.h"
+#include "import/StatementRecords.h"
 #include "import/StatementRows.h"
 #include "import/UnpostedFile.h"
 #include "platform/forms/Backend.h"
@@ -50,6 +51,7 @@ namespace StatementLoader {
 namespace {
 
 constexpr const char* CrLf = "\r\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kAccountCaption = "Bank Account Number";
 constexpr const char* kInstitutionWord = "Bank";
 constexpr int kImportColumns = 16;
@@ -327,6 +329,16 @@ void ReadOfxStatementLine(FileReading& f, std::string_view line, bool& stop) {
   if (f.flags.OfxHeaderAccepted) ReadOfxLine(f, line, stop);
 }
 
+// How the records of a file of the institution (or an unposted file) are laid out.
+StatementRecords::Layout RecordLayout(std::string_view id, bool unposted) {
+  using StatementRecords::Layout;
+  if (unposted) return Layout::Unposted;
+  if (id == "MSPW") return Layout::Tabs;
+  if (id == "BAA") return Layout::Csv;
+  if (id == "CS") return Layout::Fixed104;
+  return Layout::Fixed;
+}
+
 // The line made ready by institution id (first match wins; an OFX id is never MSPW's or SB's).
 void PrepareLine(FileReading& f, std::string& line) {
   if (f.ofxId) {
@@ -342,7 +354,9 @@ void PrepareLine(FileReading& f, std::string& line) {
   }
 }
 
-void BrokerLine(FileReading& f, const std::string& line, bool& stop) {
+// `whole`: the line, or a record a line end cut without its LFs, whose account the next
+// continuation line takes.
+void BrokerLine(FileReading& f, const std::string& line, const std::string& whole, bool& stop) {
   if (f.id == "MSPW") {
     if (!line.empty()) MspwReader::ReadMspwLine(line, stop);
   } else if (f.id == "BAA") {
@@ -352,10 +366,10 @@ void BrokerLine(FileReading& f, const std::string& line, bool& stop) {
       FixedRecordReader::ReadCs104Line(line, stop);
     else if (!kv::Trim(line).empty())
       FixedRecordReader::ReadFixedRecordLine(line, stop);
-    f.previousAccount = TransactionLineAccount(line, f.id, false);
+    f.previousAccount = TransactionLineAccount(whole, f.id, false);
   } else {
     FixedRecordReader::ReadFixedRecordLine(line, stop);
-    f.previousAccount = TransactionLineAccount(line, f.id, false);
+    f.previousAccount = TransactionLineAccount(whole, f.id, false);
   }
 }
 
@@ -370,11 +384,16 @@ void HandLineOn(FileReading& f, std::string& line, bool& stop) {
       line.swap(buffer);
   }
   PrepareLine(f, line);
+  // A record a line end cut is the account's when the record, whole, is: its reader refuses it
+  // with a report, where another account's is passed over as ever.
+  const std::string joined =
+      line.find('\n') != std::string::npos ? StatementRows::WithoutLineFeeds(line) : std::string();
+  const std::string& whole = joined.empty() ? line : joined;
   if (f.unposted) {
     // The rows were saved with the statement's own account id: it is compared as the OFX reader
     // compares it, so every row of the account comes back.
     if (f.bankAccountNumber == "*" ||
-        StatementAccountIds::IsStatementAccount(TransactionLineAccount(line, f.id, true), f.unpostedIds))
+        StatementAccountIds::IsStatementAccount(TransactionLineAccount(whole, f.id, true), f.unpostedIds))
       UnpostedFile::AddUnpostedRow(line, f.unpostedLines);
     stop = false;  // an unposted file is always read to its end
   } else if (f.ofxId) {
@@ -382,12 +401,12 @@ void HandLineOn(FileReading& f, std::string& line, bool& stop) {
   } else if (f.qifId) {
     QifReader::ReadQifLine(line, stop, f.qif);
   } else if (f.bankAccountNumber == "*") {
-    BrokerLine(f, line, stop);
+    BrokerLine(f, line, whole, stop);
   } else {
-    const std::string account = kv::UCase(TransactionLineAccount(line, f.id, false));
+    const std::string account = kv::UCase(TransactionLineAccount(whole, f.id, false));
     // A broker CSV's heading line tells its reader the file's layout, whatever account it is for.
     if (account == kv::UCase(f.bankAccountNumber) || (f.id == "BAA" && BrokerCsvReader::IsHeadingAccount(account)))
-      BrokerLine(f, line, stop);
+      BrokerLine(f, line, whole, stop);
   }
 }
 
@@ -614,12 +633,15 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   };
   std::optional<kv::TextFile> file;
   kv::SpreadGrid* grid = Register::BoundRegisterControls().grdKVTrn;
-  // A broker's record file ends each record where its own line end says: a lone LF inside CR LF
-  // records broke one in two, and the record is handed on whole, LF and all, for its reader to
-  // refuse whole (StatementRows::RecordBrokenByLineFeed) rather than read the figure the LF cut.
-  const bool recordFile = !f.unposted && !f.ofxId && !f.qifId;
+  // A file whose lines are records (a broker's record file, an unposted file) is read a record at a
+  // time as its own format ends them, whatever its line ends: a record a line end cut comes whole,
+  // its lines joined by LFs, for its reader to refuse whole (StatementRows::RecordBrokenByLineFeed)
+  // rather than read the figure the line end cut.
+  const bool recordFile = f.unposted || (!f.ofxId && !f.qifId);
+  std::optional<StatementRecords::RecordReader> records;
   if (failed(kv::RunStep("opening", [&] { file.emplace(kv::TextFile::Open(path, kv::TextFile::Mode::Input)); }, ask)))
     return;
+  if (recordFile) records.emplace(*file, RecordLayout(f.id, f.unposted));
   BusyPointer::PleaseWaitOn();
   // The broker edition's readers: the investment reader carries a tag that ends a line into the
   // next line (some brokers write a value on the line after its tag); the positions reader takes
@@ -632,23 +654,22 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   if (grid) held.emplace(*grid);
 
   bool aborted = false;
-  bool firstLine = true;
   // What the two steps of a line work on (a statement of 100,000 transactions has a million
   // lines, so the steps are called directly). An OFX statement's lines are read where they stand
   // in the file's buffer; any other line is copied first, as it may be changed on the way.
   struct Reading {
     std::optional<kv::TextFile>& file;
+    std::optional<StatementRecords::RecordReader>& records;
     FileReading& f;
     std::string_view line;
     std::string part;
     bool more = false, stop = false;
-  } r{file, f, {}, {}, false, false};
+  } r{file, records, f, {}, {}, false, false};
   const bool ofxLines = f.ofxId && !f.unposted;
-  // A lone LF ends a line as CR LF does (but inside CR LF records), so the account filter and the
-  // readers see one record at a time whichever line ends the file was written with, and an LF file
-  // is read a line at a time.
+  // A lone LF or CR ends a line as CR LF does, so the readers of OFX and QIF files see a line at a
+  // time whichever line ends the file was written with.
   const auto readLine = [&r] { r.more = r.file->AnyLineInput(r.line); };
-  const auto readRecord = [&r] { r.more = r.file->RecordInput(r.line); };
+  const auto readRecord = [&r] { r.more = r.records->Next(r.part); };
   const auto handLine = [&r] { HandLineOn(r.f, r.part, r.stop); };
   const auto handOfxLine = [&r] {
     // Once the header is accepted, no later line is looked at for it.
@@ -663,11 +684,12 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
       break;
     }
     if (!r.more) break;
-    // An editor's byte-order mark is no part of the first line.
-    if (firstLine && r.line.starts_with("\xEF\xBB\xBF")) r.line.remove_prefix(3);
-    firstLine = false;
+    if (!recordFile) {
+      // An editor's byte-order mark (a file's, or a second download's joined on) is no part of its line.
+      if (r.line.starts_with(kByteOrderMark)) r.line.remove_prefix(kByteOrderMark.size());
+      if (!ofxLines) r.part.assign(r.line);
+    }
     r.stop = false;
-    if (!ofxLines) r.part.assign(r.line);
     const kv::StepOutcome outcome = ofxLines ? kv::RunStepInline("reading", handOfxLine, ask)
                                              : kv::RunStepInline("reading", handLine, ask);
     if (failed(outcome)) aborted = true;

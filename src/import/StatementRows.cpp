@@ -140,6 +140,28 @@ bool RowDateMissing(std::string_view dateText, const std::function<std::string()
   return dayUnread(dateText, recordText);
 }
 
+namespace {
+// True, the line reported, when an "mmddyy" text gives no day as its cell takes it.
+bool mmddyyDayUnread(std::string_view dateText, const std::function<std::string()>& recordText) {
+  const std::string slashed = std::string(mid(dateText, 1, 2)) + "/" + std::string(mid(dateText, 3, 2)) + "/" +
+                              std::string(mid(dateText, 5, 2));
+  const bool digits = kv::CharCount(dateText) == 6 &&
+                      std::all_of(dateText.begin(), dateText.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits && kv::IsDate(slashed)) return false;
+  ReportUnreadNumber("date", recordText);
+  return true;
+}
+}  // namespace
+
+bool RowMmddyyDateMissing(std::string_view dateText, const std::function<std::string()>& recordText) {
+  if (blank(dateText)) return RowDateMissing(dateText, recordText);
+  return mmddyyDayUnread(dateText, recordText);
+}
+
+bool RowMmddyyDateUnread(std::string_view dateText, const std::function<std::string()>& recordText) {
+  return !OptionalDateLeftOut(dateText) && mmddyyDayUnread(dateText, recordText);
+}
+
 bool RowDateUnread(std::string_view dateText, const std::function<std::string()>& recordText) {
   return !OptionalDateLeftOut(dateText) && dayUnread(dateText, recordText);
 }
@@ -204,10 +226,12 @@ Requires RequiredByCode(std::int16_t position) {
   namespace pos = TransactionCodes::pos;
   switch (position) {
     case 0:
+      return Requires::Nothing;
     case pos::Uncoded:
     case pos::TransferIn:
     case pos::TransferOut:
-      return Requires::Nothing;
+      // The bank edition's codes at these places (CASH, REPEATPMT, OTHER) move money.
+      return Edition::IsBankEdition() ? Requires::Amount : Requires::Nothing;
     case pos::Buy:
     case pos::CoverShort:
     case pos::Sell:
@@ -335,13 +359,21 @@ std::string_view LineAsUtf8(std::string_view line, std::string& buffer) {
 }
 
 void ReportRecordBrokenByLineFeed(std::string_view record) {
-  // A file of CR LF lines whose later lines an editor ended with LFs alone makes one record of them
-  // all: the box shows as much of it as a box can, and says how many lines it leaves out.
+  // A record cut by many line ends (an open quote, or lines an editor broke): the box shows as much
+  // of it as a box can, and says how many lines it leaves out.
   std::string text = MessageBoxes::ShortForBox(std::string(record));
   const auto lines = [](std::string_view t) { return std::count(t.begin(), t.end(), '\n') + 1; };
   if (const auto left = lines(record) - lines(text); left > 0)
     text += "\r\n" + std::to_string(left) + (left == 1 ? " more line of it is not shown." : " more lines of it are not shown.");
-  reportSkipped("Statement line broken by a line feed skipped:\r\n" + text, brokenRecordReportsSilenced);
+  reportSkipped("Statement line broken by a line end skipped:\r\n" + text, brokenRecordReportsSilenced);
+}
+
+std::string WithoutLineFeeds(std::string_view record) {
+  std::string whole;
+  whole.reserve(record.size());
+  for (const char c : record)
+    if (c != '\n') whole += c;
+  return whole;
 }
 
 void reset() {

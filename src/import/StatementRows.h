@@ -17,10 +17,10 @@
 // file's rows are counted from there.
 //
 // Lines: the load driver hands on a line at a time, ended at CR LF, CR or LF
-// (kv::TextFile::AnyLineInput). A broker's record file ends each record where its own line end
-// says (kv::TextFile::RecordInput): a lone LF inside CR LF records broke one in two, and the record
-// comes whole, the LF in it; its reader refuses it whole (RecordBrokenByLineFeed), never reading
-// the figure the LF cut.
+// (kv::TextFile::AnyLineInput). A file whose lines are records (a broker's record file, an unposted
+// file) ends each record where its own format says it is whole (StatementRecords): a record a line
+// end cut comes whole, its lines joined by LFs; its reader refuses it whole
+// (RecordBrokenByLineFeed), never reading the figure the line end cut.
 #pragma once
 
 #include <cstdint>
@@ -75,6 +75,11 @@ bool RowDateMissing(std::string_view dateText, const std::function<std::string()
 // the line reported as RowDateMissing reports a date that is no day, when the text is not blank,
 // is no stand-in for none (OptionalDateLeftOut) and gives no day that exists.
 bool RowDateUnread(std::string_view dateText, const std::function<std::string()>& recordText);
+// RowDateMissing and RowDateUnread for a record's "mmddyy" date (written as its cell takes it,
+// SetGridCellMmddyyDate): a date text that is not six digits giving a day ("1/5/24", "2026-03-15"
+// as it stands, "043124") is refused so, never stored as the "mm/dd/yy" text built from it.
+bool RowMmddyyDateMissing(std::string_view dateText, const std::function<std::string()>& recordText);
+bool RowMmddyyDateUnread(std::string_view dateText, const std::function<std::string()>& recordText);
 // Whether a line leaves its other date out: blank, or a writer's stand-in for no date ("0",
 // "000000", "00/00/0000", "N/A": StatementDates::NoDatePlaceholder). Its cell is then empty.
 bool OptionalDateLeftOut(std::string_view dateText);
@@ -119,7 +124,8 @@ DecimalMarks::Figure FigureOf(std::string_view what);
 enum class Requires { Nothing, Amount, AmountAndShares };
 // By the position of the line's code (TransactionCodes::pos): trades (buys, sales, short sales,
 // covers) their amount and shares, transfers in and out (16, 17), the uncoded (13) and an unknown
-// code (0) nothing, any other code its amount.
+// code (0) nothing, any other code its amount. The bank edition's codes at 13, 16 and 17 (CASH,
+// REPEATPMT, OTHER) move money: their amount.
 Requires RequiredByCode(std::int16_t position);
 // Whether the line writes the figures its kind requires (amount and shares as the file writes
 // them); the first one blank is reported as RowNumber reports a figure that does not read
@@ -207,12 +213,16 @@ void reset();
 // The line as UTF-8: a line that is not valid UTF-8 is read as Windows-1252 (into buffer).
 std::string_view LineAsUtf8(std::string_view line, std::string& buffer);
 
-// True when the record holds an LF: a line break inside it cut it in two, and its figure or the
-// fields after the break would be read from half a record. It is reported, whole and as the file
-// writes it ("Statement line broken by a line feed skipped:"; a record of many lines cut as a box
-// shows it, MessageBoxes::ShortForBox, with the count of the lines left out: "271 more lines of it
-// are not shown."), until the user silences such reports for the file, and the caller adds no row.
+// True when the record holds an LF: a line end inside it cut it, and its figure or the fields
+// after the cut would be read from part of a record. It is reported whole, its lines one a line as
+// the file writes them ("Statement line broken by a line end skipped:"; a record of many lines as
+// much of it as a box shows, MessageBoxes::ShortForBox, with the count of the lines left out: "271
+// more lines of it are not shown."), until the user silences such reports for the file, and the
+// caller adds no row.
 void ReportRecordBrokenByLineFeed(std::string_view record);
+// A record a line end cut, its lines joined again without their LFs: as its writer wrote it, to
+// tell its account by.
+std::string WithoutLineFeeds(std::string_view record);
 inline bool RecordBrokenByLineFeed(std::string_view record) {
   if (record.find('\n') == std::string_view::npos) return false;
   ReportRecordBrokenByLineFeed(record);

@@ -11,6 +11,7 @@
 #include "base/FileChecks.h"
 #include "base/MessageBoxes.h"
 #include "desktop/BusyPointer.h"
+#include "import/FixedRecordReader.h"
 #include "import/MspwReader.h"
 #include "import/StatementRows.h"
 #include "platform/grids/SpreadGrid.h"
@@ -242,13 +243,15 @@ std::string_view fieldOf(const std::vector<std::string>& fields, int column) {
 // (StatementRows::RequiredByCode) or, for a row of a tab-separated statement
 // (MspwReader::IsItsRow), its comment names a move of securities without money (those statements'
 // descriptions, which their rows keep as their comment); any other its amount, a bank row whose
-// memo reads "EXPIRED" among them. Its shares are the reader's to require, never a saved row's.
+// memo reads "EXPIRED" among them; a row a fixed-record file's comment line made ("xc", "; ", a note
+// without figures) none. Its shares are the reader's to require, never a saved row's.
 StatementRows::Requires moneyRequired(std::int16_t position, const std::vector<std::string>& fields) {
   namespace col = Register::col;
   const auto field = [&fields](int column) { return fieldOf(fields, column); };
   if (StatementRows::RequiredByCode(position) == StatementRows::Requires::Nothing ||
       (MspwReader::IsItsRow(field(col::Bank), field(col::FitId), field(col::Commission)) &&
-       MspwReader::MovesSecuritiesWithoutMoney(field(col::Comment))))
+       MspwReader::MovesSecuritiesWithoutMoney(field(col::Comment))) ||
+      FixedRecordReader::IsCommentRowCode(field(col::Code)))
     return StatementRows::Requires::Nothing;
   return StatementRows::Requires::Amount;
 }
@@ -391,6 +394,8 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   // A file saved by an editor in Windows-1252 is read as such, like every statement.
   std::string buffer;
   line = StatementRows::LineAsUtf8(line, buffer);
+  // Every row is saved on a line of its own: a row a line end cut (an editor's) is refused whole.
+  if (StatementRows::RecordBrokenByLineFeed(line)) return;
   std::vector<std::string> fields = SplitUnpostedLine(line);
   if (fields.size() > kFields) throw kv::RuntimeError(kv::err::SubscriptOutOfRange);
   if (fields.empty()) return;  // a blank line

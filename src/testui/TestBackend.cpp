@@ -204,6 +204,10 @@ TestBackend& TestBackend::onModal(const std::string& formName, std::function<voi
 }
 
 int TestBackend::MsgBox(const std::string& prompt, int style, const std::string& title) {
+  if (boxes_.empty() && unexpectedAnswer_) {
+    shown_.push_back({prompt, style, title, *unexpectedAnswer_});
+    return *unexpectedAnswer_;
+  }
   if (boxes_.empty()) {
     ADD_FAILURE() << "unexpected message box: " << spelled(prompt) << " (style " << style << ", title "
                   << spelled(title) << ")";

@@ -123,6 +123,11 @@ class TestBackend final : public Backend {
 
   bool allAnswered() const { return boxes_.empty() && inputs_.empty(); }
   const std::vector<ShownBox>& shownBoxes() const { return shown_; }
+  // For a test that reads what a generated input shows and checks the boxes' texts itself: every
+  // message box no expectation waits for is answered with `answer` (nullopt: each one fails the
+  // test again, as by default). The boxes shown are kept (shownBoxes) until cleared.
+  void answerUnexpectedBoxes(std::optional<int> answer) { unexpectedAnswer_ = answer; }
+  void clearShownBoxes() { shown_.clear(); }
   FakeClock& fakeClock() { return clock_; }
   int mousePointer() const override { return mousePointer_; }
   int pointerChanges() const { return pointerChanges_; }
@@ -237,6 +242,7 @@ class TestBackend final : public Backend {
   std::deque<ExpectedInput> inputs_;
   std::map<std::string, std::deque<std::function<void(Form&)>>> modalScripts_;
   std::vector<ShownBox> shown_;
+  std::optional<int> unexpectedAnswer_;
   std::string clipboard_;
   std::vector<std::string> sentKeys_, pendingKeys_;
   bool deliverSentKeys_ = false;

@@ -87,9 +87,10 @@ TEST_F(BrokerBaa, AFigureSplitBeforeItsAmountIsToldWhicheverFieldItStandsIn) {
   }
 }
 
-// A file of LF lines whose heading alone ends with CR LF, or one of whose names holds a CR, reads
-// every line; a record a lone LF broke inside CR LF records is refused whole, the others read.
-TEST_F(BrokerBaa, EachRecordEndsWhereItsOwnLineEndSays) {
+// Which line end ends a line decides nothing: a file of LF lines whose heading alone ends with CR
+// LF reads every line; a record that a line end cuts, a lone LF inside CR LF records or a CR inside
+// a quoted name, is refused whole, the others read.
+TEST_F(BrokerBaa, EachRecordEndsWhereItsOwnFormatSaysItIsWhole) {
   const std::string heading = "ACCOUNT_IDENTIFIER" + std::string(45, ',');
   const auto buy = [](int shares, const char* name) {
     return "12345,IBM,TICKER,,,,,,buy,20240115,,," + std::to_string(shares) + ",," +
@@ -104,8 +105,8 @@ TEST_F(BrokerBaa, EachRecordEndsWhereItsOwnLineEndSays) {
   } cases[] = {
       {"the heading alone ending with CR LF", heading + "\r\n" + buy(10, "IBM") + "\n" + buy(20, "IBM") + "\n" +
                                                    buy(30, "IBM") + "\n", ""},
-      {"a name holding a CR", heading + "\n" + buy(10, "IBM") + "\n" + buy(20, "\"IBM\rCORP\"") + "\n" +
-                                  buy(30, "IBM") + "\n", ""},
+      {"a name holding a CR", heading + "\n" + buy(10, "IBM") + "\n" + buy(30, "\"IBM\rCORP\"") + "\n" +
+                                  buy(40, "IBM") + "\n", buy(30, "\"IBM\nCORP\"")},
       {"a record broken by a lone LF", heading + "\r\n" + buy(10, "IBM") + "\r\n" + cut + "\r\n" +
                                            buy(40, "IBM") + "\r\n", cut},
   };
@@ -113,7 +114,7 @@ TEST_F(BrokerBaa, EachRecordEndsWhereItsOwnLineEndSays) {
     SCOPED_TRACE(c.name);
     clearGrid();
     if (!c.broken.empty())
-      ui.expectMsgBox("Statement line broken by a line feed skipped:\r\n" + c.broken +
+      ui.expectMsgBox("Statement line broken by a line end skipped:\r\n" + c.broken +
                           "\r\n\r\nContinue to receive messages?",
                       kv::mb::Yes, kv::mb::YesNoCancel);
     kvtest::ReadStatementFile("BAA", "12345", c.file);

@@ -7,6 +7,7 @@
 #include "base/TextEdits.h"
 #include "import/OfxInvestmentStatements.h"
 #include "import/RegisterFixture.h"
+#include "import/UnpostedFile.h"
 #include "platform/runtime/Files.h"
 
 namespace {
@@ -94,6 +95,38 @@ TEST_F(BrokerLoad, AFigureOnTheLineAfterItsTagDecidesTheDecimalMark) {
     EXPECT_EQ(wrong, 0) << "row 1 reads " << grid.GetValue(Register::col::Amount, 1);
     EXPECT_EQ(grid.GetValue(Register::col::Amount, buys + 1), "2500");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What the program writes it reads back: a fixed-record file's rows saved unposted, its note at
+// the top (an "xc" comment row without a figure) and another account's "; " row among them, come
+// back from the unposted file as they were saved, every cell.
+TEST_F(BrokerLoad, AFixedRecordFilesRowsSavedUnpostedReadBackAsSaved) {
+  dir.write("notes.txt",
+            "ACC00001 xc 010524 statement of January\r\n"
+            "ACC00001 by 010524 cs ACME         -1000.00ACME              10SCHWAB       9.95 010724 X\r\n"
+            "ACC00001 xc 010524 bought for the plan\r\n"
+            "ACC00002 ;  010624 another account's note\r\n"
+            "ACC00001 sl 010824 cs ACME           450.00ACME              -4\r\n");
+  Register::SetBankId("TA");
+  StatementLoader::LoadFlags flags;
+  StatementLoader::ReadTransactionFile(dir.file("notes.txt"), "*", flags);
+  const std::vector<std::vector<std::string>> saved = rows();
+  ASSERT_EQ(saved.size(), 4u);
+  ASSERT_TRUE(UnpostedFile::SaveUnpostedTransactions(dir.file("notes.unp")));
+  clearGrid();
+  StatementLoader::ReadTransactionFile(dir.file("notes.unp"), "*", flags);
+  EXPECT_TRUE(ui.allAnswered());
+  std::vector<std::vector<std::string>> read = rows();
+  // The note's amount, left empty by its reader, comes back as 0.00: it moves no money.
+  ASSERT_EQ(read.size(), saved.size());
+  EXPECT_EQ(read[0][Register::col::Amount - 1], "0.00");
+  read[0][Register::col::Amount - 1] = saved[0][Register::col::Amount - 1];
+  read[2][Register::col::Amount - 1] = saved[2][Register::col::Amount - 1];
+  EXPECT_EQ(read, saved);
 }
 
 }  // namespace

@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Readers, InvestmentNumbers, ::testing::ValuesIn(readers
 // A figure written on the line after its tag, through the load driver. The investment reader reads
 // it, also where the tag stands alone on its line or blanks follow it; a figure's tag with no figure
 // on its line nor on the next refuses its transaction with the report that names it, never read as
-// 0, and the reading goes on. So does a QIF record whose figure's letter holds no figure.
+// 0, and the reading goes on. A QIF record whose figure stands on the line after its letter is
+// refused whole as a record a line end cut, named with its lines.
 class InvestmentFiguresOnTheNextLine : public kvtest::RegisterTest {
  protected:
   InvestmentFiguresOnTheNextLine() {
@@ -170,9 +171,7 @@ TEST_F(InvestmentFiguresOnTheNextLine, AreReadOrTheirTransactionRefused) {
       {"an empty total", "OFX", ofx(income("<TOTAL></TOTAL>")), {},
        "Statement line whose amount cannot be read skipped:\r\nAccount X0-1001, Type <INCOME>, Security 000222BBB"},
       {"QIF units on the next line", "QIF", "!Type:Invst\r\nD1/5/24\r\nNBuy\r\nYACME\r\nQ\r\n10\r\nT100.00\r\n^\r\n" + qifNext,
-       {}, "10\r\n\r\nIndefined QIF tag: 1\r\nwith value:\r\n0\r\n\r\nContinue to receive messages?|"
-           "Statement line whose quantity cannot be read skipped:\r\nDate 1/5/24, Amount 100.00, Number Buy, "
-           "Security ACME"},
+       {}, "Statement line broken by a line end skipped:\r\nD1/5/24\nNBuy\nYACME\nQ\n10\nT100.00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

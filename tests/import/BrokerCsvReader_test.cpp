@@ -232,9 +232,10 @@ TEST_F(BaaCsv, AHeadingEndingWithACommaLetsEveryLineEndWithOne) {
 // comma allows, or a short line) may be a line whose figure an unquoted comma split. Only the fields
 // its figures stand in tell: its amount written as one grouped figure over fields 15 and 16; with
 // its amount field blank, its commission or quantity over two fields; with its amount written, its
-// commission, quantity or price over two fields where the split reading is one the line could be,
-// unless only the figures as written agree (the shares at the price make the amount). Such a line
-// reads two ways and is refused, the figure that was split quoted as the file writes it, wherever it
+// commission, quantity or price over two fields where the split reading is one the line could be
+// (its amount then in field 16, its price and commission not negative), whether or not the figures
+// as written agree: a split figure makes them agree by chance. Such a line reads two ways and is
+// refused, the figure that was split quoted as the file writes it, wherever it
 // stands in the file and whatever the other lines' ends; quoted as the box advises, the line reads
 // right. A line of the layout's 46 fields is read, and one that ends before its amount, or leaves
 // out the amount its type needs in either reading, is refused for its amount.
@@ -309,8 +310,8 @@ TEST_F(BaaCsv, FieldsThatMayBeOneFigureSplitAtItsCommaRefuseTheirLine) {
       {"a transfer's quantity before its price, no amount", {trailingHeading, ownShape}, {},
        typed("transfer", {{13, "1,000"}, {14, "240.00"}, {36, "IBM CORP"}}), "1,000", {"0.00", "1,000.000", ""}},
       // Figures that agree neither way (a fee beside the commission, a bond priced per hundred of
-      // its face, an option per share) are read as written, which comes nearer to agreeing than
-      // the split reading, whose amount would be field 16's date.
+      // its face, an option per share) are read as written where no split reading could be: one
+      // would make the buy's amount its price, which is never negative.
       {"commission 5 and quantity 100, a fee beside them", {trailingHeading}, {},
        buy({{12, "5"}, {13, "100"}, {14, "240.00"}, {15, "-24012.50"}, {16, "20080105"}}) + ",", ""},
       {"commission 5 and quantity 100, a fee beside them, field 16 blank", {trailingHeading}, {},
@@ -321,14 +322,22 @@ TEST_F(BaaCsv, FieldsThatMayBeOneFigureSplitAtItsCommaRefuseTheirLine) {
        buy({{12, "5"}, {13, "10"}, {14, "101.25"}, {15, "-10125.00"}}) + ",", ""},
       {"100 options at 3.50 a share, a date in field 16", {trailingHeading}, {},
        buy({{12, "5"}, {13, "100"}, {14, "3.50"}, {15, "-35005.00"}, {16, "20080105"}}) + ",", ""},
-      // The split reading comes nearer: 100 at 1,240.00 and 5 stand 7.50 from -124012.50, 100 at 1
-      // and 5 135.00 from 240.00.
+      // A split reading the line could be, and figures that agree neither way: told.
       {"the price, a fee beside the commission", {trailingHeading}, {},
        buy({{12, "5"}, {13, "100"}, {14, "1,240.00"}, {15, "-124012.50"}}), "1,240.00",
        {"124,012.50", "100.000", "5.00"}},
-      // Only the figures as written agree: a sale of 100 at 240.00 less 5 is no commission of 5,100.
+      // A sale's split reading is one the line could be (a commission of 5,100 on 240 at 23,995.00
+      // for 1,234.56): that the figures as written agree (100 at 240.00 less 5) decides nothing.
       {"a sale's commission 5 and quantity 100, a figure in field 16", {trailingHeading}, {},
-       typed("sell", {{12, "5"}, {13, "100"}, {14, "240.00"}, {15, "23995.00"}, {16, "1234.56"}}) + ",", ""},
+       typed("sell", {{12, "5"}, {13, "100"}, {14, "240.00"}, {15, "23995.00"}, {16, "1234.56"}}) + ",", "5,100"},
+      // Short lines with a fee beyond the commission whose figures as written agree by chance: 100 at
+      // 1 and 5 make the 105.00 of a price 1,105.00; a quantity 1,240 at 240 leaves 1 at 240.00.
+      {"the price, a short line whose figures as written agree", {}, {},
+       "ACCT1,IBM,TICKER,,,,,,buy,20080102,,5,100,1,105.00,-110512.50" + std::string(21, ',') + "IBM CORP,memo",
+       "1,105.00", {"110,512.50", "100.000", "5.00"}},
+      {"the quantity, a short line whose figures as written agree", {}, {},
+       "ACCT1,IBM,TICKER,,,,,,buy,20080102,,5,1,240,240.00,-297612.50" + std::string(21, ',') + "IBM CORP,memo",
+       "1,240", {"297,612.50", "1,240.000", "5.00"}},
       // Field 16 holds no figure: no amount was pushed on into it, so 1 and 234.50 are two figures.
       {"price 1 and amount 234.50, text in field 16", {trailingHeading}, {},
        buy({{13, "10"}, {14, "1"}, {15, "234.50"}, {16, "NOTE"}}) + ",", ""},

@@ -96,13 +96,13 @@ TEST_F(FixedRecord, ARecordWithoutADateIsReportedAndTheReadingGoesOn) {
   EXPECT_EQ(grid.DataRowCnt(), 1);
 }
 
-// The load driver hands on a record whole, up to its writer's CR LF: a lone LF inside it broke it
-// in two (here inside its amount, -1500.00 cut after -15). It is refused whole with its report,
-// never read as its first half with the figure cut; the next record is read.
-TEST_F(FixedRecord, ARecordALoneLfBrokeIsRefusedWhole) {
+// The load driver hands on a record a line end cut (here inside its amount, -1500.00 cut after
+// -15) whole, its lines joined by an LF. It is refused whole with its report, never read as its
+// first half with the figure cut; the next record is read.
+TEST_F(FixedRecord, ARecordALineEndCutIsRefusedWhole) {
   const std::string whole = record("011524", "");
   const std::string broken = whole.substr(0, 37) + "\n" + whole.substr(37);
-  ui.expectMsgBox("Statement line broken by a line feed skipped:\r\n" + broken + "\r\n\r\nContinue to receive messages?",
+  ui.expectMsgBox("Statement line broken by a line end skipped:\r\n" + broken + "\r\n\r\nContinue to receive messages?",
                   Yes);
   read({broken, record("011624", "", "ACC00002")});
   ASSERT_EQ(grid.DataRowCnt(), 1);

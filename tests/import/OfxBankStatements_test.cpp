@@ -5,6 +5,7 @@
 #include <functional>
 #include <regex>
 
+#include "import/NumberShapes.h"
 #include "import/RegisterFixture.h"
 #include "import/StatementLoader.h"
 #include "platform/runtime/Files.h"
@@ -475,6 +476,64 @@ TEST_F(OfxBank, TheGridGrowsByAHundredWhenFull) {
 TEST_F(OfxBank, ReadingNeedsAFileBegun) {
   bool stop = false, found = false;
   EXPECT_THROW(OfxBankStatements::ReadOfxBankLine("<OFX>", stop, found), kv::RuntimeError);
+}
+
+}  // namespace
+
+namespace {
+
+// An OFX bank transaction a line end cuts inside a value that is no name or memo, or inside a tag,
+// is refused whole and named, the transaction after it read; one cut inside its name is read with
+// the name's first part, its figures whole.
+
+class OfxCuts : public kvtest::RegisterTest {
+ protected:
+  OfxCuts() {
+    TransactionCodes::OFXTrnTypeList();
+    Register::SetBankAccountNumber("12345");
+  }
+  ~OfxCuts() override { StatementLoader::reset(); }
+};
+
+TEST_F(OfxCuts, AValueOrATagALineEndCutsRefusesItsTransaction) {
+  const std::string head = "OFXHEADER:100\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>12345"
+                           "</BANKACCTFROM>\r\n<BANKTRANLIST>\r\n";
+  const std::string next = "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240106<TRNAMT>-3.00<FITID>2<NAME>Next</STMTTRN>\r\n"
+                           "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+  const struct {
+    const char* name;
+    std::string transaction;
+    std::string refused;  // the transaction as the box names it; "" when it is read
+    const char* amount = "";
+    const char* payee = "";
+  } cases[] = {
+      {"the amount, by a CR LF", "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-1,240.5\r\n6<FITID>1<NAME>Shop</STMTTRN>",
+       "Account 12345, Type DEBIT, Amount -1,240.5, Name Shop, FITID 1"},
+      {"the amount, by an LF", "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-12\n40.56<FITID>1<NAME>Shop</STMTTRN>",
+       "Account 12345, Type DEBIT, Amount -12, Name Shop, FITID 1"},
+      {"the date, by a CR", "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>202401\r05<TRNAMT>-1240.56<FITID>1<NAME>Shop</STMTTRN>",
+       "Account 12345, Type DEBIT, Amount -1240.56, Name Shop, FITID 1"},
+      {"its closing tag", "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-1240.56<FITID>1<NAME>Shop</STM\r\nTRN>",
+       "Account 12345, Type DEBIT, Amount -1240.56, Name Shop, FITID 1"},
+      {"the name", "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<TRNAMT>-1240.56<FITID>1<NAME>Sh\r\nop</STMTTRN>", "",
+       "-1,240.56", "Sh"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearGrid();
+    if (!c.refused.empty())
+      ui.expectMsgBox("Statement line broken by a line end skipped:\r\n" + c.refused +
+                          "\r\n\r\nContinue to receive messages?",
+                      kv::mb::Yes, kv::mb::YesNoCancel);
+    kvtest::ReadStatementFile("OFX", "12345", head + c.transaction + "\r\n" + next);
+    EXPECT_TRUE(ui.allAnswered());
+    ASSERT_EQ(grid.DataRowCnt(), c.refused.empty() ? 2 : 1);
+    EXPECT_EQ(grid.GetText(Register::col::Amount, grid.DataRowCnt()), "-3.00");
+    if (c.refused.empty()) {
+      EXPECT_EQ(grid.GetText(Register::col::Amount, 1), c.amount);
+      EXPECT_EQ(grid.GetText(Register::col::Name, 1), c.payee);
+    }
+  }
 }
 
 }  // namespace

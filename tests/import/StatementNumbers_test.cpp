@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -205,10 +206,11 @@ TEST_F(GeneratedFiles, EveryAmountOfAFileIsReadInTheStyleItIsWritten) {
 }
 
 // A figure written on the line after its tag or field letter, or a line broken before its amount,
-// through the load driver: every reader refuses the transaction with its line's report (the next
-// line, which holds the figure, is no line of the transaction: another account's, or an unknown
-// QIF field), never takes the figure as 0, and reads the next transaction. A blank figure where the
-// tag stands alone is refused alike.
+// through the load driver: every reader refuses the transaction with its line's report, never takes
+// the figure as 0, and reads the next transaction. The OFX reader names the transaction (the line
+// that holds the figure is no line of it); the QIF reader and a record file's reader name the
+// record a line end cut, its lines as written. A blank figure where the tag stands alone is refused
+// alike.
 class FiguresOnTheNextLine : public kvtest::RegisterTest {
  protected:
   FiguresOnTheNextLine() {
@@ -235,8 +237,6 @@ TEST_F(FiguresOnTheNextLine, AreNeverReadAsZero) {
                               "<FITID>2<NAME>Next</STMTTRN>\r\n</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
   const std::string ofxRecord = "Account 12345, Type DEBIT, Name Shop, FITID 1";
   const std::string qifNext = "D1/6/24\r\nT-3.00\r\nPNext\r\n^\r\n";
-  const std::string qifUnknown =
-      "-12.50\r\n\r\nIndefined QIF tag: -\r\nwith value:\r\n12.50\r\n\r\nContinue to receive messages?";
   const std::string baaCut = "12345,IBM,TICKER,,,,,,fee,20240115";
   const std::string mspwCut = "Jane Doe (12345)\tSALE\t01/14/2024\t01/16/2024";
   const std::string fixedCut = kvtest::at({{1, "12345"}, {10, "BY"}, {13, "011524"}, {20, "cs"}, {23, "  IBM    "}});
@@ -248,6 +248,7 @@ TEST_F(FiguresOnTheNextLine, AreNeverReadAsZero) {
     std::string file;
     std::string unknown;  // a question about the line that holds the figure, before the report
     std::string record;   // the line as the report names it
+    bool cut = false;     // the report names a record a line end cut
   } cases[] = {
       {"OFX, the tag alone on its line", "OFX", ".ofx", ofxHead + "\r\n<TRNAMT>\r\n-12.50\r\n" + ofxTail, "",
        ofxRecord},
@@ -255,31 +256,32 @@ TEST_F(FiguresOnTheNextLine, AreNeverReadAsZero) {
       {"OFX, blanks after the tag", "OFX", ".ofx", ofxHead + "<TRNAMT> \t\r\n-12.50" + ofxTail, "",
        "Account 12345, Type DEBIT, Amount  \t, Name Shop, FITID 1"},
       {"OFX, an empty element", "OFX", ".ofx", ofxHead + "<TRNAMT></TRNAMT>" + ofxTail, "", ofxRecord},
-      {"QIF", "QIF", ".qif", "!Type:Bank\r\nD1/5/24\r\nT\r\n-12.50\r\nPShop\r\n^\r\n" + qifNext, qifUnknown,
-       "Date 1/5/24, Payee Shop"},
+      {"QIF", "QIF", ".qif", "!Type:Bank\r\nD1/5/24\r\nT\r\n-12.50\r\nPShop\r\n^\r\n" + qifNext, "",
+       "D1/5/24\nT\n-12.50\nPShop", true},
       {"QIF, blanks after the letter", "QIF", ".qif", "!Type:Bank\r\nD1/5/24\r\nT  \r\nPShop\r\n^\r\n" + qifNext, "",
        "Date 1/5/24, Amount   , Payee Shop"},
       {"broker CSV", "BAA", ".csv",
        baaCut + "\r\n,,,,-1500" + std::string(31, ',') + "\r\n12345,IBM,TICKER,,,,,,fee,20240116,,,,,-3\r\n", "",
-       baaCut},
+       baaCut + "\n,,,,-1500" + std::string(31, ','), true},
       {"MSPW", "MSPW", ".txt",
        mspwCut + "\r\n500\t10\tIBM\tINTL BUSINESS MACH\t\r\nJane Doe (12345)\tSALE\t01/14/2024\t01/16/2024\t3\t1"
                  "\tIBM\tINTL BUSINESS MACH\t\r\n",
-       "", mspwCut},
+       "", mspwCut + "\n500\t10\tIBM\tINTL BUSINESS MACH\t", true},
       {"fixed record", "BS", ".txt",
        fixedCut + "\r\n   -1500.00\r\n" + kvtest::at({{1, "12345"}, {10, "BY"}, {13, "011624"}, {32, "      -3.00"}}) +
            "\r\n",
-       "", fixedCut},
+       "", fixedCut + "\n   -1500.00", true},
       {"unposted file", "OFX", ".unp",
        unpostedCut + "\r\n\"-12.50\",\"Shop\"\r\n\"12345\",\"DEBIT\",\"01/06/2024\",\"\",\"\",\"\",\"-3.00\"\r\n", "",
-       unpostedCut},
+       unpostedCut + "\n\"-12.50\",\"Shop\"", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     clearGrid();
     if (!c.unknown.empty()) ui.expectMsgBox(c.unknown, kv::mb::Yes);
-    ui.expectMsgBox("Statement line whose amount cannot be read skipped:\r\n" + c.record +
-                        "\r\n\r\nContinue to receive messages?",
+    ui.expectMsgBox(std::string(c.cut ? "Statement line broken by a line end skipped:\r\n"
+                                      : "Statement line whose amount cannot be read skipped:\r\n") +
+                        c.record + "\r\n\r\nContinue to receive messages?",
                     kv::mb::Yes, kv::mb::YesNoCancel);
     readFile(c.institution, c.extension, c.file);
     EXPECT_TRUE(ui.allAnswered());
@@ -355,6 +357,8 @@ TEST_F(TriedLines, AnAmountLeftOutIsToldNeverReadAsZero) {
   const std::string mspwDeposit = "Jane Doe (12345)\tDEPOSIT\t01/14/2024\t01/16/2024\t\t\t\t\t";
   const std::string cs104Interest = kvtest::at({{1, "12345"}, {10, "011524"}, {17, "int"}, {21, "mf"}}, 104);
   const std::string unpostedNoAmount = "\"12345\",\"DEBIT\",\"01/05/2024\",\"\",\"\",\"\",\"\",\"Shop\"";
+  // A cash withdrawal's code stands where the broker edition files its uncoded lines: it moves money.
+  const std::string unpostedCash = "\"12345\",\"CASH\",\"01/05/2024\",\"\",\"\",\"\",\"\",\"ATM\"";
   check({
       {"OFX without <TRNAMT>", "OFX", ".ofx",
        lines::ofx("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<FITID>1<NAME>Shop</STMTTRN>"), "amount",
@@ -373,6 +377,8 @@ TEST_F(TriedLines, AnAmountLeftOutIsToldNeverReadAsZero) {
       {"104-character record, a blank amount", "CS", ".txt", lines::cs104(cs104Interest), "amount", cs104Interest},
       {"unposted file, an empty amount", "OFX", ".unp", lines::unposted(unpostedNoAmount), "amount",
        unpostedNoAmount},
+      {"unposted file, a cash withdrawal's empty amount", "OFX", ".unp", lines::unposted(unpostedCash), "amount",
+       unpostedCash},
   });
 }
 
@@ -409,61 +415,68 @@ TEST_F(TriedLines, ADateThatIsNoDayIsToldByItsLine) {
   });
 }
 
-// A record of a file whose writer ends its lines with CR LF, broken inside its amount by a lone LF:
-// the load driver hands it on whole and its reader refuses it whole, with one report naming the
-// record as the file writes it, never reading the first half's cut figure (-1,234.00 for
-// -1,234.56) or the second half as a record of its own. The next record is read. A file written
-// with LFs reads a record a line, as before (StatementLoader_test).
-TEST_F(TriedLines, ARecordALoneLfBrokeInsideItsAmountIsRefusedWhole) {
+// A record cut inside its amount by a line end (an LF, a CR LF or a CR alike): the load driver hands
+// it on whole and its reader refuses it whole, with one report naming the record as the file writes
+// it, its lines one a line, never reading the first half's cut figure (-1,234.00 for -1,234.56) or
+// the second half as a record of its own. The next record is read.
+TEST_F(TriedLines, ARecordALineEndCutInsideItsAmountIsRefusedWhole) {
   const std::string fixed =
       kvtest::at({{1, "12345"}, {10, "BY"}, {13, "011524"}, {20, "cs"}, {23, "  IBM    "}, {32, "   -1234.56"},
                   {44, " IBM   "}, {52, "      10.000"}});
   const std::string baa = "12345,IBM,TICKER,,,,,,buy,20240115,,,10,,-24005.00,,,,,,,,,,,,,,,,,,,,,IBM CORP,memo";
   const std::string mspw = "Jane Doe (12345)\tPURCHASE\t01/14/2024\t01/16/2024\t-1234.56\t10\tIBM\tINTL BUSINESS MACH\t";
-  const auto broken = [](const std::string& record, const std::string& figure) {
+  const auto cutAt = [](const std::string& record, const std::string& figure, const char* end) {
     const std::size_t cut = record.find(figure) + figure.size() - 3;
-    return record.substr(0, cut) + "\n" + record.substr(cut);
+    return record.substr(0, cut) + end + record.substr(cut);
   };
   const struct {
     const char* name;
     const char* institution;
-    std::string record;
+    std::string record, figure;
     std::string (*file)(const std::string&);
   } cases[] = {
-      {"fixed record", "BS", broken(fixed, "-1234.56"), lines::fixed},
-      {"broker CSV", "BAA", broken(baa, "-24005.00"), lines::baa},
-      {"MSPW", "MSPW", broken(mspw, "-1234.56"), lines::mspw},
+      {"fixed record", "BS", fixed, "-1234.56", lines::fixed},
+      {"broker CSV", "BAA", baa, "-24005.00", lines::baa},
+      {"MSPW", "MSPW", mspw, "-1234.56", lines::mspw},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    clearGrid();
-    ui.expectMsgBox("Statement line broken by a line feed skipped:\r\n" + c.record +
-                        "\r\n\r\nContinue to receive messages?",
-                    kv::mb::Yes, kv::mb::YesNoCancel);
-    kvtest::ReadStatementFile(c.institution, "12345", c.file(c.record));
-    EXPECT_TRUE(ui.allAnswered());
-    ASSERT_EQ(grid.DataRowCnt(), 1);
-    EXPECT_EQ(std::fabs(std::stod(grid.GetValue(col::Amount, 1))), 3.0);
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+      SCOPED_TRACE(std::string(c.name) + (end[0] == '\n' ? ", LF" : end[1] ? ", CR LF" : ", CR"));
+      clearGrid();
+      ui.expectMsgBox("Statement line broken by a line end skipped:\r\n" + cutAt(c.record, c.figure, "\n") +
+                          "\r\n\r\nContinue to receive messages?",
+                      kv::mb::Yes, kv::mb::YesNoCancel);
+      kvtest::ReadStatementFile(c.institution, "12345", c.file(cutAt(c.record, c.figure, end)));
+      EXPECT_TRUE(ui.allAnswered());
+      ASSERT_EQ(grid.DataRowCnt(), 1);
+      EXPECT_EQ(std::fabs(std::stod(grid.GetValue(col::Amount, 1))), 3.0);
+    }
   }
-  // Lines an editor ended with LFs alone in a file of CR LF lines are one record, told once as much
-  // of it as a box shows (23 lines of 1,500 characters) and the count of the lines it leaves out;
-  // the line after its CR LF is read.
+  // Records an editor ended with LFs alone in a file of CR LF lines are records each, all read.
   clearGrid();
   std::string run = fixed;
   for (int i = 0; i < 300; ++i) run += "\n" + fixed;
-  ui.expectMsgBox("Statement line broken by a line feed skipped:\r\n" + MessageBoxes::ShortForBox(run) +
-                      "\r\n277 more lines of it are not shown.\r\n\r\nContinue to receive messages?",
-                  kv::mb::Yes, kv::mb::YesNoCancel);
   kvtest::ReadStatementFile("BS", "12345", lines::fixed(run));
+  EXPECT_EQ(grid.DataRowCnt(), 302);
+  // A quoted memo of 40 lines makes one record of them, told once as much of it as a box shows (30
+  // lines) and the count of the lines it leaves out; the line after it is read.
+  clearGrid();
+  std::string memo = "12345,IBM,TICKER,,,,,,buy,20240115,,,10,,-24005.00" + std::string(21, ',') + "IBM CORP,\"line 1";
+  for (int i = 2; i <= 40; ++i) memo += "\nline " + std::to_string(i);
+  memo += "\"";
+  ui.expectMsgBox("Statement line broken by a line end skipped:\r\n" + MessageBoxes::ShortForBox(memo) +
+                      "\r\n10 more lines of it are not shown.\r\n\r\nContinue to receive messages?",
+                  kv::mb::Yes, kv::mb::YesNoCancel);
+  kvtest::ReadStatementFile("BAA", "12345", lines::baa(memo));
   EXPECT_TRUE(ui.allAnswered());
   EXPECT_EQ(grid.DataRowCnt(), 1);
 }
 
-// Each record ends where its own line end says, whatever a CR elsewhere in the file: a file of LF
-// lines whose first line alone, or last line alone, ends with CR LF, or one of whose CSV names holds
-// a CR, reads every record, in a few lines and past the first 64 KB; a record a lone LF broke inside
-// CR LF records is refused whole there too, the others read.
-TEST_F(TriedLines, EachRecordEndsWhereItsOwnLineEndSays) {
+// Each record ends where its own format says it is whole, whatever line ends the file mixes: a file
+// of LF lines whose first line alone, or last line alone, ends with CR LF reads every record, in a
+// few lines and past the first 64 KB; a record a line end cuts (a lone LF inside CR LF records, a CR
+// inside a quoted CSV name) is refused whole there too, the others read.
+TEST_F(TriedLines, EachRecordEndsWhereItsOwnFormatSaysItIsWhole) {
   const struct {
     const char* name;
     const char* institution;
@@ -494,42 +507,52 @@ TEST_F(TriedLines, EachRecordEndsWhereItsOwnLineEndSays) {
       std::vector<std::string> lines;
       for (int i = 1; i <= count; ++i) lines.push_back(reader.record(i));
       const std::size_t last = lines.size();
-      const auto tried = [&](const char* shape, const std::string& text, const std::string& broken) {
+      // `broken`: the records refused (their lines joined by LFs), by their number from 1.
+      const auto tried = [&](const char* shape, const std::string& text, const std::map<int, std::string>& broken) {
         SCOPED_TRACE(std::string(reader.name) + ", " + shape + ", " + std::to_string(count) + " records");
         clearGrid();
-        if (!broken.empty())
-          ui.expectMsgBox("Statement line broken by a line feed skipped:\r\n" + broken +
+        for (const auto& [i, record] : broken)
+          ui.expectMsgBox("Statement line broken by a line end skipped:\r\n" + record +
                               "\r\n\r\nContinue to receive messages?",
                           kv::mb::Yes, kv::mb::YesNoCancel);
         readFile(reader.institution, ".txt", text);
         EXPECT_TRUE(ui.allAnswered());
-        ASSERT_EQ(grid.DataRowCnt(), count - (broken.empty() ? 0 : 1));
-        EXPECT_EQ(std::fabs(std::stod(grid.GetValue(col::Amount, grid.DataRowCnt()))), count);
+        ASSERT_EQ(grid.DataRowCnt(), count - static_cast<int>(broken.size()));
+        int lastRead = count;
+        while (broken.count(lastRead)) --lastRead;
+        EXPECT_EQ(std::fabs(std::stod(grid.GetValue(col::Amount, grid.DataRowCnt()))), lastRead);
       };
       tried("LF lines, the first alone ending with CR LF",
-            file(reader.first, lines, [](std::size_t i) { return i == 0 ? "\r\n" : "\n"; }), "");
+            file(reader.first, lines, [](std::size_t i) { return i == 0 ? "\r\n" : "\n"; }), {});
       tried("LF lines, the last alone ending with CR LF",
-            file(reader.first, lines, [last](std::size_t i) { return i == last ? "\r\n" : "\n"; }), "");
+            file(reader.first, lines, [last](std::size_t i) { return i == last ? "\r\n" : "\n"; }), {});
       if (reader.name == std::string("broker CSV")) {
         std::vector<std::string> named = lines;
         named[1].replace(named[1].find("IBM CORP"), 8, "IBM\rCORP");
-        tried("LF lines, a name holding a CR", file(reader.first, named, [](std::size_t) { return "\n"; }), "");
+        const std::string namedRecord = std::string(named[1]).replace(named[1].find('\r'), 1, "\n");
+        tried("LF lines, a name holding a CR", file(reader.first, named, [](std::size_t) { return "\n"; }),
+              {{2, namedRecord}});
         tried("LF lines, the heading ending with CR LF, a name holding a CR",
-              file(reader.first, named, [](std::size_t i) { return i == 0 ? "\r\n" : "\n"; }), "");
+              file(reader.first, named, [](std::size_t i) { return i == 0 ? "\r\n" : "\n"; }), {{2, namedRecord}});
         std::vector<std::string> memos = lines;
-        for (const std::size_t i : {std::size_t{0}, last - 1})
+        std::map<int, std::string> memoRecords;
+        for (const std::size_t i : {std::size_t{0}, last - 1}) {
           memos[i].replace(memos[i].find("IBM CORP"), 8, "IBM\rCORP\rINC");
+          std::string record = memos[i];
+          std::replace(record.begin(), record.end(), '\r', '\n');
+          memoRecords[static_cast<int>(i) + 1] = record;
+        }
         tried("LF lines, two names holding lines ended by CRs",
-              file(reader.first, memos, [](std::size_t) { return "\n"; }), "");
+              file(reader.first, memos, [](std::size_t) { return "\n"; }), memoRecords);
       }
       const std::size_t first = reader.first.empty() ? 1 : 0;  // the first line's end
       tried("LF lines, the first and the last alone ending with CR LF",
             file(reader.first, lines, [first, last](std::size_t i) { return i == first || i == last ? "\r\n" : "\n"; }),
-            "");
+            {});
       std::vector<std::string> cut = lines;
       cut[1].insert(cut[1].find(".00") - 1, "\n");
       tried("CR LF lines, one broken by a lone LF", file(reader.first, cut, [](std::size_t) { return "\r\n"; }),
-            cut[1]);
+            {{2, cut[1]}});
     }
   }
 }

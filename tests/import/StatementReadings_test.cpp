@@ -56,6 +56,10 @@ constexpr ReadingShape kShapes[] = {
     {"saved-ta.broker.unp", "TA", "ACC00001", false, true},
     {"saved-mspw.bank.unp", "MSPW", "5551234", true, false},
     {"saved-mspw.broker.unp", "MSPW", "5551234", false, true},
+    // The release before's own saves of a fixed-record file's comment rows: a note at its top, a
+    // comment joined to a record, another account's "; " row.
+    {"saved-ta-notes.bank.unp", "TA", "*", true, false},
+    {"saved-ta-notes.broker.unp", "TA", "*", false, true},
     // Broker CSV lines whose commission, quantity or price an unquoted comma may have split, in a
     // file whose lines end with a comma and in lines of 37 fields, beside lines that read.
     {"broker-split.csv", "BAA", "ACC1", true, true},
@@ -71,6 +75,29 @@ constexpr ReadingShape kShapes[] = {
     {"records-ta-comments.txt", "TA", "*", true, true},
     {"records-cs104-comments.txt", "CS", "*", true, true},
     {"mspw-lines-heading-crlf.txt", "MSPW", "5551234", true, true},
+    // Line ends of every kind in one file, after a byte-order mark; downloads of different line
+    // ends joined; neighbouring CR LF lines in an LF file; records cut inside by a line end (the
+    // first, neighbouring ones, quoted memos, the last, every one).
+    {"broker-ends-mixed.csv", "BAA", "ACC1", true, true},
+    {"broker-downloads-joined.csv", "BAA", "ACC1", true, true},
+    {"broker-crlf-pair.csv", "BAA", "ACC1", true, true},
+    {"broker-cut.csv", "BAA", "ACC1", true, true},
+    {"broker-cut-all.csv", "BAA", "ACC1", true, true},
+    {"records-ta-ends.txt", "TA", "ACC00001", true, true},
+    {"records-ta-downloads.txt", "TA", "ACC00001", true, true},
+    {"records-ta-crlf-pair.txt", "TA", "ACC00001", true, true},
+    {"records-ta-cut.txt", "TA", "ACC00001", true, true},
+    {"records-ta-cut-all.txt", "TA", "ACC00001", true, true},
+    {"records-cs104-cut.txt", "CS", "*", true, true},
+    {"mspw-ends.txt", "MSPW", "5551234", true, true},
+    {"mspw-cut.txt", "MSPW", "5551234", true, true},
+    {"rows-ends.unp", "OFX", "12345", true, true},
+    {"rows-cut.unp", "OFX", "12345", true, true},
+    // Short broker CSV lines whose grouped price or quantity an unquoted comma may have split, their
+    // amounts holding a fee beyond the commission; dates written with dashes or slashes.
+    {"broker-split-fee.csv", "BAA", "ACC1", true, true},
+    // A buy and a sale whose settlement date is a zero placeholder, an income whose dates both are.
+    {"investment-settle-zero.ofx", "OFX", "X0-1001", false, true},
 };
 
 // The shapes the edition of this test program reads.

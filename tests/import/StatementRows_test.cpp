@@ -16,6 +16,7 @@
 #include "import/RegisterFixture.h"
 #include "import/StatementAccountIds.h"
 #include "import/UnpostedFile.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Text.h"
 
 namespace {

@@ -750,9 +750,7 @@ TextFile::TextFile(TextFile&& other) noexcept
       end_(other.end_),
       atEnd_(other.atEnd_),
       ended_(other.ended_),
-      lineEnds_(other.lineEnds_),
-      readTotal_(other.readTotal_),
-      records_(other.records_) {}
+      lineEnds_(other.lineEnds_) {}
 
 TextFile& TextFile::operator=(TextFile&& other) noexcept {
   if (this != &other) {
@@ -766,8 +764,6 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     atEnd_ = other.atEnd_;
     ended_ = other.ended_;
     lineEnds_ = other.lineEnds_;
-    readTotal_ = other.readTotal_;
-    records_ = other.records_;
   }
   return *this;
 }
@@ -795,7 +791,6 @@ bool TextFile::readMore() {
     throw FileError(e, path_, "reading");
   }
   end_ = had + static_cast<std::size_t>(n);
-  readTotal_ += n;
   atEnd_ = n == 0;
   return n > 0;
 }
@@ -890,139 +885,6 @@ bool TextFile::skipLineEnd() {
   return passedCr;
 }
 
-bool TextFile::RecordInput(std::string_view& record) {
-  if (mode_ != Mode::Input) throw RuntimeError(err::BadFileMode);
-  RecordEnds& r = records_;
-  // The last line's end, where the byte after it was not read yet: an LF after its CR makes a CR
-  // LF, a CR after its LF an LF CR.
-  if (r.endPending) {
-    r.endPending = false;
-    if (pos_ == end_) readMore();
-    const char next = pos_ < end_ ? buffer_[pos_] : '\0';
-    if (ended_ == Ended::AtCr) r.endedWith(next == '\n' ? LineEnd::CrLf : LineEnd::Cr);
-    else r.endedWith(next == '\r' ? LineEnd::Cr : LineEnd::Lf);
-  }
-  const auto line = [&] {
-    if (!AnyLineInput(record)) return false;
-    ++r.lines;
-    noteLineEnd(record);
-    return true;
-  };
-  if (r.lines > 0 && r.crEnds == 0) return line();
-  skipLineEnd();
-  std::size_t end = nextLineEnd();
-  // Blank lines after a CR record belong to no record; the last line of the file is handed on.
-  while (r.lines > 0 && end == pos_ && end + 1 < end_ && buffer_[end] == '\n' && buffer_[end + 1] != '\r') {
-    ++pos_;
-    end = nextLineEnd();
-  }
-  // Only a line that ends with a lone LF may start a run.
-  if (end >= end_ || buffer_[end] == '\r' || (end + 1 < end_ && buffer_[end + 1] == '\r')) return line();
-  const std::int64_t cr = nextCr(end);
-  bool whole;
-  LineEnd closing = LineEnd::CrLf;
-  if (cr >= 0) {
-    closing = peek(cr + 1, 1) == "\n" ? LineEnd::CrLf : LineEnd::Cr;
-    whole = r.isCrRecord(closing) && lineAfterEndsWithCr(cr);
-  } else {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) throw FileError(errno, path_, "reading");
-    whole = r.crEnds >= 2 && (st.st_size == 0 || peek(st.st_size - 1, 1) != "\n");
-  }
-  if (!whole) return line();
-  LineInput(record);
-  // An LF at either end is part of a line end (LF CR LF) or a blank line.
-  while (!record.empty() && record.front() == '\n') record.remove_prefix(1);
-  while (!record.empty() && record.back() == '\n') record.remove_suffix(1);
-  ++r.lines;
-  if (cr >= 0) r.endedWith(closing);
-  return true;
-}
-
-bool TextFile::RecordEnds::isCrRecord(LineEnd end) const {
-  // A lone CR (or LF CR) ends a record only in a file of such lines: elsewhere it is a CR inside
-  // a field (a memo's lines, a name).
-  return end == LineEnd::CrLf || (end == LineEnd::Cr && crFile);
-}
-
-void TextFile::RecordEnds::endedWith(LineEnd end) {
-  if (lines == 1) crFile = end == LineEnd::Cr;
-  crEnds = isCrRecord(end) ? std::min(crEnds + 1, 2) : 0;
-}
-
-void TextFile::noteLineEnd(std::string_view line) {
-  const char* after = line.data() + line.size();
-  if (after >= buffer_.data() + end_) return;  // the last line, without an end
-  if (*after == '\r') {
-    // A CR whose next byte is not read yet: the next call sees whether an LF follows.
-    if (ended_ == Ended::AtCr) records_.endPending = true;
-    else records_.endedWith(after[1] == '\n' ? LineEnd::CrLf : LineEnd::Cr);
-  } else if (ended_ == Ended::AtLf) {
-    records_.endPending = true;  // an LF whose next byte is not read yet: a CR may follow
-  } else {
-    records_.endedWith(ended_ == Ended::AtCr ? LineEnd::Cr : LineEnd::Lf);
-  }
-}
-
-std::size_t TextFile::nextLineEnd() {
-  for (;;) {
-    const std::size_t end = lineEnds_.Next(std::string_view(buffer_.data(), end_), pos_);
-    if (end + 1 < end_ || atEnd_) return end;
-    readMore();
-  }
-}
-
-std::int64_t TextFile::nextCr(std::size_t from) {
-  RecordEnds& r = records_;
-  const std::int64_t at = readTotal_ - static_cast<std::int64_t>(end_ - from);
-  // No CR stands from scanFrom to scanCr: no stretch of the file is searched twice.
-  if (r.scanFrom >= 0 && r.scanFrom <= at && (r.scanCr < 0 || at <= r.scanCr)) return r.scanCr;
-  r.scanFrom = at;
-  if (const void* found = std::memchr(buffer_.data() + from, '\r', end_ - from))
-    return r.scanCr = at + (static_cast<const char*>(found) - (buffer_.data() + from));
-  if (atEnd_) return r.scanCr = -1;
-  // Past the buffer: the search goes on in the file, a block at a time.
-  constexpr std::size_t kBlock = 64 * 1024;
-  for (std::int64_t next = readTotal_;;) {
-    const std::string block = peek(next, kBlock);
-    if (block.empty()) return r.scanCr = -1;
-    if (const std::size_t cr = block.find('\r'); cr != std::string::npos)
-      return r.scanCr = next + static_cast<std::int64_t>(cr);
-    next += static_cast<std::int64_t>(block.size());
-  }
-}
-
-bool TextFile::lineAfterEndsWithCr(std::int64_t cr) {
-  constexpr std::size_t kBlock = 64 * 1024;
-  std::int64_t at = cr + 1;
-  if (peek(at, 1) == "\n") ++at;
-  bool blank = true;  // blank lines before it are passed over
-  for (;;) {
-    const std::string block = peek(at, kBlock);
-    std::size_t from = 0;
-    if (blank) from = block.find_first_not_of('\n');
-    if (from == std::string::npos) from = block.size();
-    else blank = false;
-    const std::size_t end = block.find_first_of("\r\n", from);
-    if (end == std::string::npos) {
-      if (block.empty()) return false;
-      at += static_cast<std::int64_t>(block.size());
-      continue;
-    }
-    return block[end] == '\r' || peek(at + static_cast<std::int64_t>(end) + 1, 1) == "\r";
-  }
-}
-
-std::string TextFile::peek(std::int64_t offset, std::size_t size) {
-  std::string bytes(size, '\0');
-  ssize_t n;
-  do n = ::pread(fd_, bytes.data(), size, offset);
-  while (n < 0 && errno == EINTR);
-  if (n < 0) throw FileError(errno, path_, "reading");
-  bytes.resize(static_cast<std::size_t>(n));
-  return bytes;
-}
-
 bool TextFile::Eof() {
   if (mode_ != Mode::Input) return true;
   skipLineEnd();
@@ -1050,8 +912,6 @@ void TextFile::Close() {
   end_ = 0;
   ended_ = Ended::Whole;
   lineEnds_ = {};
-  readTotal_ = 0;
-  records_ = {};
 }
 
 }  // namespace kv

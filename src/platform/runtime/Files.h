@@ -231,18 +231,6 @@ class TextFile {
   // few bytes of each line and at no more. Line ends as AnyLineInput's; none is split between
   // two views.
   bool WholeLinesInput(std::string_view& lines);
-  // As AnyLineInput, for a file of records one a line, where each record ends where its own line
-  // end says: a run of lines ended by lone LFs that CR records stand around is one record an LF
-  // cut, handed on whole, the LFs inside it (none at either end). A CR record is a line ended by
-  // CR LF, or by a lone CR (or LF CR) in a file whose first line ends so: elsewhere a lone CR is a
-  // CR inside a field. Around it means a CR record right before the run and a CR record's end
-  // ending it with the line after that ended by a CR too (blank lines passed over); at the file's
-  // start, the two after it; at its end, two CR records before it and the file stops inside the
-  // run, with no line end. Anywhere else a lone LF ends a line: a file of LF lines whose heading
-  // or last line (or both) ends with CR LF, or whose fields hold CRs, reads a line at a time.
-  // Blank lines after a CR record are passed over. Where the next CR stands is looked up in the
-  // file once, without holding what comes before it; only a record handed on whole is held whole.
-  bool RecordInput(std::string_view& record);
   // True when no byte is left to read (it reads ahead to know).
   bool Eof();
   // Print # without and with the line end (CR LF).
@@ -259,18 +247,6 @@ class TextFile {
   // Passes over the rest of the line end that ended the line last handed on as a view: the LF of
   // a CR LF, the CR (and LF) of an LF CR. True where it passed a CR.
   bool skipLineEnd();
-  // RecordInput's helpers. The next line's end (a CR or LF at or after pos_), the byte after it read
-  // too where the file holds one; end_ when the file ends first.
-  std::size_t nextLineEnd();
-  // The file offset of the first CR at or after the buffer's byte `from`; -1 where none follows.
-  std::int64_t nextCr(std::size_t from);
-  // Whether the line after the CR at file offset `cr` (and its LF) ends with a CR end.
-  bool lineAfterEndsWithCr(std::int64_t cr);
-  // Up to `size` bytes of the file at `offset`, the reading left where it is.
-  std::string peek(std::int64_t offset, std::size_t size);
-  // Notes how the line just handed on ended (nothing for a last line without an end), or that
-  // the byte after its end is to be seen first.
-  void noteLineEnd(std::string_view line);
   // AnyLineInput where the buffer may not hold the line's end.
   bool anyLineInputReading(std::string_view& line);
   // pos_ is past the byte that ended a line (`first`): the rest of its end (the LF of a CR LF, the
@@ -296,19 +272,6 @@ class TextFile {
   // input: how the last line ended, when the rest of its end may follow unread
   enum class Ended : unsigned char { Whole, AtCr, AtLf } ended_ = Ended::Whole;
   LineEndSearch lineEnds_;  // input: AnyLineInput's
-  std::int64_t readTotal_ = 0;  // input: bytes read from the file, the file offset of end_
-  // input: RecordInput's
-  enum class LineEnd : unsigned char { Lf, CrLf, Cr };  // Cr: a lone CR, or LF CR
-  struct RecordEnds {
-    std::int64_t lines = 0;   // lines handed on
-    int crEnds = 0;           // CR records just handed on, up to 2
-    bool crFile = false;      // the first line ended with a lone CR (or LF CR)
-    bool endPending = false;  // the last line's end is known once the byte after it is read
-    std::int64_t scanFrom = -1, scanCr = -1;  // the file was searched from scanFrom: its first CR there, -1 none
-    bool isCrRecord(LineEnd end) const;
-    // Counts the end of the line handed on last.
-    void endedWith(LineEnd end);
-  } records_;
 };
 
 }  // namespace kv

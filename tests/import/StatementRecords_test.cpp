@@ -1,0 +1,528 @@
+// Records of the record-file readers (broker CSV, tab-separated, fixed-record, 104-character and
+// unposted files) as their own formats end them: generated files, read through the load driver,
+// their line ends of every mix and their records cut inside by a line end. Every record is read
+// with the figures it writes, or refused with a box that names it whole; no row ever holds a figure
+// the file does not write, and no record next to a cut one is lost. The generator is seeded: a
+// failure repeats. The record reader's own rules are tried on small files first.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/Edition.h"
+#include "import/FixedColumns.h"
+#include "import/RegisterFixture.h"
+#include "import/StatementLoader.h"
+#include "import/StatementRecords.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Folders.h"
+#include "platform/runtime/Text.h"
+
+namespace {
+// Its own names: a unity build joins this file with the other reader tests.
+namespace records {
+
+using StatementRecords::Layout;
+namespace col = Register::col;
+
+// ---------------------------------------------------------------------------------------------
+// The record reader alone.
+
+struct RecordCase {
+  const char* name;
+  Layout layout;
+  std::string text;
+  std::vector<std::string> records;
+};
+std::ostream& operator<<(std::ostream& os, const RecordCase& c) { return os << c.name; }
+
+std::string csvRecord(const std::string& amount, const std::string& name = "ACME CORP") {
+  return "ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00," + amount + std::string(21, ',') + name +
+         std::string(10, ',');
+}
+const std::string kCsvHeading = "ACCOUNT_IDENTIFIER,SECURITY_IDENTIFIER" + std::string(44, ',');
+std::string tabRecord(const std::string& amount) {
+  return "Jane Doe (5551234)\tPURCHASE\t01/08/2024\t01/05/2024\t" + amount + "\t10\tACME\tACME CORP\tCOMMON STOCKS";
+}
+std::string fixedRecord(const std::string& amount) {
+  return kvtest::at({{1, "ACC00001"}, {10, "by"}, {13, "011524"}, {20, "cs"}, {23, "ACME"}, {32, "    " + amount},
+                     {44, "ACME"}, {52, "          10"}});
+}
+std::string longRecord(const std::string& amount) {
+  return kvtest::at({{1, "ACC00001"}, {10, "011524"}, {17, "buy"}, {34, "      " + amount}, {87, "       5.00"},
+                     {99, "CS"}},
+                    104);
+}
+std::string unpostedRecord(const std::string& amount) {
+  return "\"12345\",\"DEBIT\",\"01/05/2024\",\"\",\"\",\"\",\"" + amount + "\",\"Shop\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"";
+}
+
+const RecordCase kRecordCases[] = {
+    {"CSV, every line end", Layout::Csv,
+     kCsvHeading + "\r\n" + csvRecord("-1.00") + "\n" + csvRecord("-2.00") + "\r" + csvRecord("-3.00") + "\n\r" +
+         csvRecord("-4.00"),
+     {kCsvHeading, csvRecord("-1.00"), csvRecord("-2.00"), csvRecord("-3.00"), csvRecord("-4.00")}},
+    {"CSV, a record cut in its amount, its neighbours whole", Layout::Csv,
+     kCsvHeading + "\n" + csvRecord("-1.00") + "\r\n" + "ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00,-2" +
+         "\r\n" + ".00" + std::string(21, ',') + "ACME CORP" + std::string(10, ',') + "\n" + csvRecord("-3.00"),
+     {kCsvHeading, csvRecord("-1.00"), "ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00,-2\n.00" +
+                                            std::string(21, ',') + "ACME CORP" + std::string(10, ','),
+      csvRecord("-3.00")}},
+    {"CSV, a record cut in its account: the rest looks like a record", Layout::Csv,
+     "AC\n" + csvRecord("-1.00").substr(2) + "\n" + csvRecord("-2.00"),
+     {"AC\n" + csvRecord("-1.00").substr(2), csvRecord("-2.00")}},
+    {"CSV, a quoted name holding a line break", Layout::Csv,
+     csvRecord("-1.00", "\"ACME\r\nCORP\"") + "\r\n" + csvRecord("-2.00"),
+     {csvRecord("-1.00", "\"ACME\nCORP\""), csvRecord("-2.00")}},
+    {"CSV, short lines that are records of their own", Layout::Csv,
+     "ACC1,,TICKER,,,,,,interest,20240123,,,,,1.25\nACC1,,TICKER,,,,,,interest,20240124,,,,,2.25\n",
+     {"ACC1,,TICKER,,,,,,interest,20240123,,,,,1.25", "ACC1,,TICKER,,,,,,interest,20240124,,,,,2.25"}},
+    {"CSV, a heading after a short line, and a blank line, never joined", Layout::Csv,
+     "x\n" + kCsvHeading + "\n\n" + csvRecord("-1.00"), {"x", kCsvHeading, "", csvRecord("-1.00")}},
+    {"CSV, byte-order marks of two downloads joined", Layout::Csv,
+     "\xEF\xBB\xBF" + kCsvHeading + "\n" + csvRecord("-1.00") + "\n\xEF\xBB\xBF" + kCsvHeading + "\r\n" +
+         csvRecord("-2.00") + "\r",
+     {kCsvHeading, csvRecord("-1.00"), kCsvHeading, csvRecord("-2.00")}},
+    {"tab-separated, a record cut twice, the next whole", Layout::Tabs,
+     "Jane Doe (5551234)\tPURCHASE\t01/08\r/2024\t01/05/2024\t10\r\n00.00\t10\tACME\tACME CORP\tCOMMON STOCKS\n" +
+         tabRecord("5.00"),
+     {"Jane Doe (5551234)\tPURCHASE\t01/08\n/2024\t01/05/2024\t10\n00.00\t10\tACME\tACME CORP\tCOMMON STOCKS",
+      tabRecord("5.00")}},
+    {"tab-separated, short lines of their own", Layout::Tabs,
+     "Jane Doe (5551234)\tDEPOSIT\t\t01/08/2024\t-25.00\nJane Doe (5551234)\tDEPOSIT\t\t01/09/2024\t-26.00",
+     {"Jane Doe (5551234)\tDEPOSIT\t\t01/08/2024\t-25.00", "Jane Doe (5551234)\tDEPOSIT\t\t01/09/2024\t-26.00"}},
+    {"fixed records, a comment line after each, one record cut", Layout::Fixed,
+     fixedRecord("-1.00") + "\r\nACC00001 xc 011524 a note\r\n" + fixedRecord("-2.00").substr(0, 35) + "\n" +
+         fixedRecord("-2.00").substr(35) + "\r\nACC00001 xc 011524 another note\r\n",
+     {fixedRecord("-1.00"), "ACC00001 xc 011524 a note",
+      fixedRecord("-2.00").substr(0, 35) + "\n" + fixedRecord("-2.00").substr(35), "ACC00001 xc 011524 another note"}},
+    {"fixed records, one cut inside its code", Layout::Fixed,
+     fixedRecord("-1.00").substr(0, 10) + "\r" + fixedRecord("-1.00").substr(10) + "\r" + fixedRecord("-2.00"),
+     {fixedRecord("-1.00").substr(0, 10) + "\n" + fixedRecord("-1.00").substr(10), fixedRecord("-2.00")}},
+    {"104-character records, one cut after its 89th character", Layout::Fixed104,
+     longRecord("-10.00").substr(0, 89) + "\n" + longRecord("-10.00").substr(89) + "\r\n" + longRecord("-20.00"),
+     {longRecord("-10.00").substr(0, 89) + "\n" + longRecord("-10.00").substr(89), longRecord("-20.00")}},
+    {"unposted rows, one cut between two fields", Layout::Unposted,
+     unpostedRecord("-1.00").substr(0, 40) + "\r\n" + unpostedRecord("-1.00").substr(40) + "\n" +
+         unpostedRecord("-2.00"),
+     {unpostedRecord("-1.00").substr(0, 40) + "\n" + unpostedRecord("-1.00").substr(40), unpostedRecord("-2.00")}},
+};
+
+class RecordReaderRules : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(RecordReaderRules, EndEachRecordWhereItsFormatSaysItIsWhole) {
+  const RecordCase& c = GetParam();
+  kvtest::TempFolder dir;
+  dir.write("records.txt", c.text);
+  kv::TextFile file = kv::TextFile::Open(dir.file("records.txt"), kv::TextFile::Mode::Input);
+  StatementRecords::RecordReader reader(file, c.layout);
+  std::vector<std::string> read;
+  for (std::string record; reader.Next(record);) read.push_back(record);
+  EXPECT_EQ(read, c.records);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RecordReaderRules, ::testing::ValuesIn(kRecordCases), [](const auto& info) {
+  std::string name;
+  for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+});
+
+// ---------------------------------------------------------------------------------------------
+// Generated files through the load driver.
+
+// What a row of a record must hold: its amount, shares and commission as numbers, the amount as its
+// magnitude (each reader gives it the sign its code takes).
+struct Figures {
+  double amount = 0, shares = 0, commission = 0;
+  bool operator<(const Figures& o) const {
+    return std::tie(amount, shares, commission) < std::tie(o.amount, o.shares, o.commission);
+  }
+  bool operator==(const Figures& o) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Figures& f) {
+  return os << "amount " << f.amount << ", shares " << f.shares << ", commission " << f.commission;
+}
+
+// One record of a generated file: its text and the rows it makes.
+struct Written {
+  std::string text;  // its lines ended by CR LF; the file's line ends take their place
+  std::vector<Figures> rows;
+  // What a box names the record by, where its reader names it by its fields rather than as written
+  // (OFX); "" to look for each part of its cut line as written.
+  std::string named = "";
+};
+
+struct RecordFiles {
+  const char* name;
+  const char* institution;
+  const char* account;
+  std::string heading;  // "" for a file without one; its lines ended by CR LF
+  // Record i (from 0): every one's figures differ from every other's.
+  std::function<Written(int i, std::mt19937& random)> record;
+  const char* extension = ".txt";
+  std::string tail = "";  // the lines that close a download (OFX), ended by CR LF
+};
+std::ostream& operator<<(std::ostream& os, const RecordFiles& r) { return os << r.name; }
+
+std::string money(int cents) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%d.%02d", cents / 100, cents % 100);
+  return buf;
+}
+
+// A buy of i + 1 shares at 100.00 and a commission of 9.95 (the broker edition posts the shares):
+// amounts from -109.95 on, every one its own.
+int buyCents(int i) { return (i + 1) * 10000 + 995; }
+
+std::vector<RecordFiles> recordFiles() {
+  const bool broker = Edition::IsBrokerEdition();
+  const double commission = 9.95;
+  return {
+      {"broker CSV", "BAA", "ACC1",
+       "ACCOUNT_IDENTIFIER,SECURITY_IDENTIFIER,SECURITY_TYPE,F4,F5,F6,F7,F8,TRANSACTION_TYPE,TRADE_DATE,SETTLE_DATE,"
+       "COMMISSION,QUANTITY,PRICE,AMOUNT" +
+           std::string(31, ','),
+       [=](int i, std::mt19937& random) {
+         // Some names are quoted and hold a comma; some lines end after their memo.
+         const bool quoted = random() % 3 == 0, shortLine = random() % 4 == 0;
+         const std::string name = quoted ? "\"ACME, Inc. " + std::to_string(i) + "\"" : "ACME " + std::to_string(i);
+         std::string text = "ACC1,ACME,TICKER,,,,,,buy,202401" + std::string(i % 28 < 9 ? "0" : "") +
+                            std::to_string(i % 28 + 1) + ",,9.95," + std::to_string(i + 1) + ",100.00,-" +
+                            money(buyCents(i)) + std::string(21, ',') + name + ",memo " + std::to_string(i);
+         if (!shortLine) text += std::string(9, ',');
+         return Written{text, {{buyCents(i) / 100.0, static_cast<double>(i + 1), commission}}};
+       }},
+      {"tab-separated", "MSPW", "5551234",
+       "Account\tDescription\tSettled\tDate\tAmount\tQuantity\tSymbol\tName\tClass",
+       [](int i, std::mt19937&) {
+         const std::string day = "01/" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "/2024";
+         return Written{"Jane Doe (5551234)\tPURCHASE\t" + day + "\t" + day + "\t" + money(buyCents(i)) + "\t" +
+                            std::to_string(i + 1) + "\tACME\tACME CORP\tCOMMON STOCKS",
+                        {{buyCents(i) / 100.0, static_cast<double>(i + 1), 0}}};
+       }},
+      {"fixed record", "TA", "ACC00001", "",
+       [=](int i, std::mt19937& random) {
+         const std::string day = "01" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "24";
+         std::string text = kvtest::at({{1, "ACC00001"}, {10, "by"}, {13, day}, {20, "cs"}, {23, "ACME"},
+                                        {32, std::string(12 - money(buyCents(i)).size() - 1, ' ') + "-" + money(buyCents(i))},
+                                        {44, "ACME"}, {52, std::string(12 - std::to_string(i + 1).size(), ' ') + std::to_string(i + 1)}});
+         // Some records end after their quantity; the others hold a commission and a settlement date,
+         // and some are followed by a comment line of their account.
+         const int shape = static_cast<int>(random() % 3);
+         if (shape > 0) text = kvtest::at({{1, text}, {64, "SCHWAB"}, {72, "     9.95"}, {82, day}, {89, "X"}});
+         if (shape == 2) text += "\r\nACC00001 xc " + day + " bought for the plan";
+         return Written{text, {{buyCents(i) / 100.0, static_cast<double>(i + 1), shape > 0 ? commission : 0}}};
+       }},
+      {"104-character record", "CS", "ACC00001", "",
+       [=](int i, std::mt19937& random) {
+         const std::string day = "01" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "24";
+         // Some hold a second amount (accrued interest), a row of its own.
+         const bool second = random() % 3 == 0;
+         const std::string interest = money(i * 100 + 7);
+         Written w{kvtest::at({{1, "ACC00001"}, {10, day}, {17, "buy"}, {21, "mf"}, {24, "VFIAX"},
+                               {34, std::string(12 - money(buyCents(i)).size() - 1, ' ') + "-" + money(buyCents(i))},
+                               {47, "VANG"}, {54, std::string(11 - std::to_string(i + 1).size(), ' ') + std::to_string(i + 1)},
+                               {66, "     9.95"}, {87, std::string(11 - interest.size(), ' ') + (second ? interest : "0.00")},
+                               {99, "CS"}},
+                              104),
+                    {{buyCents(i) / 100.0, static_cast<double>(i + 1), commission}}};
+         if (second) w.rows.push_back({(i * 100 + 7) / 100.0, 0, 0});
+         return w;
+       }},
+      {"QIF", "QIF", "12345", "!Type:Bank",
+       [](int i, std::mt19937&) {
+         const std::string day = "1/" + std::to_string(i % 28 + 1) + "/24";
+         return Written{"D" + day + "\r\nT-" + money(buyCents(i)) + "\r\nPShop " + std::to_string(i) + "\r\n^",
+                        {{buyCents(i) / 100.0, 0, 0}}};
+       },
+       ".qif"},
+      broker ? RecordFiles{"OFX", "OFX", "X0-1001",
+                           "OFXHEADER:100\r\n\r\n<OFX><INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><DTASOF>20240131"
+                           "<INVACCTFROM><BROKERID>broker.example.com<ACCTID>X0-1001</INVACCTFROM>\r\n<INVTRANLIST>",
+                           [](int i, std::mt19937& random) {
+                             const std::string day = "202401" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1);
+                             // Some transactions are written a tag a line.
+                             const char* between = random() % 2 ? "\r\n" : "";
+                             return Written{"<INCOME><INVTRAN><FITID>T" + std::to_string(i) + between + "<DTTRADE>" + day +
+                                                "<MEMO>Paid " + std::to_string(i) + "#</INVTRAN>" + between +
+                                                "<SECID><UNIQUEID>000111AAA</SECID><INCOMETYPE>DIV" + between + "<TOTAL>" +
+                                                money(buyCents(i)) + between + "<SUBACCTSEC>CASH</INCOME>",
+                                            {{buyCents(i) / 100.0, 0, 0}},
+                                            "Paid " + std::to_string(i) + "#"};
+                           },
+                           ".ofx", "</INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1></OFX>"}
+             : RecordFiles{"OFX", "OFX", "12345",
+                           "OFXHEADER:100\r\n\r\n<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><ACCTID>12345"
+                           "</BANKACCTFROM>\r\n<BANKTRANLIST>",
+                           [](int i, std::mt19937& random) {
+                             const std::string day = "202401" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1);
+                             const char* between = random() % 2 ? "\r\n" : "";
+                             return Written{"<STMTTRN><TRNTYPE>DEBIT" + std::string(between) + "<DTPOSTED>" + day +
+                                                "<TRNAMT>-" + money(buyCents(i)) + between + "<FITID>" + std::to_string(i) +
+                                                "<NAME>Shop" + between + "<MEMO>Paid " + std::to_string(i) + "#</STMTTRN>",
+                                            {{buyCents(i) / 100.0, 0, 0}},
+                                            "Paid " + std::to_string(i) + "#"};
+                           },
+                           ".ofx", "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>"},
+      {"unposted file", "OFX", "12345", "",
+       [broker](int i, std::mt19937&) {
+         const std::string day = "01/" + std::string(i % 28 < 9 ? "0" : "") + std::to_string(i % 28 + 1) + "/2024";
+         const std::string code = broker ? "BUY" : "DEBIT";
+         return Written{"\"12345\",\"" + code + "\",\"" + day + "\",\"\",\"ACME\",\"\",\"-" + money(buyCents(i)) +
+                            "\",\"ACME " + std::to_string(i) + "\",\"" + std::to_string(i + 1) +
+                            ".000\",\"\",\"9.95\",\"\",\"\",\"memo, " + std::to_string(i) + "\",\"\",\"\"",
+                        {{buyCents(i) / 100.0, static_cast<double>(i + 1), 9.95}}};
+       },
+       ".unp"},
+  };
+}
+
+// The line ends of a file: one after each line, the last one "" when the file has none.
+enum class Ends { Lf, CrLf, Cr, Alternating, Mixed, TwoDownloads };
+constexpr Ends kEnds[] = {Ends::Lf, Ends::CrLf, Ends::Cr, Ends::Alternating, Ends::Mixed, Ends::TwoDownloads};
+const char* endsName(Ends e) {
+  switch (e) {
+    case Ends::Lf: return "LF";
+    case Ends::CrLf: return "CR LF";
+    case Ends::Cr: return "CR";
+    case Ends::Alternating: return "CR LF and LF by turns";
+    case Ends::Mixed: return "every line end mixed";
+    case Ends::TwoDownloads: return "an LF download and a CR LF one joined";
+  }
+  return "";
+}
+
+// Where the file's records are cut inside by a line end.
+enum class Cuts { None, First, Last, Neighbours, All };
+constexpr Cuts kCuts[] = {Cuts::None, Cuts::First, Cuts::Last, Cuts::Neighbours, Cuts::All};
+const char* cutsName(Cuts c) {
+  switch (c) {
+    case Cuts::None: return "no record cut";
+    case Cuts::First: return "the first record cut";
+    case Cuts::Last: return "the last record cut";
+    case Cuts::Neighbours: return "two neighbouring records cut";
+    case Cuts::All: return "every record cut";
+  }
+  return "";
+}
+
+const char* const kLineEnds[] = {"\n", "\r\n", "\r"};
+
+class GeneratedRecordFiles : public kvtest::RegisterTest, public ::testing::WithParamInterface<RecordFiles> {
+ protected:
+  GeneratedRecordFiles() {
+    TransactionCodes::OFXTrnTypeList();
+    Register::SetBankAccountNumber(GetParam().account);
+  }
+  ~GeneratedRecordFiles() override { StatementLoader::reset(); }
+
+  struct File {
+    std::string text;
+    std::vector<Written> records;
+    std::vector<std::vector<std::string>> pieces;  // each record's pieces, more than one where cut
+  };
+
+  // A file of `count` records with the line ends and cuts asked for; a byte-order mark first, and
+  // the last line ending with nothing, with a lone CR or with the ends' own.
+  File makeFile(int count, Ends ends, Cuts cuts, int last, bool mark) {
+    const RecordFiles& r = GetParam();
+    File file;
+    std::vector<std::string> lines;  // the file's lines, a record's comment line its own
+    std::vector<int> recordOfLine;   // the record a line belongs to, -1 for a heading or tail
+    // The lines of a text whose lines end with CR LF, each of record `record`.
+    const auto add = [&](const std::string& text, int record) {
+      std::size_t from = 0;
+      for (std::size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2) {
+        lines.push_back(text.substr(from, end - from));
+        recordOfLine.push_back(record);
+      }
+      if (from < text.size()) {
+        lines.push_back(text.substr(from));
+        recordOfLine.push_back(record);
+      }
+    };
+    add(r.heading, -1);
+    for (int i = 0; i < count; ++i) {
+      if (ends == Ends::TwoDownloads && i == count / 2) {
+        add(r.tail, -1);
+        add(r.heading, -1);
+      }
+      Written w = r.record(i, random);
+      add(w.text, static_cast<int>(file.records.size()));
+      file.records.push_back(std::move(w));
+    }
+    add(r.tail, -1);
+    file.pieces.resize(file.records.size());
+    std::vector<std::size_t> cutLine(file.records.size(), lines.size());
+    const auto cutRecord = [&](int i) {
+      // One of its lines, cut at a character inside it by any line end.
+      std::vector<std::size_t> own;
+      for (std::size_t l = 0; l < lines.size(); ++l)
+        if (recordOfLine[l] == i && lines[l].size() > 1) own.push_back(l);
+      const std::size_t l = own[std::uniform_int_distribution<std::size_t>(0, own.size() - 1)(random)];
+      std::string& line = lines[l];
+      const std::size_t at = std::uniform_int_distribution<std::size_t>(1, line.size() - 1)(random);
+      line.insert(at, kLineEnds[random() % 3]);
+      cutLine[static_cast<std::size_t>(i)] = l;
+    };
+    const int n = static_cast<int>(file.records.size());
+    if (cuts == Cuts::First) cutRecord(0);
+    if (cuts == Cuts::Last) cutRecord(n - 1);
+    if (cuts == Cuts::Neighbours) {
+      const int at = std::uniform_int_distribution<int>(0, n - 2)(random);
+      cutRecord(at);
+      cutRecord(at + 1);
+    }
+    if (cuts == Cuts::All)
+      for (int i = 0; i < n; ++i) cutRecord(i);
+    if (mark) file.text = "\xEF\xBB\xBF";
+    bool second = false;  // in the second download
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+      if (recordOfLine[l] >= count / 2) second = true;
+      const char* end = "\n";
+      switch (ends) {
+        case Ends::Lf: end = "\n"; break;
+        case Ends::CrLf: end = "\r\n"; break;
+        case Ends::Cr: end = "\r"; break;
+        case Ends::Alternating: end = l % 2 ? "\n" : "\r\n"; break;
+        case Ends::Mixed: end = kLineEnds[random() % 3]; break;
+        case Ends::TwoDownloads: {
+          // The second download begins with its heading.
+          if (recordOfLine[l] < 0 && l + 1 < lines.size() && recordOfLine[l + 1] >= count / 2) second = true;
+          end = second ? "\r\n" : "\n";
+          break;
+        }
+      }
+      if (l + 1 == lines.size()) end = last == 0 ? "" : last == 1 ? "\r" : end;
+      file.text += lines[l] + end;
+    }
+    for (std::size_t i = 0; i < file.records.size(); ++i) {
+      // The parts of the record's first line, or of the line cut, as the file now holds them.
+      std::size_t l = cutLine[i];
+      if (l == lines.size()) l = static_cast<std::size_t>(std::find(recordOfLine.begin(), recordOfLine.end(), static_cast<int>(i)) - recordOfLine.begin());
+      std::size_t from = 0;
+      const std::string& line = lines[l];
+      for (std::size_t c = 0; c <= line.size(); ++c) {
+        if (c < line.size() && line[c] != '\r' && line[c] != '\n') continue;
+        if (c > from) file.pieces[i].push_back(line.substr(from, c - from));
+        from = c + 1;
+      }
+    }
+    return file;
+  }
+
+  // Every row holds a written record's figures, each record's at most once; a record not read is
+  // named, each of its pieces, by the boxes; a record that was not cut is read.
+  void check(const File& file) {
+    std::multiset<Figures> unread;
+    std::map<Figures, std::size_t> recordOf;
+    for (std::size_t i = 0; i < file.records.size(); ++i)
+      for (const Figures& f : file.records[i].rows) {
+        unread.insert(f);
+        recordOf[f] = i;
+      }
+    std::set<std::size_t> read;
+    for (int row = 1; row <= grid.DataRowCnt(); ++row) {
+      const std::string code = grid.GetText(col::Code, row);
+      if (code == "xc" || code == "; ") {
+        // A comment line of its own (after a record refused with no row before it) holds no figure.
+        EXPECT_EQ(kv::Trim(grid.GetText(col::Amount, row)) + grid.GetText(col::Shares, row), "") << "row " << row;
+        continue;
+      }
+      const auto number = [&](int column) {
+        const std::string value = kv::Trim(grid.GetValue(column, row));
+        return value.empty() ? 0.0 : std::round(std::fabs(std::stod(value)) * 10000) / 10000;
+      };
+      const Figures f{number(col::Amount), number(col::Shares), number(col::Commission)};
+      const auto found = unread.find(f);
+      ASSERT_NE(found, unread.end()) << "row " << row << " holds figures no record writes: " << f;
+      read.insert(recordOf[f]);
+      unread.erase(found);
+    }
+    std::string boxes;
+    for (const kv::test::ShownBox& box : ui.shownBoxes()) {
+      EXPECT_NE(box.style & kv::mb::ButtonsMask, kv::mb::AbortRetryIgnore) << "an error reading the file: " << box.prompt;
+      boxes += box.prompt + "\n";
+    }
+    for (std::size_t i = 0; i < file.records.size(); ++i) {
+      if (read.count(i)) continue;
+      EXPECT_GT(file.pieces[i].size(), 1u) << "a record no line end cut was not read: " << file.records[i].text
+                                           << "\nin the file:\n" << file.text;
+      if (!file.records[i].named.empty()) {
+        EXPECT_NE(boxes.find(file.records[i].named), std::string::npos)
+            << "record " << i << " was neither read nor named: " << file.records[i].text << "\nin the file:\n"
+            << file.text;
+        continue;
+      }
+      for (const std::string& piece : file.pieces[i]) {
+        std::string named = piece;
+        while (!named.empty() && named.back() == ' ') named.pop_back();
+        EXPECT_NE(boxes.find(named), std::string::npos)
+            << "record " << i << " was neither read nor named: " << piece << "\nin the file:\n" << file.text;
+      }
+    }
+  }
+
+  void readAndCheck(const File& file) {
+    clearGrid();
+    StatementRows::reset();
+    ui.answerUnexpectedBoxes(kv::mb::Yes);
+    const RecordFiles& r = GetParam();
+    const std::string path = kv::AppPath() + "/statement" + r.extension;
+    kv::WriteWholeFile(path, file.text);
+    Register::SetBankId(r.institution);
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(path, r.account, flags);
+    check(file);
+    boxesShown = ui.shownBoxes().size();
+    ui.clearShownBoxes();
+  }
+
+  std::size_t boxesShown = 0;  // by the last file read
+
+  std::mt19937 random{20260315};
+};
+
+TEST_P(GeneratedRecordFiles, EveryRecordIsReadAsWrittenOrNamedWhateverItsLineEnds) {
+  for (const Ends ends : kEnds) {
+    for (const Cuts cuts : kCuts) {
+      for (int round = 0; round < 4; ++round) {
+        const int last = round % 3;  // no line end after the last line, a lone CR, or its own
+        const bool mark = round % 2 == 1;
+        const File file = makeFile(std::uniform_int_distribution<int>(2, 12)(random), ends, cuts, last, mark);
+        SCOPED_TRACE(std::string(endsName(ends)) + ", " + cutsName(cuts) + ", round " + std::to_string(round));
+        readAndCheck(file);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+// Past the first 64 KB block the file is read in, with 1,500 records: an LF download followed by
+// a CR LF one reads every record, and a record cut there is named while its neighbours read.
+TEST_P(GeneratedRecordFiles, ManyRecordsReadAsWrittenPastTheFirstBlock) {
+  for (const Cuts cuts : {Cuts::None, Cuts::Neighbours}) {
+    const File file = makeFile(1500, Ends::TwoDownloads, cuts, 2, false);
+    SCOPED_TRACE(cutsName(cuts));
+    readAndCheck(file);
+    if (cuts == Cuts::None) {
+      EXPECT_EQ(boxesShown, 0u);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, GeneratedRecordFiles, ::testing::ValuesIn(recordFiles()), [](const auto& info) {
+  std::string name;
+  for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+});
+
+}  // namespace records
+}  // namespace
