@@ -140,8 +140,10 @@ void readFixedRecord(std::string_view line) {
   if (!numbersReadWhole(r, {{"amount", amount}, {"quantity", quantity}, {"commission", r.field(72, 80)}})) return;
   const std::string code = kv::LCase(kind);
   const std::int16_t position = TransactionCodes::TrnTypePosition(code);
-  // A figure the record's code must write, left blank, is never read as 0 (StatementRows::Requires).
-  if (!StatementRows::RequiredFiguresWritten(StatementRows::RequiredByCode(position), amount, quantity, record)) return;
+  // A figure the record's code must write, left blank, is never read as 0 (StatementRows::Requires):
+  // the bank edition, whose list holds no investment code, takes the code as the broker edition does.
+  if (!StatementRows::RequiredFiguresWritten(StatementRows::RequiredByCodeWritten(code), amount, quantity, record))
+    return;
   const std::optional<std::string> shares =
       sharesOf(position, std::string(quantity), r.field(23, 31), r.field(44, 50), r);
   if (!shares) return;

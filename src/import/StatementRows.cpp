@@ -222,16 +222,16 @@ std::optional<std::string> RowNumberByMark(std::string_view what, std::string_vi
   return read;
 }
 
-Requires RequiredByCode(std::int16_t position) {
+namespace {
+// By the position of an investment code (the broker edition's list).
+Requires requiredByInvestmentCode(std::int16_t position) {
   namespace pos = TransactionCodes::pos;
   switch (position) {
     case 0:
-      return Requires::Nothing;
     case pos::Uncoded:
     case pos::TransferIn:
     case pos::TransferOut:
-      // The bank edition's codes at these places (CASH, REPEATPMT, OTHER) move money.
-      return Edition::IsBankEdition() ? Requires::Amount : Requires::Nothing;
+      return Requires::Nothing;
     case pos::Buy:
     case pos::CoverShort:
     case pos::Sell:
@@ -240,6 +240,24 @@ Requires RequiredByCode(std::int16_t position) {
     default:
       return Requires::Amount;
   }
+}
+}  // namespace
+
+Requires RequiredByCode(std::int16_t position) {
+  namespace pos = TransactionCodes::pos;
+  // The bank edition's codes at the places of the uncoded and the transfers of shares (CASH,
+  // REPEATPMT, OTHER) move money.
+  if (Edition::IsBankEdition() &&
+      (position == pos::Uncoded || position == pos::TransferIn || position == pos::TransferOut))
+    return Requires::Amount;
+  return requiredByInvestmentCode(position);
+}
+
+Requires RequiredByCodeWritten(std::string_view code) {
+  if (const std::int16_t position = TransactionCodes::TrnTypePosition(code)) return RequiredByCode(position);
+  // Every bank OFX type moves money.
+  if (TransactionCodes::BankTypePosition(code) != 0) return Requires::Amount;
+  return requiredByInvestmentCode(TransactionCodes::InvestmentCodePosition(code));
 }
 
 bool RequiredFiguresWritten(Requires required, std::string_view amount, std::string_view shares,

@@ -127,6 +127,11 @@ enum class Requires { Nothing, Amount, AmountAndShares };
 // code (0) nothing, any other code its amount. The bank edition's codes at 13, 16 and 17 (CASH,
 // REPEATPMT, OTHER) move money: their amount.
 Requires RequiredByCode(std::int16_t position);
+// By the code as a line writes it: a code of the edition's list as RequiredByCode says; a code of
+// the other edition's list as that edition requires it (a bank OFX type its amount; an investment
+// code, a broker's fixed record read by the bank edition, as the broker edition takes it: the
+// uncoded and transfers of shares nothing); any other code nothing.
+Requires RequiredByCodeWritten(std::string_view code);
 // Whether the line writes the figures its kind requires (amount and shares as the file writes
 // them); the first one blank is reported as RowNumber reports a figure that does not read
 // ("Statement line whose amount cannot be read skipped:", "... quantity ..."), and the caller adds

@@ -239,16 +239,16 @@ std::string_view fieldOf(const std::vector<std::string>& fields, int column) {
   return fields[static_cast<std::size_t>(column - 1)];
 }
 
-// The amount a saved row must hold by its kind: none where its code moves no money
-// (StatementRows::RequiredByCode) or, for a row of a tab-separated statement
+// The amount a saved row must hold by its kind: none where its code moves no money, a code the
+// other edition saved as that edition takes it (StatementRows::RequiredByCodeWritten) or, for a row of a tab-separated statement
 // (MspwReader::IsItsRow), its comment names a move of securities without money (those statements'
 // descriptions, which their rows keep as their comment); any other its amount, a bank row whose
 // memo reads "EXPIRED" among them; a row a fixed-record file's comment line made ("xc", "; ", a note
 // without figures) none. Its shares are the reader's to require, never a saved row's.
-StatementRows::Requires moneyRequired(std::int16_t position, const std::vector<std::string>& fields) {
+StatementRows::Requires moneyRequired(const std::vector<std::string>& fields) {
   namespace col = Register::col;
   const auto field = [&fields](int column) { return fieldOf(fields, column); };
-  if (StatementRows::RequiredByCode(position) == StatementRows::Requires::Nothing ||
+  if (StatementRows::RequiredByCodeWritten(field(col::Code)) == StatementRows::Requires::Nothing ||
       (MspwReader::IsItsRow(field(col::Bank), field(col::FitId), field(col::Commission)) &&
        MspwReader::MovesSecuritiesWithoutMoney(field(col::Comment))) ||
       FixedRecordReader::IsCommentRowCode(field(col::Code)))
@@ -416,7 +416,7 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   // option expired) was saved with an empty amount by earlier versions: it reads as 0, as its
   // reader now writes it.
   if (StatementRows::RowDateMissing(field(col::Date), record) || StatementRows::RowDateUnread(field(col::Date2), record) ||
-      !StatementRows::RequiredFiguresWritten(moneyRequired(position, fields), field(col::Amount), {}, record))
+      !StatementRows::RequiredFiguresWritten(moneyRequired(fields), field(col::Amount), {}, record))
     return;
   if (StatementRows::BlankFigure(field(col::Amount))) fields[col::Amount - 1] = "0";
   if (StatementRows::OptionalDateLeftOut(field(col::Date2))) fields[col::Date2 - 1].clear();

@@ -221,6 +221,18 @@ std::int16_t TrnTypePosition(std::string_view code) {
   return 0;
 }
 
+std::int16_t BankTypePosition(std::string_view code) {
+  for (std::size_t i = 0; i < kTrnTypes.size(); ++i)
+    if (kTrnTypes[i].first == code) return static_cast<std::int16_t>(i + 1);
+  return 0;
+}
+
+std::int16_t InvestmentCodePosition(std::string_view code) {
+  for (std::size_t i = 0; i < kBrokerCodes.size(); ++i)
+    if (kBrokerCodes[i] == code) return static_cast<std::int16_t>(i + 1);
+  return 0;
+}
+
 std::int16_t TrnTypeIndex(std::string_view code) {
   if (const std::int16_t i = TrnTypePosition(code)) return i;
   kv::MsgBox("Undefine Transaction code: " + std::string(code) + "\r\n" + "Transaction will not be process.",

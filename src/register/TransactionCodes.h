@@ -56,6 +56,12 @@ void OFXTrnTypeList();
 std::int16_t TrnTypeIndex(std::string_view code);
 // The same without a message: 0 when the code is not in the list.
 std::int16_t TrnTypePosition(std::string_view code);
+// The position a code holds in one edition's list whichever edition runs (exact comparison; 0 for
+// a code the list does not hold): the bank edition's OFX types CREDIT .. OTHER, the broker
+// edition's investment codes ac .. lo. What a code of the other edition means: a broker's fixed
+// record read by the bank edition, an unposted row the other edition saved.
+std::int16_t BankTypePosition(std::string_view code);
+std::int16_t InvestmentCodePosition(std::string_view code);
 // Element `index` of TrnTypeList; index 0 (and any index before the list is filled) gives "";
 // an index outside 0..17 raises error 9 (subscript out of range).
 std::string OFXTrnTypeCode(std::int16_t index);

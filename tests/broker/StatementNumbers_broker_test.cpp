@@ -230,7 +230,12 @@ TEST_F(InvestmentFiguresOnTheNextLine, AFigureLeftOutIsToldAndAnOptionalOneIsNon
   const auto fixed = [](const std::string& record) {
     return record + "\r\n" + kvtest::at({{1, "X0-1001"}, {10, "dv"}, {13, "011624"}, {32, "        3.00"}}) + "\r\n";
   };
+  const auto unposted = [](const std::string& line) {
+    return line + "\r\n\"X0-1001\",\"dv\",\"01/16/2024\",\"\",\"\",\"\",\"3.00\",\"Next\"\r\n";
+  };
   const std::string baaBuy = "X0-1001,IBM,TICKER,,,,,,buy,20240115,,,,,-100";
+  // The bank edition's codes, which this edition's list does not hold, move money.
+  const std::string unpostedDebit = "\"X0-1001\",\"DEBIT\",\"01/05/2024\",\"\",\"\",\"\",\"\",\"Shop\"";
   const std::string mspwPurchase = "Jane Doe (X0-1001)\tPURCHASE\t01/14/2024\t01/16/2024\t-100\t\tIBM\tINTL\t";
   const std::string fixedBuy = kvtest::at({{1, "X0-1001"}, {10, "by"}, {13, "011524"}, {52, "      10.000"}});
   const struct {
@@ -239,6 +244,7 @@ TEST_F(InvestmentFiguresOnTheNextLine, AFigureLeftOutIsToldAndAnOptionalOneIsNon
     std::string file;
     std::string report;             // the refusal's report; "" when the line is read
     std::vector<std::string> read = {};  // amount, units of its row when read
+    const char* extension = ".txt";
   } cases[] = {
       {"OFX, a dividend without <TOTAL>", "OFX", ofx(income("")),
        "Statement line whose amount cannot be read skipped:\r\nAccount X0-1001, Type <INCOME>, Security 000222BBB"},
@@ -276,13 +282,17 @@ TEST_F(InvestmentFiguresOnTheNextLine, AFigureLeftOutIsToldAndAnOptionalOneIsNon
        "Statement line whose amount cannot be read skipped:\r\n" + fixedBuy},
       {"fixed record, shares moved in", "BS",
        fixed(kvtest::at({{1, "X0-1001"}, {10, "li"}, {13, "011524"}, {52, "      10.000"}})), "", {"0", "10"}},
+      {"unposted file, a bank row's empty amount", "OFX", unposted(unpostedDebit),
+       "Statement line whose amount cannot be read skipped:\r\n" + unpostedDebit, {}, ".unp"},
+      {"unposted file, an uncoded line's empty amount", "OFX",
+       unposted("\"X0-1001\",\"xx\",\"01/05/2024\",\"\",\"ACME\",\"\",\"\",\"ACME\""), "", {"0", ""}, ".unp"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     clearGrid();
     if (!c.report.empty())
       ui.expectMsgBox(c.report + "\r\n\r\nContinue to receive messages?", kv::mb::Yes, kv::mb::YesNoCancel);
-    kvtest::ReadStatementFile(c.institution, "X0-1001", c.file);
+    kvtest::ReadStatementFile(c.institution, "X0-1001", c.file, c.extension);
     EXPECT_TRUE(ui.allAnswered());
     ASSERT_EQ(grid.DataRowCnt(), c.read.empty() ? 1 : 2);
     EXPECT_EQ(grid.GetValue(col::Amount, grid.DataRowCnt()), "3");

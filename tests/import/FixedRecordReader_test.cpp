@@ -158,7 +158,8 @@ TEST_F(FixedRecord, ANumericFieldThatDoesNotReadWholeRefusesItsRecord) {
                     Yes);
   }
   lines.push_back(withField(good, 32, "     12.34-"));
-  lines.push_back(withField(withField(good, 32, "           "), 52, "            "));
+  // A blank amount where the code moves no money (an uncoded line).
+  lines.push_back(withField(withField(withField(good, 32, "           "), 52, "            "), 10, "XX"));
   read(lines);
   ASSERT_EQ(grid.DataRowCnt(), 2);
   EXPECT_EQ(grid.GetText(7, 1), "-12.34");

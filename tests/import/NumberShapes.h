@@ -141,9 +141,10 @@ inline std::string figure(const std::string& what, const std::string& text, cons
 
 // Reads the text as a statement file of the institution, as the program does: the load driver's
 // first pass for the file's decimal mark, then every line. The file is written in the test's
-// program folder.
-inline void ReadStatementFile(const std::string& institution, const std::string& account, const std::string& text) {
-  const std::string path = kv::AppPath() + "/statement.txt";
+// program folder, named with the extension (".unp": an unposted file).
+inline void ReadStatementFile(const std::string& institution, const std::string& account, const std::string& text,
+                              const std::string& extension = ".txt") {
+  const std::string path = kv::AppPath() + "/statement" + extension;
   kv::WriteWholeFile(path, text);
   Register::SetBankId(institution);
   StatementLoader::LoadFlags flags;

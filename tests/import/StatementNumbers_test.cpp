@@ -359,6 +359,12 @@ TEST_F(TriedLines, AnAmountLeftOutIsToldNeverReadAsZero) {
   const std::string unpostedNoAmount = "\"12345\",\"DEBIT\",\"01/05/2024\",\"\",\"\",\"\",\"\",\"Shop\"";
   // A cash withdrawal's code stands where the broker edition files its uncoded lines: it moves money.
   const std::string unpostedCash = "\"12345\",\"CASH\",\"01/05/2024\",\"\",\"\",\"\",\"\",\"ATM\"";
+  // A broker's codes, which this edition's list does not hold, move money or not as they do there:
+  // a buy and a dividend their amount, a transfer of shares and an uncoded line none.
+  const std::string fixedBuy =
+      kvtest::at({{1, "12345"}, {10, "by"}, {13, "011524"}, {20, "cs"}, {23, "ACME"}, {44, "ACME"}, {52, "          10"}});
+  const std::string fixedDividend = kvtest::at({{1, "12345"}, {10, "dv"}, {13, "011524"}, {20, "cs"}, {23, "ACME"}, {44, "ACME"}});
+  const std::string unpostedBuy = "\"12345\",\"by\",\"01/05/2024\",\"cs\",\"ACME\",\"\",\"\",\"ACME\",\"10.000\"";
   check({
       {"OFX without <TRNAMT>", "OFX", ".ofx",
        lines::ofx("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240105<FITID>1<NAME>Shop</STMTTRN>"), "amount",
@@ -379,6 +385,16 @@ TEST_F(TriedLines, AnAmountLeftOutIsToldNeverReadAsZero) {
        unpostedNoAmount},
       {"unposted file, a cash withdrawal's empty amount", "OFX", ".unp", lines::unposted(unpostedCash), "amount",
        unpostedCash},
+      {"fixed record, a buy's blank amount", "BS", ".txt", lines::fixed(fixedBuy), "amount", fixedBuy},
+      {"fixed record, a dividend's blank amount", "BS", ".txt", lines::fixed(fixedDividend), "amount", fixedDividend},
+      {"fixed record, a transfer of shares", "BS", ".txt",
+       lines::fixed(kvtest::at({{1, "12345"}, {10, "li"}, {13, "011524"}, {20, "cs"}, {23, "ACME"}, {44, "ACME"},
+                                {52, "          10"}})),
+       nullptr, "", "0.00"},
+      {"unposted file, a broker's buy saved with an empty amount", "OFX", ".unp", lines::unposted(unpostedBuy),
+       "amount", unpostedBuy},
+      {"unposted file, a broker's uncoded line", "OFX", ".unp",
+       lines::unposted("\"12345\",\"xx\",\"01/05/2024\",\"cs\",\"ACME\",\"\",\"\",\"ACME\""), nullptr, "", "0.00"},
   });
 }
 
