@@ -524,5 +524,207 @@ INSTANTIATE_TEST_SUITE_P(Readers, GeneratedRecordFiles, ::testing::ValuesIn(reco
   return name;
 });
 
+
+// ---------------------------------------------------------------------------------------------
+// Whole records shorter than their layout holds.
+
+// A file of records each whole and shorter than its layout holds, as writers leave their last
+// fields or columns out (a 104-character file's fixed records and its comment lines between).
+struct ShortRecords {
+  const char* name;
+  const char* institution;
+  const char* extension;
+  // The file's lines (a heading first where it has one) and the amount of each row its records
+  // make, in order; comment lines make none.
+  std::function<void(std::mt19937& random, std::vector<std::string>& lines, std::vector<int>& cents)> make;
+};
+std::ostream& operator<<(std::ostream& os, const ShortRecords& r) { return os << r.name; }
+
+std::string twoDigits(int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); }
+template <class T>
+const T& pick(std::mt19937& random, std::initializer_list<T> from) {
+  return from.begin()[random() % from.size()];
+}
+
+std::vector<ShortRecords> shortRecordFiles() {
+  return {
+      {"broker CSV", "BAA", ".csv",
+       [](std::mt19937& random, std::vector<std::string>& lines, std::vector<int>& cents) {
+         if (random() % 2) lines.push_back(kCsvHeading);
+         for (int i = 0; i < 16; ++i) {
+           const int amount = 100 * (i + 1) + static_cast<int>(random() % 100);
+           const std::string type = pick<std::string>(random, {"buy", "sell", "dividend", "interest", "fee", "deposit"});
+           const bool shares = type == "buy" || type == "sell";
+           // Its fields up to the amount at least, the rest as many as the writer wrote (the name
+           // in field 36).
+           std::vector<std::string> fields = {pick<std::string>(random, {"ACC1", "ACC2", "X-77"}), "ACME", "TICKER",
+                                              "", "", "", "", "", type, "202401" + twoDigits(i % 28 + 1),
+                                              random() % 2 ? "202401" + twoDigits(i % 28 + 1) : "", "",
+                                              shares ? std::to_string(i + 1) : "", "",
+                                              (type == "buy" || type == "fee" ? "-" : "") + money(amount)};
+           const std::size_t count = pick<std::size_t>(random, {15, 16, 20, 30, 36, 40, 45, 46});
+           fields.resize(count);
+           if (count >= 36) fields[35] = "\"ACME, Inc.\"";
+           std::string line;
+           for (const std::string& f : fields) line += (line.empty() && &f == &fields.front() ? "" : ",") + f;
+           lines.push_back(line);
+           cents.push_back(amount);
+         }
+       }},
+      {"tab-separated", "MSPW", ".txt",
+       [](std::mt19937& random, std::vector<std::string>& lines, std::vector<int>& cents) {
+         lines.push_back("Account\tDescription\tSettled\tDate\tAmount\tQuantity\tSymbol\tName\tClass");
+         for (int i = 0; i < 16; ++i) {
+           const int amount = 100 * (i + 1) + static_cast<int>(random() % 100);
+           // A line of five fields ends at its amount: a trade's quantity comes after it.
+           const std::size_t count = pick<std::size_t>(random, {5, 6, 7, 8, 9});
+           const std::string description =
+               count > 5 ? pick<std::string>(random, {"PURCHASE", "SALE", "DIVIDEND INCOME", "DEPOSIT"})
+                         : pick<std::string>(random, {"DIVIDEND INCOME", "INTEREST INCOME", "DEPOSIT"});
+           const std::string day = "01/" + twoDigits(i % 28 + 1) + "/2024";
+           std::vector<std::string> fields = {pick<std::string>(random, {"Jane Doe (5551234)", "John Roe (5559876)"}),
+                                              description, day, day, money(amount), std::to_string(i + 1), "ACME",
+                                              "ACME CORP", "COMMON STOCKS"};
+           fields.resize(count);
+           std::string line = fields[0];
+           for (std::size_t f = 1; f < fields.size(); ++f) line += "\t" + fields[f];
+           lines.push_back(line);
+           cents.push_back(amount);
+         }
+       }},
+      {"fixed record", "TA", ".txt",
+       [](std::mt19937& random, std::vector<std::string>& lines, std::vector<int>& cents) {
+         for (int i = 0; i < 16; ++i) {
+           const std::string account = pick<std::string>(random, {"ACC00001", "ACC00002", "B7"});
+           const std::string day = "01" + twoDigits(i % 28 + 1) + "24";
+           // Comment lines of every length between the records.
+           if (random() % 3 == 0)
+             lines.push_back(kvtest::at({{1, account}, {10, pick<std::string>(random, {"xc", "; "})}, {13, day},
+                                         {20, pick<std::string>(random, {"x", "a note", "bought for the plan"})}}));
+           const int amount = 100 * (i + 1) + static_cast<int>(random() % 100);
+           const std::string code = pick<std::string>(random, {"by", "sl", "dv", "in", "dp", "wd"});
+           const std::string written = (code == "by" || code == "wd" ? "-" : "") + money(amount);
+           std::string line = kvtest::at({{1, account}, {10, code}, {13, day}, {20, "cs"}, {23, "ACME"},
+                                          {32, std::string(12 - written.size(), ' ') + written}, {44, "ACME"},
+                                          {52, std::string(12 - std::to_string(i + 1).size(), ' ') + std::to_string(i + 1)}});
+           // Records end after their amount, their name, their quantity (a trade's never before it) or
+           // their settlement date.
+           if (code != "by" && code != "sl") line = line.substr(0, pick<std::size_t>(random, {43, 47, 63}));
+           if (random() % 4 == 0) line = kvtest::at({{1, line}, {64, "SCHWAB"}, {72, "    9.95"}, {82, day}});
+           lines.push_back(line);
+           cents.push_back(amount);
+         }
+       }},
+      {"104-character record", "CS", ".txt",
+       [](std::mt19937& random, std::vector<std::string>& lines, std::vector<int>& cents) {
+         for (int i = 0; i < 16; ++i) {
+           const int amount = 100 * (i + 1) + static_cast<int>(random() % 100);
+           const std::string word = pick<std::string>(random, {"dep", "int", "div", "cdt"});
+           lines.push_back(kvtest::at({{1, pick<std::string>(random, {"ACC00001", "ACC00002"})},
+                                       {10, "01" + twoDigits(i % 28 + 1) + "24"}, {17, word}, {21, "mf"}, {24, "VFIAX"},
+                                       {34, std::string(12 - money(amount).size(), ' ') + money(amount)}, {47, "VANG"},
+                                       {99, "CS"}},
+                                      104));
+           cents.push_back(amount);
+           // Comment lines between them.
+           if (random() % 3 == 0)
+             lines.push_back(kvtest::at({{1, ";" + pick<std::string>(random, {"wire", "bought for the plan"})}}, 104));
+         }
+       }},
+      {"unposted file", "OFX", ".unp",
+       [](std::mt19937& random, std::vector<std::string>& lines, std::vector<int>& cents) {
+         for (int i = 0; i < 16; ++i) {
+           const int amount = 100 * (i + 1) + static_cast<int>(random() % 100);
+           std::string line = "\"12345\",\"DEBIT\",\"01/" + twoDigits(i % 28 + 1) + "/2024\",\"\",\"\",\"\",\"-" +
+                              money(amount) + "\",\"Shop, " + std::to_string(i) + "\"";
+           // Rows without their last fields (as an editor leaves them), and rows of all 16.
+           if (random() % 2) line += ",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"";
+           lines.push_back(line);
+           cents.push_back(amount);
+         }
+       }},
+  };
+}
+
+class ShortRecordFiles : public kvtest::RegisterTest, public ::testing::WithParamInterface<ShortRecords> {
+ protected:
+  ShortRecordFiles() {
+    TransactionCodes::OFXTrnTypeList();
+    grid.MaxRows = 200;
+  }
+  ~ShortRecordFiles() override { StatementLoader::reset(); }
+
+  // The file's rows (columns 1 to 16 each) and boxes, read for every account.
+  std::vector<std::string> read(const std::string& text) {
+    clearGrid();
+    StatementRows::reset();
+    ui.answerUnexpectedBoxes(kv::mb::Yes);
+    const std::string path = kv::AppPath() + "/statement" + GetParam().extension;
+    kv::WriteWholeFile(path, text);
+    Register::SetBankId(GetParam().institution);
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(path, "*", flags);
+    std::vector<std::string> reading;
+    for (const kv::test::ShownBox& box : ui.shownBoxes()) reading.push_back("box: " + box.prompt);
+    ui.clearShownBoxes();
+    for (int row = 1; row <= grid.DataRowCnt(); ++row) {
+      std::string cells;
+      for (int column = 1; column <= 16; ++column) cells += grid.GetText(column, row) + "|";
+      reading.push_back(cells);
+    }
+    return reading;
+  }
+};
+
+// The LF file reads each record as a row of its own with the amount it writes, and no box; every
+// other shape of its line ends reads alike, row for row and cell for cell.
+TEST_P(ShortRecordFiles, EachIsARowOfItsOwnWhateverTheLineEnds) {
+  std::mt19937 random{20261216};
+  for (int round = 0; round < 6; ++round) {
+    std::vector<std::string> lines;
+    std::vector<int> cents;
+    GetParam().make(random, lines, cents);
+    const auto joined = [&](const std::function<std::string(std::size_t)>& end) {
+      std::string text;
+      for (std::size_t l = 0; l < lines.size(); ++l) text += lines[l] + end(l);
+      return text;
+    };
+    const std::vector<std::string> lf = read(joined([](std::size_t) { return "\n"; }));
+    std::vector<int> amounts;
+    for (const std::string& row : lf) {
+      ASSERT_NE(row.rfind("box: ", 0), 0u) << row << "\nin the file:\n" << joined([](std::size_t) { return "\n"; });
+      std::vector<std::string> cells(1);
+      for (const char c : row) {
+        if (c == '|') cells.emplace_back();
+        else if (c != ',') cells.back() += c;  // the amount's group separators left out
+      }
+      if (cells[1] == "xc" || cells[1] == "; ") continue;  // a comment line of its own
+      amounts.push_back(static_cast<int>(std::lround(std::fabs(std::stod(cells[6])) * 100)));
+    }
+    EXPECT_EQ(amounts, cents) << joined([](std::size_t) { return "\n"; });
+    const std::size_t last = lines.size() - 1;
+    const std::pair<const char*, std::function<std::string(std::size_t)>> shapes[] = {
+        {"CR LF", [](std::size_t) { return "\r\n"; }},
+        {"CR", [](std::size_t) { return "\r"; }},
+        {"CR LF and LF by turns", [](std::size_t l) { return l % 2 ? "\n" : "\r\n"; }},
+        {"every line end mixed", [&random](std::size_t) { return kLineEnds[random() % 3]; }},
+        {"LF, the last line without one", [last](std::size_t l) { return l == last ? "" : "\n"; }},
+        {"CR LF, the last line ending with a lone CR", [last](std::size_t l) { return l == last ? "\r" : "\r\n"; }},
+    };
+    for (const auto& [name, end] : shapes) {
+      SCOPED_TRACE(std::string(name) + ", round " + std::to_string(round));
+      EXPECT_EQ(read(joined(end)), lf);
+    }
+    SCOPED_TRACE("a byte-order mark first, round " + std::to_string(round));
+    EXPECT_EQ(read("\xEF\xBB\xBF" + joined([](std::size_t) { return "\r\n"; })), lf);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, ShortRecordFiles, ::testing::ValuesIn(shortRecordFiles()), [](const auto& info) {
+  std::string name;
+  for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+});
+
 }  // namespace records
 }  // namespace
