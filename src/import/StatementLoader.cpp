@@ -384,16 +384,28 @@ void HandLineOn(FileReading& f, std::string& line, bool& stop) {
       line.swap(buffer);
   }
   PrepareLine(f, line);
-  // A record a line end cut is the account's when the record, whole, is: its reader refuses it
-  // with a report, where another account's is passed over as ever.
+  // A record a line end cut is the account's when the record, whole, is, or when a line of it after
+  // the first begins with the account (a record joined to a line over it that no record holds, a
+  // title): its reader refuses it with a report, where another account's is passed over as ever.
   const std::string joined =
       line.find('\n') != std::string::npos ? StatementRows::WithoutLineFeeds(line) : std::string();
   const std::string& whole = joined.empty() ? line : joined;
+  const auto ofAccount = [&](const auto& isAccount) {
+    if (isAccount(whole)) return true;
+    if (joined.empty()) return false;
+    for (std::size_t end = line.find('\n'); end != std::string::npos;) {
+      const std::size_t next = line.find('\n', end + 1);
+      if (isAccount(line.substr(end + 1, next == std::string::npos ? std::string::npos : next - end - 1))) return true;
+      end = next;
+    }
+    return false;
+  };
   if (f.unposted) {
     // The rows were saved with the statement's own account id: it is compared as the OFX reader
     // compares it, so every row of the account comes back.
-    if (f.bankAccountNumber == "*" ||
-        StatementAccountIds::IsStatementAccount(TransactionLineAccount(whole, f.id, true), f.unpostedIds))
+    if (f.bankAccountNumber == "*" || ofAccount([&f](const std::string& text) {
+          return StatementAccountIds::IsStatementAccount(TransactionLineAccount(text, f.id, true), f.unpostedIds);
+        }))
       UnpostedFile::AddUnpostedRow(line, f.unpostedLines);
     stop = false;  // an unposted file is always read to its end
   } else if (f.ofxId) {
@@ -403,9 +415,12 @@ void HandLineOn(FileReading& f, std::string& line, bool& stop) {
   } else if (f.bankAccountNumber == "*") {
     BrokerLine(f, line, whole, stop);
   } else {
-    const std::string account = kv::UCase(TransactionLineAccount(whole, f.id, false));
     // A broker CSV's heading line tells its reader the file's layout, whatever account it is for.
-    if (account == kv::UCase(f.bankAccountNumber) || (f.id == "BAA" && BrokerCsvReader::IsHeadingAccount(account)))
+    if (ofAccount([&f](const std::string& text) {
+          const std::string account = kv::UCase(TransactionLineAccount(text, f.id, false));
+          return account == kv::UCase(f.bankAccountNumber) ||
+                 (f.id == "BAA" && BrokerCsvReader::IsHeadingAccount(account));
+        }))
       BrokerLine(f, line, whole, stop);
   }
 }

@@ -526,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(Readers, GeneratedRecordFiles, ::testing::ValuesIn(reco
 
 
 // ---------------------------------------------------------------------------------------------
-// Whole records shorter than their layout holds.
+// Whole records shorter than their layout holds, and a line over a file's records.
 
 // A file of records each whole and shorter than its layout holds, as writers leave their last
 // fields or columns out (a 104-character file's fixed records and its comment lines between).
@@ -725,6 +725,47 @@ INSTANTIATE_TEST_SUITE_P(Readers, ShortRecordFiles, ::testing::ValuesIn(shortRec
   for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
 });
+
+// A line over a file's records that no record holds (a title) takes the first record after it, as
+// the first part of a record cut inside its account would: the record is refused and named with
+// it, for the download's account as for every account, never passed over unsaid as another
+// account's.
+class LineOverTheRecords : public kvtest::RegisterTest {
+ protected:
+  LineOverTheRecords() { TransactionCodes::OFXTrnTypeList(); }
+  ~LineOverTheRecords() override { StatementLoader::reset(); }
+};
+
+TEST_F(LineOverTheRecords, IsNamedWithTheFirstRecordWhateverAccountTheDownloadIsFor) {
+  const struct {
+    const char* name;
+    const char* institution;
+    const char* account;
+    std::string title, first, second;
+  } cases[] = {
+      {"broker CSV", "BAA", "ACC1", "Brokerage statement for January", csvRecord("-1.00"), csvRecord("-2.00")},
+      {"fixed record", "TA", "ACC00001", "STATEMENT OF ACCOUNT", fixedRecord("-1.00"), fixedRecord("-2.00")},
+      {"tab-separated", "MSPW", "5551234", "Statement", tabRecord("1.00"), tabRecord("2.00")},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& account : {std::string(c.account), std::string("*")}) {
+      SCOPED_TRACE(std::string(c.name) + ", read for " + account);
+      clearGrid();
+      StatementRows::reset();
+      ui.expectMsgBox("Statement line broken by a line end skipped:\r\n" + c.title + "\n" + c.first +
+                          "\r\n\r\nContinue to receive messages?",
+                      kv::mb::Yes, kv::mb::YesNoCancel);
+      const std::string path = kv::AppPath() + "/statement.txt";
+      kv::WriteWholeFile(path, c.title + "\r\n" + c.first + "\r\n" + c.second + "\r\n");
+      Register::SetBankId(c.institution);
+      StatementLoader::LoadFlags flags;
+      StatementLoader::ReadTransactionFile(path, account, flags);
+      EXPECT_TRUE(ui.allAnswered());
+      ASSERT_EQ(grid.DataRowCnt(), 1);
+      EXPECT_EQ(std::fabs(std::stod(grid.GetValue(col::Amount, 1))), 2.0);
+    }
+  }
+}
 
 }  // namespace records
 }  // namespace
