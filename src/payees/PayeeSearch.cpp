@@ -139,8 +139,10 @@ class Search {
     std::int32_t result = direction == 1 ? -(p + 1) : -p;
     if (lastNameHit_ > 0 && n_ != kWholeName) scan(lastNameHit_, Mode::Rescue, result);
     if (whole_) {
-      if (const std::int32_t at = storedElsewhere(); at > 0) {
-        state().matchState = 0;
+      bool twoAcceptable = false;
+      if (const std::int32_t at = storedElsewhere(twoAcceptable); at > 0) {
+        // As a hit tells a duplicate: a look-up lets the user choose between them.
+        state().matchState = twoAcceptable && state().duplicateCheck == -1 ? Ambiguous : 0;
         return at;
       }
     }
@@ -154,8 +156,8 @@ class Search {
   // wherever it stands (a miss runs for every statement row at load, and costs that statement
   // beside the binary search): the first acceptable one in the index, else the first of the
   // other type, as a hit keeps the payee it met when no acceptable one stands beside it; 0 when
-  // the index holds none.
-  std::int32_t storedElsewhere() const {
+  // the index holds none. twoAcceptable: more than one acceptable payee carries the whole name.
+  std::int32_t storedElsewhere(bool& twoAcceptable) const {
     const std::string name = kv::UCase(kv::TrimBlanksOfAnyKind(wholeName_));
     const std::string forText = kv::UCase(kv::TrimBlanksOfAnyKind(wholeFor_));
     std::int32_t first = 0, firstAcceptable = 0;
@@ -166,7 +168,9 @@ class Search {
       const std::int32_t at = Payees::PositionOfPayee(payee.PayNo);
       if (at < 1) continue;
       if (first == 0 || at < first) first = at;
-      if (acceptable(payee.PayeePayor) && (firstAcceptable == 0 || at < firstAcceptable)) firstAcceptable = at;
+      if (!acceptable(payee.PayeePayor)) continue;
+      if (firstAcceptable != 0) twoAcceptable = true;
+      if (firstAcceptable == 0 || at < firstAcceptable) firstAcceptable = at;
     }
     return firstAcceptable > 0 ? firstAcceptable : first;
   }

@@ -362,6 +362,8 @@ std::int32_t SplitRowIntoLines(std::int32_t row, const std::vector<SplitRowLine>
       reg.MaxRows = reg.MaxRows() + 1;
       reg.InsertRows(row, 1);
       for (int c = 1; c <= reg.MaxCols(); ++c) copyCell(reg, c, row + 1, row);
+      // And its flags: a row waiting for the user's check waits in every line it is split into.
+      reg.RowData(row) = reg.RowData(row + 1)();
     }
     SetRowDepositOrCharge(row, line->amount, id);
     SetRowAmountText(row, importedAmountText(line->amount, negativeRow));

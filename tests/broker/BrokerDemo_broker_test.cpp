@@ -50,30 +50,6 @@ class BrokerDemo : public kvtest::BrokerWindowTest {
     EXPECT_LE(row, grid.DataRowCnt()) << code;
     return row;
   }
-  // The row split by its Split command as split() does, with shares typed over a line's where
-  // given ("" leaves the line its share).
-  struct SplitLine {
-    std::string amount, shares;
-  };
-  void splitWithShares(int row, const std::vector<SplitLine>& lines) {
-    window().grdKVTrn.SetActiveCell(col::Post, row);
-    ui->onModal("frmKVSplit", [lines](kv::Form& f) {
-      auto& d = static_cast<SplitTransactionDialog&>(f);
-      for (std::size_t i = 0; i < lines.size(); ++i) {
-        const int line = static_cast<int>(i) + 1;
-        EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, line, lines[i].amount));
-        if (!lines[i].shares.empty()) {
-          EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kQtyCol, line, lines[i].shares));
-        }
-      }
-      d.grdSplit.SetActiveCell(SplitTransactionDialog::kAmountCol, static_cast<int>(lines.size()) + 1);
-      // The remainder, where the lines leave one.
-      if (d.cmdKVSplit(4).Enabled()) kv::test::click(d.cmdKVSplit(4));
-      kv::test::click(d.cmdKVSplit(1));
-    });
-    window().mnuSplitTrn.userClick();
-    EXPECT_TRUE(ui->allAnswered());
-  }
   // The quantities of the register's rows from `row` on, as posting reads them.
   std::string quantities(int row, int count) {
     std::string shown;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/Ini.h"
 #include "register/RegisterWindowFixture.h"
@@ -32,6 +33,30 @@ class BrokerWindowTest : public RegisterWindowTest {
     closeSummary();
     ProgramStart::Main(std::to_string(journal()) + " 3 1 2024", "galdrin");
     return window();
+  }
+  // The row split by its Split command as split() does, with shares typed over a line's where
+  // given ("" leaves the line its share).
+  struct SplitLine {
+    std::string amount, shares;
+  };
+  void splitWithShares(int row, const std::vector<SplitLine>& lines) {
+    window().grdKVTrn.SetActiveCell(Register::col::Post, row);
+    ui->onModal("frmKVSplit", [lines](kv::Form& f) {
+      auto& d = static_cast<SplitTransactionDialog&>(f);
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int line = static_cast<int>(i) + 1;
+        EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, line, lines[i].amount));
+        if (!lines[i].shares.empty()) {
+          EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kQtyCol, line, lines[i].shares));
+        }
+      }
+      d.grdSplit.SetActiveCell(SplitTransactionDialog::kAmountCol, static_cast<int>(lines.size()) + 1);
+      // The remainder, where the lines leave one.
+      if (d.cmdKVSplit(4).Enabled()) kv::test::click(d.cmdKVSplit(4));
+      kv::test::click(d.cmdKVSplit(1));
+    });
+    window().mnuSplitTrn.userClick();
+    EXPECT_TRUE(ui->allAnswered());
   }
   // File > Post Transactions on `count` marked rows, every one posted.
   void postMarkedRows(int count) {

@@ -6,15 +6,19 @@
 // and a buy split by hand and a commission split out of a sale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "broker/BrokerWindowFixture.h"
+#include "platform/grids/CellValues.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/Values.h"
 #include "register/PostingRoadsFixture.h"
 #include "register/ArrivedTransactions.h"
+#include "register/LineShares.h"
 #include "register/RegisterGrid.h"
+#include "register/RowAudit.h"
 
 namespace {
 
@@ -126,6 +130,110 @@ TEST_P(UnpostedRoads, ALinesFiguresAreUsedOnlyWhereTheyAgreeWithItsRows) {
       EXPECT_EQ(price, kv::GeneralNumber(2400 / kv::Val(std::string(c.figures).substr(8))) + "\n");
     }
     EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME_SLD#2'"), "16.6667\n");
+  }
+}
+
+// The sale of 40 ACME for 2,400.00 as its unposted file keeps it, whatever it carries together:
+// split into 1,400.00 and the remainder or not, its shares by amount or typed (25 and 15), a row of
+// it waiting for the user's check (as one whose matched transaction another user changed) or none,
+// or the sale split while it waits, and its first row given an expense before the save, its holding
+// again after. Read back, each row is where it was in its line, waits as it did (unmarked) and holds
+// its own shares; the user then marks each waiting row, and the post leaves the ledger the direct
+// post leaves.
+TEST_P(UnpostedRoads, ASaleRowKeepsItsLineItsSharesAndItsWaitThroughTheFile) {
+  enum class Split { None, ByAmount, Typed, WhileWaiting };
+  const auto saleRow = [&] {
+    const kv::SpreadGrid& grid = window().grdKVTrn;
+    int row = 1;
+    while (row < grid.DataRowCnt() && grid.GetText(col::Code, row) != "sl") ++row;
+    return row;
+  };
+  bool first = true;
+  for (const Split how : {Split::None, Split::ByAmount, Split::Typed, Split::WhileWaiting}) {
+    // The line's rows that wait (0 the first); split while it waits, every one.
+    for (const std::vector<int>& waiting : {std::vector<int>{}, std::vector<int>{0}, std::vector<int>{1}}) {
+      for (const bool slipped : {false, true}) {
+        // A line by itself has no second row; split while it waits, its every row waits.
+        if ((how == Split::None && waiting == std::vector<int>{1}) ||
+            (how == Split::WhileWaiting && waiting != std::vector<int>{0}))
+          continue;
+        const std::vector<int> waits = how == Split::WhileWaiting ? std::vector<int>{0, 1} : waiting;
+        SCOPED_TRACE(std::string(how == Split::None       ? "not split"
+                                 : how == Split::Typed    ? "typed"
+                                 : how == Split::ByAmount ? "by amount"
+                                                          : "split while it waits") +
+                     ", rows waiting " + std::to_string(waits.size()) + (waits.size() == 1 ? " (" + std::to_string(waits[0] + 1) + ")" : "") +
+                     (slipped ? ", slipped" : ""));
+        if (!first) this->freshLedger();
+        first = false;
+        const std::vector<std::int64_t> own = how == Split::None    ? std::vector<std::int64_t>{400000}
+                                              : how == Split::Typed ? std::vector<std::int64_t>{250000, 150000}
+                                                                    : std::vector<std::int64_t>{233333, 166667};
+        const auto expectOwnShares = [&](bool read) {
+          const int sale = saleRow();
+          ASSERT_EQ(rowsOfLine(sale), own.size());
+          for (std::size_t i = 0; i < own.size(); ++i) {
+            const int r = sale + static_cast<int>(i);
+            if (read && how != Split::None) {
+              EXPECT_EQ(Register::ShownShares(r), own[i]) << r;
+            }
+            if (!read) {
+              EXPECT_EQ(kv::cells::FixedUnits(window().grdKVTrn.GetNumber(col::SecQty, r).value_or(0), 4), own[i]) << r;
+            }
+          }
+        };
+        const auto expectWaiting = [&] {
+          const int sale = saleRow();
+          for (int r = 1; r <= window().grdKVTrn.DataRowCnt(); ++r) {
+            const bool waitsNow = std::find(waits.begin(), waits.end(), r - sale) != waits.end();
+            EXPECT_EQ(Register::RowWaitsForCheck(r), waitsNow) << r;
+            if (waitsNow) {
+              EXPECT_FALSE(Register::IsPostChecked(r)) << r;
+            }
+          }
+        };
+        const auto wait = [&](int r) {
+          Register::UncheckPostFlag(r);
+          Register::SetRowWaitsForCheck(r, true);
+        };
+        expectTheSameLedger(
+            {.prepare =
+                 [&] {
+                   const int sale = saleRow();
+                   if (how == Split::WhileWaiting) wait(sale);
+                   if (how == Split::ByAmount || how == Split::WhileWaiting) split(sale, {"1400"});
+                   if (how == Split::Typed) splitWithShares(sale, {{"1400", "25"}, {"1000", "15"}});
+                   if (slipped) giveAccount(sale, "Interest Expense");
+                   if (how != Split::WhileWaiting)
+                     for (const int r : waits) wait(sale + r);
+                   expectWaiting();
+                 },
+             .prepareAgain = [&] { kv::RunEvent([&] { window().activatedByUser(); }); },
+             .readBack =
+                 [&] {
+                   ASSERT_EQ(window().grdKVTrn.DataRowCnt(), 5 + static_cast<int>(own.size()));
+                   expectWaiting();
+                   expectOwnShares(true);
+                 },
+             .beforePost =
+                 [&] {
+                   const int sale = saleRow();
+                   if (slipped) giveAccount(sale, "ACME");
+                   expectWaiting();
+                   for (const int r : waits) {
+                     ASSERT_TRUE(window().grdKVTrn.userToggleCheck(col::Post, sale + r));
+                     ASSERT_TRUE(Register::IsPostChecked(sale + r));
+                   }
+                   expectOwnShares(false);
+                 },
+             .afterPost = {kBrokerAllPosted}});
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(rows("SELECT Qty, Proceeds FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' ORDER BY Qty"),
+                  how == Split::None    ? "40|2400\n"
+                  : how == Split::Typed ? "15|1000\n25|1400\n"
+                                        : "16.6667|1000\n23.3333|1400\n");
+      }
+    }
   }
 }
 

@@ -174,6 +174,130 @@ TEST_P(PayeeLookUp, ANameAPayeeCarriesAfterBlanksIsThatPayee) {
   EXPECT_TRUE(ui->allAnswered());
 }
 
+// A table of typed names against payees stored after blanks of any kind, in letter cases, with
+// inner blanks, punctuation, accents composed and combining, ß, İ and ı, beside another entity's
+// payees under the same names and numbers, in each type filter: the payee found is the one a name
+// beginning with the typed text names (as the previous release found it), else the one carrying
+// the whole typed name after or before blanks, and the same on both engines; two payees that
+// carry it open the list; a name no payee of the entity carries whole is not found.
+TEST_P(PayeeLookUp, ATypedNameIsThePayeeThatCarriesItAndNoOther) {
+  seed({{1, "Baker", "", 1},
+        {2, "Baker", "", 2},
+        {3, " Carter", "", 2},
+        {4, " Dunn", "", 1},
+        {5, "\tDunn", "", 1},
+        {6, " Evans", "Home", 1},
+        {7, "Evans", "Shop", 2},
+        {8, "Fox\xC2\xA0", "", 3},
+        {9, " Strau\xC3\x9F", "", 1},
+        {10, " I\xC5\x9F\xC4\xB1k", "", 1},
+        {11, " \xC3\xA9mile", "", 1},
+        {12, " Jose\xCC\x81", "", 1},
+        {13, " O'Brien", "", 1},
+        {14, " Mac Don", "", 1},
+        {15, "Mac\xC2\xA0" "Don", "", 1},
+        {16, " \xC4\xB0stanbul", "", 1},
+        {20, "Walsh", "", 3},
+        {21, "\tWalsh", "", 3},
+        {22, " K\xC4\xB1l", "", 1},
+        {23, " \xC3\x84rger", "", 2},
+        {24, "\xC2\xA0Ng", "\tRent ", 2},
+        {25, " Pe\xC3\xB1" "a", "", 1},
+        {26, "Quinn", " Home", 1},
+        {27, "Quinn", "Home", 2},
+        {28, "\xE3\x80\x80Ruiz", "", 1}});
+  for (const auto& [number, name] : std::vector<std::pair<int, std::string>>{{30, " Grey"}, {31, " Hale"}, {4, " Zed"}, {32, " Carter"}})
+    exec("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, Pay_For, PayeePayor, Set_No) VALUES (8, ?, ?, '', 1, 0)", {number, name});
+  constexpr std::int32_t List = -1;
+  struct Case {
+    const char *typed, *forText;
+    std::int32_t payee[3];  // for the type filters 0, 1 and 2; 0 not found
+  };
+  const Case cases[] = {
+      // Names payees begin with, found as before.
+      {"Baker", "", {List, 1, 2}},
+      {"BAKER", "", {List, 1, 2}},
+      {"Bak", "", {List, 1, 2}},
+      {" Baker", "", {List, 1, 2}},
+      {"Baker ", "", {List, 1, 2}},
+      {"Evans", "", {7, 7, 7}},
+      {"Evans", "Shop", {7, 7, 7}},
+      {"Fox", "", {8, 8, 8}},
+      {"Mac\xC2\xA0" "Don", "", {15, 15, 15}},
+      {"Walsh", "", {20, 20, 20}},
+      {"Quinn", "", {List, 26, 27}},
+      {"Quinn", "home ", {27, 27, 27}},
+      {"4", "", {4, 4, 4}},
+      // Whole names payees carry after or before blanks of any kind, or typed with such blanks.
+      {"Baker\t", "", {List, 1, 2}},
+      {"Baker\xC2\xA0", "", {List, 1, 2}},
+      {"carter", "", {3, 3, 3}},
+      {"Carter\t", "", {3, 3, 3}},
+      {"Dunn", "", {List, List, 5}},
+      {"Evans", "home", {6, 6, 6}},
+      {"Evans/Home", "", {6, 6, 6}},
+      {"Evans", "Home\t", {6, 6, 6}},
+      {"STRAU\xC3\x9F", "", {9, 9, 9}},
+      {"i\xC5\x9F\xC4\xB1k", "", {10, 10, 10}},
+      {"\xC3\x89mile", "", {11, 11, 11}},
+      {"JOSE\xCC\x81", "", {12, 12, 12}},
+      {"o'brien", "", {13, 13, 13}},
+      {"Mac Don", "", {14, 14, 14}},
+      {"\xC4\xB0stanbul", "", {16, 16, 16}},
+      {"walsh\t", "", {20, 20, 20}},
+      {"K\xC4\xB1l", "", {22, 22, 22}},
+      {"\xC3\xA4rger", "", {23, 23, 23}},
+      {"ng/rent", "", {24, 24, 24}},
+      {"Ng", "rent\xC2\xA0", {24, 24, 24}},
+      {"PE\xC3\x91" "A", "", {25, 25, 25}},
+      {"Ruiz", "", {28, 28, 28}},
+      // Names no payee of the entity carries whole, whatever an engine's collation takes alike.
+      {"Ba ker", "", {0, 0, 0}},
+      {"Cart", "", {0, 0, 0}},
+      {"Evans", "Ho me", {0, 0, 0}},
+      {"Strauss", "", {0, 0, 0}},
+      {"I\xC5\x9EIK", "", {0, 0, 0}},
+      {"Isik", "", {0, 0, 0}},
+      {"Emile", "", {0, 0, 0}},
+      {"Jos\xC3\xA9", "", {0, 0, 0}},
+      {"Jose", "", {0, 0, 0}},
+      {"O\xE2\x80\x99" "Brien", "", {0, 0, 0}},
+      {"Mac  Don", "", {0, 0, 0}},
+      {"mac\tdon", "", {0, 0, 0}},
+      {"Istanbul", "", {0, 0, 0}},
+      {"\xC4\xB1stanbul", "", {0, 0, 0}},
+      {"KIL", "", {0, 0, 0}},
+      {"Arger", "", {0, 0, 0}},
+      {"Ng", "", {0, 0, 0}},
+      {"Pena", "", {0, 0, 0}},
+      {"Grey", "", {0, 0, 0}},
+      {"Hale", "", {0, 0, 0}},
+      {"Zed", "", {0, 0, 0}},
+  };
+  for (std::int16_t type = 0; type <= 2; ++type)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.typed) + "/" + c.forText + " as type " + std::to_string(type));
+      const std::int32_t payee = c.payee[type];
+      const std::size_t lists = shown.size();
+      if (payee == List) answerList("True");
+      std::string name = c.typed, forText = c.forText;
+      std::int32_t mode = NewNameMode;
+      const std::int32_t result = LookupPayeeText(name, forText, type, mode);
+      EXPECT_EQ(shown.size(), lists + (payee == List ? 1 : 0));
+      if (payee > 0) {
+        EXPECT_EQ(result, positionOf(payee));
+        EXPECT_EQ(current().PayNo, payee);
+        EXPECT_EQ(mode, NewNameMode);
+      } else if (payee == List) {
+        EXPECT_EQ(result, 0);
+      } else {
+        EXPECT_LT(result, 0);
+        EXPECT_EQ(mode, result) << "a new name for the register's question";
+      }
+    }
+  EXPECT_TRUE(ui->allAnswered());
+}
+
 TEST_P(PayeeLookUp, TheListFiltersByTypeAndSetRange) {
   std::int32_t position = 0;
   answerList("True");

@@ -21,6 +21,7 @@
 #include "posting/PostingFixture.h"
 #include "register/ArrivedTransactions.h"
 #include "register/LedgerRows.h"
+#include "register/LineShares.h"
 #include "register/Matching.h"
 #include "register/RowAudit.h"
 #include "register/TransactionCodes.h"
@@ -1142,6 +1143,9 @@ TEST_P(DeletedSplitTest, ARowWhoseDeletedTransactionWasSplitComesBackAsItsLines)
     EXPECT_EQ(GetRowAccountNumber(e.row), e.account);
     EXPECT_EQ(grid.GetText(col::AccountName, e.row), e.accountName);
     EXPECT_EQ(grid.GetText(col::Memo, e.row), "Paint and brushes");
+    // A bank line shows no shares, and its unposted row writes none.
+    EXPECT_EQ(ShownShares(e.row), std::nullopt);
+    EXPECT_EQ(SharesToSave(e.row), "");
   }
   EXPECT_EQ(RowsOfItsLine(1), (std::vector<std::int32_t>{1, 2}));
   EXPECT_TRUE(IsPostChecked(3));

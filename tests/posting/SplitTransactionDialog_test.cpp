@@ -15,6 +15,7 @@
 #include "register/DownloadContext.h"
 #include "register/Matching.h"
 #include "register/RegisterGrid.h"
+#include "register/RowAudit.h"
 #include "support/TempFolder.h"
 #include "testui/Drivers.h"
 #include "testui/TestBackend.h"
@@ -108,6 +109,22 @@ TEST_F(SplitEditorTest, LinesBecomeRegisterRowsANegativeLineTheOtherKind) {
   EXPECT_TRUE(IsRowInBlock(1));
   EXPECT_TRUE(IsRowInBlock(2));
   EXPECT_FALSE(IsRowInBlock(3));
+  EXPECT_TRUE(ui.allAnswered());
+}
+
+// A row waiting for the user's check (the ledger may hold its line as another user changed it)
+// waits in every line it is split into, so that none is marked to post unasked; the row below,
+// which does not wait, moves down as it is.
+TEST_F(SplitEditorTest, ARowWaitingForTheUsersCheckWaitsInEveryLine) {
+  SetRowWaitsForCheck(1, true);
+  split([](SplitTransactionDialog& d) {
+    line(d, 1, "30");
+    line(d, 2, "20");
+    line(d, 3, "10");
+    kv::test::click(d.cmdKVSplit(1));
+  });
+  ASSERT_EQ(shown(4), "1002||5.00|NEXT ROW|");
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(RowWaitsForCheck(r), r <= 3) << r;
   EXPECT_TRUE(ui.allAnswered());
 }
 

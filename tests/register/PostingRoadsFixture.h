@@ -33,6 +33,7 @@ class PostingRoads : public Fixture {
     std::function<void()> prepare = {};       // after the load: what the user does before posting
     std::function<void()> prepareAgain = {};  // after the unposted file is opened: what the file did not keep
     std::function<void()> readBack = {};      // checks of the rows the unposted file gave back
+    std::function<void()> beforePost = {};    // on both roads, last before the post: what the user does then
     std::vector<Box> afterPost = {};          // the boxes after the post's question and summary
     bool posted = false;  // prepare posted a block, whose run wrote the unposted file opened as it is
   };
@@ -99,6 +100,7 @@ class PostingRoads : public Fixture {
       if (s.prepareAgain) s.prepareAgain();
       if (s.readBack) s.readBack();
     }
+    if (s.beforePost) s.beforePost();
     RegisterWindow& w = this->window();
     const int toPost = w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt());
     this->ui->expectMsgBox("Post " + std::to_string(toPost) + " Transactions for Mar?", kv::mb::Yes);

@@ -397,7 +397,11 @@ std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::
   CloseOnError closer;
   PAYOpenRead();
   const kv::Engine engine = LedgerConnection::SQLConnection()->engine();
-  const auto whole = [](const std::string& text) { return kv::SqlText::value(kv::UCase(kv::TrimBlanksOfAnyKind(text))); };
+  // Both sides of each comparison pass the same function: the engine's UPPER may know letters
+  // kv::UCase leaves (ı), which its collation would then hold apart.
+  const auto whole = [engine](const std::string& text) {
+    return kv::dialect::TrimmedUpper(engine, kv::SqlText::value(kv::UCase(kv::TrimBlanksOfAnyKind(text))));
+  };
   std::int32_t error = 0;
   QueryRunner::SQLOpenQuery("SELECT * FROM " + std::string(Table) + " WHERE " + column(4) + " = " + Plain(entityNo()) +
                                 " AND " + kv::dialect::TrimmedUpper(engine, column(1)) + " = " + whole(name) + " AND " +

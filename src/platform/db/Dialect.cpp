@@ -84,14 +84,14 @@ SqlText UnionAllWithRowLocks(Engine engine, const std::vector<SqlText>& parts, b
   return joined;
 }
 
-SqlText TrimmedUpper(Engine engine, const std::string& column) {
+SqlText TrimmedUpper(Engine engine, const SqlText& text) {
   switch (engine) {
-    case Engine::SQLite: return "KV_TRIMUPPER(" + column + ")";
+    case Engine::SQLite: return "KV_TRIMUPPER(" + text + ")";
     case Engine::MariaDB: break;
   }
   // The same characters as kv::IsBlankOfAnyKind: separators (\p{Z}) and controls (\p{Cc}).
   static const std::string pattern = "^[\\p{Z}\\p{Cc}]+|[\\p{Z}\\p{Cc}]+$";
-  return "UPPER(REGEXP_REPLACE(COALESCE(" + column + ", ''), " + SqlText::value(pattern) + ", ''))";
+  return "UPPER(REGEXP_REPLACE(COALESCE(" + text + ", ''), " + SqlText::value(pattern) + ", ''))";
 }
 
 std::string PrimaryKeyOnly(Engine engine) {

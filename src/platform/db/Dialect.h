@@ -57,14 +57,17 @@ std::string WithoutEndingSemicolon(const std::string& sql);
 // which its driver registers. Quoted text is left alone.
 std::string WithPortableFunctions(Engine engine, const std::string& sql);
 
-// A text column as a name compares whole: without the blanks of any kind around it (Unicode's
-// separators and the control characters, kv::TrimBlanksOfAnyKind) and in upper case, NULL as
-// empty text. By default UPPER(REGEXP_REPLACE(COALESCE(column, ''), pattern, '')), the pattern
-// bound; deviates: SQLite, which has no REGEXP_REPLACE and upper-cases ASCII letters only, calls
-// KV_TRIMUPPER, which its driver registers and which answers kv::UCase(kv::TrimBlanksOfAnyKind()).
-// Two texts equal so after kv::UCase are equal so on every engine; an engine's comparison may be
-// blinder still (MariaDB's collations are blind to accents): a caller compares what it reads.
-SqlText TrimmedUpper(Engine engine, const std::string& column);
+// A text (a column, or a value) as a name compares whole: without the blanks of any kind around
+// it (Unicode's separators and the control characters, kv::TrimBlanksOfAnyKind) and in upper
+// case, NULL as empty text. By default UPPER(REGEXP_REPLACE(COALESCE(text, ''), pattern, '')), the
+// pattern bound; deviates: SQLite, which has no REGEXP_REPLACE and upper-cases ASCII letters only,
+// calls KV_TRIMUPPER, which its driver registers and which answers
+// kv::UCase(kv::TrimBlanksOfAnyKind()). An engine's UPPER may know letters kv::UCase leaves
+// (MariaDB's makes I of ı, which its collation holds apart from ı): a comparison passes both of
+// its sides through this, so two texts equal after kv::UCase are equal on every engine. An
+// engine's comparison may be blinder still (MariaDB's collations are blind to accents): a caller
+// compares what it reads.
+SqlText TrimmedUpper(Engine engine, const SqlText& text);
 
 // Pessimistic locking of the rows a query reads. By default nothing: SQLite's write transaction
 // already holds the database; deviates: MariaDB locks the rows read inside a transaction

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Recordset.h"
 #include "platform/runtime/DatabaseFiles.h"
+#include "platform/runtime/Text.h"
 #include "support/LockWaitWatch.h"
 #include "support/TestLedger.h"
 
@@ -607,6 +609,43 @@ TEST_P(Database, AnOpenSqliteLedgersFilesAreHeldUntilItsLastSessionCloses) {
   second->Close();
   EXPECT_FALSE(HeldByDatabase(file));
   EXPECT_FALSE(HeldByDatabase(file + "-wal"));
+}
+
+// A name the program takes for another after kv::UCase(kv::TrimBlanksOfAnyKind()) is the same to
+// the engine: each character of the planes names are written in (controls, Latin, Greek,
+// Cyrillic, Turkish ı and İ, ß, combining accents, every separator, the zero-width and no-break
+// ones), around and inside a name, gives the same text on both sides, as the whole-name search
+// compares it. An engine whose UPPER knows a letter kv::UCase leaves (MariaDB's makes I of ı)
+// must still meet the payee the program meets.
+TEST_P(Database, ANameTrimmedAndUpperCasedIsTheSameTextTheProgramMakesOfIt) {
+  std::vector<std::string> names;
+  std::vector<char32_t> characters;
+  const auto add = [&](char32_t c) {
+    std::string one;
+    AppendUtf8(one, c);
+    for (const std::string& name : {one + "a" + one + "b" + one, one + one + "Zed"}) {
+      names.push_back(name);
+      characters.push_back(c);
+    }
+  };
+  for (char32_t c = 1; c < 0x2070; ++c) add(c);
+  for (const char32_t c : {0x3000, 0x3001, 0xFEFF, 0xFFFD, 0x1F600}) add(c);
+  std::size_t checked = 0;
+  for (std::size_t from = 0; from < names.size(); from += 200) {
+    SqlText sql;
+    for (std::size_t i = from; i < std::min(names.size(), from + 200); ++i) {
+      if (i > from) sql += " UNION ALL ";
+      sql += "SELECT " + SqlText::value(static_cast<int>(i)) + " AS n, " +
+             dialect::TrimmedUpper(GetParam(), SqlText::value(names[i])) + " AS a, " +
+             dialect::TrimmedUpper(GetParam(), SqlText::value(UCase(TrimBlanksOfAnyKind(names[i])))) + " AS b";
+    }
+    for (const auto& row : db->execute(sql).rows) {
+      const auto i = static_cast<std::size_t>(row.at(0).toInteger());
+      EXPECT_EQ(row.at(1).toText(), row.at(2).toText()) << "U+" << std::hex << static_cast<unsigned>(characters.at(i));
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, names.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Database, kvtest::AllEngines(), kvtest::EngineName);
