@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -224,16 +225,30 @@ class SharedFolderFiles : public testing::Test {
           said += 'n';
         }
       } else {
-        const auto opens = [&path](int flags) {
-          const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
-          if (fd >= 0) ::close(fd);
-          return fd >= 0;
-        };
-        const bool reads = opens(O_RDONLY), writes = opens(O_WRONLY);
-        said += reads && writes ? 'b' : reads ? 'r' : writes ? 'w' : '-';
+        said += openedFor(path);
       }
     }
     return said;
+  }
+
+  // A program of each user of the cast, in its order, carrying out orders (carryOut).
+  std::vector<std::unique_ptr<kvtest::UserProgram>> castPrograms() {
+    std::vector<std::unique_ptr<kvtest::UserProgram>> programs;
+    for (const Member& member : kCast)
+      programs.push_back(std::make_unique<kvtest::UserProgram>(
+          member.user, [this](const std::string& order) { return carryOut(order); }));
+    return programs;
+  }
+
+  // What the user can open the file at `path` for: "b" both, "r" read, "w" write, "-" nothing.
+  static std::string openedFor(const std::string& path) {
+    const auto opens = [&path](int flags) {
+      const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) ::close(fd);
+      return fd >= 0;
+    };
+    const bool reads = opens(O_RDONLY), writes = opens(O_WRONLY);
+    return reads && writes ? "b" : reads ? "r" : writes ? "w" : "-";
   }
 
   // Carries out an order as the user: "writes <folder>" ("w" where the user may write the folder,
@@ -245,6 +260,22 @@ class SharedFolderFiles : public testing::Test {
     if (verb == "writes") return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? "w" : "-";
     if (verb == "save") return saveEveryFile(folder, last.at(0));
     if (verb == "access") return accessOf(folder, last == "w");
+    if (verb == "open") return openedFor(folder);
+    if (verb == "save-data" || verb == "save-profiles") {
+      // The file `last` of the folder, saved as an options file or as the user profiles are: the mode
+      // asked for, in octal, or why not.
+      const std::string path = folder + "/" + last;
+      try {
+        const unsigned mode = verb == "save-data" ? kv::FileModeOr(path, 0644) : kv::SharedFileMode(path);
+        kv::ReplaceFile(path, "saved", mode);
+        std::ostringstream asked;
+        asked << std::oct << mode;
+        return asked.str();
+      } catch (const kv::RuntimeError& e) {
+        return "failed: " + e.description();
+      }
+    }
+    if (verb == "lock") return kv::FolderLock(folder + "/" + last, 0).Held() ? "held" : "not held";
     return "unknown order " + order;
   }
 
@@ -275,10 +306,7 @@ TEST_F(SharedFolderFiles, EveryWriterOfAFolderSharesItsFilesAndNobodyElseGetsMor
   const kvtest::TempFolder base = parent.empty() ? kvtest::TempFolder() : kvtest::TempFolder(parent);
   ASSERT_EQ(::chmod(base.path().c_str(), 0755), 0);
   const kvtest::CreationMask umask027(027);
-  std::vector<std::unique_ptr<kvtest::UserProgram>> programs;
-  for (const Member& member : kCast)
-    programs.push_back(
-        std::make_unique<kvtest::UserProgram>(member.user, [this](const std::string& order) { return carryOut(order); }));
+  const std::vector<std::unique_ptr<kvtest::UserProgram>> programs = castPrograms();
   const std::vector<Shape> shapes = generatedShapes();
   for (std::size_t n = 0; n < shapes.size(); ++n) {
     const Shape& shape = shapes[n];
@@ -358,6 +386,127 @@ TEST_F(SharedFolderFiles, EveryWriterOfAFolderSharesItsFilesAndNobodyElseGetsMor
   if (recordTo != nullptr) {
     std::ofstream out(recordTo);
     out << record.str();
+  }
+}
+
+// The bits (4 read, 2 write) a user's "b", "r", "w" or "-" stands for.
+unsigned bitsOf(const std::string& opened) {
+  return (opened == "r" || opened == "b" ? 4u : 0u) | (opened == "w" || opened == "b" ? 2u : 0u);
+}
+
+// Each file the program saves in a folder opens to those who may write the folder and no wider,
+// whatever stood at its name before: over the table of folder shapes, a new file, one left open to
+// everyone's group (0664 of root and the group every user is in), one of the folder's team (0640)
+// and one of root's alone (0600), each saved by a writer of the folder as an options file and as the
+// user profiles are, through the folder's own path and through a link to it, and the lock taken.
+// After the save every other writer gets what the mode asked for gives the file's group (the lock:
+// read and write), and no user who may not write the folder gets more than that mode gives others,
+// nor, where no one else writes it, more than the file gave that user before: nothing reaches a
+// group that only enters the folder, a user its list names without write, or the list's mask as
+// though it were the owning group's. Two grants stand as the folder's own: a default list's entry
+// with read reads new files, and a new file of a set-group-ID folder nobody shares is its group's.
+TEST_F(SharedFolderFiles, EachSavedFileOpensToTheFoldersWritersAndNoWider) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const std::string parent = kvtest::MemoryFoldersParent();
+  const kvtest::TempFolder base = parent.empty() ? kvtest::TempFolder() : kvtest::TempFolder(parent);
+  ASSERT_EQ(::chmod(base.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask027(027);
+  const std::vector<std::unique_ptr<kvtest::UserProgram>> programs = castPrograms();
+  struct Before {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;  // 0: no file
+  };
+  const Before befores[] = {{"no file", 0, 0, 0},
+                            {"everyone's group's 0664", 0, kCommon, 0664},
+                            {"the team's 0640", 0, kTeam, 0640},
+                            {"root's 0600", 0, 0, 0600}};
+  const std::vector<Shape> shapes = generatedShapes();
+  int cases = 0;
+  for (std::size_t n = 0; n < shapes.size(); ++n) {
+    const Shape& shape = shapes[n];
+    SCOPED_TRACE(shape.name);
+    bool writes[kCastSize] = {};
+    std::vector<std::size_t> writers;
+    for (const Before& before : befores)
+      for (bool throughLink : {false, true}) {
+        if (throughLink && before.mode != 0 && before.group != kCommon) continue;
+        SCOPED_TRACE(std::string(before.name) + (throughLink ? ", through a link to the folder" : ""));
+        const std::string name = "f" + std::to_string(++cases), folder = base.file(name);
+        ASSERT_TRUE(make(folder, shape));
+        if (writers.empty() && !writes[0]) {
+          for (std::size_t u = 0; u < kCastSize; ++u) {
+            writes[u] = programs[u]->ask("writes " + folder) == "w";
+            if (writes[u]) writers.push_back(u);
+          }
+        }
+        if (writers.empty()) break;
+        const std::size_t saver = writers[n % writers.size()];
+        const bool shared = writers.size() > 1;
+        const bool scratch = writes[kCastSize - 1] && (shape.mode & S_ISVTX);
+        // In a sticky folder only a file's owner or the folder's replaces it.
+        if ((shape.mode & S_ISVTX) && before.mode != 0) continue;
+        std::string way = folder;
+        if (throughLink) {
+          way = base.file("link" + std::to_string(cases));
+          std::filesystem::create_directory_symlink(folder, way);
+        }
+        // What each user could do with each file before the save.
+        std::string had[kCastSize][2];
+        for (int f = 0; f < 2; ++f) {
+          const std::string file = folder + (f == 0 ? "/options.gdo" : "/hvu2.dat");
+          if (before.mode != 0) {
+            base.write(name + (f == 0 ? "/options.gdo" : "/hvu2.dat"), "before");
+            ASSERT_EQ(::chown(file.c_str(), before.owner, before.group), 0);
+            ASSERT_EQ(::chmod(file.c_str(), before.mode), 0);
+          }
+          for (std::size_t u = 0; u < kCastSize; ++u)
+            had[u][f] = before.mode == 0 ? "-" : programs[u]->ask("open " + file);
+        }
+        unsigned asked[2] = {};
+        for (int f = 0; f < 2; ++f) {
+          const std::string said = programs[saver]->ask((f == 0 ? "save-data " : "save-profiles ") + way + " " +
+                                                        (f == 0 ? "options.gdo" : "hvu2.dat"));
+          ASSERT_EQ(said.find_first_not_of("01234567"), std::string::npos) << kCast[saver].letter << ": " << said;
+          asked[f] = static_cast<unsigned>(std::stoul(said, nullptr, 8));
+        }
+        EXPECT_EQ(programs[saver]->ask("lock " + way + " hvu2.dat"), "held");
+        for (std::size_t u = 0; u < kCastSize; ++u) {
+          if (u == saver) continue;
+          const Member& user = kCast[u];
+          for (int f = 0; f < 3; ++f) {
+            const std::string file = folder + (f == 0 ? "/options.gdo" : f == 1 ? "/hvu2.dat" : "/.settings.lock");
+            const unsigned got = bitsOf(programs[u]->ask("open " + file));
+            const unsigned mode = f == 2 ? 0660u : asked[f];  // the lock: read and write for the writers
+            const unsigned groups = (mode >> 3) & 6, others = mode & 6;
+            if (writes[u]) {
+              // A folder every user may write and replace each other's files in, with the sticky bit
+              // (as /tmp), is nobody's to share: each file there is its maker's.
+              if (scratch && f != 2) continue;
+              EXPECT_EQ(got & groups, groups) << file << " to the writer " << user.letter << " (" << std::oct << mode
+                                              << ")";
+            } else {
+              // A folder's default list is what its administrator gives its new files: a user or group
+              // it names with read reads them (under the mask), writer of the folder or not.
+              bool namedToRead = false;
+              for (const AclEntry& e : shape.named) {
+                const bool names = e.tag == AclEntry::User ? user.user.uid == e.id
+                                                           : std::count(user.user.groups.begin(),
+                                                                        user.user.groups.end(), e.id) > 0;
+                namedToRead = namedToRead || (names && (e.perm & 4) && (shape.mask < 0 || (shape.mask & 4)));
+              }
+              // A new file of a folder nobody shares may reach the folder's group as its group.
+              const bool foldersGroup = !shared && before.mode == 0 && (shape.mode & S_ISGID) &&
+                                        std::count(user.user.groups.begin(), user.user.groups.end(), shape.group) > 0;
+              const unsigned given = (shape.withDefault && namedToRead ? 4u : 0u) | (foldersGroup ? groups : 0u);
+              const unsigned bound = f == 2 ? 0u : others | given | (shared ? 0u : bitsOf(had[u][f]));
+              EXPECT_EQ(got & ~bound, 0u) << file << " to " << user.letter << ", who may not write the folder ("
+                                          << std::oct << mode << ", before: " << had[u][f < 2 ? f : 0] << ")";
+            }
+          }
+        }
+      }
   }
 }
 

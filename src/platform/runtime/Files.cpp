@@ -616,7 +616,15 @@ void ReplaceFile(const std::string& linkedPath, std::string_view bytes, unsigned
     // Where this user may not give it that group, the file keeps the one it was made with.
     if (const gid_t group = groupOfSave(exists ? &replaced : nullptr, folder); group != static_cast<gid_t>(-1))
       (void)::fchown(fd, static_cast<uid_t>(-1), group);
-    const unsigned shared = ModeForFolderSharers(fd, folder, mode, SharedFile::Data);
+    unsigned shared = ModeForFolderSharers(fd, folder, mode, SharedFile::Data);
+    // A file whose group this user may not give it back has another (the folder's, or this user's
+    // own): what its mode gave its group is not handed to that one, which had none of it, unless it
+    // writes the folder. Under an access list the group bits are its mask, and the list has judged.
+    if (struct stat made {}; exists && (shared & 070) != 0 && ::fstat(fd, &made) == 0 &&
+                             made.st_gid != replaced.st_gid && !AccessList::OfFile(fd, made.st_mode).Extended()) {
+      const FolderWriters writers = FolderWriters::Of(folder);
+      if (!writers.Known() || !writers.GroupWrites(made.st_gid)) shared &= ~070u;
+    }
     if (::fchmod(fd, static_cast<mode_t>(shared)) != 0) throw FileError(errno, path, "replacing");
     WriteAll(fd, bytes, path);
     if (::fsync(fd) != 0) throw FileError(errno, path, "writing");

@@ -71,6 +71,11 @@ std::vector<Holding> holdings;
 
 std::function<void(bool)> waitPointer;
 std::function<bool(bool)> waitHook;
+std::function<void(const char*)> stepHook;
+
+void step(const char* name) {
+  if (stepHook) stepHook(name);
+}
 
 std::vector<Holding>::iterator findHolding(dev_t device, ino_t inode) {
   return std::find_if(holdings.begin(), holdings.end(),
@@ -230,6 +235,7 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat* expe
     r.error = EACCES;
     return r;
   }
+  step("old opened");
   const int held = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (held < 0) {
     r.error = errno == ENOENT ? ESTALE : errno == EACCES || errno == EPERM ? kHolderUntold : errno;
@@ -243,6 +249,7 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat* expe
     ::close(held);
     return r;
   }
+  step("old read-locked");
   std::string temp = lockFile + ".XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   int error = fd < 0 ? errno : 0;
@@ -251,6 +258,7 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat* expe
     struct stat made {};
     if (::fstat(fd, &made) == 0) openToFolderWriters(fd, made, folder);
     error = LockWholeFile(fd, true, false);
+    if (error == 0) step("new locked");
     if (error == 0) error = claimNextName(temp, next);
     if (error != 0) {
       ::unlink(temp.c_str());
@@ -265,11 +273,13 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat* expe
       if (isPlanted(error)) r.at = next;
     }
   }
+  if (error == 0) step("next named");
   // The name holds another file since (where the old one was removed, an earlier release made
   // one): it stays, and so does what it guards.
   if (error == 0 && !names(lockFile, old)) error = ESTALE;
   if (error == 0 && ::rename(next.c_str(), lockFile.c_str()) != 0) error = errno;
   if (error == 0) {
+    step("renamed");
     r.fd = fd;
     r.oldHeld = held;
     return r;
@@ -342,7 +352,9 @@ int FolderLock::tryLock() {
     return error_ = plantedThing(st);
   }
   const struct stat found = st;
+  step("looked");
   int fd = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  step("opened");
   int replaced = -1;
   const auto closeReplaced = [&replaced] {
     if (replaced >= 0) ::close(replaced);
@@ -385,6 +397,7 @@ int FolderLock::tryLock() {
     }
   }
   openToFolderWriters(fd, st, FolderOf(lockFile_));
+  step("opened to writers");
   device_ = st.st_dev;
   inode_ = st.st_ino;
   {
@@ -399,6 +412,7 @@ int FolderLock::tryLock() {
     }
   }
   int e = LockWholeFile(fd, true, false);
+  if (e == 0) step("locked");
   if (e == 0 && !StillNamed(lockFile_, fd)) e = ESTALE;
   if (e == 0) {
     std::lock_guard guard(holdingsMutex);
@@ -481,5 +495,7 @@ StepOutcome RunLockedStep(const std::string& file, const std::function<void()>& 
 void SetLockWaitPointer(std::function<void(bool waiting)> pointer) { waitPointer = std::move(pointer); }
 
 void SetLockWaitHook(std::function<bool(bool first)> hook) { waitHook = std::move(hook); }
+
+void SetLockStepHook(std::function<void(const char* step)> hook) { stepHook = std::move(hook); }
 
 }  // namespace kv

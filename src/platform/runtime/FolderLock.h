@@ -117,4 +117,9 @@ void SetLockWaitPointer(std::function<void(bool waiting)> pointer);
 // it, never by time. Empty: the real wait of waitMs.
 void SetLockWaitHook(std::function<bool(bool first)> hook);
 
+// Test hook: called with the name of each step of a hold as it is passed ("opened", "old
+// read-locked", "next named", "renamed", "locked" ...), where a test stops the program, or ends it as
+// a crash would, to run another between two steps. Empty: nothing called.
+void SetLockStepHook(std::function<void(const char* step)> hook);
+
 }  // namespace kv

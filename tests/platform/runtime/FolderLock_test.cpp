@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -729,6 +730,246 @@ TEST(FolderLock, ALedgerInTheFolderKeepsItsLocks) {
   EXPECT_EQ(ledger.connect()->execute("SELECT VerNo FROM DBVersion", {}).rows.size(), 0u);
   program->execute("INSERT INTO DBVersion (VerNo) VALUES (1)", {});
   EXPECT_EQ(ledger.connect()->execute("SELECT VerNo FROM DBVersion", {}).rows.size(), 1u);
+}
+
+// A program of the user's that takes a folder's lock when told, without waiting, each time
+// stopping at the first passing of the step asked for to say "stopped" and wait for word: "go" goes
+// on, "end" ends the process there as a crash would (its locks end with it). It then says "held",
+// "busy" or "refused: " and why, and holds until told "let go".
+class SteppedProgram {
+ public:
+  explicit SteppedProgram(const kvtest::UnixUser& user) {
+    int down[2], up[2];
+    if (::pipe(down) != 0 || ::pipe(up) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      // Only its own ends: another program's orders end when the test closes them.
+      for (int fd = 3; fd < 1024; ++fd)
+        if (fd != down[0] && fd != up[1]) ::close(fd);
+      FILE* in = ::fdopen(down[0], "r");
+      const auto say = [&](std::string line) {
+        for (char& c : line)
+          if (c == '\r' || c == '\n') c = ' ';
+        line += '\n';
+        if (::write(up[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(3);
+      };
+      const auto hear = [&] {
+        char* line = nullptr;
+        std::size_t room = 0;
+        const ssize_t n = ::getline(&line, &room, in);
+        if (n <= 0) ::_exit(0);
+        std::string word(line, static_cast<std::size_t>(n - 1));
+        std::free(line);
+        return word;
+      };
+      if (in == nullptr || !kvtest::BecomeUser(user)) ::_exit(2);
+      SetLockWaitHook([](bool) { return false; });
+      for (;;) {
+        const std::string order = hear();  // "take <step>|<file>"
+        const std::size_t bar = order.find('|');
+        const std::string stopAt = order.substr(5, bar - 5), file = order.substr(bar + 1);
+        bool stopped = false;
+        SetLockStepHook([&](const char* step) {
+          if (stopped || stopAt != step) return;
+          stopped = true;
+          say("stopped");
+          if (hear() == "end") ::_exit(0);
+        });
+        {
+          const FolderLock lock(file, 0);
+          say(lock.Held() ? "held" : lock.Busy() ? "busy" : "refused: " + lock.Refusal().description());
+          hear();
+        }
+        say("let go");
+      }
+    }
+    ::close(down[0]);
+    ::close(up[1]);
+    down_ = down[1];
+    up_ = ::fdopen(up[0], "r");
+  }
+  ~SteppedProgram() {
+    if (down_ >= 0) ::close(down_);
+    if (up_ != nullptr) ::fclose(up_);
+    if (child_ > 0) ::waitpid(child_, nullptr, 0);
+  }
+  SteppedProgram(const SteppedProgram&) = delete;
+  SteppedProgram& operator=(const SteppedProgram&) = delete;
+
+  void tell(const std::string& word) {
+    const std::string line = word + "\n";
+    if (down_ >= 0 && ::write(down_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+      ::close(down_);
+      down_ = -1;
+    }
+  }
+  std::string heard() {
+    char* line = nullptr;
+    std::size_t room = 0;
+    const ssize_t n = up_ == nullptr ? -1 : ::getline(&line, &room, up_);
+    std::string said = n > 0 ? std::string(line, static_cast<std::size_t>(n - 1)) : "(ended)";
+    std::free(line);
+    return said;
+  }
+  // Takes the lock of the folder of `file`, stopping at `step` (empty: at none): what it says first.
+  std::string take(const std::string& file, const std::string& step) {
+    tell("take " + step + "|" + file);
+    return heard();
+  }
+
+ private:
+  pid_t child_ = -1;
+  int down_ = -1;
+  FILE* up_ = nullptr;
+};
+
+// Two members' programs take the lock of a folder, the first stopped at each step of its hold and
+// the second at each step of its own, their ends let go in either order; or the first ended at that
+// step as a crash would, the second then taking the lock. Over each lock file a folder may hold (none,
+// this release's, an earlier release's open to every user or shut to both members, one beside a new
+// one a program left on its way, one the second member may not open): never do both hold at once,
+// one of them holds where neither is refused, a program ended on its way leaves nothing that keeps a
+// later program from the lock, and nothing but the lock file stays beside it (a crash between the
+// making of a new lock file and its naming aside, which leaves that file under its own name).
+TEST(FolderLock, TwoProgramsStoppedOrEndedAtEveryStepOfAHoldNeverHoldTogether) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const std::string parent = kvtest::MemoryFoldersParent();
+  const kvtest::TempFolder dir = parent.empty() ? kvtest::TempFolder() : kvtest::TempFolder(parent);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  // A word to a program that ended is lost, not the end of the test.
+  const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+  const kvtest::UnixUser& first = kvtest::kFirstUser;
+  const kvtest::UnixUser& second = kvtest::kSecondUser;
+  struct Shape {
+    const char* name;
+    bool administrators;  // an administrator's share, whose owner is outside its group; else root's 2775
+    const kvtest::UnixUser* maker;  // of the lock file there is, or null
+    gid_t group;
+    mode_t mode;
+    bool nextLeft;  // a new lock file a program left at .settings.lock.next when it ended
+    bool secondShut;  // the second member may not open the lock file until its maker opens it
+  };
+  const Shape shapes[] = {
+      {"no lock file", false, nullptr, 0, 0, false, false},
+      {"this release's", false, &second, kvtest::kSharedGroup, 0660, false, false},
+      {"an earlier release's, open to every user", false, &first, kvtest::kSharedGroup, 0664, false, false},
+      {"an earlier release's, shut to both members", true, &kvtest::kOutsider, kvtest::kOutsider.primary, 0644,
+       false, false},
+      {"an earlier release's, beside a new one left on its way", false, &first, kvtest::kSharedGroup, 0664, true,
+       false},
+      {"the first member's, shut to the second", false, &first, kvtest::kSharedGroup, 0600, false, true},
+  };
+  const std::vector<std::string> steps = {"looked",          "opened",     "old opened", "old read-locked",
+                                          "new locked",      "next named", "renamed",    "opened to writers",
+                                          "locked"};
+  auto one = std::make_unique<SteppedProgram>(first), two = std::make_unique<SteppedProgram>(second);
+  int n = 0;
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    // Each case: the step the first stops at, the second's (empty: none), which goes on first (the
+    // second perhaps ending its hold before the first goes on), and whether the first ends at its
+    // step as a crash would.
+    enum Order { FirstGoesOn, SecondGoesOn, SecondLetsGo };
+    struct Case {
+      std::string firstAt, secondAt;
+      Order order;
+      bool crash;
+    };
+    std::vector<Case> cases;
+    for (const std::string& at : steps) {
+      cases.push_back({at, "", FirstGoesOn, true});
+      for (const std::string& other : steps)
+        for (Order order : {FirstGoesOn, SecondGoesOn, SecondLetsGo}) cases.push_back({at, other, order, false});
+      for (Order order : {FirstGoesOn, SecondLetsGo}) cases.push_back({at, "", order, false});
+    }
+    const char* orders[] = {"the first goes on first", "the second goes on first",
+                            "the second holds and lets go before the first goes on"};
+    for (const Case& c : cases) {
+      SCOPED_TRACE("first at " + c.firstAt + (c.crash ? ", ended there" : "") + "; second at " +
+                   (c.secondAt.empty() ? "none" : c.secondAt) + "; " + orders[c.order]);
+      const std::string name = "case" + std::to_string(++n), folder = dir.file(name);
+      const std::string file = folder + "/Demo.gdo", lockFile = folder + "/.settings.lock";
+      std::filesystem::create_directory(folder);
+      ASSERT_EQ(::chown(folder.c_str(), shape.administrators ? kvtest::kOutsider.uid : 0, kvtest::kSharedGroup), 0);
+      ASSERT_EQ(::chmod(folder.c_str(), shape.administrators ? 0775 : 02775), 0);
+      if (shape.maker != nullptr) {
+        dir.write(name + "/.settings.lock", "");
+        ASSERT_EQ(::chown(lockFile.c_str(), shape.maker->uid, shape.group), 0);
+        ASSERT_EQ(::chmod(lockFile.c_str(), shape.mode), 0);
+      }
+      if (shape.nextLeft) {
+        dir.write(name + "/.settings.lock.next", "");
+        ASSERT_EQ(::chown((lockFile + ".next").c_str(), second.uid, kvtest::kSharedGroup), 0);
+        ASSERT_EQ(::chmod((lockFile + ".next").c_str(), 0660), 0);
+      }
+      std::string firstSaid = one->take(file, c.firstAt), secondSaid;
+      bool crashed = false;
+      if (c.crash) {
+        if (firstSaid != "stopped") {
+          one->tell("let go");
+          one->heard();
+          continue;  // a step this hold does not pass
+        }
+        one->tell("end");
+        one = std::make_unique<SteppedProgram>(first);
+        crashed = true;
+        firstSaid = "ended";
+      }
+      secondSaid = two->take(file, c.secondAt);
+      const auto goOn = [](SteppedProgram& program, std::string& said) {
+        if (said != "stopped") return;
+        program.tell("go");
+        said = program.heard();
+      };
+      bool secondHolds = true;
+      if (c.order != FirstGoesOn) goOn(*two, secondSaid);
+      if (c.order == SecondLetsGo) {
+        two->tell("let go");
+        EXPECT_EQ(two->heard(), "let go");
+        secondHolds = false;
+      }
+      if (!crashed) goOn(*one, firstSaid);
+      goOn(*two, secondSaid);
+      EXPECT_FALSE(firstSaid == "held" && secondSaid == "held" && secondHolds) << "two holders";
+      if (!secondHolds && firstSaid == "held") {
+        // The first holds the lock file the name holds: no later program holds beside it.
+        EXPECT_EQ(two->take(file, ""), "busy");
+        two->tell("let go");
+        two->heard();
+      }
+      const bool refused = firstSaid.starts_with("refused") || secondSaid.starts_with("refused");
+      EXPECT_TRUE(firstSaid == "held" || secondSaid == "held" || (refused && shape.secondShut))
+          << firstSaid << " / " << secondSaid;
+      if (!secondHolds) {
+        EXPECT_TRUE(firstSaid == "held" || firstSaid == "ended") << firstSaid << " once the second let go";
+      }
+      EXPECT_TRUE(!firstSaid.starts_with("refused") && (!secondSaid.starts_with("refused") || shape.secondShut))
+          << firstSaid << " / " << secondSaid;
+      for (SteppedProgram* program : {one.get(), two.get()}) {
+        if ((program == one.get() && crashed) || (program == two.get() && !secondHolds)) continue;
+        program->tell("let go");
+        EXPECT_EQ(program->heard(), "let go");
+      }
+      // Nothing keeps a later program of either member from the lock.
+      for (SteppedProgram* later : {one.get(), two.get()}) {
+        EXPECT_EQ(later->take(file, ""), "held") << (later == one.get() ? "then the first" : "then the second");
+        later->tell("let go");
+        later->heard();
+      }
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string left = entry.path().filename();
+        // A new lock file made but not yet named when its program ended stays under its own name.
+        if (crashed && (c.firstAt == "new locked") && left.starts_with(".settings.lock.") && left.size() == 21)
+          continue;
+        names.push_back(left);
+      }
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, (std::vector<std::string>{".settings.lock"})) << firstSaid << " / " << secondSaid;
+    }
+  }
+  ::signal(SIGPIPE, pipeWas);
 }
 
 }  // namespace
