@@ -631,6 +631,9 @@ TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
                             "\r Ask your administrator to remove it while no program of this folder saves: the "
                             "program then makes one that every user who may save here can lock.");
       }
+      // The first round that fails ends the test: a lock that no program takes would hold every
+      // later round for its whole wait.
+      if (HasFailure()) return;
     }
     const std::string content = ReadWholeFile(folder + "/Demo.gdo");
     EXPECT_NE(content.find("[Saves]\nCount=" + std::to_string(saved) + "\n"), std::string::npos) << content;
