@@ -46,6 +46,13 @@ struct NoWait {
   ~NoWait() { SetLockWaitHook({}); }
 };
 
+// Every read of an access list fails with the errno given while the object lives, as on a file
+// system whose list reads fail.
+struct AccessListReadsFail {
+  explicit AccessListReadsFail(int error) { SetAccessListReadFailure(error); }
+  ~AccessListReadsFail() { SetAccessListReadFailure(0); }
+};
+
 // A step that saves a setting of the folder's options file: "1", or "0" and why not.
 std::function<std::string()> SaveSetting(const std::string& folder, const std::string& key) {
   return [folder, key] {
@@ -460,7 +467,7 @@ TEST(FolderLock, WhereTheFoldersAccessListCannotBeReadTheRefusalSaysSoAndWhatHel
     std::filesystem::create_directory(shared);
     ASSERT_EQ(::chown(shared.c_str(), 0, kvtest::kSharedGroup), 0);
     ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
-    SetAccessListReadFailure(c.readError);
+    std::optional<AccessListReadsFail> readsFail(std::in_place, c.readError);
     EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, SaveSetting(shared, "First")), "1");
     struct stat made {}, st {};
     ASSERT_EQ(::stat(lockFile.c_str(), &made), 0);
@@ -476,11 +483,11 @@ TEST(FolderLock, WhereTheFoldersAccessListCannotBeReadTheRefusalSaysSoAndWhatHel
     if (c.groupGiven) {
       ASSERT_EQ(::chmod(lockFile.c_str(), 0660), 0);
     } else {
-      SetAccessListReadFailure(0);
+      readsFail.reset();
     }
     for (const kvtest::UnixUser* user : {&kvtest::kSecondUser, &kvtest::kFirstUser, &kvtest::kSecondUser})
       EXPECT_EQ(kvtest::AsUser(*user, SaveSetting(shared, "User" + std::to_string(user->uid))), "1") << user->uid;
-    SetAccessListReadFailure(0);
+    readsFail.reset();
     EXPECT_EQ(ReadWholeFile(shared + "/Demo.gdo"), "[12-345678]\nFirst=1\nSecond=1\nUser4302=1\nUser4301=1\n");
     ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0660u);
