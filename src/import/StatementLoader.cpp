@@ -656,7 +656,18 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   std::optional<StatementRecords::RecordReader> records;
   if (failed(kv::RunStep("opening", [&] { file.emplace(kv::TextFile::Open(path, kv::TextFile::Mode::Input)); }, ask)))
     return;
-  if (recordFile) records.emplace(*file, RecordLayout(f.id, f.unposted));
+  if (recordFile) {
+    // A record cut inside its account is told by the account the download is for, as its lines
+    // joined name it: the record reader asks the account filter below.
+    std::function<bool(std::string_view)> ofDownload;
+    if (f.bankAccountNumber != "*" && (f.unposted || f.id == "MSPW" || f.id == "BAA" || isFixedRecordId(f.id)))
+      ofDownload = [&f](std::string_view record) {
+        if (f.unposted)
+          return StatementAccountIds::IsStatementAccount(TransactionLineAccount(record, f.id, true), f.unpostedIds);
+        return kv::UCase(TransactionLineAccount(record, f.id, false)) == kv::UCase(f.bankAccountNumber);
+      };
+    records.emplace(*file, RecordLayout(f.id, f.unposted), std::move(ofDownload));
+  }
   BusyPointer::PleaseWaitOn();
   // The broker edition's readers: the investment reader carries a tag that ends a line into the
   // next line (some brokers write a value on the line after its tag); the positions reader takes

@@ -21,6 +21,8 @@ constexpr std::size_t kFixedCharacters = 89, kLongRecordCharacters = 104;
 // no row alone.
 constexpr std::size_t kCsvAmountField = 15, kTabAmountField = 5, kUnpostedAmountField = 7;
 constexpr std::size_t kFixedAmountStart = 32;
+// A fixed record's start: its account, a blank, its code and a blank.
+constexpr std::size_t kFixedStartCharacters = 12;
 
 bool blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
@@ -63,37 +65,85 @@ bool startsWithNoCase(std::string_view text, std::string_view start) {
   return true;
 }
 
-// Where a quoted field that the text leaves open begins: a quote at a field's start (blanks before
-// it passed over) whose closing quote does not come; npos when there is none. The fields run as the
-// layout's reader splits them: a CSV field with a quote before its comma runs to the quote's
-// partner and the character after that is passed over (TextFields::ParseFieldsDelimited); an
-// unposted field's doubled quote stands for one, and the field runs on to the next comma
-// (UnpostedFile::SplitUnpostedLine). A quote inside a field that no partner follows is an ordinary
-// character to both.
-std::size_t openQuote(std::string_view text, bool unposted) {
+// The fields of a CSV text as TextFields::ParseFieldsDelimited splits them (a field with a quote
+// before its comma runs to the quote's partner, the character after that passed over), counted in
+// one pass: the next quote is found once and kept until the count passes it, so a long line costs
+// what its length costs. `open`, the text ends inside a quoted field (its quote at the field's
+// start, no partner after it), counted with the fields before it; `trailing`, the empty fields at
+// its end.
+std::size_t csvFields(std::string_view text, bool& open, std::size_t& trailing) {
   constexpr std::size_t npos = std::string_view::npos;
-  std::size_t pos = text.find_first_not_of(' ');
-  while (pos != npos && pos < text.size()) {
-    const std::size_t comma = std::min(text.find(',', pos), text.size());
-    const std::size_t quote = text.find('"', pos);
-    if (quote < comma) {
-      std::size_t close = text.find('"', quote + 1);
-      while (unposted && close != npos && close + 1 < text.size() && text[close + 1] == '"')
-        close = text.find('"', close + 2);
-      if (close == npos) {
-        if (quote == pos) return quote;
-        pos = comma + 1;
-      } else if (unposted) {
-        pos = std::min(text.find(',', close + 1), text.size()) + 1;
-      } else {
-        pos = close + 2;
-      }
-    } else {
-      pos = comma + 1;
-    }
-    while (pos < text.size() && text[pos] == ' ') ++pos;
+  open = false;
+  trailing = 0;
+  const std::string_view work = trimmed(text);
+  if (work.empty()) return 0;
+  if (work.find('"') == npos) {
+    // No quote: a comma ends each field, and the text's end the last one.
+    for (std::size_t i = work.size(); i-- > 0 && (work[i] == ',' || work[i] == ' ');)
+      if (work[i] == ',') ++trailing;
+    return static_cast<std::size_t>(std::count(work.begin(), work.end(), ',')) + 1;
   }
-  return npos;
+  // The text as the splitter reads it, a comma after its end closing the last field.
+  const auto comma = [work](std::size_t from) { return std::min(work.find(',', from), work.size()); };
+  std::size_t q = work.find('"');
+  std::size_t pos = 0, count = 0, filled = 0;
+  while (pos <= work.size()) {
+    if (q != npos && q < pos) q = work.find('"', pos);
+    const std::size_t d = comma(pos);
+    ++count;
+    const std::size_t partner = q < d ? work.find('"', q + 1) : npos;
+    if (q < d && partner == npos && q == pos) {
+      open = true;  // no quote follows it: the field runs on past the line's end
+      return count;
+    }
+    if (partner != npos) {
+      if (partner > q + 1) filled = count;
+      pos = partner + 2;
+    } else {
+      if (d > pos) filled = count;
+      pos = d + 1;
+    }
+    while (pos < work.size() && work[pos] == ' ') ++pos;
+  }
+  trailing = count - filled;
+  return count;
+}
+
+// The fields of an unposted line as UnpostedFile::SplitUnpostedLine splits them (a quoted field's
+// doubled quote stands for one, and the field runs on to the next comma after its closing quote),
+// counted in one pass without keeping them. `open` and `trailing` as for csvFields.
+std::size_t unpostedFields(std::string_view text, bool& open, std::size_t& trailing) {
+  constexpr std::size_t npos = std::string_view::npos;
+  open = false;
+  trailing = 0;
+  const std::string_view work = trimmed(text);
+  std::size_t q = work.find('"'), pos = 0, count = 0, filled = 0;
+  const auto comma = [work](std::size_t from) { return std::min(work.find(',', from), work.size()); };
+  if (work.empty()) return 0;
+  while (pos <= work.size()) {
+    if (count > 0)
+      while (pos < work.size() && work[pos] == ' ') ++pos;
+    if (q != npos && q < pos) q = work.find('"', pos);
+    const std::size_t d = comma(pos);
+    ++count;
+    if (q < d) {
+      std::size_t close = work.find('"', q + 1);
+      while (close != npos && close + 1 < work.size() && work[close + 1] == '"') close = work.find('"', close + 2);
+      if (close != npos) {
+        if (close > q + 1) filled = count;
+        pos = comma(close + 1) + 1;
+        continue;
+      }
+      if (q == pos) {
+        open = true;
+        return count;
+      }
+    }
+    if (d > pos) filled = count;
+    pos = d + 1;
+  }
+  trailing = count - filled;
+  return count;
 }
 
 // Where the quoted field a line end left open closes in the next line: its first quote (one that
@@ -136,10 +186,10 @@ bool isFixedComment(const Characters& line) {
   return kind == "xc" || kind == "; ";
 }
 
-// A fixed record's start: its account (1-8), a blank, its code (10-11) and a blank, where a line
-// cut inside a record has the middle of a field.
+// A fixed record's start: its account (1-8, from its first column), a blank, its code (10-11) and
+// a blank, where a line cut inside a record has the middle of a field (a figure's blanks first).
 bool fixedStart(const Characters& line) {
-  return line.count() >= 12 && !blank(line.at(1, 8)) && line.at(9, 9) == " " && !blank(line.at(10, 11)) &&
+  return line.count() >= 12 && line.at(1, 1) != " " && line.at(9, 9) == " " && !blank(line.at(10, 11)) &&
          line.at(12, 12) == " ";
 }
 
@@ -163,23 +213,33 @@ bool RecordReader::Next(std::string& record) {
     if (!readLine(record)) return false;
     shape = ShapeOf(record);
   }
-  if (shape.heading && layout_ == Layout::Csv) {
+  if (shape.heading && (layout_ == Layout::Csv || layout_ == Layout::Tabs)) {
     // A writer that ends its heading with an empty field ends every line so: its lines hold as many.
-    std::int32_t count = 0;
-    TextFields::ParseFieldsDelimited(record, count, fields_, ",");
-    headingFields_ = count > 1 && fields_[static_cast<std::size_t>(count)].empty() ? static_cast<std::size_t>(count) : 0;
+    headingFields_ = shape.size > 1 && shape.trailing > 0 ? shape.size : 0;
   }
-  Extent extent{shape.size, shape.open};
+  if (shape.blank || shape.heading) return true;
+  const bool first = !recordSeen_;
+  recordSeen_ = true;
+  Extent extent{shape.size, shape.open, shape.trailing};
+  // A line as long as its record is one: nothing more is looked at.
+  if (!extent.open && extent.size >= whole()) {
+    // A writer that ends every line with a comma or a tab, heading or none, writes its records so:
+    // a line of fewer fields is short of them.
+    const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
+    if (!fixed && extent.size > nominal() && extent.trailing >= extent.size - nominal())
+      paddedFields_ = std::max(paddedFields_, extent.size);
+    noteAccount(record);
+    return true;
+  }
+  // A line that begins a record by its own fields is a record's own, whatever follows it; so is
+  // the first record line of a file, as no record before it can have been cut.
+  const bool ownStart = startsRecord(record, false);
+  if (ownStart || (first && shape.readable)) noteAccount(record);
   bool cut = false;
-  // A line that begins a record is a record's own, whatever follows it; the first record line of a
-  // file is one, as no record before it can have been cut.
-  const bool begins = !shape.blank && !shape.heading && (!recordSeen_ || startsRecord(record));
-  if (!shape.blank && !shape.heading) recordSeen_ = true;
-  if (begins) noteAccount(record);
-  while (!shape.blank && !shape.heading && (extent.size < whole() || extent.open)) {
+  while (extent.size < whole() || extent.open) {
     if (!readLine(ahead_)) break;
     aheadShape_ = ShapeOf(ahead_);
-    if (!joins(extent, !shape.readable && begins, cut, ahead_, aheadShape_)) {
+    if (!joins(record, extent, ownStart, shape.readable, cut, ahead_, aheadShape_)) {
       haveAhead_ = true;
       break;
     }
@@ -215,6 +275,8 @@ std::string_view RecordReader::accountAsWritten(std::string_view line) const {
 
 void RecordReader::noteAccount(std::string_view record) {
   const std::string_view account = accountAsWritten(record);
+  // The file's records come by account: the latest is most often the record's own.
+  if (!accounts_.empty() && accounts_.back() == account) return;
   // Only an account the record holds whole, its delimiter (or the blank after a fixed one) after it.
   const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
   const std::string_view start = trimmedStart(record);
@@ -233,8 +295,8 @@ LineShape RecordReader::ShapeOf(std::string_view line) {
   if (shape.blank) return shape;
   switch (layout_) {
     case Layout::Csv: {
-      shape.size = delimitedFields(line, shape.open);
-      const std::string_view start = trimmed(line);
+      shape.size = csvFields(line, shape.open, shape.trailing);
+      const std::string_view start = line.substr(line.find_first_not_of(' '));
       if (startsWithNoCase(start, "ACCOUNT_IDENTIFIER") || startsWithNoCase(start, "\"ACCOUNT_IDENTIFIER")) {
         std::int32_t count = 0;
         TextFields::ParseFieldsDelimited(line, count, fields_, ",");
@@ -243,19 +305,23 @@ LineShape RecordReader::ShapeOf(std::string_view line) {
       shape.readable = shape.size >= kCsvAmountField;
       break;
     }
-    case Layout::Tabs:
+    case Layout::Tabs: {
       shape.size = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
+      for (std::size_t i = line.size(); i-- > 0 && (line[i] == '\t' || line[i] == ' ');)
+        if (line[i] == '\t') ++shape.trailing;
       shape.heading = trimmed(line).substr(0, 7) == "Account";
       shape.readable = shape.size >= kTabAmountField;
       break;
+    }
     case Layout::Unposted:
-      shape.size = delimitedFields(line, shape.open);
+      shape.size = unpostedFields(line, shape.open, shape.trailing);
       shape.readable = shape.size >= kUnpostedAmountField;
       break;
     case Layout::Fixed:
     case Layout::Fixed104: {
       const Characters characters(line);
       shape.size = characters.count();
+      shape.trailing = line.size() - (line.find_last_not_of(' ') + 1);
       shape.readable = shape.size >= kFixedAmountStart || isFixedComment(characters);
       // A 104-character record is read as one only at its full length: shorter, it is no fixed
       // record either.
@@ -275,15 +341,38 @@ bool RecordReader::readLine(std::string& line) {
   return true;
 }
 
-bool RecordReader::joins(const Extent& extent, bool takesStart, bool cut, std::string_view next,
-                         const LineShape& shape) {
-  if (shape.blank || shape.heading || extended(extent, next, shape).size > whole()) return false;
+bool RecordReader::joins(std::string_view record, const Extent& extent, bool ownStart, bool readable, bool cut,
+                         std::string_view next, const LineShape& shape) {
+  if (shape.blank || shape.heading) return false;
+  const Extent joined = extended(extent, next, shape);
   // A line after a quoted field left open begins inside it: only a whole account at its start, or
   // a record's shape, makes it a record's start.
-  if (!startsRecord(next, !extent.open)) return true;
-  // A record's first line that can make no row alone takes what looks like a record's start: the
-  // rest of a record cut inside its account has its fields where a record's are.
-  return !cut && takesStart;
+  if (extent.open) return !startsRecord(next, false) && fits(joined);
+  if (startsRecord(next)) {
+    // A line that begins a record is never another's rest, but where a line end cut a record
+    // inside its account: the line before it begins no record and reaches no amount, and the two
+    // name an account of the file or the download's, which the line alone does not.
+    const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
+    const bool insideStart = fixed ? Characters(record).count() < kFixedStartCharacters
+                                   : !ownStart && accountAsWritten(record).size() == trimmedStart(record).size();
+    if (cut || readable || !insideStart) return false;
+    std::string whole(record);
+    whole += next;
+    return knownAccount(whole) && !knownAccount(next);
+  }
+  // A fixed record is whole at its length or past it, padded with blanks or a field after it: a
+  // short one takes a line that begins no record however long the two are.
+  const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
+  if (!fixed && !fits(joined)) return false;
+  // A line that reads as a record alone is one, of whatever account or type: its reading holds
+  // together, and joined to the line before it, it would take that line's record with it.
+  return !readsAlone(next);
+}
+
+bool RecordReader::knownAccount(std::string_view text) {
+  const std::string_view account = accountAsWritten(text);
+  if (!blank(account) && std::find(accounts_.begin(), accounts_.end(), account) != accounts_.end()) return true;
+  return ofDownload_ && ofDownload_(text);
 }
 
 bool RecordReader::startsRecord(std::string_view line, bool partOfAccount) {
@@ -338,53 +427,87 @@ bool RecordReader::startsByShape(std::string_view line) {
   return true;
 }
 
-std::size_t RecordReader::delimitedFields(std::string_view text, bool& open) const {
-  const bool unposted = layout_ == Layout::Unposted;
-  const auto count = [unposted](std::string_view t) -> std::size_t {
-    if (blank(t)) return 0;
-    return unposted ? UnpostedFile::SplitUnpostedLine(t).size()
-                    : static_cast<std::size_t>(TextFields::CountFieldsDelimited(t, ","));
+bool RecordReader::readsAlone(std::string_view line) {
+  const auto readAs = [](std::string_view account, std::string_view date, std::string_view amount) {
+    return !blank(account) && (blank(date) || dateShaped(date)) && !StatementRows::BlankFigure(amount) &&
+           StatementRows::WholeNumber(amount).has_value();
   };
-  const std::size_t quote = openQuote(text, unposted);
-  open = quote != std::string_view::npos;
-  // An open field is counted with the fields before it; what follows its quote is inside it.
-  return open ? std::max<std::size_t>(count(text.substr(0, quote)), 1) : count(text);
+  switch (layout_) {
+    case Layout::Csv: {
+      std::int32_t count = 0;
+      TextFields::ParseFieldsDelimited(line, count, fields_, ",");
+      return count >= static_cast<std::int32_t>(kCsvAmountField) && readAs(fields_[1], fields_[10], fields_[15]);
+    }
+    case Layout::Tabs: {
+      std::vector<std::string_view> parts;
+      const std::string_view work = trimmed(line);
+      for (std::size_t from = 0; parts.size() < kTabAmountField;) {
+        const std::size_t tab = work.find('\t', from);
+        parts.push_back(work.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
+        if (tab == std::string_view::npos) break;
+        from = tab + 1;
+      }
+      return parts.size() >= kTabAmountField && readAs(parts[0], parts[3], parts[4]);
+    }
+    case Layout::Unposted:
+    case Layout::Fixed:
+    case Layout::Fixed104: return false;  // a line that is a record alone begins one by its shape
+  }
+  return false;
+}
+
+std::size_t RecordReader::delimitedFields(std::string_view text, bool& open, std::size_t& trailing) const {
+  return layout_ == Layout::Unposted ? unpostedFields(text, open, trailing) : csvFields(text, open, trailing);
 }
 
 RecordReader::Extent RecordReader::extended(const Extent& extent, std::string_view next, const LineShape& shape) const {
   switch (layout_) {
     case Layout::Fixed:
-    case Layout::Fixed104: return {extent.size + shape.size, false};
-    case Layout::Tabs: return {extent.size + shape.size - 1, false};
+    case Layout::Fixed104: return {extent.size + shape.size, false, shape.trailing};
+    case Layout::Tabs: {
+      // The line end cut a field in two: the fields at the joined record's end are the line's.
+      const std::size_t size = extent.size + shape.size - 1;
+      return {size, false, shape.trailing == shape.size ? std::min(size, extent.trailing + shape.trailing) : shape.trailing};
+    }
     case Layout::Csv:
     case Layout::Unposted: break;
   }
   // Two delimited lines of one record share the field the line end cut.
-  if (!extent.open) return {extent.size + std::max<std::size_t>(shape.size, 1) - 1, shape.open};
+  if (!extent.open) {
+    const std::size_t size = extent.size + std::max<std::size_t>(shape.size, 1) - 1;
+    return {size, shape.open, shape.trailing >= shape.size ? std::min(size, extent.trailing + shape.trailing) : shape.trailing};
+  }
   // The record ends inside a quoted field: the line is inside it up to the field's closing quote.
   const bool unposted = layout_ == Layout::Unposted;
   const std::size_t close = closingQuote(next, unposted);
-  if (close == std::string_view::npos) return {extent.size, true};
+  if (close == std::string_view::npos) return {extent.size, true, 0};
   // After the closing quote the reader takes the next field after the delimiter (the CSV reader
   // passes over the one character after the quote, the unposted reader goes on to its next comma).
   std::size_t from;
   if (unposted) {
     const std::size_t comma = next.find(',', close + 1);
-    if (comma == std::string_view::npos) return {extent.size, false};
+    if (comma == std::string_view::npos) return {extent.size, false, 0};
     from = comma + 1;
   } else {
-    if (close + 1 >= next.size()) return {extent.size, false};
+    if (close + 1 >= next.size()) return {extent.size, false, 0};
     from = close + 2;
   }
   const std::string_view rest = next.substr(std::min(from, next.size()));
   bool open = false;
-  const std::size_t fields = delimitedFields(rest, open);
-  return {extent.size + std::max<std::size_t>(fields, 1), open};
+  std::size_t trailing = 0;
+  const std::size_t fields = delimitedFields(rest, open, trailing);
+  return {extent.size + std::max<std::size_t>(fields, 1), open, fields == 0 ? 1 : trailing};
 }
 
-std::size_t RecordReader::whole() const {
+bool RecordReader::fits(const Extent& extent) const {
+  // Empty fields or blanks past the format's count are a writer's padding, not a record's.
+  const std::size_t past = extent.size > nominal() ? extent.size - nominal() : 0;
+  return extent.size - std::min(past, extent.trailing) <= whole();
+}
+
+std::size_t RecordReader::nominal() const {
   switch (layout_) {
-    case Layout::Csv: return std::max(kCsvFields, headingFields_);
+    case Layout::Csv: return kCsvFields;
     case Layout::Tabs: return kTabFields;
     case Layout::Unposted: return kUnpostedFields;
     case Layout::Fixed: return kFixedCharacters;
@@ -392,5 +515,7 @@ std::size_t RecordReader::whole() const {
   }
   return 0;
 }
+
+std::size_t RecordReader::whole() const { return std::max({nominal(), headingFields_, paddedFields_}); }
 
 }  // namespace StatementRecords
