@@ -394,12 +394,7 @@ void BeginBaaFile() { trailingHeadingFields = 0; }
 
 bool IsHeadingAccount(std::string_view account) { return kv::UCase(account) == "ACCOUNT_IDENTIFIER"; }
 
-std::string BaaLineAccount(std::string_view line) {
-  std::vector<std::string> parts;
-  std::int32_t count = 0;
-  TextFields::ParseFieldsDelimited(line, count, parts, ",");
-  return count >= 1 ? parts[1] : std::string();
-}
+std::string BaaLineAccount(std::string_view line) { return TextFields::FirstFieldDelimited(line, ","); }
 
 std::string BaaTransactionCode(std::string_view type, std::string_view quantity, std::string_view amount, int& sign) {
   return codeAt(typePosition(type, StatementRows::WholeNumber(quantity).value_or(0),

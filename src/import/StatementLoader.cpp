@@ -712,7 +712,8 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
     if (!r.more) break;
     if (!recordFile) {
       // An editor's byte-order mark (a file's, or a second download's joined on) is no part of its line.
-      if (r.line.starts_with(kByteOrderMark)) r.line.remove_prefix(kByteOrderMark.size());
+      if (!r.line.empty() && r.line[0] == kByteOrderMark[0] && r.line.starts_with(kByteOrderMark))
+        r.line.remove_prefix(kByteOrderMark.size());
       if (!ofxLines) r.part.assign(r.line);
     }
     r.stop = false;
@@ -740,12 +741,8 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
 }
 
 std::string TransactionLineAccount(std::string_view line, std::string_view id, bool unpostedFile) {
-  if (unpostedFile) {
-    std::int32_t count = 0;
-    std::vector<std::string> fields;
-    TextFields::ParseFieldsDelimited(line, count, fields, ",");
-    return count >= 1 && fields.size() > 1 ? fields[1] : std::string();
-  }
+  // The account is the line's first field: the others are its reader's to split.
+  if (unpostedFile) return TextFields::FirstFieldDelimited(line, ",");
   if (id == "MSPW") return MspwReader::MspwLineAccount(line);
   if (isFixedRecordId(id)) return kv::Trim(kv::MidChars(line, 1, 8));
   if (id == "BAA") return BrokerCsvReader::BaaLineAccount(line);

@@ -65,82 +65,59 @@ bool startsWithNoCase(std::string_view text, std::string_view start) {
   return true;
 }
 
-// The fields of a CSV text as TextFields::ParseFieldsDelimited splits them (a field with a quote
-// before its comma runs to the quote's partner, the character after that passed over), counted in
-// one pass: the next quote is found once and kept until the count passes it, so a long line costs
-// what its length costs. `open`, the text ends inside a quoted field (its quote at the field's
-// start, no partner after it), counted with the fields before it; `trailing`, the empty fields at
-// its end.
-std::size_t csvFields(std::string_view text, bool& open, std::size_t& trailing) {
+// The fields of a delimited text, counted in one pass over its characters as its reader splits them
+// (`unposted`: as UnpostedFile::SplitUnpostedLine does, else as TextFields::ParseFieldsDelimited),
+// none of them kept, so that a line costs what its length costs. A field whose quote comes before
+// its comma runs to the quote's partner: the CSV reader passes over the character after it, and a
+// doubled quote stands for one in an unposted field, which runs on to the next comma. A quote
+// without a partner is an ordinary character, but at a field's start (blanks passed over), where
+// the text ends inside the quoted field it opens: `open`, that field counted with those before it.
+// `trailing`: the empty fields at the text's end.
+std::size_t delimitedCount(std::string_view text, bool unposted, bool& open, std::size_t& trailing) {
   constexpr std::size_t npos = std::string_view::npos;
   open = false;
   trailing = 0;
   const std::string_view work = trimmed(text);
-  if (work.empty()) return 0;
-  if (work.find('"') == npos) {
+  const std::size_t n = work.size();
+  if (n == 0) return 0;
+  if (!unposted && work.find('"') == npos) {
     // No quote: a comma ends each field, and the text's end the last one.
-    for (std::size_t i = work.size(); i-- > 0 && (work[i] == ',' || work[i] == ' ');)
+    for (std::size_t i = n; i-- > 0 && (work[i] == ',' || work[i] == ' ');)
       if (work[i] == ',') ++trailing;
     return static_cast<std::size_t>(std::count(work.begin(), work.end(), ',')) + 1;
   }
-  // The text as the splitter reads it, a comma after its end closing the last field.
-  const auto comma = [work](std::size_t from) { return std::min(work.find(',', from), work.size()); };
-  std::size_t q = work.find('"');
+  // A quote's partner: the next quote, one that is not doubled in an unposted field.
+  const auto partnerOf = [&](std::size_t quote) {
+    std::size_t close = work.find('"', quote + 1);
+    while (unposted && close != npos && close + 1 < n && work[close + 1] == '"') close = work.find('"', close + 2);
+    return close;
+  };
+  const auto commaFrom = [&](std::size_t from) {
+    while (from < n && work[from] != ',') ++from;
+    return from;
+  };
   std::size_t pos = 0, count = 0, filled = 0;
-  while (pos <= work.size()) {
-    if (q != npos && q < pos) q = work.find('"', pos);
-    const std::size_t d = comma(pos);
+  while (pos <= n) {
     ++count;
-    const std::size_t partner = q < d ? work.find('"', q + 1) : npos;
-    if (q < d && partner == npos && q == pos) {
-      open = true;  // no quote follows it: the field runs on past the line's end
-      return count;
-    }
-    if (partner != npos) {
-      if (partner > q + 1) filled = count;
-      pos = partner + 2;
-    } else {
-      if (d > pos) filled = count;
-      pos = d + 1;
-    }
-    while (pos < work.size() && work[pos] == ' ') ++pos;
-  }
-  trailing = count - filled;
-  return count;
-}
-
-// The fields of an unposted line as UnpostedFile::SplitUnpostedLine splits them (a quoted field's
-// doubled quote stands for one, and the field runs on to the next comma after its closing quote),
-// counted in one pass without keeping them. `open` and `trailing` as for csvFields.
-std::size_t unpostedFields(std::string_view text, bool& open, std::size_t& trailing) {
-  constexpr std::size_t npos = std::string_view::npos;
-  open = false;
-  trailing = 0;
-  const std::string_view work = trimmed(text);
-  std::size_t q = work.find('"'), pos = 0, count = 0, filled = 0;
-  const auto comma = [work](std::size_t from) { return std::min(work.find(',', from), work.size()); };
-  if (work.empty()) return 0;
-  while (pos <= work.size()) {
-    if (count > 0)
-      while (pos < work.size() && work[pos] == ' ') ++pos;
-    if (q != npos && q < pos) q = work.find('"', pos);
-    const std::size_t d = comma(pos);
-    ++count;
-    if (q < d) {
-      std::size_t close = work.find('"', q + 1);
-      while (close != npos && close + 1 < work.size() && work[close + 1] == '"') close = work.find('"', close + 2);
+    std::size_t j = pos;
+    while (j < n && work[j] != ',' && work[j] != '"') ++j;
+    if (j < n && work[j] == '"') {
+      const std::size_t close = partnerOf(j);
       if (close != npos) {
-        if (close > q + 1) filled = count;
-        pos = comma(close + 1) + 1;
-        continue;
-      }
-      if (q == pos) {
-        open = true;
+        if (close > j + 1) filled = count;
+        pos = unposted ? commaFrom(close + 1) + 1 : close + 2;
+      } else if (j == pos) {
+        open = true;  // no quote follows it: the field runs on past the line's end
         return count;
+      } else {
+        filled = count;
+        pos = commaFrom(j) + 1;
       }
+    } else {
+      if (j > pos) filled = count;
+      pos = j + 1;
     }
-    if (d > pos) filled = count;
-    pos = d + 1;
+    while (pos < n && work[pos] == ' ') ++pos;
   }
   trailing = count - filled;
   return count;
@@ -295,7 +272,7 @@ LineShape RecordReader::ShapeOf(std::string_view line) {
   if (shape.blank) return shape;
   switch (layout_) {
     case Layout::Csv: {
-      shape.size = csvFields(line, shape.open, shape.trailing);
+      shape.size = delimitedCount(line, false, shape.open, shape.trailing);
       const std::string_view start = line.substr(line.find_first_not_of(' '));
       if (startsWithNoCase(start, "ACCOUNT_IDENTIFIER") || startsWithNoCase(start, "\"ACCOUNT_IDENTIFIER")) {
         std::int32_t count = 0;
@@ -314,7 +291,7 @@ LineShape RecordReader::ShapeOf(std::string_view line) {
       break;
     }
     case Layout::Unposted:
-      shape.size = unpostedFields(line, shape.open, shape.trailing);
+      shape.size = delimitedCount(line, true, shape.open, shape.trailing);
       shape.readable = shape.size >= kUnpostedAmountField;
       break;
     case Layout::Fixed:
@@ -457,7 +434,7 @@ bool RecordReader::readsAlone(std::string_view line) {
 }
 
 std::size_t RecordReader::delimitedFields(std::string_view text, bool& open, std::size_t& trailing) const {
-  return layout_ == Layout::Unposted ? unpostedFields(text, open, trailing) : csvFields(text, open, trailing);
+  return delimitedCount(text, layout_ == Layout::Unposted, open, trailing);
 }
 
 RecordReader::Extent RecordReader::extended(const Extent& extent, std::string_view next, const LineShape& shape) const {

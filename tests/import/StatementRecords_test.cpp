@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "base/Edition.h"
+#include "base/TextFields.h"
 #include "import/FixedColumns.h"
 #include "import/RegisterFixture.h"
 #include "import/StatementLoader.h"
 #include "import/StatementRecords.h"
+#include "import/UnpostedFile.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Text.h"
@@ -161,6 +163,29 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RecordReaderRules, ::testing::ValuesIn(kRecordC
   for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
 });
+
+// A line's fields as the record reader counts them, in one pass, are those its reader splits it
+// into, over a generated table of lines of commas, quotes, doubled quotes and blanks: a line that
+// ends inside a quoted field aside, which goes on into the next line.
+TEST(RecordReaderCounts, AreTheFieldsTheReaderSplits) {
+  kvtest::TempFolder dir;
+  dir.write("empty.txt", "");
+  kv::TextFile file = kv::TextFile::Open(dir.file("empty.txt"), kv::TextFile::Mode::Input);
+  StatementRecords::RecordReader csv(file, Layout::Csv), unposted(file, Layout::Unposted);
+  std::mt19937 random{20261216};
+  constexpr char kAlphabet[] = {',', '"', ' ', 'a', '1', ','};
+  for (int round = 0; round < 20000; ++round) {
+    std::string line(random() % 24, ' ');
+    for (char& c : line) c = kAlphabet[random() % sizeof kAlphabet];
+    SCOPED_TRACE(line);
+    if (const StatementRecords::LineShape shape = csv.ShapeOf(line); !shape.open && !shape.blank) {
+      ASSERT_EQ(shape.size, static_cast<std::size_t>(TextFields::CountFieldsDelimited(line, ",")));
+    }
+    if (const StatementRecords::LineShape shape = unposted.ShapeOf(line); !shape.open && !shape.blank) {
+      ASSERT_EQ(shape.size, UnpostedFile::SplitUnpostedLine(line).size());
+    }
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Generated files through the load driver.
