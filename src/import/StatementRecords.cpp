@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "base/TextFields.h"
+#include "import/MspwReader.h"
 #include "import/StatementRows.h"
 #include "import/UnpostedFile.h"
 #include "platform/runtime/Text.h"
@@ -20,6 +21,10 @@ constexpr std::size_t kFixedCharacters = 89, kLongRecordCharacters = 104;
 // The fields or characters a line must hold to reach its amount: a line ending before it can make
 // no row alone.
 constexpr std::size_t kCsvAmountField = 15, kTabAmountField = 5, kUnpostedAmountField = 7;
+// A CSV record's other fields its reader reads from its figures on: the commission (12) to field
+// 16 after the amount, the name (36) and the memo (37). A tab-separated record's quantity follows
+// its amount, and its class (9) ends it.
+constexpr std::size_t kCsvCommissionField = 12, kCsvNameField = 36, kCsvMemoField = 37, kTabClassField = 9;
 constexpr std::size_t kFixedAmountStart = 32;
 // A fixed record's start: its account, a blank, its code and a blank.
 constexpr std::size_t kFixedStartCharacters = 12;
@@ -206,6 +211,17 @@ bool RecordReader::Next(std::string& record) {
     if (!fixed && extent.size > nominal() && extent.trailing >= extent.size - nominal())
       paddedFields_ = std::max(paddedFields_, extent.size);
     noteAccount(record);
+    // A tab-separated record ends with its class, which its reader reads and its table tells
+    // whole: a line end inside it leaves a line of the record's count and the class's rest.
+    if (layout_ == Layout::Tabs && extent.size == kTabClassField && readLine(ahead_)) {
+      aheadShape_ = ShapeOf(ahead_);
+      if (joins(record, extent, true, true, false, ahead_, aheadShape_)) {
+        record += '\n';
+        record += ahead_;
+      } else {
+        haveAhead_ = true;
+      }
+    }
     return true;
   }
   // A line that begins a record by its own fields is a record's own, whatever follows it; so is
@@ -343,7 +359,40 @@ bool RecordReader::joins(std::string_view record, const Extent& extent, bool own
   if (!fixed && !fits(joined)) return false;
   // A line that reads as a record alone is one, of whatever account or type: its reading holds
   // together, and joined to the line before it, it would take that line's record with it.
-  return !readsAlone(next);
+  if (readsAlone(next)) return false;
+  // A line without a delimiter under a record that reads alone is the rest of the record's last
+  // field or a line of its own (a total, a title between records): that field tells which.
+  if (!cut && !shape.open && shape.size == 1 && readsAlone(record)) return lastFieldGoesOn(record, trimmed(next));
+  return true;
+}
+
+bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view rest) {
+  // The record's last field as its reader splits it, and its number.
+  std::size_t n = 0;
+  std::string_view last;
+  const bool tabs = layout_ == Layout::Tabs;
+  if (tabs) {
+    const std::string_view work = trimmed(record);
+    n = static_cast<std::size_t>(std::count(work.begin(), work.end(), '\t')) + 1;
+    last = work.substr(std::min(work.rfind('\t') + 1, work.size()));
+  } else {
+    std::int32_t count = 0;
+    TextFields::ParseFieldsDelimited(record, count, fields_, ",");
+    n = static_cast<std::size_t>(count);
+    last = fields_[n];
+  }
+  const bool isClass = tabs && n == kTabClassField;
+  // The line end came after the record's last delimiter: the line is no rest of a field, but the
+  // class a line without one left to the next line.
+  if (blank(last)) return isClass && MspwReader::IsSecurityClass(rest);
+  const std::string joined = std::string(last) + std::string(rest);
+  if (isClass) return !MspwReader::IsSecurityClass(last) || MspwReader::IsSecurityClass(joined);
+  // A figure goes on where the two still make one ("-240" and "09.95"), never into a total's word.
+  if (tabs ? n == kTabAmountField || n == kTabAmountField + 1 : n >= kCsvCommissionField && n <= kCsvAmountField + 1)
+    return !StatementRows::BlankFigure(joined) && StatementRows::WholeNumber(joined).has_value();
+  // A name or a memo may be cut anywhere: the two are refused together. A field no reader reads
+  // (a CSV's between field 16 and the name, or past the memo) changes no reading.
+  return tabs || n == kCsvNameField || n == kCsvMemoField;
 }
 
 bool RecordReader::knownAccount(std::string_view text) {

@@ -113,6 +113,30 @@ const RecordCase kRecordCases[] = {
     {"tab-separated, short lines of their own", Layout::Tabs,
      "Jane Doe (5551234)\tDEPOSIT\t\t01/08/2024\t-25.00\nJane Doe (5551234)\tDEPOSIT\t\t01/09/2024\t-26.00",
      {"Jane Doe (5551234)\tDEPOSIT\t\t01/08/2024\t-25.00", "Jane Doe (5551234)\tDEPOSIT\t\t01/09/2024\t-26.00"}},
+    // A line without a delimiter under a record: the rest of its last field where that field tells
+    // so, else a line of its own.
+    {"tab-separated, a record of nine fields cut inside its class", Layout::Tabs,
+     tabRecord("1.00") + "\r\n" + tabRecord("2.00").substr(0, tabRecord("2.00").size() - 10) + "\n" +
+         tabRecord("2.00").substr(tabRecord("2.00").size() - 10) + "\r\n" + tabRecord("3.00"),
+     {tabRecord("1.00"),
+      tabRecord("2.00").substr(0, tabRecord("2.00").size() - 10) + "\n" + tabRecord("2.00").substr(tabRecord("2.00").size() - 10),
+      tabRecord("3.00")}},
+    {"tab-separated, a class the line end left to the next line", Layout::Tabs,
+     tabRecord("1.00").substr(0, tabRecord("1.00").size() - 13) + "\nCOMMON STOCKS\n" + tabRecord("2.00"),
+     {tabRecord("1.00").substr(0, tabRecord("1.00").size() - 13) + "\nCOMMON STOCKS", tabRecord("2.00")}},
+    {"tab-separated, a total under a whole record and a short one", Layout::Tabs,
+     tabRecord("1.00") + "\nTotal\nJane Doe (5551234)\tDEPOSIT\t\t01/08/2024\t25.00\nTotal",
+     {tabRecord("1.00"), "Total", "Jane Doe (5551234)\tDEPOSIT\t\t01/08/2024\t25.00", "Total"}},
+    {"CSV, short lines, a title between them and a total under them", Layout::Csv,
+     "ACC1,,TICKER,,,,,,interest,20240123,,,,,1.25\nPage 2\nACC1,,TICKER,,,,,,interest,20240124,,,,,2.25,,,,,\n"
+     "Total\nACC1,ACME,TICKER,,,,,,buy,20240125,,,,,-3.00,,,,,,,,,,,,,,,,,,,,,ACME CORP,\nEnd of statement\n",
+     {"ACC1,,TICKER,,,,,,interest,20240123,,,,,1.25", "Page 2", "ACC1,,TICKER,,,,,,interest,20240124,,,,,2.25,,,,,",
+      "Total", "ACC1,ACME,TICKER,,,,,,buy,20240125,,,,,-3.00,,,,,,,,,,,,,,,,,,,,,ACME CORP,", "End of statement"}},
+    {"CSV, a short line cut inside its amount and its name", Layout::Csv,
+     "ACC1,,TICKER,,,,,,interest,20240123,,,,,1.2\n5\nACC1,,TICKER,,,,,,buy,20240124,,,,,-2.25" +
+         std::string(21, ',') + "ACME\n CORP\n",
+     {"ACC1,,TICKER,,,,,,interest,20240123,,,,,1.2\n5",
+      "ACC1,,TICKER,,,,,,buy,20240124,,,,,-2.25" + std::string(21, ',') + "ACME\n CORP"}},
     {"fixed records, a comment line after each, one record cut", Layout::Fixed,
      fixedRecord("-1.00") + "\r\nACC00001 xc 011524 a note\r\n" + fixedRecord("-2.00").substr(0, 35) + "\n" +
          fixedRecord("-2.00").substr(35) + "\r\nACC00001 xc 011524 another note\r\n",
