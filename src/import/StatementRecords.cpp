@@ -340,11 +340,11 @@ bool RecordReader::joins(std::string_view record, const Extent& extent, bool own
   const Extent joined = extended(extent, next, shape);
   // A line after a quoted field left open begins inside it: only a whole account at its start, or
   // a record's shape, makes it a record's start.
-  if (extent.open) return !startsRecord(next, false) && fits(joined);
-  if (startsRecord(next)) {
+  if (extent.open ? startsRecord(next, false) : startsRecord(next)) {
     // A line that begins a record is never another's rest, but where a line end cut a record
-    // inside its account: the line before it begins no record and reaches no amount, and the two
-    // name an account of the file or the download's, which the line alone does not.
+    // inside its account, quoted or not: the line before it begins no record and reaches no
+    // amount, and the two name an account of the file or the download's, which the line alone
+    // does not.
     const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
     const bool insideStart = fixed ? Characters(record).count() < kFixedStartCharacters
                                    : !ownStart && accountAsWritten(record).size() == trimmedStart(record).size();
@@ -353,6 +353,7 @@ bool RecordReader::joins(std::string_view record, const Extent& extent, bool own
     whole += next;
     return knownAccount(whole) && !knownAccount(next);
   }
+  if (extent.open) return fits(joined);
   // A fixed record is whole at its length or past it, padded with blanks or a field after it: a
   // short one takes a line that begins no record however long the two are.
   const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;

@@ -131,6 +131,9 @@ constexpr ReadingShape kShapes[] = {
     {"shape-mspw-trailer-word-short5-lf-all.txt", "MSPW", "*", true, true},
     {"shape-csv-trailer-word-short20.csv", "BAA", "ACC1", true, true},
     {"shape-csv-between-word-short15-lf-all.csv", "BAA", "*", true, true},
+    // A CSV record whose quoted account a line end cut, first in the file and after others.
+    {"shape-csv-acct-quoted-first-cut-account-crlf.csv", "BAA", "ACC1", true, true},
+    {"shape-csv-acct-quoted-46-heading-cut-account-lf.csv", "BAA", "ACC1", true, true},
 };
 
 // The shapes the edition of this test program reads.
