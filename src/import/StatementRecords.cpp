@@ -168,11 +168,13 @@ bool isFixedComment(const Characters& line) {
   return kind == "xc" || kind == "; ";
 }
 
-// A fixed record's start: its account (1-8, from its first column), a blank, its code (10-11) and
-// a blank, where a line cut inside a record has the middle of a field (a figure's blanks first).
+// A fixed record's start: its account (1-8, "   12345" written right-aligned too), a blank, its
+// code (10-11), a blank and, but in a comment line, its date (13-18), where a line cut inside a
+// record has the middle of a field: the rest of a 104-character record, "    5.00 CS    ", has a
+// figure where an account stands and no date.
 bool fixedStart(const Characters& line) {
-  return line.count() >= 12 && line.at(1, 1) != " " && line.at(9, 9) == " " && !blank(line.at(10, 11)) &&
-         line.at(12, 12) == " ";
+  return line.count() >= 12 && !blank(line.at(1, 8)) && line.at(9, 9) == " " && !blank(line.at(10, 11)) &&
+         line.at(12, 12) == " " && (isFixedComment(line) || !blank(line.at(13, 18)));
 }
 
 // A 104-character record's start: its account, a blank, its date (10-15) and a blank; or a comment.

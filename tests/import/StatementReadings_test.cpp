@@ -134,6 +134,10 @@ constexpr ReadingShape kShapes[] = {
     // A CSV record whose quoted account a line end cut, first in the file and after others.
     {"shape-csv-acct-quoted-first-cut-account-crlf.csv", "BAA", "ACC1", true, true},
     {"shape-csv-acct-quoted-46-heading-cut-account-lf.csv", "BAA", "ACC1", true, true},
+    // Trimmed fixed records of two accounts written right-aligned, the second's first record after
+    // the first's.
+    {"shape-ta-short-right-lf-all.txt", "TA", "*", true, true},
+    {"shape-ta-short-right-crlf-a2.txt", "TA", "67890", true, true},
 };
 
 // The shapes the edition of this test program reads.

@@ -161,6 +161,11 @@ const RecordCase kRecordCases[] = {
     {"fixed records, a trimmed line without an amount before another account's record", Layout::Fixed,
      "ACC00001 xx 011524 cs ACME\nACC00002 in 011524 cs ACME             1.50\n",
      {"ACC00001 xx 011524 cs ACME", "ACC00002 in 011524 cs ACME             1.50"}},
+    {"fixed records of right-aligned accounts, trimmed, another account's first after a record", Layout::Fixed,
+     "   12345 by 011524 cs ACME         -1500.00ACME              10\n"
+     "   67890 dv 011024 cs              1,232.56\n   67890 sl 011224 cs ACME           695.00\n",
+     {"   12345 by 011524 cs ACME         -1500.00ACME              10", "   67890 dv 011024 cs              1,232.56",
+      "   67890 sl 011224 cs ACME           695.00"}},
     {"fixed records, a title over the first", Layout::Fixed, "STATEMENT OF ACCOUNT\n" + fixedRecord("-1.00"),
      {"STATEMENT OF ACCOUNT", fixedRecord("-1.00")}},
     {"104-character records, one cut after its 89th character", Layout::Fixed104,
