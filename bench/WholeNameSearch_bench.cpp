@@ -1,16 +1,17 @@
 // The whole-name payee search as the display of a statement runs it for each row's remembered
-// payee (PayeeSearch::FindPayeeByDisplayName), in a ledger of 5,000 payees of which one in five is
-// stored after blanks (one or two blanks, or a TAB) by another program: a hit of a name stored
-// trimmed, a hit of a name stored after blanks, and misses of a payee that is gone (a name, and a
-// "for" text of a name that is there). Reported for each: the statements one search runs and its
-// wall time (the mean of many). On SQLite (on a RAM disk) and on MariaDB (when KORVANE_TEST_MYSQL
-// names a server).
+// payee (PayeeSearch::FindPayeeByDisplayName), in a ledger of 32,000 payees (the most an entity
+// holds) of which one in five is stored after blanks (one or two blanks, or a TAB) by another
+// program: a hit of a name stored trimmed, a hit of a name stored after blanks, and misses of a
+// payee that is gone (a name, and a "for" text of a name that is there). Reported for each: the
+// statements one search runs and its wall time (the mean of many), and the process's CPU time.
+// On SQLite (on a RAM disk) and on MariaDB (when KORVANE_TEST_MYSQL names a server).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,7 +32,7 @@
 
 namespace {
 
-constexpr int kPayees = 5000;
+constexpr int kPayees = 32000;
 constexpr int kSearches = 200;
 
 // Payee i: "Payee 00042", every fifth after blanks or a TAB, every seventh with the "for" text
@@ -127,6 +128,7 @@ void BM_WholeNameSearch(benchmark::State& state) {
   };
   int statements = 0, most = 0;
   double seconds = 0;
+  const std::clock_t cpuStart = std::clock();
   for (auto _ : state) {
     for (int k = 0; k < kSearches; ++k) {
       const auto [shown, expected] = shownOf(k);
@@ -143,6 +145,7 @@ void BM_WholeNameSearch(benchmark::State& state) {
   }
   const double searches = static_cast<double>(state.iterations()) * kSearches;
   state.counters["us_per_search"] = seconds * 1e6 / searches;
+  state.counters["cpu_us_per_search"] = static_cast<double>(std::clock() - cpuStart) * 1e6 / CLOCKS_PER_SEC / searches;
   state.counters["statements_per_search"] = statements / searches;
   state.counters["most_statements"] = most;
 }

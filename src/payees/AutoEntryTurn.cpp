@@ -209,10 +209,11 @@ void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber,
   AddPayee::NextFreePayeeNumber(payeeIndexFlag, number);
   if (number == 0) return;
   std::int32_t at = 0;
-  PayeeSearch::FindPayeeByWholeName(name, forText, at, 0);
+  PayeeSearch::FindPayeeByWholeName(name, forText, at, 0, PayeeSearch::NoPayee, PayeeSearch::Written::Typed);
   if (at > 0) {
-    // Another user has given two payees the name meanwhile (one of them after blanks): the user
-    // picks the target from the list, which opens on them; nothing picked, the user picks again.
+    // Another user has given two payees the name typed meanwhile (one of them after blanks): the
+    // user picks the target from the list, which opens on them; nothing picked, the user picks
+    // again.
     if (PayeeSearch::PayeeMatchState() == PayeeSearch::Ambiguous) {
       std::int32_t listed = at;
       const std::int32_t picked = PayeeLookup::SelectPayee(listed, 0, name, forText);

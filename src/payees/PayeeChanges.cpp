@@ -311,11 +311,11 @@ void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::stri
     std::int32_t p = 0;
     // Another payee that carries the new name is the one to merge into; the payee renamed is no
     // other payee of it.
-    PayeeSearch::FindPayeeByWholeName(name, forText, p, 0, former.number);
+    PayeeSearch::FindPayeeByWholeName(name, forText, p, 0, former.number, PayeeSearch::Written::Typed);
     if (p > 0 && PayeeSearch::PayeeMatchState() == PayeeSearch::Ambiguous) {
-      // Two other payees carry it (one of them after blanks), neither exactly as typed: the user
-      // picks the one to merge into from the list that opens on them; nothing picked (or the
-      // payee renamed itself), the window shows again.
+      // Two other payees carry it (one of them after blanks): the user picks the one to merge into
+      // from the list that opens on them; nothing picked (or the payee renamed itself), the window
+      // shows again.
       std::int32_t listed = p;
       const std::int32_t picked = PayeeLookup::SelectPayee(listed, 0, name, forText);
       p = picked > 0 && picked != former.number ? Payees::PositionOfPayee(picked) : 0;

@@ -243,6 +243,14 @@ std::string WholeKey(std::string_view name, std::string_view forText) {
   return kv::PaddedChars(name, kWholeName) + "/" + kv::PaddedChars(forText, kWholeName);
 }
 
+// The text without the ASCII blanks and control characters before and after it.
+std::string_view WithoutAsciiBlanksAround(std::string_view text) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 // A payee of the index that carries a whole name, and its position.
 struct Carrier {
   std::int32_t position;
@@ -256,7 +264,7 @@ void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_
 }
 
 void FindPayeeByWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
-                          std::int16_t type, std::int32_t except) {
+                          std::int16_t type, std::int32_t except, Written written) {
   RequireTypeFilter(type);
   state().matchState = NoMatch;
   position = 0;
@@ -282,10 +290,14 @@ void FindPayeeByWholeName(const std::string& name, const std::string& forText, s
   state().matchState = 0;
   if (pool.size() > 1) {
     // The one carrying the name exactly as written is that payee; without one, the user chooses.
+    // The ASCII blanks and controls around a name are no part of what is written: a remembered
+    // name loses them in the options file and a typed one in the name window, so " Gas-N-Go" and
+    // Gas-N-Go both carry a memory of Gas-N-Go as written, and it is the user's to choose.
     const auto exactly = [&](const Carrier& c) {
-      return kv::RTrim(c.payee.Name) == kv::RTrim(name) && kv::RTrim(c.payee.For) == kv::RTrim(forText);
+      return WithoutAsciiBlanksAround(c.payee.Name) == WithoutAsciiBlanksAround(name) &&
+             WithoutAsciiBlanksAround(c.payee.For) == WithoutAsciiBlanksAround(forText);
     };
-    const auto first = std::find_if(pool.begin(), pool.end(), exactly);
+    const auto first = written == Written::ExactlyDecides ? std::find_if(pool.begin(), pool.end(), exactly) : pool.end();
     if (first != pool.end() && std::find_if(first + 1, pool.end(), exactly) == pool.end())
       chosen = &*first;
     else
@@ -301,10 +313,10 @@ void FindPayeeByStoredWholeName(const std::string& name, const std::string& forT
   position = RunSearch(Search(WholeKey(kv::Trim(name), kv::Trim(forText)), type, false), type);
 }
 
-void FindPayeeByDisplayName(const std::string& shown, std::int32_t& position, std::int16_t type) {
+void FindPayeeByDisplayName(const std::string& shown, std::int32_t& position, std::int16_t type, Written written) {
   const std::size_t slash = shown.find('/');
-  if (slash == std::string::npos || slash == 0) return FindPayeeByWholeName(shown, "", position, type);
-  FindPayeeByWholeName(shown.substr(0, slash), shown.substr(slash + 1), position, type);
+  if (slash == std::string::npos || slash == 0) return FindPayeeByWholeName(shown, "", position, type, NoPayee, written);
+  FindPayeeByWholeName(shown.substr(0, slash), shown.substr(slash + 1), position, type, NoPayee, written);
 }
 
 std::string PayeeKindWord(std::int16_t type) {

@@ -34,17 +34,20 @@ void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_
 // after such blanks, or left by an earlier release where its name no longer sorts). One statement
 // (PayeeRecords::ReadPayeesByWholeName), found or not; the payee found is read into CurrentPayee
 // without its lines. Position: the payee's > 0, or 0 when no payee of the index carries the name
-// (a new payee's place is FindPayeeByStoredWholeName's). A payee of the type filter is taken
-// before one of the other type, which is found when it alone carries the name. A name that two
-// payees carry is the user's choice: the one carrying it exactly as written (trailing blanks
-// aside) is that payee, and otherwise PayeeMatchState is Ambiguous and position the first of them
-// in the index, where a list opens. except: a payee left out (a payee renamed is no other payee of
-// its new name); NoPayee for none. A type filter outside 0..2 raises error 255.
+// (a new payee's place is FindPayeeByStoredWholeName's). Payees of the type filter are taken
+// before those of the other type, which are found when they alone carry the name. A name that two
+// of them carry is the user's choice: PayeeMatchState is Ambiguous and position the first of them
+// in the index, where a list opens. written: ExactlyDecides (a remembered name) takes the one
+// carrying it exactly as written instead, where one alone does (the ASCII blanks and controls
+// around it aside, which no road keeps); Typed (a name the user typed) leaves every such name to
+// the user, as two payees beginning with it are. except: a payee left out (a payee renamed is no
+// other payee of its new name); NoPayee for none. A type filter outside 0..2 raises error 255.
 inline constexpr std::int32_t NoPayee = -1;
+enum class Written { ExactlyDecides, Typed };
 void FindPayeeByWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
-                          std::int16_t type, std::int32_t except = NoPayee);
+                          std::int16_t type, std::int32_t except = NoPayee, Written written = Written::ExactlyDecides);
 // Where the index holds, or would hold, that name and "for" text as a payee writer stores them
-// (their outer blanks trimmed, kv::Trim): the binary search alone, reading the names as stored,
+// (their outer blanks trimmed, kv::Trim): the binary search, reading the names as stored,
 // so that an entry placed there keeps the index in the order the search reads (each text
 // upper-cased and laid into blanks, byte by byte). Position as FindPayeeByName gives it: above 0
 // the payee whose stored texts are those, else minus the place where they belong.
@@ -53,7 +56,8 @@ void FindPayeeByStoredWholeName(const std::string& name, const std::string& forT
 // FindPayeeByWholeName for a payee's display name ("name", or "name/for"), split at its first "/"
 // after the first character as the name window splits a typed name: "Gas-N-Go" is the payee
 // Gas-N-Go with no "for" text, never Gas-N-Go 4 nor Gas-N-Go with a "for" text.
-void FindPayeeByDisplayName(const std::string& shown, std::int32_t& position, std::int16_t type);
+void FindPayeeByDisplayName(const std::string& shown, std::int32_t& position, std::int16_t type,
+                            Written written = Written::ExactlyDecides);
 // Moves by step (-1 previous, +1 next; 0 first takes the payee at the position as it is, then
 // moves by defaultStep) to the next payee that passes the type filter and the set-number range,
 // wrapping at the ends. A position of 0 or less starts from the current payee. After two rounds

@@ -35,13 +35,20 @@ using Payee = kvtest::PayeeFixture::Payee;
 
 // The model. A payee carries a name when its name and "for" text, without the blanks of any kind
 // around them and upper-cased, are the name's; it carries it exactly when they are the texts as
-// written, trailing blanks aside.
+// written, but for the ASCII blanks and controls around them (which an options file and the name
+// window drop).
 std::string Whole(const std::string& text) { return kv::UCase(kv::TrimBlanksOfAnyKind(text)); }
+std::string AsWritten(std::string text) {
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
+  std::size_t first = 0;
+  while (first < text.size() && static_cast<unsigned char>(text[first]) <= ' ') ++first;
+  return text.substr(first);
+}
 bool Carries(const Payee& p, const std::string& name, const std::string& forText) {
   return Whole(p.name) == Whole(name) && Whole(p.forText) == Whole(forText);
 }
 bool CarriesExactly(const Payee& p, const std::string& name, const std::string& forText) {
-  return kv::RTrim(p.name) == kv::RTrim(name) && kv::RTrim(p.forText) == kv::RTrim(forText);
+  return AsWritten(p.name) == AsWritten(name) && AsWritten(p.forText) == AsWritten(forText);
 }
 
 // What a road did with a name: took a payee (its number), left the choice to the user (the list
@@ -193,9 +200,9 @@ class PayeeTwins : public kvtest::PayeeFixture {
     PayeeIndexTable::PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
   }
 
-  // The outcome the model gives a road that takes the payee of a whole name (a memory, a copy
-  // target named meanwhile, a merge target), and one that takes a typed name (two carrying it open
-  // the list, however one of them carries it).
+  // The outcome the model gives a road that takes the payee of a remembered whole name, and one
+  // that takes a name the user typed (in a register row, the payee box, as a copy target named
+  // meanwhile or as a merge target): two carrying it open the list, however one of them carries it.
   std::int32_t wholeNameOutcome(const std::string& name, const std::string& forText) const {
     std::vector<Payee> carrying, exactly;
     for (const Payee& p : set_.carriers)
@@ -350,7 +357,7 @@ class PayeeTwins : public kvtest::PayeeFixture {
 // each payee's own display name as a memory made from it holds it), a name typed in a register
 // row or the payee box, an added payee, a copy target another user's payees carry meanwhile, and
 // a rename into the name. Where two payees carry the name no road takes one the user did not
-// choose, and a road that takes a whole name takes the one carrying it exactly as written.
+// choose, and a memory takes the one carrying it exactly as remembered.
 TEST_P(PayeeTwins, EveryRoadLeavesANameTwoPayeesCarryToTheUser) {
   const std::vector<TwinSet> sets = GeneratedSets();
   int roads = 0;
@@ -377,10 +384,9 @@ TEST_P(PayeeTwins, EveryRoadLeavesANameTwoPayeesCarryToTheUser) {
     // The writing roads, on every third set (each alike on the others).
     if (k % 3 != 0) continue;
     EXPECT_EQ(added(name, forText, typedOutcome(name, forText)), None) << "added";
-    const std::int32_t copied = wholeNameOutcome(name, forText);
-    EXPECT_EQ(copyTarget(name, forText, copied), copied) << "copied to";
-    const std::int32_t merged = wholeNameOutcome(name, forText);
-    EXPECT_EQ(renamed(name, forText, merged), merged) << "renamed";
+    const std::int32_t chosen = typedOutcome(name, forText);
+    EXPECT_EQ(copyTarget(name, forText, chosen), chosen) << "copied to";
+    EXPECT_EQ(renamed(name, forText, chosen), chosen) << "renamed";
     roads += 3;
     EXPECT_TRUE(ui->allAnswered());
   }

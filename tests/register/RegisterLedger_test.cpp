@@ -589,7 +589,8 @@ TEST_P(RegisterLedger, ARememberedPayeeStoredAfterBlanksIsFound) {
 // both carry the remembered name Gas-N-Go, one or both after blanks. A memory never chooses
 // between them: the row is left without a payee, unmarked, and without a word (typing the name
 // opens the list of both). One of them carrying the name exactly as remembered (a memory made from
-// the payee stored after a no-break space holds it so) is that payee, with its account.
+// the payee stored after a no-break space holds it so) is that payee, with its account; a blank or
+// a TAB before a name is no such mark, as the options file drops it.
 TEST_P(RegisterLedger, ARememberedNameTwoPayeesCarryIsTheUsersChoiceUnlessOneCarriesItAsRemembered) {
   const std::string bankFees =
       db->execute("SELECT Account_No FROM Accounts WHERE Entity_No = 1 AND Account_Name = 'Bank Fees'", {})
@@ -609,9 +610,12 @@ TEST_P(RegisterLedger, ARememberedNameTwoPayeesCarryIsTheUsersChoiceUnlessOneCar
       {"after and before a no-break space", "\xC2\xA0Gas-N-Go", "Gas-N-Go\xC2\xA0", "Gas-N-Go", "", ""},
       {"in two cases, neither as remembered", "GAS-N-GO", "gas-n-go", "Gas-N-Go", "", ""},
       {"as remembered after a no-break space", "\xC2\xA0Gas-N-Go", "Gas-N-Go", "\xC2\xA0Gas-N-Go", " 4", "Fuel"},
-      {"as remembered beside one after a TAB", "Gas-N-Go", "\tGas-N-Go", "Gas-N-Go", " 4", "Fuel"},
+      // The options file keeps no blank or TAB before a remembered name: either may be the one.
+      {"as remembered beside one after a TAB", "Gas-N-Go", "\tGas-N-Go", "Gas-N-Go", "", ""},
+      {"as remembered beside one after a blank", " Gas-N-Go", "Gas-N-Go", "Gas-N-Go", "", ""},
+      {"as remembered beside one after a thin space", "Gas-N-Go", "\xE2\x80\x89Gas-N-Go", "Gas-N-Go", " 4", "Fuel"},
       {"as remembered beside another case", "Gas-N-Go", "GAS-N-GO", "Gas-N-Go", " 4", "Fuel"},
-      {"the other as remembered", " Gas-N-Go", "Gas-N-Go", "Gas-N-Go", " 12", "Bank Fees"},
+      {"the other as remembered", "\xC2\xA0Gas-N-Go", "Gas-N-Go", "Gas-N-Go", " 12", "Bank Fees"},
   };
   line(1, "POS", "03232024", "-45.67", "GAS-N-GO #1234");
   for (const Case& c : cases) {
