@@ -430,8 +430,8 @@ std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::
   // The payees of the name stored after blanks and those stored as the name (in any case, or
   // followed by blanks): ranges of the index on the entity and the name, so that only their rows
   // pass through the trimming function, never every payee of the entity.
-  return readWhere("(" + kv::dialect::TextsBeginningWithABlank(engine, entityIs(), column(1)) + " OR " +
-                   kv::dialect::TextAndBlanks(engine, entityIs(), column(1), trimmedName) + ") AND " +
+  return readWhere("(" + kv::dialect::TextsBeginningWithABlank(engine, entityIs(), column(1)) +
+                   " OR " + kv::dialect::TextAndBlanks(engine, entityIs(), column(1), trimmedName) + ") AND " +
                    kv::dialect::TrimmedUpper(engine, column(1)) + " = " + whole(trimmedName) + " AND " +
                    kv::dialect::TrimmedUpper(engine, column(3)) + " = " +
                    whole(kv::UCase(kv::TrimBlanksOfAnyKind(forText))));
@@ -439,9 +439,9 @@ std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::
 
 std::vector<PayeeRecord> PAYReadAfterBlanksOrNamed(const std::string& name) {
   const kv::Engine engine = LedgerConnection::SQLConnection()->engine();
+  const std::string trimmed = kv::UCase(kv::TrimBlanksOfAnyKind(name));
   return readWhere("(" + kv::dialect::TextsBeginningWithABlank(engine, entityIs(), column(1)) + " OR " +
-                   kv::dialect::TextAndBlanks(engine, entityIs(), column(1),
-                                              kv::UCase(kv::TrimBlanksOfAnyKind(name))) + ")");
+                   kv::dialect::TextAndBlanks(engine, entityIs(), column(1), trimmed) + ")");
 }
 
 void PAYTakeRead(PayeeRecord& r, const PayeeRecord& read) {
