@@ -198,11 +198,11 @@ TEST_P(BrokerDemo, RememberedPayeesAreThoseOfTheirWholeNames) {
             "0\n");
 }
 
-// Another program stored second payees of the remembered names: ACME Securities after a TAB and
-// Beta Fund Shares after a no-break space, beside the payees that carry them exactly as
-// remembered, which the rows still take; and ACME Dividends twice, after a no-break space and
-// before one, neither as remembered. galdrin leaves the dividend's row to the user, without a
-// payee and unmarked, where it was given the first of them.
+// Another program stored second payees of the remembered names: ACME Securities after a TAB,
+// Beta Fund Shares after a no-break space, and ACME Dividends twice, after a no-break space and
+// before one. galdrin leaves the rows of ACME Securities (a TAB before a name is no mark a memory
+// keeps) and of ACME Dividends (neither as remembered) to the user, without a payee and unmarked,
+// where each was given one of them; Beta Fund Shares stays the payee carrying it as remembered.
 TEST_P(BrokerDemo, ARememberedNameTwoPayeesCarryIsLeftToTheUser) {
   const auto connection = ledger->connect();
   connection->execute("UPDATE Payee SET Pay_Name = ? WHERE Entity_No = 1 AND Pay_Name = 'ACME Dividends'",
@@ -211,8 +211,8 @@ TEST_P(BrokerDemo, ARememberedNameTwoPayeesCarryIsLeftToTheUser) {
   start();
   int marked = 0;
   const std::string payees = rowPayees(marked);
-  EXPECT_EQ(payees, "|ACME Securities|ACME Securities||Beta Fund Shares|Beta Fund Dividends|");
-  EXPECT_EQ(marked, 4);
+  EXPECT_EQ(payees, "||||Beta Fund Shares|Beta Fund Dividends|");
+  EXPECT_EQ(marked, 2);
 }
 
 // The demo's statement as a broker writes it that puts every figure on the line after its tag
