@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -233,6 +234,7 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
   }
   for (auto& [shared, line] : byMark) line.figures = Register::FiguresOfRows(line.rows);
   long long spare = -1;
+  std::map<std::int32_t, AccountsTable::AccountSummary> accounts;  // read once for the rows' holdings
   std::vector<std::pair<std::int32_t, std::string>> lines;
   lines.reserve(rows.size());
   for (const std::int32_t row : rows) {
@@ -261,7 +263,7 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
                  Register::OwnShareUnits(row) != 0;
     }
     std::optional<std::string> shares;
-    if (ofShares && !Register::RowStandsOnItsHolding(row)) {
+    if (ofShares && !Register::RowStandsOnItsHolding(row, &accounts)) {
       field16 = std::string(kApartWord) + fixedText(Register::OwnShareUnits(row), 4) +
                 (field16.empty() ? "" : " " + field16);
       shares = Register::HeldSharesToSave(row);

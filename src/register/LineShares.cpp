@@ -431,7 +431,7 @@ void HoldLineSharesRead(std::int32_t firstRow) {
   }
 }
 
-bool RowStandsOnItsHolding(std::int32_t row) {
+bool RowStandsOnItsHolding(std::int32_t row, std::map<std::int32_t, AccountsTable::AccountSummary>* accounts) {
   const std::int32_t account = GetRowAccountNumber(row);
   if (account <= 0) return false;
   // The security as a load gives the row (its Check# or Name cell): a row the user said is of
@@ -439,7 +439,11 @@ bool RowStandsOnItsHolding(std::int32_t row) {
   std::string statement = kv::Trim(GridGetText(col::CheckNo, row));
   if (statement.empty()) statement = kv::Trim(GridGetText(col::Name, row));
   if (kv::UCase(kv::Trim(GridGetText(col::SecText, row))) != kv::UCase(statement)) return false;
-  const AccountsTable::AccountSummary a = AccountsTable::ACTReadSummary(account);
+  std::map<std::int32_t, AccountsTable::AccountSummary> once;
+  std::map<std::int32_t, AccountsTable::AccountSummary>& read = accounts ? *accounts : once;
+  auto it = read.find(account);
+  if (it == read.end()) it = read.emplace(account, AccountsTable::ACTReadSummary(account)).first;
+  const AccountsTable::AccountSummary& a = it->second;
   return IsInvestmentAccount(a.code, a.formatType) && !IsOtherSecurity(a.description, statement);
 }
 

@@ -12,9 +12,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ledger/tables/AccountsTable.h"
 
 namespace Register {
 
@@ -147,7 +150,8 @@ void DropCarriedLineFigures(std::int32_t row);
 // another the user said the row is of). False for a row without an account, on an account that
 // holds no shares, on another holding, or on a retirement plan a post would make one. A row so is
 // what an unposted file's load gives it again; any other comes back without an account.
-bool RowStandsOnItsHolding(std::int32_t row);
+// `accounts`, when given, keeps each account read for the rows after (a save reads each once).
+bool RowStandsOnItsHolding(std::int32_t row, std::map<std::int32_t, AccountsTable::AccountSummary>* accounts = nullptr);
 
 // After rows were read from a file, from `firstRow` on: the shares (column 9) of each split line's
 // rows are held to the fourth decimal the register keeps, so that they add up to the line's
