@@ -192,17 +192,66 @@ std::optional<SplitMark> splitMarkOf(std::string_view field) {
   return SplitMark{matchNo, *mark, *rows, line};
 }
 
-// Field 16 read without the word of a row that stood apart from its line's holding; the row's own
-// shares it gives (ten-thousandths) when it had it.
-std::optional<std::int64_t> takeApartWord(std::string& field16) {
+constexpr std::string_view kByWord = "by";
+
+// What the word of a row that stood apart from its line's holding says: the row's own shares
+// (ten-thousandths) and the places of its line's rows that took their shares by amount.
+struct ApartWord {
+  std::int64_t own = 0;
+  std::vector<std::int64_t> byAmount;
+};
+// Field 16 read without that word; nullopt (the field as it was) where it has none.
+std::optional<ApartWord> takeApartWord(std::string& field16) {
   if (field16.compare(0, kApartWord.size(), kApartWord) != 0) return std::nullopt;
-  const std::size_t blank = field16.find(' ', kApartWord.size());
-  const std::string_view figure = std::string_view(field16).substr(
-      kApartWord.size(), blank == std::string::npos ? std::string::npos : blank - kApartWord.size());
-  const std::optional<std::int64_t> own = fixedUnits(figure, 4);
+  std::string_view rest = std::string_view(field16).substr(kApartWord.size());
+  // The next word of `rest` and what follows its blank.
+  const auto next = [&rest] {
+    const std::size_t blank = rest.find(' ');
+    const std::string_view word = rest.substr(0, blank);
+    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+    return word;
+  };
+  ApartWord apart;
+  const std::optional<std::int64_t> own = fixedUnits(next(), 4);
   if (!own) return std::nullopt;
-  field16.erase(0, blank == std::string::npos ? field16.size() : blank + 1);
-  return own;
+  apart.own = *own;
+  if (rest.substr(0, rest.find(' ')) == kByWord) {
+    next();
+    while (!rest.empty()) {
+      const std::string_view before = rest;
+      const std::optional<std::int64_t> place = splitNumber(next());
+      if (!place) {
+        rest = before;
+        break;
+      }
+      apart.byAmount.push_back(*place);
+    }
+  }
+  field16.erase(0, field16.size() - rest.size());
+  return apart;
+}
+
+// The places (1-based) of the rows among `written`, the rows of one line a save writes in order,
+// that take the shares `lender` lends by their amounts, where the others took them typed: the rows
+// on the line's side (of `lineCents`) but the lender, holding shares (none lends them), whose
+// shares are their part by amount. Empty where every one's or none's are typed: a read gives the
+// lent shares to them all by their amounts then, as the save did.
+std::vector<std::int64_t> placesByAmount(const std::vector<std::int32_t>& written, std::int32_t lender,
+                                         std::int64_t lineCents) {
+  std::vector<std::int64_t> places;
+  bool typed = false;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const std::int32_t r = written[i];
+    if (r == lender || (Register::RowSignedCents(r) < 0) != (lineCents < 0)) continue;
+    // A row that lends shares holds none of its own.
+    if (Register::HeldSharesToSave(r).empty() && Register::OwnShareUnits(r) != 0) continue;
+    if (Register::GridGetText(Register::col::OwnShares, r).empty())
+      places.push_back(static_cast<std::int64_t>(i) + 1);
+    else
+      typed = true;
+  }
+  if (!typed) places.clear();
+  return places;
 }
 
 // The rows a save writes, the rows still to post (IsUnpostedRow) and the rows `also` names
@@ -219,7 +268,7 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
   // all told (those posted among them) and, as Register::LineFiguresOf adds them, its figures.
   struct Line {
     std::size_t toSave = 0;
-    std::vector<std::int32_t> rows;
+    std::vector<std::int32_t> rows, written;  // all its rows, and those the save writes
     Register::LineFigures figures;
   };
   std::vector<std::int32_t> rows;
@@ -230,7 +279,10 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
     if (marked) byMark[mark].rows.push_back(row);
     if (!IsUnpostedRow(row) && !std::binary_search(also.begin(), also.end(), row)) continue;
     rows.push_back(row);
-    if (marked) ++byMark[mark].toSave;
+    if (marked) {
+      ++byMark[mark].toSave;
+      byMark[mark].written.push_back(row);
+    }
   }
   for (auto& [shared, line] : byMark) line.figures = Register::FiguresOfRows(line.rows);
   long long spare = -1;
@@ -264,9 +316,16 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
     }
     std::optional<std::string> shares;
     if (ofShares && !Register::RowStandsOnItsHolding(row, &accounts)) {
-      field16 = std::string(kApartWord) + fixedText(Register::OwnShareUnits(row), 4) +
-                (field16.empty() ? "" : " " + field16);
+      const std::int64_t own = Register::OwnShareUnits(row);
       shares = Register::HeldSharesToSave(row);
+      std::string word = std::string(kApartWord) + fixedText(own, 4);
+      // A row that lends its shares names the rows that take them by amount.
+      const std::vector<std::int64_t> places = held != nullptr && shares->empty() && own != 0
+                                                   ? placesByAmount(held->written, row, line->cents)
+                                                   : std::vector<std::int64_t>();
+      if (!places.empty()) word += ' ' + std::string(kByWord);
+      for (const std::int64_t place : places) word += ' ' + std::to_string(place);
+      field16 = word + (field16.empty() ? "" : " " + field16);
     }
     if (Register::RowWaitsForCheck(row)) field16 = withWaitWord(std::move(field16));
     lines.emplace_back(row, lineOf(row, field16, shares));
@@ -404,10 +463,17 @@ std::string UnpostedLine(std::int32_t row) {
 
 void SplitLinesRead::Add(std::int32_t row, std::int64_t mark, std::int64_t rows) {
   const auto [at, added] = byMark_.try_emplace(mark, lines_.size());
-  if (added) lines_.push_back({.rows = rows, .read = {}});
+  if (added) lines_.push_back({.rows = rows, .read = {}, .byAmount = {}});
   Line& line = lines_[at->second];
   if (line.rows != rows) line.rows = -1;
   line.read.push_back(row);
+}
+
+void SplitLinesRead::ByAmount(std::int64_t mark, const std::vector<std::int64_t>& places) {
+  const auto at = byMark_.find(mark);
+  if (at == byMark_.end()) return;
+  std::vector<std::int64_t>& byAmount = lines_[at->second].byAmount;
+  byAmount.insert(byAmount.end(), places.begin(), places.end());
 }
 
 void SplitLinesRead::End() {
@@ -419,6 +485,9 @@ void SplitLinesRead::End() {
     if (mark < 0) mark = Register::HighestSplitLineMark();
     const std::string shared = std::to_string(++mark);
     for (const std::int32_t row : line.read) grid.SetText(Register::col::SplitLine, row, shared);
+    for (const std::int64_t place : line.byAmount)
+      if (place >= 1 && place <= static_cast<std::int64_t>(line.read.size()))
+        Register::SetRowSharesByAmount(line.read[static_cast<std::size_t>(place - 1)], true);
   }
   lines_.clear();
   byMark_.clear();
@@ -453,12 +522,12 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   // those it held; it lent them where it held none.
   std::string& matchNo = fields[col::MatchNo - 1];
   const bool waits = takeWaitWord(matchNo);
-  const std::optional<std::int64_t> apartOwn = takeApartWord(matchNo);
+  const std::optional<ApartWord> apart = takeApartWord(matchNo);
   bool lent = false;
-  if (apartOwn) {
+  if (apart) {
     std::string& held = fields[static_cast<std::size_t>(col::Shares - 1)];
-    lent = *apartOwn != 0 && (StatementRows::BlankFigure(held) || StatementRows::WholeNumber(held) == 0.0);
-    held = fixedText(*apartOwn, 4);
+    lent = apart->own != 0 && (StatementRows::BlankFigure(held) || StatementRows::WholeNumber(held) == 0.0);
+    held = fixedText(apart->own, 4);
   }
   const std::int16_t position = TransactionCodes::TrnTypePosition(field(col::Code));
   // Every row the register saves has its date, and its amount where its kind moves money: a line
@@ -496,10 +565,11 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   if (split) matchNo = std::string(split->matchNo);
   for (int col = 1; col <= kFields; ++col) StatementRows::SetGridCellText(col, fields[static_cast<std::size_t>(col - 1)]);
   if (waits) Register::SetRowWaitsForCheck(row, true);
-  if (apartOwn) Register::SetRowCameBackApart(row, true);
+  if (apart) Register::SetRowCameBackApart(row, true);
   if (lent) Register::SetRowLendsWithoutAccount(row, true);
   if (split && split->line) Register::CarryLineFigures(row, *split->line);
   if (split) lines.Add(row, split->mark, split->rows);
+  if (split && apart && !apart->byAmount.empty()) lines.ByAmount(split->mark, apart->byAmount);
 }
 
 void TellRowsBackWithoutTheirAccount() {

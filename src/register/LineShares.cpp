@@ -421,8 +421,10 @@ void HoldLineSharesRead(std::int32_t firstRow) {
       // A figure the register holds as written stays as it was written.
       if (held != figures[i]) SetRowSharesText(rows[i], kv::cells::FormatFixed(held, 4, true));
       // Shares read back are the row's own, as the user gave them (none: 0), whatever account the
-      // row is given now.
-      GridSetText(col::OwnShares, rows[i], sharesText(units));
+      // row is given now; those the file says were its part by amount stay so, and take what rows
+      // of the line lend as they took it.
+      GridSetText(col::OwnShares, rows[i], RowSharesByAmount(rows[i]) ? std::string() : sharesText(units));
+      SetRowSharesByAmount(rows[i], false);
       GridSetText(col::ShownShares, rows[i], sharesText(units));
     }
     // A row that lent its shares at the save lends them again: the line's holding rows hold them.

@@ -158,8 +158,9 @@ bool RowStandsOnItsHolding(std::int32_t row, std::map<std::int32_t, AccountsTabl
 // shares as written, rounded once: each row takes its own figure rounded, and the line's last row
 // what the others leave (13.33333, 13.33333 and 13.33334 become 13.3333, 13.3333 and 13.3334: 40,
 // where each rounded alone they made 39.9999). A row's figure so held is its own (OwnShares), and
-// the shares it was shown (ShownShares). A line with a row that lends its shares without an
-// account (RowLendsWithoutAccount) shares them again: its holding rows hold them.
+// the shares it was shown (ShownShares); a row the file says took its part by amount
+// (RowSharesByAmount) keeps that, and no figure of its own. A line with a row that lends its shares
+// without an account (RowLendsWithoutAccount) shares them again: its holding rows hold them.
 void HoldLineSharesRead(std::int32_t firstRow);
 
 }  // namespace Register

@@ -78,6 +78,11 @@ bool RowCameBackApart(std::int32_t row);
 // (Register::ReshareLine), until it is given one. Kept with the row, as the wait above.
 void SetRowLendsWithoutAccount(std::int32_t row, bool lends);
 bool RowLendsWithoutAccount(std::int32_t row);
+// A row of a split line read back from an unposted file whose shares were its part by amount, not
+// typed, where the file says so: the shares its line's rows lend go to such rows (LineShares.h).
+// Register::HoldLineSharesRead takes the mark and lets it go.
+void SetRowSharesByAmount(std::int32_t row, bool byAmount);
+bool RowSharesByAmount(std::int32_t row);
 // Post? := 1. A posted row keeps "Posted": it must never be posted twice.
 void CheckPostFlag(std::int32_t row);
 // Post? := 0, unless the cell reads "Posted", " ", "Clr" or "Out".

@@ -260,6 +260,40 @@ TEST_P(UnpostedRoads, RowsThatLentTheirSharesComeBackWithoutTheirAccounts) {
        .posted = true});
 }
 
+// The buy of 10 ACME split into 500.00 with 5.5 shares typed, 300.00 and 200.00 sharing the 4.5 left
+// by their amounts (3 and 1.5), the 200.00 on Bank Fees: its 1.5 shares go to the 300.00 alone, whose
+// shares are its part by amount, not to the 500.00 whose shares were typed. Through the unposted file
+// the same: the 200.00 comes back without its account, told, lending its 1.5 to the 300.00, and given
+// Bank Fees again the lines buy 5.5 and 4.5, where the 1.5 went to both by their amounts (6.4375 and
+// 3.5625).
+TEST_P(UnpostedRoads, SharesLentGoThroughTheFileToTheRowsTheyWentTo) {
+  const auto quantity = [&](const char* amount) { return window().grdKVTrn.GetText(col::SecQty, rowOfAmount(amount)); };
+  expectTheSameLedger(
+      {.prepare =
+           [&] {
+             splitWithShares(rowOfAmount("1,000.00"), {{"500", "5.5"}, {"300", ""}});
+             giveAccount(rowOfAmount("200.00"), "Bank Fees");
+             EXPECT_EQ(quantity("500.00") + "|" + quantity("300.00") + "|" + quantity("200.00"), "5.5000|4.5000|");
+           },
+       .atOpen = {{"1 row came back from the unposted file without an account: the file keeps no account, and when "
+                   "it was saved the row was on another account than the holding of its security, or on none.\r\n\r\n"
+                   "03/05/2024  charge 200.00  ACME Securities\r\n\r\nThe row is shown unmarked. Give it its account, "
+                   "then post it.",
+                   mb::OK}},
+       .prepareAgain =
+           [&] {
+             kv::RunEvent([&] { window().activatedByUser(); });
+             EXPECT_EQ(quantity("500.00") + "|" + quantity("300.00") + "|" + quantity("200.00"), "5.5000|4.5000|");
+             giveAccount(rowOfAmount("200.00"), "Bank Fees");
+           },
+       .readBack =
+           [&] {
+             EXPECT_EQ(quantity("500.00") + "|" + quantity("300.00") + "|" + quantity("200.00"), "5.5000|4.5000|");
+           },
+       .afterPost = {kBrokerAllPosted}});
+  EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME' ORDER BY Qty DESC"), "5.5\n4.5\n");
+}
+
 // The sale of 40 ACME for 2,400.00 as its unposted file keeps it, whatever it carries together:
 // split into 1,400.00 and the remainder or not, its shares by amount or typed (25 and 15), a row of
 // it waiting for the user's check (as one whose matched transaction another user changed) or none,
