@@ -4,12 +4,14 @@
 // it locks both rows, the account's first (every writer takes an account's row before its
 // balances and before a payee's), so another program that deletes or merges either one meanwhile
 // waits for the caller's commit, or the caller sees its change. The same read can ride on one
-// the caller sends anyway: the read of the highest transaction number. Owns nothing; knows no
-// window.
+// the caller sends anyway: the read of the highest transaction number. It also tells which of
+// several payees the ledger still lists, for a check of many transactions at once. Owns nothing;
+// knows no window.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "ledger/tables/TransactionsTable.h"
 
@@ -32,5 +34,12 @@ std::optional<Standings> AccountAndPayee(std::int32_t account, std::int32_t paye
 // is set when the statement ran.
 std::optional<Standings> AccountAndPayeeWithHighestNumber(std::int32_t account, std::int32_t payee,
                                                           std::optional<TransactionsTable::HighestNumber>& highest);
+
+// Of these payee numbers, those the ledger still lists, ascending: a payee whose row is there
+// and not deleted, a memo payee (a number below 0) whose row of the current year is there. 0
+// names none and is never listed. Read in one statement per 500 numbers of each kind, without
+// row locks: a caller inside its transaction reads what that transaction sees. nullopt when a
+// statement did not run (the user has been told why).
+std::optional<std::vector<std::int32_t>> PayeesListed(const std::vector<std::int32_t>& payees);
 
 }  // namespace LiveRecords

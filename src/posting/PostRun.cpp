@@ -1,6 +1,7 @@
 #include "posting/PostRun.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "desktop/BusyPointer.h"
 #include "import/UnpostedFile.h"
 #include "ledger/LedgerConnection.h"
+#include "ledger/LiveRecords.h"
 #include "ledger/TableSupport.h"
 #include "ledger/records/AccountRecords.h"
 #include "ledger/records/PayeeRecords.h"
@@ -25,6 +27,7 @@
 #include "platform/db/Connection.h"
 #include "platform/forms/Backend.h"
 #include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/DatabaseFiles.h"
 #include "platform/runtime/Dates.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Format.h"
@@ -44,6 +47,7 @@
 #include "register/RegisterGrid.h"
 #include "register/RegisterOptions.h"
 #include "register/RowAudit.h"
+#include "register/RowCells.h"
 #include "register/RowValidation.h"
 #include "register/TransactionCodes.h"
 
@@ -168,20 +172,43 @@ void TellUnchecked(std::size_t rows, const std::string& path, bool lost) {
                   " checked then."));
 }
 
+// A matched row whose transactions another user changed since the load, unpaired: the row named
+// with them as they are now and what changed (ChangedRowText), and what it lacks of a payee and an
+// account to be posted, should the ledger not hold its line (Register::RowLacks; "" for nothing):
+// unpaired, it keeps only the payee and account it had of its own.
+struct ChangedRowTold {
+  std::string named;
+  std::string lacks;
+};
+
 // Matched rows whose transactions another user changed since the load: each now shows unmatched
 // and unmarked (its status, if it had one to carry, not carried), for the user to post only where
-// the ledger lacks its line.
-void TellReplacedMeanwhile(const std::vector<std::string>& replaced) {
+// the ledger lacks its line, after giving it what it lacks.
+void TellReplacedMeanwhile(const std::vector<ChangedRowTold>& replaced) {
   if (replaced.empty()) return;
   const bool one = replaced.size() == 1;
+  std::vector<std::string> named;
+  bool lacking = false;
+  for (const ChangedRowTold& r : replaced) {
+    lacking = lacking || !r.lacks.empty();
+    // One row is told what it needs in the words below the list.
+    named.push_back(one || r.lacks.empty() ? r.named : r.named + "; it needs " + r.lacks);
+  }
+  std::string next;
+  if (one && lacking)
+    next = "The row is shown unmatched and is not marked. Check the transaction in the ledger; only if the ledger "
+           "does not hold its line, give the row " + replaced.front().lacks + ", then check its Post? box and post it.";
+  else if (one)
+    next = "The row is shown unmatched and is not marked. Check the transaction in the ledger, and post the row only "
+           "if the ledger does not hold its line.";
+  else
+    next = std::string("The rows are shown unmatched and are not marked. Check the transactions in the ledger, and "
+                       "post a row only if the ledger does not hold its line.") +
+           (lacking ? " A row said to need a payee or an account needs it before its Post? box can be checked." : "");
   MessageBoxes::AlertExclamation(
       std::to_string(replaced.size()) + (one ? " matched row no longer matches" : " matched rows no longer match") +
       ": another user changed " + (one ? "its ledger transaction" : "their ledger transactions") +
-      " after this statement was loaded." + CrLf + CrLf + NamedRows(replaced) + CrLf +
-      (one ? "The row is shown unmatched and is not marked. Check the transaction in the ledger, and post the row "
-             "only if the ledger does not hold its line."
-           : "The rows are shown unmatched and are not marked. Check the transactions in the ledger, and post a row "
-             "only if the ledger does not hold its line."));
+      " after this statement was loaded." + CrLf + CrLf + NamedRows(named) + CrLf + next);
 }
 
 // A matched row whose transactions another user deleted since the load, unpaired with the payee
@@ -294,30 +321,56 @@ void TellDeletedMeanwhile(const std::vector<DeletedRowTold>& deleted) {
 }
 
 // What the ledger holds under a ledger row's transaction number now: the transaction (nullptr: none)
-// and, for one split among accounts whose row was written from a split, its amount lines.
+// and, for one split among accounts whose row was written from a split, its amount lines; and,
+// where it names another payee than the row was written with, whether the ledger still lists that
+// payee.
 struct HeldNow {
   const TransactionsTable::TrnRecord* trn = nullptr;
   std::vector<BookedLine> lines;
+  bool formerPayeeListed = false;
 };
 
+// The payee whose listing HeldNow::formerPayeeListed tells, for the transaction held now under a
+// row's number; 0 when none is to be read (the same payee, or no transaction).
+std::int32_t FormerPayeeToRead(const LedgerRowTransaction& as, const TransactionsTable::TrnRecord* now) {
+  return now && now->payeeNo != as.payeeNo ? as.payeeNo : 0;
+}
+
+// Two splits' amount lines alike whatever their order: another user who only reorders the lines
+// changes nothing.
+bool SameLines(std::vector<BookedLine> a, std::vector<BookedLine> b) {
+  const auto before = [](const BookedLine& x, const BookedLine& y) {
+    return x.account != y.account ? x.account < y.account : x.cents < y.cents;
+  };
+  std::sort(a.begin(), a.end(), before);
+  std::sort(b.begin(), b.end(), before);
+  return a == b;
+}
+
 // What the ledger holds under a ledger row's transaction number, against the transaction the row
-// was written from (LedgerRowTransactionOf). A number holds one transaction until it is deleted:
-// whatever another user changed in it, it is the same transaction, the row's line in the ledger
-// as they left it. Only a number that holds none is deleted, or one this program's own post took
-// since (LedgerRowNumberGivenOutAgain), which it could take only once the transaction was gone.
+// was written from (LedgerRowTransactionOf). A number holds one transaction until it is deleted,
+// but another may be stored under it after the delete with the same figures: the figures alone do
+// not make it the same. It is the same transaction while its figures are, and its payee is the
+// one it was written with, or another that took the place of that one, which the payee list no
+// longer holds (a merge moves a payee's transactions to another and removes it; a rename keeps the
+// number). A payee number changed while the former payee is still listed is a re-assignment, or
+// another payee's entry stored under the number: a change. Only a number that holds none is
+// deleted, or one this program's own post took since (LedgerRowNumberGivenOutAgain), which it could
+// take only once the transaction was gone.
 enum class Standing {
-  AsWritten,  // that transaction, its status and payee (a rename, a merge) aside; or a row of no
-              // known one
-  Changed,    // that transaction changed by another user: its date, amount, check number,
-              // account, lines or journal, with or without its payee; or voided
+  AsWritten,  // that transaction, its status, its split lines' order and a payee merged into
+              // another aside; or a row of no known one
+  Changed,    // that transaction changed by another user (its date, amount, check number, payee,
+              // account, lines or journal; or voided), or another stored under its number
   Gone,       // deleted
 };
 
 Standing StandingAgainst(const LedgerRowTransaction& as, const HeldNow& now) {
   if (!now.trn) return Standing::Gone;
+  const bool samePayee = now.trn->payeeNo == as.payeeNo || (as.payeeNo != 0 && !now.formerPayeeListed);
   const bool asWritten = now.trn->journal == Session::JournalAccountNo() && now.trn->status > 0 &&
-                         TransactionsTable::IdentityOf(*now.trn) == as.identity &&
-                         (as.lines.empty() || now.lines == as.lines);
+                         TransactionsTable::IdentityOf(*now.trn) == as.identity && samePayee &&
+                         (as.lines.empty() || SameLines(now.lines, as.lines));
   return asWritten ? Standing::AsWritten : Standing::Changed;
 }
 
@@ -384,7 +437,7 @@ std::string ChangesText(std::int32_t l, const LedgerRowTransaction& as, const Ch
   if (now.payeeNo != as.payeeNo) changes.push_back("its payee was " + LedgerGrid().GetText(col::Payee, l));
   if (n.account != as.identity.account)
     changes.push_back("its account was " + AccountText(as.identity.account) + ", now " + AccountText(n.account));
-  else if (!as.lines.empty() && c.lines != as.lines)
+  else if (!as.lines.empty() && !SameLines(c.lines, as.lines))
     changes.push_back("its lines were " + LinesText(as.lines, as.identity.checkNo < 0) + ", now " +
                       LinesText(c.lines, n.checkNo < 0));
   if (now.journal != Session::JournalAccountNo())
@@ -564,9 +617,22 @@ std::optional<std::vector<BrokenMatch>> BrokenMatchesAmong(const std::vector<std
     if (!linesRead) return std::nullopt;
     lines = std::move(*linesRead);
   }
+  // The payees of those that now name another payee, in one read more.
+  std::vector<std::int32_t> former;
+  for (const auto& [matchNo, ledgerRows] : ledgerRowsOf)
+    for (const std::int32_t l : ledgerRows)
+      if (const std::int32_t p = FormerPayeeToRead(*LedgerRowTransactionOf(l), trnOf(l)); p != 0) former.push_back(p);
+  std::vector<std::int32_t> listed;
+  if (!former.empty()) {
+    std::optional<std::vector<std::int32_t>> listedRead = LiveRecords::PayeesListed(former);
+    if (!listedRead) return std::nullopt;
+    listed = std::move(*listedRead);
+  }
   const auto fromRead = [&](std::int32_t l, const LedgerRowTransaction& as) {
-    HeldNow now{.trn = trnOf(l), .lines = {}};
+    HeldNow now{.trn = trnOf(l), .lines = {}, .formerPayeeListed = false};
     if (now.trn && LinesToCompare(as, *now.trn)) now.lines = BookedLinesOf(*now.trn, Session::JournalAccountNo(), lines);
+    if (const std::int32_t p = FormerPayeeToRead(as, now.trn); p != 0)
+      now.formerPayeeListed = std::binary_search(listed.begin(), listed.end(), p);
     return now;
   };
   std::vector<BrokenMatch> broken;
@@ -584,7 +650,7 @@ std::optional<std::vector<BrokenMatch>> BrokenMatchesAmong(const std::vector<std
 // book its line twice, so it is left unmarked, named in `replaced`, for the user to decide. The
 // rows of the first kind, in register order.
 std::vector<std::int32_t> UnpairBrokenMatches(std::vector<BrokenMatch> broken, std::vector<DeletedRow>& deleted,
-                                              std::vector<std::string>& replaced,
+                                              std::vector<ChangedRowTold>& replaced,
                                               std::vector<std::int32_t>& replacedRows) {
   std::sort(broken.begin(), broken.end(), [](const BrokenMatch& a, const BrokenMatch& b) { return a.row < b.row; });
   std::vector<std::int32_t> gone;
@@ -604,13 +670,63 @@ std::vector<std::int32_t> UnpairBrokenMatches(std::vector<BrokenMatch> broken, s
       continue;
     }
     // Named as it shows while matched: unpaired, it no longer shows the payee of its transaction.
-    replaced.push_back(ChangedRowText(m));
+    std::string named = ChangedRowText(m);
     UnpairRow(m.row);
     UncheckPostFlag(m.row);
     SetRowWaitsForCheck(m.row, true);
+    replaced.push_back({.named = std::move(named), .lacks = RowLacks(m.row)});
     replacedRows.push_back(m.row);
   }
   return gone;
+}
+
+std::function<void(const char* step)>& EndStepHook() {
+  static std::function<void(const char* step)> hook;
+  return hook;
+}
+void EndStep(const char* step) {
+  if (EndStepHook()) EndStepHook()(step);
+}
+
+// The statement file's name once renamed: its last character "9" (the name itself when it ends in
+// "9" already).
+std::string RenamedStatementFileName(const std::string& path) {
+  return path.empty() ? path : path.substr(0, path.size() - 1) + "9";
+}
+
+// The rows the run leaves go to the statement's unposted file first, then the statement is renamed
+// when `rename` says so: a program ended between the two (killed, or a power cut) leaves the rows in
+// their file beside the statement under either name, never in a hidden temporary file beside a
+// statement whose name says it went through. The file is the one the renamed statement's name gives
+// them; the unposted file of the name before (one a run cut short wrote) is replaced, or removed
+// where the new name gives another. A statement left with its name after all (the rename declined
+// or failed, or the file gone) keeps its rows in the file its name gives them, saved again there
+// where that is another file. Rows that could not be saved leave the statement its name, so that
+// opening it again brings them back. `also`: as SaveStatementUnposted's; `unpostedFile`: the file
+// saved to. False when the rows left are in no file (the save's box told why).
+bool SaveRowsLeftAndRename(bool rename, const std::vector<std::int32_t>& also, std::string& unpostedFile) {
+  const std::string statement = GetTransactionFileName();
+  const std::string renamed = rename ? RenamedStatementFileName(statement) : statement;
+  const bool renaming = renamed != statement;
+  const std::string unpostedBefore = renaming ? UnpostedFileName() : std::string();
+  // The file saved now belongs to the statement under its new name.
+  if (renaming) StatementFileRenamed(statement, renamed);
+  unpostedFile = UnpostedFile::StatementUnpostedFileName(renamed);
+  bool saved = UnpostedFile::SaveStatementUnposted(unpostedFile, renamed, unpostedBefore, also);
+  if (!renaming) return saved;
+  EndStep("unposted saved");
+  if (saved) RenameStatementFile();
+  if (GetTransactionFileName() == renamed) {
+    EndStep("statement renamed");
+    return saved;
+  }
+  StatementFileRenamed(renamed, statement);
+  const std::string kept = UnpostedFileName();
+  if (saved && !kv::NamesFile(kept, unpostedFile)) {
+    saved = UnpostedFile::SaveStatementUnposted(kept, statement, unpostedFile, also);
+    unpostedFile = kept;
+  }
+  return saved;
 }
 
 // The renaming's error box: "Error:", the description, the number, the step's context.
@@ -646,14 +762,15 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   std::vector<std::int32_t> markedAtStart;
   for (std::int32_t row = first; row <= last; ++row)
     if (!grid.RowHidden(row) && IsRowToBePosted(row)) markedAtStart.push_back(row);
-  // The matched rows with no status to carry, hidden or not, anywhere in the register: each stands
-  // for its line in the ledger, outside the block as much as in it, and is checked after the
-  // passes. A row with a status to carry is kept as a marked row (checked at its carry when the run
-  // carries it), and a row posted here is this program's own write.
+  // The matched rows the passes do not carry a status for, hidden or not, anywhere in the register:
+  // each stands for its line in the ledger, outside the block as much as in it, and is checked
+  // after the passes, a row with a status to carry outside the block too. A row whose status the
+  // passes carry is checked at its carry, and a row posted here is this program's own write.
   std::vector<std::int32_t> standingAtStart;
-  for (std::int32_t row = 1; row <= grid.DataRowCnt(); ++row)
-    if (IsRowMatched(row) && !IsRowToBePosted(row) && grid.GetText(col::Post, row) != "Posted")
-      standingAtStart.push_back(row);
+  for (std::int32_t row = 1; row <= grid.DataRowCnt(); ++row) {
+    const bool carried = IsRowToBePosted(row) && !grid.RowHidden(row) && row >= first && row <= last;
+    if (IsRowMatched(row) && !carried && grid.GetText(col::Post, row) != "Posted") standingAtStart.push_back(row);
+  }
   // Before anything posts: a split line's row posts only its own shares, at its line's price only
   // where its line's figures are its rows'. A row held back stays among those marked at the start,
   // counted as not posted.
@@ -668,7 +785,8 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     months.push_back(Session::CurrentMonth());
   }
   bool aborted = false, lost = false;
-  std::vector<std::string> postedElsewhere, replacedMeanwhile, maybeInLedger;
+  std::vector<std::string> postedElsewhere, maybeInLedger;
+  std::vector<ChangedRowTold> replacedMeanwhile;
   // The rows the run leaves for the user to check: matched rows whose transactions another user
   // changed, and rows what was found for may be their line as another user changed it.
   std::vector<std::int32_t> leftToCheck;
@@ -708,6 +826,9 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     }
     if (stop) break;
   }
+  // The ledger lost before the run reached a marked row (its loss told by an earlier run, and an
+  // unmarked row first) leaves the rows marked at the start unposted all the same: the run says so.
+  if (lost && !markedAtStart.empty()) marked = true;
   // The split lines' rows left keep the shares their lines have left, as their own.
   SettleLinesOfRows(markedAtStart);
   // After an Abort the rows are still checked; after the ledger's loss nothing can be. A run that
@@ -726,7 +847,11 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   // The matched rows the check could not read for: each may stand for a line another user deleted,
   // so it is kept in the unposted file as a line still to post, and the statement keeps its name.
   std::vector<std::int32_t> unchecked;
-  if (lost) unchecked = standingAtStart;
+  // After the ledger's loss a row with a status to carry is a marked row the run did not reach, in
+  // the block or not: kept as the rows still to post are, it is none of these.
+  if (lost)
+    std::copy_if(standingAtStart.begin(), standingAtStart.end(), std::back_inserter(unchecked),
+                 [](std::int32_t row) { return !IsRowToBePosted(row); });
   const auto unpairBroken = [&](const std::vector<std::int32_t>& rows) {
     std::optional<std::vector<BrokenMatch>> found = BrokenMatchesAmong(rows);
     if (!found) unchecked.insert(unchecked.end(), rows.begin(), rows.end());
@@ -766,18 +891,13 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   }
   SetRegisterStatusText(PostedText(grand));
   // The statement is renamed as gone through only by a run that went through it: not after an
-  // Abort, nor after the ledger was lost, nor while a matched row could not be checked. Its
-  // unposted file as named before (one a run cut short wrote) is replaced, or removed where the
-  // renamed statement's file has another name.
+  // Abort, nor after the ledger was lost, nor while a matched row could not be checked.
   const bool rename = !cutShort && unchecked.empty() && RegisterOptions::GetRenameFile();
-  const std::string unpostedBefore = rename ? UnpostedFileName() : std::string();
-  if (rename) RenameStatementFile();
   // After an Abort too: the rows the run did not reach are kept as a finished run keeps its rows
   // left, and the date of the rows it posted is not lost.
   std::sort(unchecked.begin(), unchecked.end());
-  const std::string unpostedFile = UnpostedFileName();
-  const bool unpostedSaved =
-      UnpostedFile::SaveStatementUnposted(unpostedFile, GetTransactionFileName(), unpostedBefore, unchecked);
+  std::string unpostedFile;
+  const bool unpostedSaved = SaveRowsLeftAndRename(rename, unchecked, unpostedFile);
   TellUnchecked(unchecked.size(), unpostedSaved ? unpostedFile : std::string(), LedgerConnection::LedgerLost());
   RegisterOptions::SavePostedDateOption(CurrentBankAccountNumber(), kv::Format(GetPostedDate(), "mm/dd/yyyy"));
   if (!cutShort && MenuChecked(BoundRegisterControls().mnuViewTransSummaryAfterPost))
@@ -836,10 +956,10 @@ std::string RunEndText(const RunReport& report) {
   }
   if (report.toCheck > 0)
     parts.push_back(count(report.toCheck, " row was", " rows were") +
-                    " left for you to check, as the box above said: another user changed " +
-                    (report.toCheck == 1 ? "a ledger transaction that may be its line"
-                                         : "ledger transactions that may be their lines") +
-                    " after this statement was loaded.");
+                    " left for you to check, as the box above said: after this statement was loaded, another user "
+                    "changed " +
+                    (report.toCheck == 1 ? "a ledger transaction that may be its line."
+                                         : "ledger transactions that may be their lines."));
   if (report.refused > 0) parts.push_back("Correct any row that was refused, then post again.");
   std::string text;
   for (const std::string& part : parts) text += (text.empty() ? "" : std::string(CrLf) + CrLf) + part;
@@ -886,6 +1006,11 @@ void UpdateMatchedLedgerStatus(std::int32_t row, BrokenMatch& broken) {
           if (!lines) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
           now.lines = BookedLinesOf(trn, Session::JournalAccountNo(), *lines);
         }
+        if (const std::int32_t p = FormerPayeeToRead(as, now.trn); p != 0) {
+          const std::optional<std::vector<std::int32_t>> listed = LiveRecords::PayeesListed({p});
+          if (!listed) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
+          now.formerPayeeListed = !listed->empty();
+        }
         return now;
       });
       // A row of no transaction known is found gone by its write.
@@ -926,7 +1051,7 @@ std::vector<std::int32_t> CheckMatchedRows() {
   std::optional<std::vector<BrokenMatch>> found = BrokenMatchesAmong(rows);
   if (!found) return rows;
   std::vector<DeletedRow> deletedRows;
-  std::vector<std::string> replaced;
+  std::vector<ChangedRowTold> replaced;
   std::vector<std::int32_t> replacedRows;
   UnpairBrokenMatches(std::move(*found), deletedRows, replaced, replacedRows);
   const std::vector<DeletedRowTold> deleted = RestoreDeletedRows(std::move(deletedRows), {});
@@ -935,12 +1060,14 @@ std::vector<std::int32_t> CheckMatchedRows() {
   return {};
 }
 
+void SetEndStepHook(std::function<void(const char* step)> hook) { EndStepHook() = std::move(hook); }
+
 std::string UnpostedFileName() { return UnpostedFile::StatementUnpostedFileName(GetTransactionFileName()); }
 
 void RenameStatementFile() {
   const std::string path = GetTransactionFileName();
   if (path.empty()) return;
-  const std::string renamed = path.substr(0, path.size() - 1) + "9";
+  const std::string renamed = RenamedStatementFileName(path);
   if (renamed == path) return;
   // Another program that posted the same statement file may have renamed it already (the file of
   // the new name is then the posted statement), or the file was removed: nothing is deleted or

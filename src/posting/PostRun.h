@@ -23,20 +23,24 @@
 //   passing --the ledger lost (its loss told once)--> the run stops at that row without a box:
 //            the rows posted stay posted and counted, the others stay marked, and the run ends as
 //            after an Abort
-//   passing --last pass--> every matched row of the register with no status to carry (the
-//            range's alone when nothing was marked, unless one of them lost its transactions)
-//            checked against its transactions as read, in a few reads (also after Abort); these
+//   passing --last pass--> every matched row of the register whose status the passes did not
+//            carry (nothing to carry, or outside the range; the range's alone when nothing was
+//            marked, unless one of them lost its transactions) checked against its transactions
+//            as read, in a few reads (also after Abort); these
 //            and the rows whose status found a transaction of theirs deleted or changed since the
 //            load are unpaired and shown: a row all of whose transactions are gone (their numbers
 //            hold none, or this program's posts took them), with the payee and account they had
 //            as read and marked, a line the run leaves unposted; a row whose transactions are
-//            partly gone or changed (a number holds the same transaction whatever another user
-//            changed in it: its payee alone leaves it as read), unmarked, for the user to decide;
+//            partly gone or changed (its figures, or its payee while the payee it had is still
+//            listed: a merge or a rename leaves it as read, another payee's entry stored under
+//            its number does not), unmarked and waiting, for the user to decide;
 //            a read that fails (or a lost ledger) leaves the rows unchecked: kept in the unposted
 //            file as lines still to post, and the statement keeps its name
 //   --> pointer off, redraw on, the rows found in the ledger and the matches broken told (also
-//            after Abort) --nothing marked nor unpaired--> "No transactions checked to be
-//            posted." --else--> status text, renamed statement, unposted file, posted date
+//            after Abort) --nothing marked nor unpaired (the ledger reached)--> "No transactions
+//            checked to be posted." --else--> status text, unposted file, renamed statement (only
+//            once the rows left are in their file: a program ended between the two leaves them
+//            there beside the statement under either name), posted date
 //   every end but "nothing marked" reports the marked rows of the range the run left unposted
 //   (refused, failed and ignored, not reached after Abort), the rows of the register it put back
 //   to post again and those it left for the user to check, so that its caller never says all were
@@ -47,6 +51,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -115,8 +120,9 @@ struct BrokenMatch {
 // goes into every ledger transaction of its match number, and the rows are hidden. Only while each
 // is still the transaction its ledger row was written from, checked and written in one database
 // transaction that holds the rows from the check to the write: when one is gone (its number holds
-// none, or this program's post took it) or was changed by another user (its payee aside), none
-// takes the status and `broken` names the row, for the run to unpair it and tell.
+// none, or this program's post took it) or was changed by another user (its payee merged into
+// another aside), none takes the status and `broken` names the row, for the run to unpair it and
+// tell.
 void UpdateMatchedLedgerStatus(std::int32_t row, BrokenMatch& broken);
 
 // Before the register's rows are saved by hand (File > Save Unposted Transactions, or on opening
@@ -141,5 +147,10 @@ std::string UnpostedFileName();
 void RenameStatementFile();
 
 void ResetMonthTotals(std::int16_t& monthCount, double& monthTotal);
+
+// Test hook: called with the name of each step of a run's end as it is passed ("unposted saved",
+// "statement renamed"), where a test ends the program as a kill or a power cut would. Empty:
+// nothing called.
+void SetEndStepHook(std::function<void(const char* step)> hook);
 
 }  // namespace PostRun

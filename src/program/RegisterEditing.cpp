@@ -9,6 +9,7 @@
 
 #include "base/DateTexts.h"
 #include "base/FiscalMonths.h"
+#include "base/MessageBoxes.h"
 #include "base/Session.h"
 #include "base/TypedDates.h"
 #include "controls/PlainNumberCopy.h"
@@ -152,8 +153,20 @@ void RegisterWindow::wireGrids() {
         Register::ResetPostCheckBox(row);
     } else if (c == col::Post) {
       // The user has looked at a row that waited for it: its Post? box is the user's now.
+      const bool waited = Register::RowWaitsForCheck(row);
       Register::SetRowWaitsForCheck(row, false);
-      if (state == 1 && (!Register::IsValidTrn(row) || Register::IsRowMatched(row))) Register::ResetPostCheckBox(row);
+      if (state == 1 && (!Register::IsValidTrn(row) || Register::IsRowMatched(row))) {
+        Register::ResetPostCheckBox(row);
+        // Unpaired from a transaction another user changed, a row has only the payee and account
+        // it had of its own: it is told what it lacks, which marks it once given.
+        if (waited && !Register::IsRowMatched(row))
+          if (const std::string lacks = Register::RowLacks(row); !lacks.empty())
+            MessageBoxes::AlertExclamation(
+                "This row needs " + lacks + " before it can be posted." + std::string(kv::CrLf) + kv::CrLf +
+                "After this statement was loaded, another user changed or deleted a ledger transaction that may be "
+                "its line. If the ledger does not hold its line, give the row " + lacks +
+                ": it is then marked to post. If the ledger holds its line, leave the row unmarked.");
+      }
     }
   };
   grdKVTrn.Change = [](int c, int row) {

@@ -27,7 +27,8 @@ namespace Register {
 // "Pass 2 of 2") when asked; pass 3 (split lines, MatchEngine.h) follows without a report of its
 // own. Cancel ends the pass; after a Cancel in pass 1, pass 2 stops after its first row; after any
 // Cancel pass 3 is left out. After pass 3, a statement line split into several rows, none of them
-// paired, pairs as one row by the three passes. Keeps MatchedTotal: the signed amounts of the rows
+// paired, pairs as one row by the three passes. A row that waits for the user's check
+// (RowWaitsForCheck) pairs with nothing. Keeps MatchedTotal: the signed amounts of the rows
 // matched by this run.
 void MatchTransactions(bool showProgress);
 // No pairs (see above). The rows whose Post? cell matching had set are reset to unchecked boxes.

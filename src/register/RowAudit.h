@@ -62,9 +62,9 @@ bool IsTwoWayTrnType(std::int32_t row);
 // row keeps what matching left. Rows outside 1..the last data row are left alone.
 void RefreshRowPostFlag(std::int32_t row);
 // A row left unmarked for the user to check: another user changed, since the load, the ledger
-// transaction that may be its line. No load, matching or edit marks it again, the unposted file
-// keeps it so, and the user's own click on its Post? box ends the wait. Kept with the row (a sort
-// or an insert moves it along); a new row does not wait.
+// transaction that may be its line. No load, matching or edit marks it or pairs it again, the
+// unposted file keeps it so, and the user's own click on its Post? box ends the wait. Kept with the
+// row (a sort or an insert moves it along); a new row does not wait.
 void SetRowWaitsForCheck(std::int32_t row, bool waits);
 bool RowWaitsForCheck(std::int32_t row);
 // A row read back from an unposted file that, at the save, stood on another account than the

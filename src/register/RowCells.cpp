@@ -42,6 +42,13 @@ bool IsValidTrn(std::int32_t row) {
   return static_cast<bool>(check);
 }
 
+std::string RowLacks(std::int32_t row) {
+  const bool payee = !kv::Trim(GridGetText(col::Payee, row)).empty();
+  const bool account = GetRowAccountNumber(row) > 0 || !kv::Trim(GridGetText(col::AccountName, row)).empty();
+  if (!payee) return account ? "a payee" : "a payee and an account";
+  return account ? "" : "an account";
+}
+
 namespace {
 // The name into the box and the name cell, the number into the box's Tag and the number cell.
 void setRowEntry(std::int32_t row, kv::ComboBox* box, int nameCol, int numberCol, const std::string& name,

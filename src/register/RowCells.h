@@ -16,6 +16,10 @@ namespace Register {
 // MaxAmount. An amount at the limit shows "The change in account balance will exceed transaction
 // limits of " ... and makes the row invalid whatever the rest says.
 bool IsValidTrn(std::int32_t row);
+// What the row lacks of a payee and an account, as words that follow "it needs": "a payee", "an
+// account", "a payee and an account"; "" when it has both. An account number, or an account name
+// typed, is an account.
+std::string RowLacks(std::int32_t row);
 
 // The name (trailing blanks off) into the payee box and the Payee/Payor cell, the number (Str
 // form: a blank before a number of 0 or more) into the box's Tag and the Pay# cell; the name is

@@ -79,10 +79,17 @@ class PostRunTest : public kvtest::PostingLedger {
     if (ledgerGrid.MaxRows() < ledgerRow) ledgerGrid.MaxRows = ledgerRow;
     ASSERT_NO_FATAL_FAILURE(writeLedgerRowOf(ledgerRow, transNo));
     grid.RowHidden(row) = false;
+    // A new statement line: it does not wait as a case before may have left the row.
+    SetRowWaitsForCheck(row, false);
     grid.SetText(1, row, "0012345678");
     fill(row, r);
     MarkRowsMatched(row, ledgerRow, true);
     CompareMatchedStatus(row, ledgerRow);
+  }
+  // Payee 57 as the fixture made it, after a case that merged it away.
+  void restorePayee57() {
+    db->execute("DELETE FROM Payee WHERE Entity_No = 1 AND Pay_No = 57", {});
+    db->execute("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, PayeePayor) VALUES (1, 57, 'ACME HARDWARE', 1)", {});
   }
   // Another user deletes the transaction and its lines.
   void deleteAsAnotherUser(std::int32_t transNo) {
@@ -403,8 +410,8 @@ TEST_P(PostRunTest, ANumberGivenOutAgainLeavesBothRowsItMayBeForTheUser) {
   EXPECT_EQ(report.toCheck, 2);
   EXPECT_EQ(report.refused, 0);
   EXPECT_EQ(PostRun::RunEndText(report),
-            "2 rows were left for you to check, as the box above said: another user changed ledger transactions "
-            "that may be their lines after this statement was loaded.");
+            "2 rows were left for you to check, as the box above said: after this statement was loaded, another "
+            "user changed ledger transactions that may be their lines.");
   for (const int row : {1, 2}) {
     EXPECT_FALSE(IsRowMatched(row)) << row;
     EXPECT_FALSE(IsRowToBePosted(row)) << row;
@@ -772,7 +779,10 @@ TEST_P(PostRunTest, MatchedRowsCarryTheirStatusIntoTheirLedgerTransactions) {
 // that transaction as it is, names the row with its transaction as it is now and what changed, and
 // shows the row unmatched and unmarked, for the user to post only where the ledger lacks its line,
 // where a transaction of another payee was told as deleted and its row given back to post; a
-// transaction still as read, its payee merged by another user since, takes the status.
+// transaction still as read, its payee merged by another user since (the payee then leaves the
+// list: its row removed, or kept under the deletion mark), takes the status. One given to another
+// payee while its own is still in the list is changed: it may be another payee's entry stored
+// under the number with the line's figures.
 TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs) {
   struct Case {
     const char* meanwhile;
@@ -785,6 +795,9 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
               "Amt_Currency) VALUES (1, 44, 'Office Supplies', 4, 30130, 0, '$')",
               {});
   db->execute("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, PayeePayor) VALUES (1, 58, 'CORNER SHOP', 1)", {});
+  const std::string mergedAway = "DELETE FROM Payee WHERE Entity_No = 1 AND Pay_No = 57";
+  const std::string markedDeleted =
+      "UPDATE Payee SET Pay_Name = '~Del~ACME HARDWARE (57)' WHERE Entity_No = 1 AND Pay_No = 57";
   const Case cases[] = {
       {"deleted, its number taken by another program's post",
        {"DELETE FROM Transactions WHERE Trans_No = 901",
@@ -793,7 +806,17 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
        "58|1|44\n", false,
        "03/15/2024  charge 45.67  CORNER SHOP; its amount was 12.34, its payee was ACME HARDWARE, its account was "
        "Paint Supplies, now Office Supplies"},
-      {"its payee merged", {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901"}, "58|2|42\n", false, nullptr},
+      {"its payee merged", {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901", mergedAway}, "58|2|42\n",
+       false, nullptr},
+      {"its payee merged, its row kept marked deleted",
+       {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901", markedDeleted}, "58|2|42\n", false, nullptr},
+      {"given to another payee", {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901"}, "58|1|42\n", false,
+       "03/15/2024  charge 12.34  CORNER SHOP; its payee was ACME HARDWARE"},
+      {"deleted, another payee's entry of its figures taking its number",
+       {"DELETE FROM Transactions WHERE Trans_No = 901",
+        "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, Account_No, "
+        "Trans_Date) VALUES (1, 901, 2024, 3, " + std::to_string(journal()) + ", 58, 1, 12.34, 42, '2024-03-15')"},
+       "58|1|42\n", false, "03/15/2024  charge 12.34  CORNER SHOP; its payee was ACME HARDWARE"},
       {"its amount changed", {"UPDATE Transactions SET Amount = 20 WHERE Trans_No = 901"}, "57|1|42\n", false,
        "03/15/2024  charge 20.00  ACME HARDWARE; its amount was 12.34"},
       {"its date changed", {"UPDATE Transactions SET Trans_Date = '2024-03-17' WHERE Trans_No = 901"}, "57|1|42\n",
@@ -807,6 +830,7 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
   viewMatched.Checked = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.meanwhile);
+    restorePayee57();
     ASSERT_NO_FATAL_FAILURE(matchRowWith901("C"));
     ASSERT_TRUE(IsRowToBePosted(1));
     for (const std::string& sql : c.statements) db->execute(sql, {});
@@ -840,8 +864,9 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
 // not posted and saved to the unposted file, where it left the register as in the ledger and the
 // run ended as if everything was posted. A changed one may still be the row's line: the row shows
 // unmatched but unmarked, for the user to decide, where one of another payee came back marked and
-// was posted a second time. A transaction still as read, its payee merged meanwhile, keeps the row
-// matched.
+// was posted a second time. A transaction still as read, its payee merged meanwhile (the payee
+// gone from the list), keeps the row matched; one given to another payee while its own is still
+// listed, or another payee's entry of the line's figures stored under the number, does not.
 TEST_P(PostRunTest, AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRead) {
   const std::string theOthersPost =
       "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, Account_No, "
@@ -858,7 +883,13 @@ TEST_P(PostRunTest, AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRea
     const char* now;  // told as changed: the transaction as it is now; nullptr: not so told
   } cases[] = {
       {"nothing", {}, false, nullptr},
-      {"its payee merged", {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901"}, false, nullptr},
+      {"given to another payee", {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901"}, false,
+       "03/15/2024  charge 12.34  CORNER SHOP; its payee was ACME HARDWARE"},
+      {"deleted, another payee's entry of its figures taking its number",
+       {deleted[0], deleted[1],
+        "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, Account_No, "
+        "Trans_Date) VALUES (1, 901, 2024, 3, " + std::to_string(journal()) + ", 58, 1, 12.34, 42, '2024-03-15')"},
+       false, "03/15/2024  charge 12.34  CORNER SHOP; its payee was ACME HARDWARE"},
       {"deleted", {deleted[0], deleted[1]}, true, nullptr},
       {"deleted, its number taken by another program's post", {deleted[0], deleted[1], theOthersPost}, false,
        anotherPayeeNow},
@@ -869,6 +900,10 @@ TEST_P(PostRunTest, AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRea
        "03/15/2024  charge 20.00  ACME HARDWARE; its amount was 12.34"},
       {"moved to another account", {"UPDATE Transactions SET Account_No = 44 WHERE Trans_No = 901"}, false,
        "03/15/2024  charge 12.34  ACME HARDWARE; its account was Paint Supplies, now Office Supplies"},
+      {"its payee merged",
+       {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901",
+        "DELETE FROM Payee WHERE Entity_No = 1 AND Pay_No = 57"},
+       false, nullptr},
   };
   db->execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Class, Account_Code, Format_Type, "
               "Amt_Currency) VALUES (1, 44, 'Office Supplies', 4, 30130, 0, '$')",
@@ -877,6 +912,7 @@ TEST_P(PostRunTest, AMatchedRowOfEqualStatusStandsOnlyWhileItsTransactionIsAsRea
   viewMatched.Checked = false;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.meanwhile);
+    restorePayee57();
     ASSERT_NO_FATAL_FAILURE(matchRowWith901("V"));
     MatchedTotal() = GetRowSignedAmount(1);
     ASSERT_TRUE(grid.RowHidden(1));
@@ -1239,7 +1275,7 @@ TEST_P(DeletedSplitTest, TwoDeletedSplitsAreEachToldWhatBecameOfThem) {
 // what changed, line by line, and leaves the row unmatched and unmarked for the user to check, of
 // equal status and with a status to carry, which goes into nothing; where the row stood as in the
 // ledger and its status went into the lines as changed. A memo line edited, or the payee merged,
-// changes no line: the row stands.
+// changes no line, nor do the same lines in another order: the row stands.
 TEST_P(DeletedSplitTest, ASplitWhoseLinesAnotherUserChangedIsToldWithWhatChanged) {
   db->execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Class, Account_Code, Format_Type, "
               "Amt_Currency) VALUES (1, 43, 'Brushes', 4, 30130, 0, '$'), (1, 44, 'Office Supplies', 4, 30130, 0, '$')",
@@ -1257,11 +1293,20 @@ TEST_P(DeletedSplitTest, ASplitWhoseLinesAnotherUserChangedIsToldWithWhatChanged
       {"a line booked to another account", {"UPDATE Distributions SET Account_No = 44" + line + "3"},
        "its lines were Paint Supplies 8.00 and Brushes 4.34, now Paint Supplies 8.00 and Office Supplies 4.34"},
       {"its memo line edited", {"UPDATE Distributions SET Memos = 'Porch paint'" + line + "2"}, nullptr},
-      {"its payee merged", {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901"}, nullptr},
+      // The same lines in another order: Brushes first.
+      {"its lines reordered",
+       {"UPDATE Distributions SET Account_No = 43, Amount = -4.34" + line + "1",
+        "UPDATE Distributions SET Account_No = 42, Amount = -8.00" + line + "3"},
+       nullptr},
+      {"its payee merged",
+       {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901",
+        "DELETE FROM Payee WHERE Entity_No = 1 AND Pay_No = 57"},
+       nullptr},
   };
   for (const char* status : {"V", "C"}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.meanwhile) + ", status " + status);
+      restorePayee57();
       db->execute("DELETE FROM Distributions", {});
       db->execute("DELETE FROM Transactions", {});
       grid.MaxRows = 0;
@@ -1276,12 +1321,14 @@ TEST_P(DeletedSplitTest, ASplitWhoseLinesAnotherUserChangedIsToldWithWhatChanged
         CompareMatchedStatus(1, 1);
         ASSERT_TRUE(IsRowToBePosted(1));
       }
-      marked(2, {.id = "1002", .charge = "5.00", .memo = "Rollers"});
+      // Of the payee 901 is merged into: 57 leaves the list in that case.
+      marked(2, {.id = "1002", .payee = "CORNER SHOP", .payNo = "58", .charge = "5.00", .memo = "Rollers"});
       for (const std::string& sql : c.statements) db->execute(sql, {});
       if (c.lines)
         ui->expectMsgBox(kvtest::ChangedRowBoxText("03/15/2024  charge 12.34  ACME HDW #0412: ledger transaction 901 (now "
                                                    "03/15/2024  charge 12.34  ACME HARDWARE; " + std::string(c.lines) +
-                                                   ")"),
+                                                   ")",
+                                                   "a payee and an account"),
                          kv::mb::OK, kv::mb::Exclamation);
       const PostRun::RunReport report = PostTransactions(1, 2);
       EXPECT_TRUE(ui->allAnswered());
@@ -1469,8 +1516,8 @@ TEST(RunEndText, SaysWhatBecameOfEachKindOfRow) {
        {.marked = true, .notPosted = 3, .refused = 1, .putBack = 1, .toCheck = 2},
        "1 marked transaction was not posted; it is still shown in the register.\r\n\r\n" +
            std::string(kvtest::OneRowPutBackText) +
-           "\r\n\r\n2 rows were left for you to check, as the box above said: another user changed ledger "
-           "transactions that may be their lines after this statement was loaded.\r\n\r\nCorrect any row that was "
+           "\r\n\r\n2 rows were left for you to check, as the box above said: after this statement was loaded, "
+           "another user changed ledger transactions that may be their lines.\r\n\r\nCorrect any row that was "
            "refused, then post again."},
   };
   for (const auto& c : cases) EXPECT_EQ(PostRun::RunEndText(c.report), c.said) << c.name;

@@ -77,7 +77,8 @@ TEST_P(LostLedger, ALoadOnALostSessionLeavesNothingWaiting) {
 // The session ends after the load: Post tells the loss once and stops at the first row, with no
 // box of its own; the rows stay in the register, marked, and go to the unposted file as a run's
 // rows left do; the statement keeps its name and no summary follows, as after an Abort, and the
-// window says that none of the marked rows was posted and that the program must be started again.
+// window says that none of the marked rows was posted and that the program must be started again,
+// at this Post and at the next.
 void LostLedger::postOnALostSession(bool matchedHidden) {
   start();
   RegisterWindow& w = window();
@@ -94,22 +95,31 @@ void LostLedger::postOnALostSession(bool matchedHidden) {
   const std::string statement = Register::GetTransactionFileName();
   RegisterOptions::SetRenameFile(true);
   killProgramSession();
-  ui->expectMsgBox("Post " + std::to_string(marked) + " Transactions for Mar?", mb::Yes);
-  ui->expectMsgBoxStartingWith(kLossBox);
-  // No row was refused, and no post can succeed before the program starts again: the box says so.
-  ui->expectMsgBox(std::to_string(marked) + " marked transactions were not posted; they are still shown in the "
-                   "register.\r\n\r\nThe ledger can no longer be reached: start Korvane again, then post them.");
-  kv::test::chooseMenu(w.mnuFilePost);
-  EXPECT_TRUE(ui->allAnswered());
-  EXPECT_EQ(w.CountRowsToPost(1, rows), marked);
-  EXPECT_EQ(ledgerRows(), before);
-  EXPECT_EQ(Register::GetTransactionFileName(), statement);
+  // File > Post: the loss told at the first (`told`), no row refused, and no post can succeed before
+  // the program starts again: the box says so; nothing is written and the statement keeps its name.
+  const auto postNothing = [&](bool told) {
+    ui->expectMsgBox("Post " + std::to_string(marked) + " Transactions for Mar?", mb::Yes);
+    if (told) ui->expectMsgBoxStartingWith(kLossBox);
+    ui->expectMsgBox(std::to_string(marked) + " marked transactions were not posted; they are still shown in the "
+                     "register.\r\n\r\nThe ledger can no longer be reached: start Korvane again, then post them.");
+    kv::test::chooseMenu(w.mnuFilePost);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(w.CountRowsToPost(1, rows), marked);
+    EXPECT_EQ(ledgerRows(), before);
+    EXPECT_EQ(Register::GetTransactionFileName(), statement);
+  };
+  postNothing(true);
   EXPECT_TRUE(kv::FileExists(statement));
   // Hidden matched rows are no unposted rows.
   EXPECT_EQ(statusText(), "Saved Unposted Transactions to file:" + PostRun::UnpostedFileName() + " with" +
                               kv::StrForm(matchedHidden ? rows - 10 : rows) + " Transactions.");
   EXPECT_EQ(ui->mousePointer(), 0);
   EXPECT_TRUE(w.grdKVTrn.ReDraw());
+
+  // A second Post: the loss was told, and the rows are still marked. Whatever row the run meets
+  // first (with the matched rows hidden, one the demo leaves unmarked), it says so again, where it
+  // said that no transaction was checked to be posted.
+  postNothing(false);
 }
 
 // The first row the run meets is a matched one.

@@ -538,7 +538,8 @@ TEST_P(UnpostedOverPosts, EachPostRewritesTheStatementsOwnFile) {
 
 // The post's save of the rows left fails (fx033124.unp a folder here; a full disk for a user): its
 // error box tells it, and no question to exit follows, since CHECK 1004 and INTEREST PAID, never
-// marked, are in no file but the renamed statement.
+// marked, are in no file; the statement keeps its name, so that opening it again brings them
+// back, where it was renamed as gone through.
 TEST_P(UnpostedOverPosts, AFailedSaveOfTheRowsLeftOffersNoExit) {
   std::filesystem::create_directory(stem + ".unp");
   ui->expectMsgBox("Post 12 Transactions for Mar?", mb::Yes);
@@ -547,7 +548,9 @@ TEST_P(UnpostedOverPosts, AFailedSaveOfTheRowsLeftOffersNoExit) {
   closeSummary();
   w().mnuFilePost.userClick();
   EXPECT_TRUE(ui->allAnswered());
-  EXPECT_EQ(Register::GetTransactionFileName(), stem + ".of9");
+  EXPECT_EQ(Register::GetTransactionFileName(), stem + ".ofx");
+  EXPECT_TRUE(kv::FileExists(stem + ".ofx"));
+  EXPECT_FALSE(kv::FileExists(stem + ".of9"));
   for (const char* name : {"CHECK 1004", "INTEREST PAID"}) EXPECT_FALSE(w().grdKVTrn.RowHidden(rowOf.at(name))) << name;
 }
 

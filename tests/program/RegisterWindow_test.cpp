@@ -687,11 +687,14 @@ TEST_P(RegisterWindowTest, AStatusGoesNotIntoThisProgramsPostThatTookItsTransact
 // The payroll deposit of 03/28 is matched with the journal's newest transaction, its status to
 // carry. Another user moves that transaction to 03/27: the post names the row with the transaction
 // as it is now, carries nothing and leaves the row unmatched and unmarked for the user to check.
-// The user opens the statement's unposted file: the load reads the ledger as it is now and pairs
-// the row with the transaction as changed, and the next post carries the status into it, where the
-// load kept the ledger rows of the first and every post told the row as changed until the program
-// started again.
-TEST_P(RegisterWindowTest, ALoadPairsTheRowsWithTheLedgerAsItIsThen) {
+// The user opens the statement's unposted file: the load reads the ledger as it is now (the
+// transaction on 03/27), where it kept the ledger rows of the first and every post told the row as
+// changed until the program started again; the row still waits for the user's check, paired with
+// nothing and unmarked, where the load paired it with the transaction as changed and the next post
+// carried the status into it unasked (another payee's entry of the line's figures, stored under
+// the number, would have taken the status alike). Once the user has looked (a click on its Post?
+// box: the ledger holds its line as corrected), a post carries nothing.
+TEST_P(RegisterWindowTest, ALoadReadsTheLedgerAsItIsThenAndAWaitingRowStaysUnpaired) {
   start();
   RegisterWindow& w = window();
   int payroll = rowsByName().at("ACME CORP PAYROLL");
@@ -703,6 +706,10 @@ TEST_P(RegisterWindowTest, ALoadPairsTheRowsWithTheLedgerAsItIsThen) {
   const std::string year = " FROM Transactions WHERE Entity_No = 1 AND Yr = 2024";
   const std::string newest = other->execute("SELECT MAX(Trans_No)" + year, {}).rows.at(0).at(0).toText();
   ASSERT_EQ(std::to_string(Register::GetLedgerRowTransNo(ledgerRow)), newest);
+  const auto status = [&] {
+    return other->execute("SELECT Status" + year + " AND Trans_No = " + newest, {}).rows.at(0).at(0).toText();
+  };
+  const std::string open = status();
   other->execute("UPDATE Transactions SET Trans_Date = '2024-03-27' WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = " +
                      newest,
                  {});
@@ -711,7 +718,8 @@ TEST_P(RegisterWindowTest, ALoadPairsTheRowsWithTheLedgerAsItIsThen) {
   ASSERT_EQ(w.grdKVTrn.GetText(Register::col::Payee, payroll), "");
   ui->expectMsgBox(kvtest::ChangedRowBoxText("03/28/2024  deposit 2,100.00  ACME CORP PAYROLL: ledger transaction " +
                                              newest + " (now 03/27/2024  deposit 2,100.00  " + payee +
-                                             "; its date was 03/28/2024)"),
+                                             "; its date was 03/28/2024)",
+                                             "a payee and an account"),
                    mb::OK, mb::Exclamation);
   closeSummary();
   ui->expectMsgBox(kvtest::OneRowToCheckText, mb::OK, mb::Exclamation, "Korvane");
@@ -731,15 +739,23 @@ TEST_P(RegisterWindowTest, ALoadPairsTheRowsWithTheLedgerAsItIsThen) {
   w.mnuFileOpen.userClick();
   ASSERT_TRUE(ui->allAnswered());
   payroll = rowsByName().at("ACME CORP PAYROLL");
-  ASSERT_TRUE(Register::IsRowMatched(payroll));
-  EXPECT_EQ(std::to_string(Register::GetLedgerRowTransNo(Register::FindMatchedLedgerRow(payroll, 1))), newest);
-  ASSERT_TRUE(Register::IsRowToBePosted(payroll));
+  EXPECT_TRUE(Register::RowWaitsForCheck(payroll));
+  EXPECT_FALSE(Register::IsRowMatched(payroll));
+  EXPECT_FALSE(Register::IsRowToBePosted(payroll));
+  int read = 0;
+  for (int l = 1; l <= w.grdHVTrn.DataRowCnt(); ++l)
+    if (std::to_string(Register::GetLedgerRowTransNo(l)) == newest) read = l;
+  ASSERT_GT(read, 0);
+  EXPECT_EQ(w.grdHVTrn.GetText(Register::col::LedgerDate, read), "03/27/2024");
+  EXPECT_FALSE(Register::IsLedgerRowMatched(read));
 
-  ui->expectMsgBox("Post 1 Transactions for Mar?", mb::Yes);
-  closeSummary();
+  ui->expectMsgBox(kvtest::WaitingRowNeedsText("a payee and an account"), mb::OK, mb::Exclamation);
+  w.grdKVTrn.userToggleCheck(Register::col::Post, payroll);
+  ui->expectMsgBox("Post 0 Transactions for Mar?", mb::Yes);
+  ui->expectMsgBox("No transactions checked to be posted.");
   w.mnuFilePost.userClick();
   EXPECT_TRUE(ui->allAnswered());
-  EXPECT_EQ(other->execute("SELECT Status" + year + " AND Trans_No = " + newest, {}).rows.at(0).at(0).toText(), "2");
+  EXPECT_EQ(status(), open);
   EXPECT_FALSE(Register::IsRowToBePosted(payroll));
 }
 
@@ -783,7 +799,8 @@ TEST_P(RegisterWindowTest, AllIsNotSaidPostedWhileARowWaitsForTheUsersCheck) {
   ui->expectMsgBox("Post 0 Transactions for Mar?", mb::Yes);
   ui->expectMsgBox(kvtest::ChangedRowBoxText("03/04/2024  charge 1,450.00  CHECK 1003: ledger transaction 29 (now "
                                              "03/01/2024  charge 1,500.00  Landlord Properties/Apt 4B; its amount "
-                                             "was 1,450.00)"),
+                                             "was 1,450.00)",
+                                             "a payee and an account"),
                    mb::OK, mb::Exclamation);
   ui->expectMsgBox("No transactions checked to be posted.");
   w.mnuFilePost.userClick();
@@ -803,13 +820,73 @@ TEST_P(RegisterWindowTest, AllIsNotSaidPostedWhileARowWaitsForTheUsersCheck) {
   ASSERT_NO_FATAL_FAILURE(postAlone(fuel));
   EXPECT_TRUE(Register::RowWaitsForCheck(check));
 
+  ui->expectMsgBox(kvtest::WaitingRowNeedsText("a payee and an account"), mb::OK, mb::Exclamation);
   w.grdKVTrn.userToggleCheck(Register::col::Post, check);
+  EXPECT_TRUE(ui->allAnswered());
   EXPECT_FALSE(Register::RowWaitsForCheck(check));
   EXPECT_FALSE(Register::IsRowToBePosted(check));
   ASSERT_NO_FATAL_FAILURE(postAlone(fee));
   EXPECT_EQ(ledger->connect()->execute("SELECT COUNT(*) FROM Transactions WHERE Check_No = 1003", {}).rows.at(0).at(0)
                 .toText(),
             "1");
+}
+
+// After the load another user gives the rent check's transaction 29 to another payee of the list
+// (nothing to carry): the post tells it changed, naming its payee as it was, and says the check
+// needs a payee and an account (unpaired, it has neither). A click on its Post? box ends the wait,
+// leaves it unmarked and says what it needs; given a payee and an account it is marked, and the
+// user, who found the ledger without its line, posts it.
+TEST_P(RegisterWindowTest, AWaitingRowSaysWhatItNeedsAndIsMarkedOnceGivenIt) {
+  clearMarchInTheLedger();
+  start();
+  RegisterWindow& w = window();
+  const int check = rowsByName().at("CHECK 1003");
+  for (const int row : {rowsByName().at("GAS-N-GO #1234"), rowsByName().at("MONTHLY SERVICE FEE")})
+    ASSERT_TRUE(w.grdKVTrn.userToggleCheck(Register::col::Post, row));
+  ledger->connect()->execute("UPDATE Transactions SET Pay_No = (SELECT Pay_No FROM Payee WHERE Entity_No = 1 AND "
+                             "Pay_Name = 'Main Street Grocery') WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 29",
+                             {});
+  ui->expectMsgBox("Post 0 Transactions for Mar?", mb::Yes);
+  ui->expectMsgBox(kvtest::ChangedRowBoxText("03/04/2024  charge 1,450.00  CHECK 1003: ledger transaction 29 (now "
+                                             "03/01/2024  charge 1,450.00  Main Street Grocery; its payee was Landlord "
+                                             "Properties/Apt 4B)",
+                                             "a payee and an account"),
+                   mb::OK, mb::Exclamation);
+  ui->expectMsgBox("No transactions checked to be posted.");
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  ASSERT_TRUE(Register::RowWaitsForCheck(check));
+
+  ui->expectMsgBox(kvtest::WaitingRowNeedsText("a payee and an account"), mb::OK, mb::Exclamation);
+  w.grdKVTrn.userToggleCheck(Register::col::Post, check);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_FALSE(Register::RowWaitsForCheck(check));
+  EXPECT_FALSE(Register::IsRowToBePosted(check));
+
+  // The payee brings its account (Rent, its automatic entry's).
+  ui->deliverSentKeys(true);
+  kv::RunEvent([&] { w.grdKVTrn.userMoveTo(Register::col::Payee, check); });
+  ASSERT_EQ(w.ActiveControl(), &w.cboPayee);
+  kv::test::type(w.cboPayee, "landlord properties");
+  kv::test::pressKey(w, kv::key::Tab);
+  EXPECT_EQ(w.grdKVTrn.GetText(Register::col::Payee, check), "Landlord Properties/Apt 4B");
+  EXPECT_EQ(w.grdKVTrn.GetText(Register::col::AccountName, check), "Rent");
+  EXPECT_TRUE(Register::IsPostChecked(check));
+  ui->expectMsgBox("Post 1 Transactions for Mar?", mb::Yes);
+  closeSummary();
+  {
+    // Whether the run then offers to exit is not this test's to say.
+    kvtest::BoxHook exit(*ui, kvtest::BoxHook::Answer([](const std::string& prompt) -> std::optional<int> {
+      if (prompt.rfind("All transactions posted.", 0) == 0) return mb::No;
+      return std::nullopt;
+    }));
+    w.mnuFilePost.userClick();
+  }
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(w.grdKVTrn.GetText(Register::col::Post, check), "Posted");
+  EXPECT_EQ(ledger->connect()->execute("SELECT COUNT(*) FROM Transactions WHERE Check_No = 1003", {}).rows.at(0).at(0)
+                .toText(),
+            "2");
 }
 
 // korvane on its demo with the March transactions already at the statement's status, so that the

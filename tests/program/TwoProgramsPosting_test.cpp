@@ -4,6 +4,8 @@
 // matched with the other program's transactions, and the run says how many such rows it found.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,12 +14,14 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "import/FileSelectionWindow.h"
+#include "import/StatementLoader.h"
 #include "import/UnpostedFile.h"
 #include "ledger/BoxHook.h"
 #include "ledger/LedgerConnection.h"
@@ -25,6 +29,7 @@
 #include "platform/db/Connection.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Format.h"
+#include "posting/PostRun.h"
 #include "posting/SplitTransactionDialog.h"
 #include "program/RegisterWindow.h"
 #include "register/DownloadContext.h"
@@ -61,7 +66,8 @@ std::string payrollNowTheFuel(const std::string& transNo) {
   return kvtest::ChangedRowBoxText("03/28/2024  deposit 2,100.00  ACME CORP PAYROLL: ledger transaction " + transNo +
                                    " (now 03/23/2024  charge 45.67  Gas-N-Go; its date was 03/28/2024, its amount was "
                                    "2,100.00, its ID was Dep, its payee was Acme Corp, its account was Salary, now "
-                                   "Fuel)");
+                                   "Fuel)",
+                                   "a payee and an account");
 }
 
 // The box of the fuel found under a number the load saw holding another transaction, which may be
@@ -239,6 +245,7 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
   }
 
   void bothPostAtOnce(const char* lockWaitMs);
+  void rowsLeftAreInTheirFileWhenTheOtherEndsAt(const char* step, bool renamed);
   void splitRowsReadBackAfterTheOtherPosted(bool splitThere);
   void fuelSplitHere(bool splitThere);
 
@@ -436,8 +443,8 @@ TEST_P(TwoProgramsPosting, ANumberTheLoadSawThatIsGivenOutAgainIsLeftToTheUser) 
   EXPECT_EQ(transNos("45.67"), newest + " ");
   EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere({found(Fee, {"5"})}) + "\n" +
                                payrollNowTheFuel(newest) + "\n" + fuelMaybeUnder(newest) + "\n" +
-                               "2 rows were left for you to check, as the box above said: another user changed "
-                               "ledger transactions that may be their lines after this statement was loaded.\n");
+                               "2 rows were left for you to check, as the box above said: after this statement "
+                               "was loaded, another user changed ledger transactions that may be their lines.\n");
   EXPECT_EQ(transNos("45.67"), newest + " ");
   for (const int row : {payrollRow(), rowsByName().at("GAS-N-GO #1234")}) {
     EXPECT_FALSE(Register::IsRowMatched(row)) << row;
@@ -532,8 +539,8 @@ TEST_P(TwoProgramsPosting, AStatusGoesOnlyIntoTheTransactionItsRowWasMatchedWith
                                 kvtest::OneRowPutBackText + "\n");
   EXPECT_EQ(outputs.first, std::string(PostQuestion) + "\n" + postedElsewhere({found(Fee, {"5"})}) + "\n" +
                                payrollNowTheFuel(payroll) + "\n" + fuelMaybeUnder(payroll) + "\n" +
-                               "2 rows were left for you to check, as the box above said: another user changed "
-                               "ledger transactions that may be their lines after this statement was loaded.\n");
+                               "2 rows were left for you to check, as the box above said: after this statement "
+                               "was loaded, another user changed ledger transactions that may be their lines.\n");
   EXPECT_EQ(transNos("45.67"), payroll + " ");
   EXPECT_EQ(value("SELECT Status" + year + " AND Trans_No = " + payroll), "4");
   EXPECT_FALSE(w().grdKVTrn.RowHidden(payrollRow()));
@@ -723,6 +730,80 @@ void TwoProgramsPosting::bothPostAtOnce(const char* lockWaitMs) {
 
 TEST_P(TwoProgramsPosting, APostingThatWaitsForTheOthersRowFindsIt) { bothPostAtOnce("30000"); }
 TEST_P(TwoProgramsPosting, APostingOnTheRetryLadderFindsTheOthersRow) { bothPostAtOnce("0"); }
+
+// A Post that leaves rows behind ends by saving them to the statement's unposted file and renaming
+// the statement .of9. The other program posts from its copy of the statement, leaving the service
+// fee unmarked (beside the two lines the demo leaves without a payee) and the rent check waiting for
+// the user's check (this one, as another user, gave its transaction to another payee first), and
+// ends at `step` of that end as a kill or a power cut ends it, by a hook at the step, not by a
+// timer: nothing of it runs after the step. The rows it left are in their unposted file, whole,
+// beside the statement under its old name (`renamed` false) or its new one, with no temporary file
+// left there; this program opens that file and finds them all, the rent check still waiting, paired
+// with nothing.
+void TwoProgramsPosting::rowsLeftAreInTheirFileWhenTheOtherEndsAt(const char* step, bool renamed) {
+  constexpr const char* Rent = "CHECK 1003";
+  const kvtest::TwoOutputs outputs = twoPrograms([&](const std::string& who, kvtest::OtherProgram& other) {
+    if (who == "first") {
+      const int rent = rowsByName().at(Rent);
+      ledger->connect()->execute(
+          "UPDATE Transactions SET Pay_No = (SELECT Pay_No FROM Payee WHERE Entity_No = 1 AND Pay_Name = 'Main Street "
+          "Grocery') WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = ?",
+          {std::int64_t{Register::GetLedgerRowTransNo(Register::FindMatchedLedgerRow(rent, 1))}});
+      other.tell();
+      // Until the other program has ended.
+      while (other.hear()) {
+      }
+      return std::string();
+    }
+    other.hear();
+    RegisterOptions::SetRenameFile(true);
+    Register::UncheckPostFlag(rowsByName().at("MONTHLY SERVICE FEE"));
+    PostRun::SetEndStepHook([step](const char* passed) {
+      if (std::string(passed) == step) ::_exit(0);
+    });
+    post();
+    return std::string("the run's end was not cut");
+  });
+  EXPECT_TRUE(outputs.childFinished);
+  EXPECT_EQ(outputs.second, "");
+  const std::string copy = otherCopy.file(std::filesystem::path(statementFile).filename().string());
+  const std::string posted = copy.substr(0, copy.size() - 1) + "9";
+  const std::string unposted = UnpostedFile::UnpostedFileName(renamed ? posted : copy);
+  ASSERT_EQ(unposted, UnpostedFile::UnpostedFileName(copy));
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(otherCopy.path()))
+    files.insert(entry.path().filename().string());
+  const auto name = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
+  EXPECT_EQ(files, (std::set<std::string>{name(renamed ? posted : copy), name(unposted)}));
+  ASSERT_TRUE(kv::FileExists(unposted));
+
+  const std::string bank = Register::GetBankId();
+  StatementLoader::SetFileSelectionWindow([bank, unposted] {
+    Register::SetBankId(bank);
+    Register::SetTransactionFileName(unposted);
+  });
+  closeSummary();
+  ui->expectMsgBoxStartingWith("14 unposted transactions are in the register.", mb::No);
+  w().mnuFileOpen.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  std::set<std::string> left;
+  for (const auto& [n, r] : rowsByName()) left.insert(n);
+  EXPECT_EQ(left, (std::set<std::string>{"CHECK 1004", "INTEREST PAID", "MONTHLY SERVICE FEE", Rent}));
+  const int rent = rowsByName().at(Rent);
+  EXPECT_TRUE(Register::RowWaitsForCheck(rent));
+  EXPECT_FALSE(Register::IsRowMatched(rent));
+  EXPECT_FALSE(Register::IsRowToBePosted(rent));
+}
+
+// Ended once the rows left were saved, before the rename: the statement keeps its name.
+TEST_P(TwoProgramsPosting, TheOtherEndedBeforeTheRenameLeavesItsRowsBesideTheStatement) {
+  rowsLeftAreInTheirFileWhenTheOtherEndsAt("unposted saved", false);
+}
+
+// Ended once the statement was renamed .of9: the rows left were saved before it.
+TEST_P(TwoProgramsPosting, TheOtherEndedAtTheRenameLeavesItsRowsBesideTheRenamedStatement) {
+  rowsLeftAreInTheirFileWhenTheOtherEndsAt("statement renamed", true);
+}
 
 INSTANTIATE_TEST_SUITE_P(Engines, TwoProgramsPosting, kvtest::AllEngines(), kvtest::EngineName);
 

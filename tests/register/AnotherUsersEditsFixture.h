@@ -1,10 +1,16 @@
 // A statement line matched at the load with its ledger transaction, which another user of the host
 // edits (through a connection of their own) between the load and the post: every edit a user can
 // make to it, and every pair of them, times every road the user can take to the ledger, answering
-// every box as its words advise. Whatever was done, the line ends in the ledger exactly once (the
-// transaction under the matched number, edited or not, counts as the line), or waits in the
-// register or the statement's unposted file, never twice; and "All transactions posted." is said
-// only when it is in the ledger.
+// every box as its words advise. Whatever was done, the line ends in the ledger at most once (the
+// transaction under the matched number counts as the line while it is that transaction, edited or
+// not; one stored there after a delete is another's entry, whatever its figures), or waits in the
+// register or the statement's unposted file, never twice; no status goes into another's entry or
+// a transaction another user changed; and "All transactions posted." is said only when the line is
+// in the ledger. The user is shown what became of the line: a transaction another user changed
+// (or another's entry under its number) leaves the row unmatched, unmarked and waiting, its box
+// naming the change; a deleted one puts the row back, told; a transaction still the line (its
+// memo, its status or its payee merged into another changed) tells nothing and keeps the row
+// matched, its status carried by a Post that reaches it.
 //
 // One ledger serves the whole table: its tables are put back as they were before each case, and
 // the program starts afresh on the demo statement. Fixture: RegisterWindowTest, or
@@ -24,6 +30,7 @@
 #include "import/StatementLoader.h"
 #include "import/UnpostedFile.h"
 #include "ledger/LedgerConnection.h"
+#include "ledger/records/TransactionRecords.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/Values.h"
@@ -51,10 +58,15 @@ enum class Edit {
   MergePayee,        // its payee merged into another (the payee deleted, its transactions moved)
   RepostSamePayee,   // deleted, and a new post of its payee takes its number
   RepostOtherPayee,  // deleted, and a new post of another payee takes its number
+  // Deleted, and an entry of another payee still in the list takes its number with the same
+  // figures (date, amount, check number, account and status): the figures alone are no line.
+  RepostOtherPayeeSameFigures,
 };
-inline constexpr Edit kEdits[] = {Edit::Delete,  Edit::Payee,      Edit::Account,         Edit::Date,
-                                  Edit::Amount,  Edit::CheckNo,    Edit::Memo,            Edit::Status,
-                                  Edit::Split,   Edit::MergePayee, Edit::RepostSamePayee, Edit::RepostOtherPayee};
+inline constexpr Edit kEdits[] = {Edit::Delete,     Edit::Payee,           Edit::Account,
+                                  Edit::Date,       Edit::Amount,          Edit::CheckNo,
+                                  Edit::Memo,       Edit::Status,          Edit::Split,
+                                  Edit::MergePayee, Edit::RepostSamePayee, Edit::RepostOtherPayee,
+                                  Edit::RepostOtherPayeeSameFigures};
 inline const char* EditName(Edit e) {
   switch (e) {
     case Edit::Delete: return "delete";
@@ -69,8 +81,58 @@ inline const char* EditName(Edit e) {
     case Edit::MergePayee: return "payee merged";
     case Edit::RepostSamePayee: return "deleted, its number re-posted of its payee";
     case Edit::RepostOtherPayee: return "deleted, its number re-posted of another payee";
+    case Edit::RepostOtherPayeeSameFigures: return "deleted, its number re-posted of another payee, same figures";
   }
   return "?";
+}
+
+// What the transaction under the matched number is to the line after the edits, as the program
+// must take it and tell it.
+enum class Standing {
+  Line,     // still the line: its memo, its status, or its payee merged into another changed
+  Changed,  // changed by another user, or another's entry stored under its number after a delete
+  Deleted,  // gone, nothing under its number
+};
+inline Standing StandingAfter(const std::vector<Edit>& edits) {
+  const auto has = [&](Edit e) { return std::find(edits.begin(), edits.end(), e) != edits.end(); };
+  // Every edit after a delete finds nothing to edit.
+  if (has(Edit::Delete)) return Standing::Deleted;
+  // The line's payee merged into another, then another payee's entry with the line's figures
+  // stored under its number: the ledger holds what the merge alone would leave (the figures, a
+  // payee the list still holds, the line's payee gone from it), so it is taken for the line.
+  if (has(Edit::MergePayee) && has(Edit::RepostOtherPayeeSameFigures)) return Standing::Line;
+  for (const Edit e : edits)
+    if (e != Edit::Memo && e != Edit::Status && e != Edit::MergePayee) return Standing::Changed;
+  return Standing::Line;
+}
+// Whether the transaction under the matched number is the line's own after the edits, changed or
+// not: not after a delete, whatever was stored under the number since.
+inline bool LineUnderItsNumber(const std::vector<Edit>& edits) {
+  for (const Edit e : edits)
+    if (e == Edit::Delete || e == Edit::RepostSamePayee || e == Edit::RepostOtherPayee ||
+        e == Edit::RepostOtherPayeeSameFigures)
+      return StandingAfter(edits) == Standing::Line;
+  return true;
+}
+// The words of the changed box that name what an edit changed ("" for one that changes nothing
+// the box names).
+inline const char* ChangeWords(Edit e) {
+  switch (e) {
+    case Edit::Payee:
+    case Edit::RepostOtherPayee:
+    case Edit::RepostOtherPayeeSameFigures: return "its payee was ";
+    case Edit::Account:
+    case Edit::Split: return "its account was ";
+    case Edit::Date: return "its date was ";
+    case Edit::Amount:
+    case Edit::RepostSamePayee: return "its amount was ";
+    case Edit::CheckNo: return "its ID was ";
+    case Edit::Delete:
+    case Edit::Memo:
+    case Edit::Status:
+    case Edit::MergePayee: break;
+  }
+  return "";
 }
 
 // How the user goes on to the ledger after the edit.
@@ -266,6 +328,7 @@ class AnotherUsersEdits : public Fixture {
         return;
       case Edit::RepostSamePayee:
       case Edit::RepostOtherPayee:
+      case Edit::RepostOtherPayeeSameFigures:
         if (there) {
           const std::vector<kv::FieldValue> was = {fields.at(0).at(0), fields.at(0).at(1), fields.at(0).at(2),
                                                    fields.at(0).at(3)};
@@ -274,7 +337,8 @@ class AnotherUsersEdits : public Fixture {
           const long long account = fields.at(0).at(6).toInteger();
           deleteIt();
           if (e == Edit::RepostSamePayee) repost(n, was, payee, amount + 1, account);
-          else repost(n, was, luigi, 45.67, groceries);
+          else if (e == Edit::RepostOtherPayee) repost(n, was, luigi, 45.67, groceries);
+          else repost(n, was, payeeNamed("Main Street Grocery"), amount, account);
         }
         return;
     }
@@ -342,9 +406,14 @@ class AnotherUsersEdits : public Fixture {
     const int row = rows.front();
     const long long n = Register::GetLedgerRowTransNo(Register::FindMatchedLedgerRow(row, 1));
     const long long highest = number("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024");
+    // The status the line carries into its transaction, when it has one to carry.
+    const std::string carried =
+        std::to_string(TransactionRecords::TrnStatusIndex(this->window().grdKVTrn.GetText(Register::col::Status, row)));
     for (const Edit e : edits) edit(e, n);
     // A number the edits left free may go to this program's own post.
     const bool heldAfterEdits = number("SELECT COUNT(*) FROM Transactions" + where(n)) > 0;
+    const std::string statusAfterEdits = value("SELECT Status FROM Transactions" + where(n));
+    const Standing standing = StandingAfter(edits);
 
     // Every box answered as its words advise: post, write over the file the post writes, let the
     // rows go when the file they were saved to is opened, stay when all is said posted.
@@ -379,9 +448,17 @@ class AnotherUsersEdits : public Fixture {
     }
     if (::testing::Test::HasFatalFailure()) return "a step failed\n" + shown;
 
-    // The line in the ledger: the transaction under the matched number, edited or not, and this
-    // program's posts of it into the journal (a split line's rows add up to it once).
-    const long long under = heldAfterEdits ? number("SELECT COUNT(*) FROM Transactions" + where(n)) : 0;
+    // What the user was shown, and the status of the transaction under the number.
+    if (const std::string wrong = shownWrong(edits, standing, road, statusToCarry, shown, carried,
+                                             statusAfterEdits, value("SELECT Status FROM Transactions" + where(n)));
+        !wrong.empty())
+      return wrong + "\n" + shown;
+
+    // The line in the ledger: the transaction under the matched number while it is the line's own,
+    // edited or not, and this program's posts of it into the journal (a split line's rows add up to
+    // it once).
+    const long long under =
+        heldAfterEdits && LineUnderItsNumber(edits) ? number("SELECT COUNT(*) FROM Transactions" + where(n)) : 0;
     const std::string own = heldAfterEdits ? " AND Trans_No > " + std::to_string(highest)
                                            : " AND (Trans_No > " + std::to_string(highest) + " OR Trans_No = " +
                                                  std::to_string(n) + ")";
@@ -402,6 +479,59 @@ class AnotherUsersEdits : public Fixture {
     if (kv::FileExists(unposted) && kv::ReadWholeFile(unposted).find(std::string("\"") + line.name + "\"") != std::string::npos)
       return "";
     return "the line is in neither the ledger, the register nor the unposted file\n" + shown;
+  }
+
+  // What the user was shown of the line after the road (`shown`: every box, one a line), against
+  // what the edits left (`standing`), and the status of the transaction under the matched number:
+  // `before` as the edits left it, `after` the road; `carried` the line's to carry. What is wrong,
+  // "" when nothing is.
+  std::string shownWrong(const std::vector<Edit>& edits, Standing standing, Road road, bool statusToCarry,
+                         const std::string& shown, const std::string& carried, const std::string& before,
+                         const std::string& after) {
+    constexpr const char* ChangedBox = "no longer matches: another user changed its ledger transaction";
+    constexpr const char* DeletedBox = "no longer matches: another user deleted its ledger transaction";
+    const kv::SpreadGrid& grid = this->window().grdKVTrn;
+    std::vector<int> left;  // the line's rows the register shows, not posted
+    for (const int r : rowsOfTheLine())
+      if (!grid.RowHidden(r) && grid.GetText(Register::col::Post, r) != "Posted") left.push_back(r);
+    switch (standing) {
+      case Standing::Changed: {
+        const std::size_t box = shown.find(ChangedBox);
+        if (box == std::string::npos) return "the change was not told";
+        // The box to its end: its own lines end in CR LF, the boxes one after the other in LF.
+        std::size_t end = box;
+        while ((end = shown.find('\n', end)) != std::string::npos && shown[end - 1] == '\r') ++end;
+        const std::string told = shown.substr(box, end == std::string::npos ? end : end - box);
+        for (const Edit e : edits)
+          if (*ChangeWords(e) && told.find(ChangeWords(e)) == std::string::npos)
+            return std::string("the changed box does not say \"") + ChangeWords(e) + "\"";
+        if (shown.find(DeletedBox) != std::string::npos) return "the change was told as a delete";
+        for (const int r : left) {
+          if (Register::IsRowMatched(r)) return "the row is still matched";
+          if (Register::IsRowToBePosted(r)) return "the row is marked";
+          if (!Register::RowWaitsForCheck(r)) return "the row does not wait for the user's check";
+        }
+        if (after != before) return "a status went into the changed transaction (" + before + " -> " + after + ")";
+        return "";
+      }
+      case Standing::Deleted:
+        if (shown.find(DeletedBox) == std::string::npos) return "the delete was not told";
+        if (shown.find(ChangedBox) != std::string::npos) return "the delete was told as a change";
+        for (const int r : left)
+          if (Register::IsRowMatched(r) || !Register::IsRowToBePosted(r)) return "the row was not put back marked";
+        return "";
+      case Standing::Line:
+        if (shown.find("no longer match") != std::string::npos) return "a match that stands was told broken";
+        for (const int r : left)
+          if (!Register::IsRowMatched(r)) return "the row of a match that stands is unmatched";
+        // Carried wherever the run reaches the row: every road but the block that leaves it out.
+        if (statusToCarry && road != Road::BlockPost && after != carried)
+          return "the status was not carried (" + after + ", not " + carried + ")";
+        if ((!statusToCarry || road == Road::BlockPost) && after != before)
+          return "a status went into the transaction (" + before + " -> " + after + ")";
+        return "";
+    }
+    return "";
   }
 
   std::shared_ptr<kv::Connection> other;

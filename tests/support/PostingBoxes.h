@@ -16,15 +16,27 @@ inline std::string DeletedRowBoxText(const std::string& named) {
          "to put its line into the ledger.";
 }
 
-// One matched row whose ledger transaction another user changed after the load (its payee aside),
-// left unmatched and unmarked: `named` is the row with the transaction as it is now and what
-// changed.
-inline std::string ChangedRowBoxText(const std::string& named) {
+// One matched row whose ledger transaction another user changed after the load (its payee merged
+// aside), left unmatched and unmarked: `named` is the row with the transaction as it is now and
+// what changed; `lacks`, what the row lacks to be posted ("a payee and an account"; "" nothing).
+inline std::string ChangedRowBoxText(const std::string& named, const std::string& lacks = "") {
   return "1 matched row no longer matches: another user changed its ledger transaction after this statement was "
          "loaded.\r\n\r\n" +
          named +
-         "\r\n\r\nThe row is shown unmatched and is not marked. Check the transaction in the ledger, and post the row "
-         "only if the ledger does not hold its line.";
+         (lacks.empty() ? "\r\n\r\nThe row is shown unmatched and is not marked. Check the transaction in the ledger, "
+                          "and post the row only if the ledger does not hold its line."
+                        : "\r\n\r\nThe row is shown unmatched and is not marked. Check the transaction in the ledger; "
+                          "only if the ledger does not hold its line, give the row " +
+                              lacks + ", then check its Post? box and post it.");
+}
+
+// A click on the Post? box of a row that waited for the user's check and lacks `lacks` ("a payee",
+// "an account", "a payee and an account"): the wait ends, the row stays unmarked, and it is told.
+inline std::string WaitingRowNeedsText(const std::string& lacks) {
+  return "This row needs " + lacks +
+         " before it can be posted.\r\n\r\nAfter this statement was loaded, another user changed or deleted a "
+         "ledger transaction that may be its line. If the ledger does not hold its line, give the row " +
+         lacks + ": it is then marked to post. If the ledger holds its line, leave the row unmarked.";
 }
 
 // The window's words after a run that put one such deleted row back, marked, and left nothing else.
@@ -34,7 +46,7 @@ inline constexpr const char* OneRowPutBackText =
 
 // The window's words after a run that left one row for the user to check, and nothing else.
 inline constexpr const char* OneRowToCheckText =
-    "1 row was left for you to check, as the box above said: another user changed a ledger transaction that may be "
-    "its line after this statement was loaded.";
+    "1 row was left for you to check, as the box above said: after this statement was loaded, another user changed "
+    "a ledger transaction that may be its line.";
 
 }  // namespace kvtest

@@ -12,6 +12,7 @@ namespace kv {
 namespace {
 
 int accessListFailure = 0;
+int accessListReadFailure = 0;
 
 // The access list as Linux keeps it (the extended attribute system.posix_acl_access): a version,
 // then entries of a tag, permission bits and an id, little-endian, in the order of their tags and
@@ -75,16 +76,22 @@ AccessList AccessList::read(unsigned mode, const std::function<ssize_t(void*, st
     list.noneKept_ = true;
     return list;
   }
+  const auto fileSystemRead = [&get](void* at, std::size_t size) -> ssize_t {
+    if (accessListReadFailure == 0) return get(at, size);
+    errno = accessListReadFailure;
+    return -1;
+  };
   std::vector<unsigned char> raw(4 + 8 * 16);
-  ssize_t n = get(raw.data(), raw.size());
-  if (n < 0 && errno == ERANGE && (n = get(nullptr, 0)) > 0) {
+  ssize_t n = fileSystemRead(raw.data(), raw.size());
+  if (n < 0 && errno == ERANGE && (n = fileSystemRead(nullptr, 0)) > 0) {
     raw.resize(static_cast<std::size_t>(n));
-    n = get(raw.data(), raw.size());
+    n = fileSystemRead(raw.data(), raw.size());
   }
   if (n < 0) {
-    // No list: the mode says it all. Any other failure leaves the access untold.
+    // No list: the mode says it all. Any other failure leaves the access untold, and says why.
     list.noneKept_ = keepsNone(errno);
     list.known_ = errno == ENODATA || list.noneKept_;
+    if (!list.known_) list.readError_ = errno;
     return list;
   }
   if (n < 4 || (n - 4) % 8 != 0 || littleEndian(raw.data(), 4) != kAclVersion) {
@@ -177,9 +184,13 @@ bool AccessList::WriteTo(int fd) const {
 
 FolderWriters FolderWriters::Of(const std::string& folder) {
   FolderWriters writers;
-  if (::stat(folder.c_str(), &writers.folder_) != 0) return writers;
+  if (::stat(folder.c_str(), &writers.folder_) != 0) {
+    writers.readError_ = errno;
+    return writers;
+  }
   writers.list_ = AccessList::OfPath(folder, writers.folder_.st_mode);
   writers.known_ = writers.list_.Known();
+  writers.readError_ = writers.list_.ReadError();
   return writers;
 }
 
@@ -338,5 +349,7 @@ bool LetsInBeyondWriters(int fd, const std::string& folder) {
 }
 
 void SetAccessListFailure(int errnoValue) { accessListFailure = errnoValue; }
+
+void SetAccessListReadFailure(int errnoValue) { accessListReadFailure = errnoValue; }
 
 }  // namespace kv

@@ -40,6 +40,10 @@ class AccessList {
   static AccessList OfMode(unsigned mode);
 
   bool Known() const { return known_; }
+  // The errno of the failed read where Known() is false because the list could not be read (EIO from
+  // a network or FUSE file system, EACCES); 0 where it was read and holds what this program does not
+  // understand.
+  int ReadError() const { return readError_; }
   // True where the file system keeps no access lists (the file has none and can have none).
   bool NoneKept() const { return noneKept_; }
   // True where the list holds more than the mode says: named entries, and a mask.
@@ -69,6 +73,7 @@ class AccessList {
   std::vector<Entry> entries_;
   bool known_ = true;
   bool noneKept_ = false;
+  int readError_ = 0;
 };
 
 // Who may write a folder: its owner by the owner's entry, its group by its own, named users and
@@ -80,6 +85,9 @@ class FolderWriters {
 
   // False where the folder, or its access list, cannot be read: its writers cannot be told.
   bool Known() const { return known_; }
+  // Where they cannot be told, the errno of the failed read of the folder or its list; 0 where the
+  // list was read and holds what this program does not understand.
+  int ReadError() const { return readError_; }
   // Every user may write it (0777, /tmp): it is nobody's to share.
   bool Everyone() const;
   bool Sticky() const { return (folder_.st_mode & S_ISVTX) != 0; }
@@ -103,6 +111,7 @@ class FolderWriters {
 
  private:
   bool known_ = false;
+  int readError_ = 0;
   struct stat folder_ {};
   AccessList list_;
 };
@@ -137,5 +146,10 @@ bool LetsInBeyondWriters(int fd, const std::string& folder);
 // file and folder reads as having none, as on a file system that keeps none (EOPNOTSUPP). 0 turns
 // it off.
 void SetAccessListFailure(int errnoValue);
+
+// Test seam: a stand-in for the file system's read of access lists. While set (non-zero), every
+// read of a file's or folder's access list fails with this errno, as on a network or FUSE file
+// system whose list reads fail (EIO); writes go on as they would. 0 turns it off.
+void SetAccessListReadFailure(int errnoValue);
 
 }  // namespace kv

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -30,6 +31,9 @@ constexpr int kHolderUntold = -7;
 // A file that is not a lock file this folder's programs can all lock stands where a new lock file
 // is put in place.
 constexpr int kNotLockFile = -8;
+// A lock file shut to this user stands in a folder whose writers cannot be told (its access list
+// cannot be read): a new one would be as shut to the others, so none is made.
+constexpr int kWritersUntold = -9;
 
 // What stands at the lock file's name where the lock needs a plain file of its own.
 int plantedThing(const struct stat& st) {
@@ -55,7 +59,7 @@ const char* plantedName(int error) {
   }
 }
 
-bool isPlanted(int error) { return error < 0; }
+bool isPlanted(int error) { return error < 0 && error != kHolderUntold && error != kWritersUntold; }
 
 // The locks this process holds, one per lock file, with the holds nested in it.
 struct Holding {
@@ -119,15 +123,18 @@ std::string reasonOf(int error) {
 // maker's primary group, which the folder's other users, each of a primary group of their own, are
 // not in. Every other writer (the folder's owner outside that group, a user or group the folder's
 // list names) is let in by the file's access list, and where the file system keeps none, every user
-// is (the file holds nothing to read). Where the folder's writers cannot be told, the file is its
-// maker's alone: no one else is let in on a guess.
+// is (the file holds nothing to read). Where the folder's writers cannot be told, no one else is
+// let in on a guess: a new file is its maker's alone, and one made before keeps its mode (an
+// administrator may have opened it to the folder's users by hand; narrowed, it would shut them out
+// again).
 // A file of more than one name is left as it is: a second name of a file elsewhere, opened wider,
 // would open that file to the folder's users; a hard-linked backup's is as its folder's program
 // made it.
-void openToFolderWriters(int fd, const struct stat& lockFile, const std::string& folder) {
+void openToFolderWriters(int fd, const struct stat& lockFile, const std::string& folder, bool fresh) {
   const uid_t me = ::geteuid();
   if (lockFile.st_uid != me || lockFile.st_nlink != 1) return;
   const FolderWriters writers = FolderWriters::Of(folder);
+  if (!writers.Known() && !fresh) return;
   unsigned wanted = (lockFile.st_mode & 07000) | S_IRUSR | S_IWUSR;
   if (writers.Known()) {
     const struct stat& dir = writers.Folder();
@@ -144,21 +151,95 @@ void openToFolderWriters(int fd, const struct stat& lockFile, const std::string&
 // puts its own in place, holding that file's lock from before it shows there until its rename.
 std::string nextNameOf(const std::string& lockFile) { return lockFile + ".next"; }
 
-// True while `name` names the file `st` describes.
+// True while `name` names the file `st` describes. A look that meets the file just as another
+// program's rename takes its last name finds it with no links left: it is named so no more.
 bool names(const std::string& name, const struct stat& st) {
   struct stat now {};
-  return ::lstat(name.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+  return ::lstat(name.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino &&
+         now.st_nlink > 0;
 }
 
-// Gives the file at `temp` (this program's new lock file) the name `next` where no file has it:
+// Gives the file at `temp` (this program's new lock file) the name `name` where no file has it:
 // 0, EEXIST where one has, else the errno of the failure. `temp` is gone once it is named so.
-int claimNextName(const std::string& temp, const std::string& next) {
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, next.c_str(), RENAME_NOREPLACE) == 0) return 0;
+int claimName(const std::string& temp, const std::string& name) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
   // A file system that cannot rename so (a network share) makes a second name in one step.
-  if (::link(temp.c_str(), next.c_str()) != 0) return errno;
+  if (::link(temp.c_str(), name.c_str()) != 0) return errno;
   ::unlink(temp.c_str());
   return 0;
+}
+
+// True for the failure of a claim on a file system that keeps no second names either (FAT).
+bool noSecondNames(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
+
+// This program's new lock file, made beside `lockFile` under a name of its own (`temp`), opened to
+// the folder's writers and locked before it takes a name of the lock's: a save that meets it there
+// waits for it as for any hold, and never finds it shut to its user, or free before it is held.
+// -1 and why where it could not be made; nothing is left then.
+int newLockedFile(const std::string& lockFile, std::string& temp, int& error) {
+  temp = lockFile + ".XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  step("made");
+  struct stat made {};
+  if (::fstat(fd, &made) == 0) openToFolderWriters(fd, made, FolderOf(lockFile), true);
+  step("new opened to writers");
+  if ((error = LockWholeFile(fd, true, false)) == 0) {
+    step("new locked");
+    return fd;
+  }
+  ::unlink(temp.c_str());
+  ::close(fd);
+  return -1;
+}
+
+// The lock file of a folder that has none: this program's new one, locked, taking the name where
+// no file has it. Else -1 and why: ESTALE where another program's took the name first (that one is
+// then locked in its turn), or the errno of the failure (EACCES: the folder is shut to this user).
+int makeLockFile(const std::string& lockFile, int& error) {
+  std::string temp;
+  int fd = newLockedFile(lockFile, temp, error);
+  if (fd < 0) return -1;
+  if ((error = claimName(temp, lockFile)) == 0) {
+    step("named");
+    return fd;
+  }
+  ::unlink(temp.c_str());
+  ::close(fd);
+  if (error == EEXIST) {
+    error = ESTALE;
+    return -1;
+  }
+  if (!noSecondNames(error)) return -1;
+  // A file system that can neither rename without replacing nor link (FAT) gets the lock file made
+  // at its name, exclusively: shut to all but its maker until it is opened to the writers, which
+  // there changes nothing (its modes are the mount's, alike for every file).
+  fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = errno == EEXIST ? ESTALE : errno;
+    return -1;
+  }
+  step("named");
+  if ((error = LockWholeFile(fd, true, false)) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  struct stat made {};
+  if (::fstat(fd, &made) == 0) openToFolderWriters(fd, made, FolderOf(lockFile), true);
+  return fd;
+}
+
+// True where a program holds the file at `next`: it is putting its new lock file in place.
+bool nextHeld(const std::string& next) {
+  const int fd = ::open(next.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = LockWholeFile(fd, false, false) == EAGAIN;
+  ::close(fd);
+  return held;
 }
 
 // The new lock file another program left at `next` when it ended before its rename, taken over to
@@ -193,8 +274,10 @@ struct Replacement {
   int oldHeld = -1;
   // EAGAIN while another program holds the old one or puts its own in place; ESTALE where the
   // name holds another file since; EACCES where this user may not replace it; kHolderUntold where
-  // nobody can tell whether a save holds it; else what stands at `at` or the errno of the failure.
+  // nobody can tell whether a save holds it; kWritersUntold where the folder's writers cannot be
+  // told (listError: why); else what stands at `at` or the errno of the failure.
   int error = 0;
+  int listError = 0;
   std::string at;
 };
 
@@ -213,8 +296,10 @@ struct Replacement {
 // one that lost its name, finds it no longer named so once it holds its lock, and opens the lock
 // file again). The old one stays read-locked until the hold ends: a save of an earlier release
 // waiting on it takes it only once this save is done.
-// `expected`: the old file as found, or null.
-Replacement replaceLockFile(const std::string& lockFile, const struct stat* expected) {
+// `expected`: the old file as this program found it at the name. A refusal stands only while the
+// name holds that file: where another program's replacement took it meanwhile, the lock file is
+// looked at afresh, and this save waits its turn behind that program's.
+Replacement replaceLockFile(const std::string& lockFile, const struct stat& expected) {
   Replacement r;
   r.at = lockFile;
   const std::string folder = FolderOf(lockFile), next = nextNameOf(lockFile);
@@ -223,23 +308,37 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat* expe
     r.error = errno == ENOENT ? ESTALE : errno;
     return r;
   }
-  if (expected != nullptr && (old.st_dev != expected->st_dev || old.st_ino != expected->st_ino)) {
+  // Met just as another program's rename took its last name, the old file has no links left.
+  if (old.st_nlink == 0 || old.st_dev != expected.st_dev || old.st_ino != expected.st_ino) {
     r.error = ESTALE;
     return r;
   }
+  const auto refused = [&](int error) {
+    r.error = names(lockFile, old) ? error : ESTALE;
+    return r;
+  };
   const uid_t user = ::geteuid();
   const bool replaceable = S_ISREG(old.st_mode) && old.st_nlink == 1 && ::stat(folder.c_str(), &dir) == 0 &&
                            (!(dir.st_mode & S_ISVTX) || dir.st_uid == user || old.st_uid == user) &&
                            ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-  if (!replaceable) {
-    r.error = EACCES;
-    return r;
+  if (!replaceable) return refused(EACCES);
+  // Where the folder's writers cannot be told, a new lock file would be shut to them as this one is
+  // to this user: nothing is replaced, and the save says why.
+  if (const FolderWriters writers = FolderWriters::Of(folder); !writers.Known()) {
+    r.listError = writers.ReadError();
+    return refused(kWritersUntold);
   }
   step("old opened");
   const int held = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (held < 0) {
-    r.error = errno == ENOENT ? ESTALE : errno == EACCES || errno == EPERM ? kHolderUntold : errno;
-    return r;
+    if (errno == ENOENT) return refused(ESTALE);
+    if (errno != EACCES && errno != EPERM) return refused(errno);
+    // Another program that may open it is putting its own in place: this save waits for that one.
+    if (nextHeld(next)) {
+      r.error = EAGAIN;
+      return r;
+    }
+    return refused(kHolderUntold);
   }
   struct stat opened {};
   r.error = ::fstat(held, &opened) != 0 || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino
@@ -250,27 +349,20 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat* expe
     return r;
   }
   step("old read-locked");
-  std::string temp = lockFile + ".XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  int error = fd < 0 ? errno : 0;
+  std::string temp;
+  int error = 0;
+  int fd = newLockedFile(lockFile, temp, error);
   bool ours = fd >= 0;  // the file at `next` is this program's own
-  if (fd >= 0) {
-    struct stat made {};
-    if (::fstat(fd, &made) == 0) openToFolderWriters(fd, made, folder);
-    error = LockWholeFile(fd, true, false);
-    if (error == 0) step("new locked");
-    if (error == 0) error = claimNextName(temp, next);
-    if (error != 0) {
-      ::unlink(temp.c_str());
-      ::close(fd);
-      fd = -1;
-    }
+  if (fd >= 0 && (error = claimName(temp, next)) != 0) {
+    ::unlink(temp.c_str());
+    ::close(fd);
+    fd = -1;
     if (error == EEXIST) {
       // Another program is putting its own in place (it holds its file's lock), or one ended on
       // the way and left it: taken over.
       ours = false;
       fd = takeOverNext(next, folder, error);
-      if (isPlanted(error)) r.at = next;
+      if (error < 0) r.at = next;
     }
   }
   if (error == 0) step("next named");
@@ -344,59 +436,69 @@ FolderLock::FolderLock(const std::string& file, int waitMs) : lockFile_(FolderLo
 }
 
 int FolderLock::tryLock() {
-  // Nothing else is opened at the name: a link, a folder or a pipe planted there is refused.
-  struct stat st {};
-  const bool existed = ::lstat(lockFile_.c_str(), &st) == 0;
-  if (existed && plantedThing(st) != 0) {
-    refusedAt_ = lockFile_;
-    return error_ = plantedThing(st);
-  }
-  const struct stat found = st;
-  step("looked");
-  int fd = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  step("opened");
-  int replaced = -1;
-  const auto closeReplaced = [&replaced] {
-    if (replaced >= 0) ::close(replaced);
-    replaced = -1;
-  };
   // A failure to tell: where it stands, and why.
   const auto failed = [this](int e, const std::string& at) {
     if (e == EAGAIN || e == ESTALE) return e;
     refusedAt_ = at;
     return error_ = e;
   };
-  if (fd < 0 && errno == EACCES) {
-    const Replacement r = replaceLockFile(lockFile_, nullptr);
-    if (r.fd < 0) return failed(r.error, r.at);
+  const std::string folder = FolderOf(lockFile_);
+  int fd = -1, replaced = -1;
+  bool made = false;  // this program made the file: it is opened to the writers and locked already
+  const auto closeReplaced = [&replaced] {
+    if (replaced >= 0) ::close(replaced);
+    replaced = -1;
+  };
+  const auto takeReplacement = [&](const Replacement& r) {
     fd = r.fd;
     replaced = r.oldHeld;
-  } else if (fd < 0) {
-    return failed(errno == ELOOP ? kLink : errno, lockFile_);
+    made = true;
+  };
+  struct stat st {};
+  if (::lstat(lockFile_.c_str(), &st) != 0) {
+    // None yet; a missing folder, or one this user may not write, is told by the making.
+    if (errno != ENOENT) return failed(errno, lockFile_);
+    step("looked");
+    int error = 0;
+    if ((fd = makeLockFile(lockFile_, error)) < 0) return failed(error, lockFile_);
+    made = true;
+  } else {
+    // Nothing else is opened at the name: a link, a folder or a pipe planted there is refused.
+    if (plantedThing(st) != 0) return failed(plantedThing(st), lockFile_);
+    const struct stat found = st;
+    step("looked");
+    fd = ::open(lockFile_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    step("opened");
+    if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+      const Replacement r = replaceLockFile(lockFile_, found);
+      if (r.fd < 0) {
+        listError_ = r.listError;
+        return failed(r.error, r.at);
+      }
+      takeReplacement(r);
+    } else if (fd < 0) {
+      // Gone since the look (another program's rename went between): looked at afresh.
+      if (errno == ENOENT) return ESTALE;
+      return failed(errno == ELOOP ? kLink : errno, lockFile_);
+    } else if (::fstat(fd, &st) != 0 || st.st_dev != found.st_dev || st.st_ino != found.st_ino) {
+      ::close(fd);
+      return ESTALE;
+    } else if (!heldHere(st) && LetsInBeyondWriters(fd, folder)) {
+      // Where a wrong one cannot be replaced, it is locked as it is, and its owner narrows it.
+      const Replacement r = replaceLockFile(lockFile_, found);
+      if (r.fd >= 0 || r.error == EAGAIN || r.error == ESTALE) {
+        ::close(fd);
+        if (r.fd < 0) return r.error;
+        takeReplacement(r);
+      }
+    }
   }
   if (const int planted = ::fstat(fd, &st) != 0 ? kOtherThing : plantedThing(st); planted != 0) {
     ::close(fd);
     closeReplaced();
     return failed(planted, lockFile_);
   }
-  // One this open made is narrowed below. Where a wrong one cannot be replaced, it is locked as it
-  // is, and its owner narrows it.
-  if (existed && st.st_dev == found.st_dev && st.st_ino == found.st_ino && !heldHere(st) &&
-      LetsInBeyondWriters(fd, FolderOf(lockFile_))) {
-    const Replacement r = replaceLockFile(lockFile_, &found);
-    if (r.fd >= 0 || r.error == EAGAIN || r.error == ESTALE) {
-      ::close(fd);
-      if (r.fd < 0) return r.error;
-      fd = r.fd;
-      replaced = r.oldHeld;
-      if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        closeReplaced();
-        return failed(kOtherThing, lockFile_);
-      }
-    }
-  }
-  openToFolderWriters(fd, st, FolderOf(lockFile_));
+  if (!made) openToFolderWriters(fd, st, folder, false);
   step("opened to writers");
   device_ = st.st_dev;
   inode_ = st.st_ino;
@@ -452,9 +554,23 @@ RuntimeError FolderLock::Refusal() const {
   const std::string context = kLockingContext + lockFile_;
   if (busy_) return RuntimeError(err::PermissionDenied, SettingsBusyText, context);
   const std::string& at = refusedAt_.empty() ? lockFile_ : refusedAt_;
-  const char* advice = "Ask your administrator to let you create and lock files in that folder.";
+  std::string reason = reasonOf(error_);
+  std::string advice = "Ask your administrator to let you create and lock files in that folder.";
   long number = FileErrorNumber(error_, at);
-  if (error_ == kHolderUntold) {
+  if (error_ == kWritersUntold) {
+    // Its removal would not help: the next save makes its own, shut to the others as this one is.
+    number = err::PermissionDenied;
+    reason = "the lock file is another user's, which this user may not lock, and the folder's access list " +
+             (listError_ != 0 ? "cannot be read (" + std::generic_category().message(listError_) + ")"
+                              : std::string("holds entries this program does not know")) +
+             ", so who may save here cannot be told, and no lock file can be opened to them";
+    advice = std::string(listError_ != 0 ? "Ask your administrator to make the folder's access list readable to the "
+                                           "programs that save here (on a network or FUSE file system, by its "
+                                           "server or mount options), or to give "
+                                         : "Ask your administrator to give ") +
+             "every user who may save here read and write on the lock file. Removing it does not help: the next "
+             "save makes one of its own, as shut to the others.";
+  } else if (error_ == kHolderUntold) {
     // Replaced unseen, a save holding it would run beside the next one.
     number = err::PermissionDenied;
     advice = "Ask your administrator to remove it while no program of this folder saves: the program then makes "
@@ -466,7 +582,7 @@ RuntimeError FolderLock::Refusal() const {
              "file there.";
   }
   return RuntimeError(number,
-                      "The settings cannot be locked against other programs' saves (" + reasonOf(error_) +
+                      "The settings cannot be locked against other programs' saves (" + reason +
                           "), so the change was not saved:\r\n" + at + "\r\n" + advice,
                       context);
 }

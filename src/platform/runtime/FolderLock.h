@@ -9,16 +9,23 @@
 // folder cannot be; CIFS before Linux 5.4 keeps flock local). The file holds no data; it is made on
 // first need and opened to read and write for every user who may write the folder (they may
 // replace its settings files), as the folder's mode and access list say, and for no other
-// (FolderAccess.h). It is never removed, and replaced only where an earlier release left it wrong
-// for the folder (shut to a writer, or open to users who may not write the folder), once no save
-// holds it, so every program locks the same file: the new one takes the name ".settings.lock.next"
-// first, one program at a time, and no program removes a file another made or puts its own over
-// any but the old one it tested. After taking the lock,
-// a program checks that the name still holds the file it locked. A lock file this user may not even
-// open is never replaced: whether a save holds it cannot be told, and the save is refused, saying
-// so. A lock file of more than one name (a hard-linked backup or snapshot of the folder) is locked
-// as it is: its mode and owner are never changed. A database in the folder keeps its own locks, on
-// its own files.
+// (FolderAccess.h). A new lock file is made under a name of its own, opened to those users and
+// locked before it takes a name of the lock's: a save that meets it there finds it held and waits
+// its turn, as it does behind any hold, never a file shut to it or free before its maker holds it.
+// It is never removed, and replaced only where an earlier release left it wrong for the folder
+// (shut to a writer, or open to users who may not write the folder), once no save holds it, so
+// every program locks the same file: the new one takes the name ".settings.lock.next" first, one
+// program at a time, and no program removes a file another made or puts its own over any but the
+// old one it tested. After taking the lock, a program checks that the name still holds
+// the file it locked; a save that finds the name changed under it (another program's replacement
+// went ahead) looks again and waits its turn. A lock file this user may not even open is never
+// replaced: whether a save holds it cannot be told, and the save is refused, saying so, unless
+// another program is putting its replacement in place (it holds the next name's file): the save
+// then waits for that one. Where the folder's access list cannot be read, who may write it cannot be
+// told: a new lock file is its maker's alone, one made before keeps its mode, none is replaced, and
+// a save it is shut to is refused, saying that the list cannot be read and why. A lock file of more
+// than one name (a hard-linked backup or snapshot of the folder) is locked as it is: its mode and
+// owner are never changed. A database in the folder keeps its own locks, on its own files.
 //
 // Where no lock can be taken for any reason but another holder (a file system that keeps no
 // locks, a folder this user cannot write, something else at the lock file's name: a folder, a
@@ -88,6 +95,7 @@ class FolderLock {
   bool held_ = false;
   bool busy_ = false;
   int error_ = 0;  // errno of a failure; below 0: what stands at the name in place of a plain file
+  int listError_ = 0;  // why the folder's access list could not be read, where that refused the lock
   std::string refusedAt_;  // the name of what refused the lock: the lock file's, or its next one's
   bool linkRefused_ = false;  // the file's way takes a link its save refuses
   dev_t device_ = 0;
@@ -117,9 +125,12 @@ void SetLockWaitPointer(std::function<void(bool waiting)> pointer);
 // it, never by time. Empty: the real wait of waitMs.
 void SetLockWaitHook(std::function<bool(bool first)> hook);
 
-// Test hook: called with the name of each step of a hold as it is passed ("opened", "old
-// read-locked", "next named", "renamed", "locked" ...), where a test stops the program, or ends it as
-// a crash would, to run another between two steps. Empty: nothing called.
+// Test hook: called with the name of each step of a hold as it is passed, where a test stops the
+// program, or ends it as a crash would, to run another between two steps. In order: "looked" (at
+// the name), "opened" (the file there), "old opened" and "old read-locked" (a wrong one to replace),
+// "made", "new opened to writers" and "new locked" (a new one), "next named" and "renamed" (over the
+// old one) or "named" (where there was none), "opened to writers" and "locked". Empty: nothing
+// called.
 void SetLockStepHook(std::function<void(const char* step)> hook);
 
 }  // namespace kv

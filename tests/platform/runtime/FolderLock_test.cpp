@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -43,6 +44,13 @@ struct NoWait {
     SetLockWaitHook([](bool) { return false; });
   }
   ~NoWait() { SetLockWaitHook({}); }
+};
+
+// Every read of an access list fails with the errno given while the object lives, as on a file
+// system whose list reads fail.
+struct AccessListReadsFail {
+  explicit AccessListReadsFail(int error) { SetAccessListReadFailure(error); }
+  ~AccessListReadsFail() { SetAccessListReadFailure(0); }
 };
 
 // A step that saves a setting of the folder's options file: "1", or "0" and why not.
@@ -415,17 +423,90 @@ TEST(FolderLock, ALockFileAMemberCannotOpenIsNeverReplaced) {
   }
 }
 
+// Where the folder's access list cannot be read (a network or FUSE file system whose list reads
+// fail; here a stand-in for the file system's read), who may write the folder cannot be told: the
+// first member's save makes the lock file its own alone, and the other member's save is refused,
+// saying that the folder's access list cannot be read, with the system's reason, and what the
+// administrator can do, where it said the lock file was another user's, to be removed (its removal
+// hands the same refusal to whoever saves next). Nothing is replaced on a guess. Either of the
+// steps it names lets every member save: the lock file given read and write for the group (kept so
+// by its maker's saves, where each save narrowed it again), or the list readable again (the maker's
+// next save opens it to the folder's writers).
+TEST(FolderLock, WhereTheFoldersAccessListCannotBeReadTheRefusalSaysSoAndWhatHelps) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  struct Case {
+    const char* name;
+    int readError;
+    const char* systemReason;
+    bool groupGiven;  // the administrator's step: the lock file given to the group; else the list readable
+  };
+  const Case cases[] = {
+      {"reads failing with an I/O error, the lock file given to the group", EIO, "Input/output error", true},
+      {"reads refused, the list made readable", EACCES, "Permission denied", false},
+  };
+  const auto refusal = [](const std::string& lockFile, const char* systemReason) {
+    return std::string("0 The settings cannot be locked against other programs' saves (the lock file is another "
+                       "user's, which this user may not lock, and the folder's access list cannot be read (") +
+           systemReason +
+           "), so who may save here cannot be told, and no lock file can be opened to them), so the change was not "
+           "saved:\r\n" +
+           lockFile +
+           "\r\nAsk your administrator to make the folder's access list readable to the programs that save here (on "
+           "a network or FUSE file system, by its server or mount options), or to give every user who may save here "
+           "read and write on the lock file. Removing it does not help: the next save makes one of its own, as shut "
+           "to the others.";
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "shared" + std::to_string(++n), shared = dir.file(name);
+    const std::string lockFile = shared + "/.settings.lock";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chown(shared.c_str(), 0, kvtest::kSharedGroup), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
+    std::optional<AccessListReadsFail> readsFail(std::in_place, c.readError);
+    EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, SaveSetting(shared, "First")), "1");
+    struct stat made {}, st {};
+    ASSERT_EQ(::stat(lockFile.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0600u) << "nothing granted on a guess";
+    EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Refused")), refusal(lockFile, c.systemReason));
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, made.st_ino) << "nothing replaced";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 2) << "nothing left behind";
+    // Removed, it comes back as whoever saves next makes it, shut to the other.
+    std::filesystem::remove(lockFile);
+    EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Second")), "1");
+    EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, SaveSetting(shared, "Refused")), refusal(lockFile, c.systemReason));
+    if (c.groupGiven) {
+      ASSERT_EQ(::chmod(lockFile.c_str(), 0660), 0);
+    } else {
+      readsFail.reset();
+    }
+    for (const kvtest::UnixUser* user : {&kvtest::kSecondUser, &kvtest::kFirstUser, &kvtest::kSecondUser})
+      EXPECT_EQ(kvtest::AsUser(*user, SaveSetting(shared, "User" + std::to_string(user->uid))), "1") << user->uid;
+    readsFail.reset();
+    EXPECT_EQ(ReadWholeFile(shared + "/Demo.gdo"), "[12-345678]\nFirst=1\nSecond=1\nUser4302=1\nUser4301=1\n");
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(st.st_uid, kvtest::kSecondUser.uid) << "never replaced";
+  }
+}
+
 // A save by one of several programs at once over a lock file an earlier release left, as a
 // program of the folder's user `user` does it: takes the folder's lock (trying again at once while
 // another holds it), and while it holds it marks the folder as held (a second holder finds the mark
 // made), adds one to the count of saves and writes a key of its own, in two saves. "saved", "two
-// holders", or "refused: " and why.
+// holders", or "refused: " and why. A lock no program lets go, or that none can take, ends the wait
+// within seconds, told busy, where the save waited until the test's time limit.
 std::string SaveInTurn(const std::string& folder, const std::string& key) {
   const std::string file = folder + "/Demo.gdo", mark = folder + "/held";
-  long tries = 0;
-  SetLockWaitHook([&tries](bool) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  SetLockWaitHook([until](bool) {
     std::this_thread::yield();
-    return ++tries < 10000000;
+    return std::chrono::steady_clock::now() < until;
   });
   const FolderLock lock(file, 0);
   SetLockWaitHook({});
@@ -443,12 +524,14 @@ std::string SaveInTurn(const std::string& folder, const std::string& key) {
 }
 
 // Three to five programs of this release save at once over each shape of lock file an earlier
-// release left, or one a program of this release left at ".settings.lock.next" when it ended, 20
-// rounds each, the earlier file put back before each round: never two hold the lock at once, every
-// save told saved is in the file, and the count of saves is theirs. The lock file ends as this
-// release makes it, nothing left beside it. Where one member's lock file is shut to another (the
-// folder shared by its list, an earlier release giving it an entry for root's group), the other's
-// saves are refused, told why, until the first member's replaces it.
+// release left, or one a program of this release left at ".settings.lock.next" when it ended, or
+// none at all (under the masks 022 and 077), 20 rounds each, the earlier file put back (or the lock
+// file removed) before each round: never two hold the lock at once, every save told saved is in the
+// file, and the count of saves is theirs. The lock file ends as this release makes it, nothing left
+// beside it. A save that meets the lock file being made or replaced waits its turn: where one
+// member's lock file is shut to another (the folder shared by its list, an earlier release giving it
+// an entry for root's group), the other's saves are refused, always in the words for that, until
+// the first member's replaces it, and never for a replacement under way.
 TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const std::string parent = kvtest::MemoryFoldersParent();
@@ -469,6 +552,7 @@ TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
     mode_t lockMode;
     bool rootsEntry;  // the lock file's list gives root's group what its mode gives its group
     bool nextLeft;    // a program of this release left its new lock file at .settings.lock.next
+    mode_t mask = 022;  // the programs' file-creation mask
   };
   const Case cases[] = {
       {"a member's, open to every user (0664)", 0, kvtest::kSharedGroup, 02775, false, &first, kvtest::kSharedGroup,
@@ -483,6 +567,10 @@ TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
        kvtest::kSharedGroup, 0664, false, true},
       {"the group's, as this release makes it", 0, kvtest::kSharedGroup, 02775, false, &second,
        kvtest::kSharedGroup, 0660, false, false},
+      {"none, made by whoever saves first", 0, kvtest::kSharedGroup, 02775, false, nullptr, 0, 0, false, false},
+      {"none, made under the mask 077", 0, kvtest::kSharedGroup, 02775, false, nullptr, 0, 0, false, false, 077},
+      {"none in an administrator's share, made under the mask 077", owner.uid, kvtest::kSharedGroup, 0775, false,
+       nullptr, 0, 0, false, false, 077},
   };
   constexpr int kRounds = 20;
   int n = 0;
@@ -496,7 +584,14 @@ TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
       ASSERT_TRUE(kvtest::SetAccessList(
           folder, kvtest::AccessListOf(c.folderMode, {{kvtest::AclEntry::Group, 7, kvtest::kSharedGroup}})));
     }
-    // Two programs of each member, and the folder's owner's where the owner writes it.
+    // Two programs of each member, and the folder's owner's where the owner writes it. Under the mask
+    // 077 the options file is one every user reads and writes already, whose mode each save keeps: a
+    // new one would be its maker's alone.
+    const kvtest::CreationMask mask(c.mask);
+    if (c.mask != 022) {
+      dir.write("shared" + std::to_string(n) + "/Demo.gdo", "");
+      ASSERT_EQ(::chmod((folder + "/Demo.gdo").c_str(), 0666), 0);
+    }
     std::vector<const kvtest::UnixUser*> users = {&first, &second, &first, &second};
     if (c.folderOwner == owner.uid) users.push_back(&owner);
     std::vector<std::unique_ptr<kvtest::UserProgram>> programs;
@@ -509,9 +604,11 @@ TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
     for (int round = 1; round <= kRounds; ++round) {
       SCOPED_TRACE("round " + std::to_string(round));
       for (const std::string& name : {lockFile, lockFile + ".next"}) std::filesystem::remove(name);
-      dir.write("shared" + std::to_string(n) + "/.settings.lock", "");
-      ASSERT_EQ(::chown(lockFile.c_str(), c.maker->uid, c.lockGroup), 0);
-      ASSERT_EQ(::chmod(lockFile.c_str(), c.lockMode), 0);
+      if (c.maker != nullptr) {
+        dir.write("shared" + std::to_string(n) + "/.settings.lock", "");
+        ASSERT_EQ(::chown(lockFile.c_str(), c.maker->uid, c.lockGroup), 0);
+        ASSERT_EQ(::chmod(lockFile.c_str(), c.lockMode), 0);
+      }
       if (c.rootsEntry) {
         ASSERT_TRUE(
             kvtest::SetAccessList(lockFile, kvtest::AccessListOf(c.lockMode, {{kvtest::AclEntry::Group, 6, 0}})));
@@ -541,6 +638,9 @@ TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
                             "\r Ask your administrator to remove it while no program of this folder saves: the "
                             "program then makes one that every user who may save here can lock.");
       }
+      // The first round that fails ends the test: a lock that no program takes would hold every
+      // later round for its whole wait.
+      if (HasFailure()) return;
     }
     const std::string content = ReadWholeFile(folder + "/Demo.gdo");
     EXPECT_NE(content.find("[Saves]\nCount=" + std::to_string(saved) + "\n"), std::string::npos) << content;
@@ -676,6 +776,24 @@ TEST(FolderLock, WhereNoLockCanBeTakenTheRefusalSaysWhy) {
                             return e.number() == err::PathNotFound ? StepChoice::Ignore : StepChoice::Abort;
                           }),
             StepOutcome::Ignored);
+  if (!kvtest::CanActAsOtherUsers()) return;
+  // A folder this user may not write, with no lock file yet, is told as permission denied, with the
+  // step that helps, where the look for a file to replace found none and the save was told of a name
+  // that would not stop changing.
+  const std::string shut = dir.file("shut");
+  std::filesystem::create_directory(shut);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(shut.c_str(), 0755), 0);
+  EXPECT_EQ(kvtest::AsUser(kvtest::kStranger,
+                           [&] {
+                             const FolderLock lock(shut + "/Demo.gdo", 0);
+                             const RuntimeError refusal = lock.Refusal();
+                             return std::to_string(refusal.number()) + " " + refusal.description();
+                           }),
+            "70 The settings cannot be locked against other programs' saves (permission denied), so the change was "
+            "not saved:\r\n" +
+                shut + "/.settings.lock\r\n" + administrator);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shut), {}), 0);
 }
 
 // A locked step that fails asks its error box with the lock let go (another program may save
@@ -735,7 +853,10 @@ TEST(FolderLock, ALedgerInTheFolderKeepsItsLocks) {
 // A program of the user's that takes a folder's lock when told, without waiting, each time
 // stopping at the first passing of the step asked for to say "stopped" and wait for word: "go" goes
 // on, "end" ends the process there as a crash would (its locks end with it). It then says "held",
-// "busy" or "refused: " and why, and holds until told "let go".
+// "busy" or "refused: " and why, and holds until told "let go". Told to save instead, it waits for
+// another's hold by word: it says "waiting" each time it finds the lock held, and tries again when
+// told "try" (any other word ends the wait, busy); holding, it writes a key of its user's to the
+// folder's options file ("held", or "held, not written") before it waits to let go.
 class SteppedProgram {
  public:
   explicit SteppedProgram(const kvtest::UnixUser& user) {
@@ -763,11 +884,19 @@ class SteppedProgram {
         return word;
       };
       if (in == nullptr || !kvtest::BecomeUser(user)) ::_exit(2);
-      SetLockWaitHook([](bool) { return false; });
       for (;;) {
-        const std::string order = hear();  // "take <step>|<file>"
+        const std::string order = hear();  // "take <step>|<file>" or "save <step>|<file>"
         const std::size_t bar = order.find('|');
         const std::string stopAt = order.substr(5, bar - 5), file = order.substr(bar + 1);
+        const bool save = order.starts_with("save");
+        if (save) {
+          SetLockWaitHook([&](bool) {
+            say("waiting");
+            return hear() == "try";
+          });
+        } else {
+          SetLockWaitHook([](bool) { return false; });
+        }
         bool stopped = false;
         SetLockStepHook([&](const char* step) {
           if (stopped || stopAt != step) return;
@@ -777,7 +906,11 @@ class SteppedProgram {
         });
         {
           const FolderLock lock(file, 0);
-          say(lock.Held() ? "held" : lock.Busy() ? "busy" : "refused: " + lock.Refusal().description());
+          std::string said = lock.Held() ? "held" : lock.Busy() ? "busy" : "refused: " + lock.Refusal().description();
+          if (save && lock.Held() &&
+              WritePrivateProfileString("12-345678", "User" + std::to_string(user.uid), "1", file) != 1)
+            said += ", not written";
+          say(said);
           hear();
         }
         say("let go");
@@ -816,12 +949,37 @@ class SteppedProgram {
     tell("take " + step + "|" + file);
     return heard();
   }
+  // Saves `file` under the lock of its folder, stopping at `step` (empty: at none), waiting by word:
+  // what it says first.
+  std::string save(const std::string& file, const std::string& step) {
+    tell("save " + step + "|" + file);
+    return heard();
+  }
+  // Told `word`, what it says next.
+  std::string answer(const std::string& word) {
+    tell(word);
+    return heard();
+  }
 
  private:
   pid_t child_ = -1;
   int down_ = -1;
   FILE* up_ = nullptr;
 };
+
+// Every step of a hold, in the order a hold passes them: looked at the name, opened the file there,
+// and where it was wrong (or there was none) made a new one, opened it to the writers and locked it,
+// and named it (at the next name over the old one, read-locked first, then renamed; or at the lock
+// file's name where there was none); then opened the file to the writers, and locked it.
+const std::vector<std::string> kHoldSteps = {"looked",     "opened",          "old opened", "old read-locked",
+                                             "made",       "new opened to writers", "new locked", "next named",
+                                             "named",      "renamed",         "opened to writers", "locked"};
+
+// True for the steps a program may end at (as a crash would) with its new lock file made and not
+// yet named: it stays under its own name (".settings.lock.XXXXXX"), harmless.
+bool EndedBeforeItsNewFileWasNamed(const std::string& step) {
+  return step == "made" || step == "new opened to writers" || step == "new locked";
+}
 
 // Two members' programs take the lock of a folder, the first stopped at each step of its hold and
 // the second at each step of its own, their ends let go in either order; or the first ended at that
@@ -860,9 +1018,7 @@ TEST(FolderLock, TwoProgramsStoppedOrEndedAtEveryStepOfAHoldNeverHoldTogether) {
        false},
       {"the first member's, shut to the second", false, &first, kvtest::kSharedGroup, 0600, false, true},
   };
-  const std::vector<std::string> steps = {"looked",          "opened",     "old opened", "old read-locked",
-                                          "new locked",      "next named", "renamed",    "opened to writers",
-                                          "locked"};
+  const std::vector<std::string> steps = kHoldSteps;
   auto one = std::make_unique<SteppedProgram>(first), two = std::make_unique<SteppedProgram>(second);
   int n = 0;
   for (const Shape& shape : shapes) {
@@ -961,7 +1117,8 @@ TEST(FolderLock, TwoProgramsStoppedOrEndedAtEveryStepOfAHoldNeverHoldTogether) {
       for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string left = entry.path().filename();
         // A new lock file made but not yet named when its program ended stays under its own name.
-        if (crashed && (c.firstAt == "new locked") && left.starts_with(".settings.lock.") && left.size() == 21)
+        if (crashed && EndedBeforeItsNewFileWasNamed(c.firstAt) && left.starts_with(".settings.lock.") &&
+            left.size() == 21)
           continue;
         names.push_back(left);
       }
@@ -969,6 +1126,165 @@ TEST(FolderLock, TwoProgramsStoppedOrEndedAtEveryStepOfAHoldNeverHoldTogether) {
       EXPECT_EQ(names, (std::vector<std::string>{".settings.lock"})) << firstSaid << " / " << secondSaid;
     }
   }
+  ::signal(SIGPIPE, pipeWas);
+}
+
+// One member's program makes or replaces the lock file of a folder and is stopped at each step of
+// that (looked, opened, the old one opened and read-locked, the new one made, opened to the writers,
+// locked, named, renamed over the old one, opened and locked), or ended there as a crash would,
+// while the other member saves. The other's save waits its turn and then saves; or, where nothing of
+// the first's stands in its way yet, it saves first and the first waits its turn. It is never
+// refused, but over a lock file shut to it that still stands at the name with no replacement named
+// beside it, in the words for that; and the two never hold at once. Over every lock file a folder
+// may hold: none (under the masks 022 and 077, in root's set-group-ID folder and in an
+// administrator's share), an earlier release's open to every user, shut to both members, or shut
+// to the other member (a member's 0644, or one whose list gives root's group an entry in a folder
+// shared by its list). Where a save met the lock file as another program's rename took its last
+// name, or its making before it was opened to the writers, it was refused and sent to the
+// administrator.
+TEST(FolderLock, ASaveBesideAnotherProgramsMakingOrReplacingOfTheLockWaitsItsTurnAndSaves) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const std::string parent = kvtest::MemoryFoldersParent();
+  const kvtest::TempFolder dir = parent.empty() ? kvtest::TempFolder() : kvtest::TempFolder(parent);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+  const kvtest::UnixUser& first = kvtest::kFirstUser;
+  const kvtest::UnixUser& second = kvtest::kSecondUser;
+  enum Folder { RootsGroupFolder, AdministratorsShare, SharedByList };
+  struct Shape {
+    const char* name;
+    Folder folder;
+    mode_t mask;
+    const kvtest::UnixUser* maker;  // of the lock file there is, or null
+    gid_t group;
+    mode_t mode;
+    bool rootsEntry;  // the lock file's list gives root's group what its mode gives its group
+    bool secondShut;  // the second member may not open the lock file
+  };
+  const Shape shapes[] = {
+      {"none", RootsGroupFolder, 022, nullptr, 0, 0, false, false},
+      {"none, under the mask 077", RootsGroupFolder, 077, nullptr, 0, 0, false, false},
+      {"none in an administrator's share, under the mask 077", AdministratorsShare, 077, nullptr, 0, 0, false, false},
+      {"an earlier release's, open to every user", RootsGroupFolder, 022, &first, kvtest::kSharedGroup, 0664, false,
+       false},
+      {"an earlier release's, shut to both members", AdministratorsShare, 022, &kvtest::kOutsider,
+       kvtest::kOutsider.primary, 0644, false, false},
+      {"the first member's, made under the mask 022", RootsGroupFolder, 022, &first, kvtest::kSharedGroup, 0644, false,
+       false},
+      {"the first member's, with an entry for root's group", SharedByList, 022, &first, first.primary, 0660, true,
+       true},
+  };
+  const std::string refusedShut =
+      "refused: The settings cannot be locked against other programs' saves (the lock file is another user's, which "
+      "this user may not open, so whether a save holds it cannot be told), so the change was not saved:  ";
+  auto one = std::make_unique<SteppedProgram>(first), two = std::make_unique<SteppedProgram>(second);
+  int n = 0, met = 0;
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const kvtest::CreationMask mask(shape.mask);
+    one = std::make_unique<SteppedProgram>(first);
+    two = std::make_unique<SteppedProgram>(second);
+    for (const std::string& step : kHoldSteps)
+      for (const bool crash : {false, true}) {
+        SCOPED_TRACE("the first stopped at " + step + (crash ? " and ended there" : ""));
+        const std::string name = "case" + std::to_string(++n), folder = dir.file(name);
+        const std::string file = folder + "/Demo.gdo", lockFile = folder + "/.settings.lock";
+        std::filesystem::create_directory(folder);
+        const bool administrators = shape.folder == AdministratorsShare;
+        ASSERT_EQ(::chown(folder.c_str(), administrators ? kvtest::kOutsider.uid : 0,
+                          shape.folder == SharedByList ? 0 : kvtest::kSharedGroup),
+                  0);
+        ASSERT_EQ(::chmod(folder.c_str(), administrators ? 0775 : shape.folder == SharedByList ? 0755 : 02775), 0);
+        if (shape.folder == SharedByList) {
+          ASSERT_TRUE(kvtest::SetAccessList(
+              folder, kvtest::AccessListOf(0755, {{kvtest::AclEntry::Group, 7, kvtest::kSharedGroup}})));
+        }
+        // An options file both members read and write, whose mode each save keeps.
+        dir.write(name + "/Demo.gdo", "");
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        struct stat old {};
+        if (shape.maker != nullptr) {
+          dir.write(name + "/.settings.lock", "");
+          ASSERT_EQ(::chown(lockFile.c_str(), shape.maker->uid, shape.group), 0);
+          ASSERT_EQ(::chmod(lockFile.c_str(), shape.mode), 0);
+          if (shape.rootsEntry) {
+            ASSERT_TRUE(
+                kvtest::SetAccessList(lockFile, kvtest::AccessListOf(shape.mode, {{kvtest::AclEntry::Group, 6, 0}})));
+          }
+          ASSERT_EQ(::stat(lockFile.c_str(), &old), 0);
+        }
+        std::string firstSaid = one->save(file, step);
+        if (firstSaid != "stopped") {
+          // A step this hold does not pass.
+          EXPECT_EQ(firstSaid, "held");
+          EXPECT_EQ(one->answer("let go"), "let go");
+          continue;
+        }
+        ++met;
+        if (crash) {
+          one->tell("end");
+          one = std::make_unique<SteppedProgram>(first);
+        }
+        // The second saves, and the first goes on at its word.
+        std::string secondSaid = two->save(file, "");
+        if (secondSaid.starts_with("refused")) {
+          struct stat now {};
+          EXPECT_TRUE(shape.secondShut && ::stat(lockFile.c_str(), &now) == 0 && now.st_ino == old.st_ino)
+              << "refused where the lock file is no longer one shut to the second: " << secondSaid;
+          EXPECT_FALSE(!crash && std::filesystem::exists(lockFile + ".next"))
+              << "refused while the first puts its replacement in place";
+          EXPECT_EQ(secondSaid, refusedShut + lockFile + "  Ask your administrator to remove it while no program of "
+                                                         "this folder saves: the program then makes one that every "
+                                                         "user who may save here can lock.");  // line ends as blanks
+          EXPECT_EQ(two->answer("let go"), "let go");
+          if (!crash) {
+            EXPECT_EQ(one->answer("go"), "held");
+            EXPECT_EQ(one->answer("let go"), "let go");
+          }
+        } else if (secondSaid == "waiting") {
+          // It waits for the first, which then holds, and saves once the first has let go.
+          if (!crash) {
+            EXPECT_EQ(one->answer("go"), "held");
+            EXPECT_EQ(one->answer("let go"), "let go");
+          }
+          EXPECT_EQ(two->answer("try"), "held");
+          EXPECT_EQ(two->answer("let go"), "let go");
+        } else {
+          // Nothing of the first's stood in its way: it saved first, and the first waits for it.
+          EXPECT_EQ(secondSaid, "held");
+          if (!crash) {
+            EXPECT_EQ(one->answer("go"), "waiting") << "two holders";
+            EXPECT_EQ(two->answer("let go"), "let go");
+            EXPECT_EQ(one->answer("try"), "held");
+            EXPECT_EQ(one->answer("let go"), "let go");
+          } else {
+            EXPECT_EQ(two->answer("let go"), "let go");
+          }
+        }
+        // Each member's later save goes on at once, and every save told held wrote its key.
+        for (SteppedProgram* later : {one.get(), two.get()}) {
+          EXPECT_EQ(later->save(file, ""), "held") << (later == one.get() ? "then the first" : "then the second");
+          EXPECT_EQ(later->answer("let go"), "let go");
+        }
+        // The keys stand in the order of the saves.
+        const bool secondFirst = secondSaid == "held" || (crash && secondSaid == "waiting");
+        EXPECT_EQ(ReadWholeFile(file), secondFirst ? "[12-345678]\nUser4302=1\nUser4301=1\n"
+                                                   : "[12-345678]\nUser4301=1\nUser4302=1\n");
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+          const std::string left = entry.path().filename();
+          if (crash && EndedBeforeItsNewFileWasNamed(step) && left.starts_with(".settings.lock.") && left.size() == 21)
+            continue;
+          names.push_back(left);
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{".settings.lock", "Demo.gdo"}));
+        struct stat st {};
+        ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0666, 0660u) << "the lock file ends as this release makes it";
+      }
+  }
+  EXPECT_GT(met, 0);
   ::signal(SIGPIPE, pipeWas);
 }
 
