@@ -417,13 +417,16 @@ std::vector<std::string> SplitUnpostedLine(std::string_view line) {
   if (trimmed.empty()) return fields;
   const std::string work = trimmed + ",";  // every field, the last one too, ends at a comma
   std::size_t pos = 0;
+  // The next quote is found once and kept until the split passes it: a long line without quotes
+  // is not searched to its end again for every field.
+  std::size_t quote = work.find('"');
   while (pos < work.size()) {
     if (!fields.empty()) {
       while (pos < work.size() && work[pos] == ' ') ++pos;
       if (pos == work.size()) break;
     }
     const std::size_t comma = work.find(',', pos);
-    const std::size_t quote = work.find('"', pos);
+    if (quote != std::string::npos && quote < pos) quote = work.find('"', pos);
     if (quote < comma) {
       // A quoted field: text before its opening quote is dropped, "" stands for one quote.
       std::string field;
