@@ -214,10 +214,12 @@ bool RecordReader::Next(std::string& record) {
       paddedFields_ = std::max(paddedFields_, extent.size);
     noteAccount(record);
     // A tab-separated record ends with its class, which its reader reads and its table tells
-    // whole: a line end inside it leaves a line of the record's count and the class's rest.
+    // whole: a line end inside it leaves a line of the record's count and the class's rest, a line
+    // without a tab that begins no record.
     if (layout_ == Layout::Tabs && extent.size == kTabClassField && readLine(ahead_)) {
       aheadShape_ = ShapeOf(ahead_);
-      if (joins(record, extent, true, true, false, ahead_, aheadShape_)) {
+      if (!aheadShape_.blank && !aheadShape_.heading && aheadShape_.size == 1 && !startsRecord(ahead_) &&
+          lastFieldGoesOn(record, trimmed(ahead_))) {
         record += '\n';
         record += ahead_;
       } else {

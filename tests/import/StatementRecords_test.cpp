@@ -130,6 +130,8 @@ const RecordCase kRecordCases[] = {
     {"tab-separated, a total under a whole record and a short one", Layout::Tabs,
      tabRecord("1.00") + "\nTotal\nJane Doe (5551234)\tDEPOSIT\t\t01/08/2024\t25.00\nTotal",
      {tabRecord("1.00"), "Total", "Jane Doe (5551234)\tDEPOSIT\t\t01/08/2024\t25.00", "Total"}},
+    {"tab-separated, a total under a record of nine fields whose amount does not read", Layout::Tabs,
+     tabRecord("N/A") + "\nTotal\n" + tabRecord("2.00"), {tabRecord("N/A"), "Total", tabRecord("2.00")}},
     {"CSV, short lines, a title between them and a total under them", Layout::Csv,
      "ACC1,,TICKER,,,,,,interest,20240123,,,,,1.25\nPage 2\nACC1,,TICKER,,,,,,interest,20240124,,,,,2.25,,,,,\n"
      "Total\nACC1,ACME,TICKER,,,,,,buy,20240125,,,,,-3.00,,,,,,,,,,,,,,,,,,,,,ACME CORP,\nEnd of statement\n",
