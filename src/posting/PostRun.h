@@ -38,9 +38,10 @@
 //            file as lines still to post, and the statement keeps its name
 //   --> pointer off, redraw on, the rows found in the ledger and the matches broken told (also
 //            after Abort) --nothing marked nor unpaired (the ledger reached)--> "No transactions
-//            checked to be posted." --else--> status text, unposted file, renamed statement (only
-//            once the rows left are in their file: a program ended between the two leaves them
-//            there beside the statement under either name), posted date
+//            checked to be posted." --else--> status text, the rename asked about and told (a
+//            statement that keeps its name saves its rows under it alone), unposted file, renamed
+//            statement (only once the rows left are in their file: a program ended between the two
+//            leaves them there beside the statement under either name), posted date
 //   every end but "nothing marked" reports the marked rows of the range the run left unposted
 //   (refused, failed and ignored, not reached after Abort), the rows of the register it put back
 //   to post again and those it left for the user to check, so that its caller never says all were

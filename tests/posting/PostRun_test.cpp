@@ -6,6 +6,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -716,6 +718,106 @@ TEST_P(PostRunTest, AStatementGoneSinceTheLoadIsToldAndNothingRenamed) {
     EXPECT_TRUE(ui->allAnswered());
     EXPECT_EQ(GetTransactionFileName(), statement);
     EXPECT_EQ(kv::FileExists(renamed) ? statements.read("stmt.of9") : "", posted ? posted : "");
+  }
+}
+
+// The end of a Post over every road of the statement's name: renamed; an older statement of the
+// new name, with rows left in the unposted file its name gives, replaced (Yes) or kept (No: the
+// question comes before anything is saved); a rename that fails (an empty file of the new name,
+// which is not asked about, answered Abort); the statement gone, renamed by another
+// program that posted it and saved its own rows left beside the new name; renaming off. For a
+// statement of its own kind (stmt.ofx), an unposted file posted as a statement (stmt.unp, whose
+// unposted file changes with its name) and one whose name ends in 9; with a row left and without,
+// the statement's rows saved by hand before the Post or not. The rows left are in the file the
+// statement's name gives them (none, or an empty one, when no row is left) and in no other file;
+// no file holds a row this run posted; every file of another statement or program keeps what it
+// held, but the older statement the user let the posted one replace.
+TEST_P(PostRunTest, TheRowsLeftAreInTheFileTheStatementsNameGivesThemWhateverBecameOfTheName) {
+  enum class Road { Renamed, Replaced, Declined, Fails, Gone, Off };
+  const std::map<Road, const char*> roadNames = {{Road::Renamed, "renamed"}, {Road::Replaced, "older replaced"},
+                                                  {Road::Declined, "older kept"},  {Road::Fails, "rename fails"},
+                                                  {Road::Gone, "gone"},            {Road::Off, "renaming off"}};
+  const std::string olderRows = "\"88888\",\"DEBIT\",\"01/05/2024\"\r\n";
+  const std::string othersRows = "\"99999\",\"DEBIT\",\"01/05/2024\"\r\n";
+  const auto files = [&] {
+    std::map<std::string, std::string> all;
+    for (const auto& entry : std::filesystem::directory_iterator(statements.path()))
+      all[entry.path().filename().string()] = statements.read(entry.path().filename().string());
+    return all;
+  };
+  for (const char* name : {"stmt.ofx", "stmt.unp", "stmt.of9"}) {
+    for (const auto& [road, roadName] : roadNames) {
+      const std::string renamed = std::string(name).substr(0, std::strlen(name) - 1) + "9";
+      // A name that ends in 9 has no older file of the new name, nor another program's rename.
+      if (renamed == name && road != Road::Renamed && road != Road::Off) continue;
+      for (const bool rowLeft : {false, true}) {
+        for (const bool savedBefore : {false, true}) {
+          SCOPED_TRACE(std::string(name) + ", " + roadName + (rowLeft ? ", a row left" : ", no row left") +
+                       (savedBefore ? ", saved before" : ""));
+          for (const auto& [file, bytes] : files()) kv::DeleteFile(statements.file(file));
+          KeepSavedUnpostedFile("", "", "");
+          statements.write(name, "kept\r\n");
+          SetTransactionFileName(statements.file(name));
+          RegisterOptions::SetRenameFile(road != Road::Off);
+          grid.MaxRows = 0;
+          grid.MaxRows = 100;
+          marked(1, {.id = "31"});
+          if (rowLeft) {
+            fill(2, {.id = "32"});
+            grid.SetText(1, 2, "0012345678");
+          }
+          const std::string postedLine = UnpostedFile::UnpostedLine(1);
+          if (savedBefore) UnpostedFile::SaveStatementUnposted(PostRun::UnpostedFileName(), statements.file(name));
+          const std::string rowsOfTheNewName = UnpostedFile::UnpostedFileName(statements.file(renamed));
+          if (road == Road::Replaced || road == Road::Declined) {
+            statements.write(renamed, "older\r\n");
+            kv::WriteWholeFile(rowsOfTheNewName, olderRows);
+          }
+          if (road == Road::Fails) statements.write(renamed, "");
+          if (road == Road::Gone) {
+            kv::RenameFile(statements.file(name), statements.file(renamed));
+            kv::WriteWholeFile(rowsOfTheNewName, othersRows);
+          }
+          const std::map<std::string, std::string> before = files();
+          std::vector<std::string> shown;
+          {
+            kvtest::BoxHook boxes(*ui, kvtest::BoxHook::Answer([&](const std::string& prompt) -> std::optional<int> {
+              shown.push_back(prompt.substr(0, prompt.find("\r\n")));
+              if (prompt.rfind("The file ", 0) == 0) return road == Road::Declined ? kv::mb::No : kv::mb::Yes;
+              if (prompt.rfind("Error:", 0) == 0) return kv::mb::Abort;
+              return kv::mb::OK;
+            }));
+            PostTransactions(1, rowLeft ? 2 : 1);
+          }
+          ASSERT_TRUE(grid.RowHidden(1));
+          const bool renamedNow = (road == Road::Renamed || road == Road::Replaced) && renamed != name;
+          EXPECT_EQ(GetTransactionFileName(), statements.file(renamedNow ? renamed : name));
+          const std::string unposted = PostRun::UnpostedFileName();
+          const std::string left = rowLeft ? UnpostedFile::UnpostedLine(2) + "\r\n" : std::string();
+          const std::map<std::string, std::string> after = files();
+          for (const auto& [file, bytes] : after) {
+            if (statements.file(file) == unposted) {
+              EXPECT_EQ(bytes, left) << file;
+              continue;
+            }
+            EXPECT_EQ(bytes.find(postedLine), std::string::npos) << file << " holds the posted row";
+            if (rowLeft) {
+              EXPECT_EQ(bytes.find(UnpostedFile::UnpostedLine(2)), std::string::npos) << file;
+            }
+          }
+          if (rowLeft) {
+            EXPECT_TRUE(after.count(unposted.substr(statements.path().size() + 1))) << unposted;
+          }
+          for (const auto& [file, bytes] : before) {
+            if (bytes != olderRows && bytes != othersRows && bytes != "older\r\n") continue;
+            // The older statement replaced by the posted one, its rows left with it.
+            if (road == Road::Replaced) continue;
+            EXPECT_EQ(after.count(file) ? after.at(file) : "(removed)", bytes) << file;
+          }
+          EXPECT_TRUE(ui->allAnswered());
+        }
+      }
+    }
   }
 }
 
