@@ -331,9 +331,12 @@ struct HeldNow {
 };
 
 // The payee whose listing HeldNow::formerPayeeListed tells, for the transaction held now under a
-// row's number; 0 when none is to be read (the same payee, or no transaction).
+// row's number: where a payee of the list gave way to another, which a merge may have done; 0 when
+// none is to be read (the same payee, or no transaction). A merge moves a payee's transactions to
+// another payee of the list, never to a memo payee nor from one: a memo payee names one
+// transaction, and its row gone says nothing of a merge.
 std::int32_t FormerPayeeToRead(const LedgerRowTransaction& as, const TransactionsTable::TrnRecord* now) {
-  return now && now->payeeNo != as.payeeNo ? as.payeeNo : 0;
+  return now && now->payeeNo != as.payeeNo && as.payeeNo > 0 && now->payeeNo > 0 ? as.payeeNo : 0;
 }
 
 // Two splits' amount lines alike whatever their order: another user who only reorders the lines
@@ -354,7 +357,8 @@ bool SameLines(std::vector<BookedLine> a, std::vector<BookedLine> b) {
 // one it was written with, or another that took the place of that one, which the payee list no
 // longer holds (a merge moves a payee's transactions to another and removes it; a rename keeps the
 // number). A payee number changed while the former payee is still listed is a re-assignment, or
-// another payee's entry stored under the number: a change. Only a number that holds none is
+// another payee's entry stored under the number: a change; so is any change to or from a memo
+// payee, which no merge makes. Only a number that holds none is
 // deleted, or one this program's own post took since (LedgerRowNumberGivenOutAgain), which it could
 // take only once the transaction was gone.
 enum class Standing {
@@ -367,7 +371,8 @@ enum class Standing {
 
 Standing StandingAgainst(const LedgerRowTransaction& as, const HeldNow& now) {
   if (!now.trn) return Standing::Gone;
-  const bool samePayee = now.trn->payeeNo == as.payeeNo || (as.payeeNo != 0 && !now.formerPayeeListed);
+  const bool samePayee =
+      now.trn->payeeNo == as.payeeNo || (FormerPayeeToRead(as, now.trn) != 0 && !now.formerPayeeListed);
   const bool asWritten = now.trn->journal == Session::JournalAccountNo() && now.trn->status > 0 &&
                          TransactionsTable::IdentityOf(*now.trn) == as.identity && samePayee &&
                          (as.lines.empty() || SameLines(now.lines, as.lines));

@@ -32,8 +32,9 @@
 //            hold none, or this program's posts took them), with the payee and account they had
 //            as read and marked, a line the run leaves unposted; a row whose transactions are
 //            partly gone or changed (its figures, or its payee while the payee it had is still
-//            listed: a merge or a rename leaves it as read, another payee's entry stored under
-//            its number does not), unmarked and waiting, for the user to decide;
+//            listed, or to or from a memo payee: a merge or a rename leaves it as read, another
+//            payee's entry stored under its number does not), unmarked and waiting, for the user
+//            to decide;
 //            a read that fails (or a lost ledger) leaves the rows unchecked: kept in the unposted
 //            file as lines still to post, and the statement keeps its name
 //   --> pointer off, redraw on, the rows found in the ledger and the matches broken told (also

@@ -72,12 +72,13 @@ class PostRunTest : public kvtest::PostingLedger {
     ledgerGrid.MaxRows = 1;
     matchRowWith(row, transNo, 1, r);
   }
-  // The same shown in ledger row `ledgerRow`, the ledger grid's rows before it kept.
-  void matchRowWith(int row, std::int32_t transNo, int ledgerRow, const Row& r) {
+  // The same shown in ledger row `ledgerRow`, the ledger grid's rows before it kept; the transaction
+  // of payee `payNo` (below 0: a memo payee, whose row the caller writes).
+  void matchRowWith(int row, std::int32_t transNo, int ledgerRow, const Row& r, std::int64_t payNo = 57) {
     db->execute("DELETE FROM Transactions WHERE Trans_No = ?", {transNo});
     db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
-                "Account_No, Trans_Date) VALUES (1, ?, 2024, 3, ?, 57, 1, 12.34, 42, '2024-03-15')",
-                {transNo, journal()});
+                "Account_No, Trans_Date) VALUES (1, ?, 2024, 3, ?, ?, 1, 12.34, 42, '2024-03-15')",
+                {transNo, journal(), payNo});
     if (ledgerGrid.MaxRows() < ledgerRow) ledgerGrid.MaxRows = ledgerRow;
     ASSERT_NO_FATAL_FAILURE(writeLedgerRowOf(ledgerRow, transNo));
     grid.RowHidden(row) = false;
@@ -954,6 +955,70 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
     EXPECT_EQ(IsRowMatched(1), carried);
     EXPECT_EQ(IsRowToBePosted(1), c.deleted);
     EXPECT_EQ(ledgerGrid.GetText(col::Status, 1), carried ? "C" : "V");
+    EXPECT_TRUE(ui->allAnswered());
+  }
+}
+
+// The same for a transaction of a memo payee (a name typed for that one transaction): no merge moves
+// a memo payee's transactions to another payee, so another payee under the number is another
+// user's change or another's entry, told, and the status goes into nothing, whether the memo
+// payee's row is still there or went with the transaction it named; where a memo payee gone from
+// the list was taken for a merge, and the status went into another payee's entry. A memo payee
+// renamed keeps the transaction the line.
+TEST_P(PostRunTest, AStatusIsCarriedIntoAMemoPayeesTransactionOnlyWhileItIsThatPayees) {
+  struct Case {
+    const char* meanwhile;
+    std::vector<std::string> statements;
+    const char* stored;  // Pay_No and Status of transaction 901 after the post
+    const char* now;     // told as changed: the transaction as it is now; nullptr: not so told
+  };
+  db->execute("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, PayeePayor) VALUES (1, 58, 'CORNER SHOP', 1)", {});
+  const std::string memoPayeeGone = "DELETE FROM MemoPayees WHERE Entity_No = 1 AND Yr = 2024 AND Memo_Pay_No = 5";
+  // Deleted with its memo payee, and an entry of payee `payee` with its figures stored under 901.
+  const auto reentered = [&](int payee) {
+    return std::vector<std::string>{
+        "DELETE FROM Transactions WHERE Trans_No = 901", memoPayeeGone,
+        "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, Account_No, "
+        "Trans_Date) VALUES (1, 901, 2024, 3, " + std::to_string(journal()) + ", " + std::to_string(payee) +
+            ", 1, 12.34, 42, '2024-03-15')"};
+  };
+  std::vector<std::string> anotherMemoPayee = reentered(-6);
+  anotherMemoPayee.push_back(
+      "INSERT INTO MemoPayees (Entity_No, Memo_Pay_No, Yr, Memo_Pay_Name) VALUES (1, 6, 2024, 'MARKET CART')");
+  const Case cases[] = {
+      {"nothing", {}, "-5|2\n", nullptr},
+      {"its memo payee renamed",
+       {"UPDATE MemoPayees SET Memo_Pay_Name = 'Corner Stall' WHERE Entity_No = 1 AND Yr = 2024 AND Memo_Pay_No = 5"},
+       "-5|2\n", nullptr},
+      {"given another payee", {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901"}, "58|1\n",
+       "03/15/2024  charge 12.34  CORNER SHOP; its payee was CORNER STALL"},
+      {"given another payee, its memo payee removed",
+       {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901", memoPayeeGone}, "58|1\n",
+       "03/15/2024  charge 12.34  CORNER SHOP; its payee was CORNER STALL"},
+      {"deleted with its memo payee, another payee's entry of its figures taking its number", reentered(58), "58|1\n",
+       "03/15/2024  charge 12.34  CORNER SHOP; its payee was CORNER STALL"},
+      {"deleted with its memo payee, another memo payee's entry of its figures taking its number", anotherMemoPayee,
+       "-6|1\n", "03/15/2024  charge 12.34  MARKET CART; its payee was CORNER STALL"},
+  };
+  viewMatched.Checked = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    db->execute("DELETE FROM MemoPayees", {});
+    db->execute("INSERT INTO MemoPayees (Entity_No, Memo_Pay_No, Yr, Memo_Pay_Name) VALUES (1, 5, 2024, 'CORNER STALL')",
+                {});
+    ledgerGrid.MaxRows = 1;
+    ASSERT_NO_FATAL_FAILURE(matchRowWith(1, 901, 1, {.payee = "CORNER STALL", .payNo = "-5", .status = "C"}, -5));
+    ASSERT_TRUE(IsRowToBePosted(1));
+    for (const std::string& sql : c.statements) db->execute(sql, {});
+    if (c.now)
+      ui->expectMsgBox(kvtest::ChangedRowBoxText("03/15/2024  charge 12.34  CORNER STALL: ledger transaction 901 (now " +
+                                                 std::string(c.now) + ")"),
+                       kv::mb::OK, kv::mb::Exclamation);
+    const PostRun::RunReport report = PostTransactions(1, 1);
+    EXPECT_EQ(rows("SELECT Pay_No, Status FROM Transactions WHERE Trans_No = 901"), c.stored);
+    EXPECT_EQ(report.toCheck, c.now ? 1 : 0);
+    EXPECT_EQ(IsRowMatched(1), !c.now);
+    EXPECT_FALSE(IsRowToBePosted(1));
     EXPECT_TRUE(ui->allAnswered());
   }
 }
