@@ -19,6 +19,7 @@
 #include "register/LineShares.h"
 #include "register/RegisterGrid.h"
 #include "register/RowAudit.h"
+#include "support/PostingBoxes.h"
 
 namespace {
 
@@ -138,8 +139,8 @@ TEST_P(UnpostedRoads, ALinesFiguresAreUsedOnlyWhereTheyAgreeWithItsRows) {
 // it waiting for the user's check (as one whose matched transaction another user changed) or none,
 // or the sale split while it waits, and its first row given an expense before the save, its holding
 // again after. Read back, each row is where it was in its line, waits as it did (unmarked) and holds
-// its own shares; the user then marks each waiting row, and the post leaves the ledger the direct
-// post leaves.
+// its own shares; the user then marks each waiting row, told that the ledger may hold its line, and
+// the post leaves the ledger the direct post leaves.
 TEST_P(UnpostedRoads, ASaleRowKeepsItsLineItsSharesAndItsWaitThroughTheFile) {
   enum class Split { None, ByAmount, Typed, WhileWaiting };
   const auto saleRow = [&] {
@@ -221,7 +222,10 @@ TEST_P(UnpostedRoads, ASaleRowKeepsItsLineItsSharesAndItsWaitThroughTheFile) {
                    if (slipped) giveAccount(sale, "ACME");
                    expectWaiting();
                    for (const int r : waits) {
+                     // Marked, and told that the ledger may hold its line.
+                     ui->expectMsgBox(kvtest::WaitingRowMarkedText, mb::OK, mb::Exclamation);
                      ASSERT_TRUE(window().grdKVTrn.userToggleCheck(col::Post, sale + r));
+                     ASSERT_TRUE(ui->allAnswered());
                      ASSERT_TRUE(Register::IsPostChecked(sale + r));
                    }
                    expectOwnShares(false);
