@@ -338,17 +338,18 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
     r.error = names(lockFile, old) ? error : ESTALE;
     return r;
   };
-  const uid_t user = ::geteuid();
-  const bool replaceable = S_ISREG(old.st_mode) && old.st_nlink == 1 && ::stat(folder.c_str(), &dir) == 0 &&
-                           (!(dir.st_mode & S_ISVTX) || dir.st_uid == user || old.st_uid == user) &&
-                           ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-  if (!replaceable) return refused(EACCES);
+  if (!S_ISREG(old.st_mode) || old.st_nlink != 1 || ::stat(folder.c_str(), &dir) != 0 ||
+      ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return refused(EACCES);
   // Where the folder's writers cannot be told, a new lock file would be shut to them as this one is
-  // to this user: nothing is replaced, and the save says why.
+  // to this user: nothing is replaced, and the save says why, whoever may remove the file.
   if (const FolderWriters writers = FolderWriters::Of(folder); !writers.Known()) {
     r.listError = writers.ReadError();
     return refused(kWritersUntold);
   }
+  // Where each may remove only their own files (the sticky bit), another's stays.
+  const uid_t user = ::geteuid();
+  if ((dir.st_mode & S_ISVTX) && dir.st_uid != user && old.st_uid != user) return refused(EACCES);
   step("old opened");
   const int held = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (held < 0) {

@@ -428,7 +428,9 @@ TEST(FolderLock, ALockFileAMemberCannotOpenIsNeverReplaced) {
 // first member's save makes the lock file its own alone, and the other member's save is refused,
 // saying that the folder's access list cannot be read, with the system's reason, and what the
 // administrator can do, where it said the lock file was another user's, to be removed (its removal
-// hands the same refusal to whoever saves next). Nothing is replaced on a guess. Either of the
+// hands the same refusal to whoever saves next), or, in a folder where each may remove only their
+// own files, that permission was denied, asking for a right to create files the member had. Nothing
+// is replaced on a guess. Either of the
 // steps it names lets every member save: the lock file given read and write for the group (kept so
 // by its maker's saves, where each save narrowed it again), or the list readable again (the maker's
 // next save opens it to the folder's writers).
@@ -442,10 +444,13 @@ TEST(FolderLock, WhereTheFoldersAccessListCannotBeReadTheRefusalSaysSoAndWhatHel
     int readError;
     const char* systemReason;
     bool groupGiven;  // the administrator's step: the lock file given to the group; else the list readable
+    mode_t folderMode = 02775;
   };
   const Case cases[] = {
       {"reads failing with an I/O error, the lock file given to the group", EIO, "Input/output error", true},
       {"reads refused, the list made readable", EACCES, "Permission denied", false},
+      {"reads failing in a folder where each may remove only their own files (the sticky bit)", EIO,
+       "Input/output error", false, 03775},
   };
   const auto refusal = [](const std::string& lockFile, const char* systemReason) {
     return std::string("0 The settings cannot be locked against other programs' saves (the lock file is another "
@@ -466,7 +471,7 @@ TEST(FolderLock, WhereTheFoldersAccessListCannotBeReadTheRefusalSaysSoAndWhatHel
     const std::string lockFile = shared + "/.settings.lock";
     std::filesystem::create_directory(shared);
     ASSERT_EQ(::chown(shared.c_str(), 0, kvtest::kSharedGroup), 0);
-    ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
     std::optional<AccessListReadsFail> readsFail(std::in_place, c.readError);
     EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, SaveSetting(shared, "First")), "1");
     struct stat made {}, st {};
@@ -476,6 +481,9 @@ TEST(FolderLock, WhereTheFoldersAccessListCannotBeReadTheRefusalSaysSoAndWhatHel
     ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
     EXPECT_EQ(st.st_ino, made.st_ino) << "nothing replaced";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 2) << "nothing left behind";
+    // Where each may remove only their own files, no member's save replaces another's options file:
+    // the steps that follow are the other folders'.
+    if (c.folderMode & S_ISVTX) continue;
     // Removed, it comes back as whoever saves next makes it, shut to the other.
     std::filesystem::remove(lockFile);
     EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Second")), "1");
