@@ -219,8 +219,56 @@ void BM_DriverCsv(benchmark::State& state) { driverRun<csv>(state, "BAA", "A1");
 std::string csvAlternating(int n) { return alternating(csv(n)); }
 void BM_DriverCsvAlternating(benchmark::State& state) { driverRun<csvAlternating>(state, "BAA", "A1"); }
 
+// One CSV line of n fields, as a file whose line ends were lost holds it, read by the load driver for
+// every account: the record reader counts its fields once, so the time grows with its length alone
+// (40,000 and 400,000 fields: items_per_second about equal).
+std::string longCsvLine(int n) {
+  std::string text = "A1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00,-1009.95";
+  for (int i = 15; i < n; ++i) text += i % 7 ? "," : ",\"ACME, Inc.\"";
+  return text + "\r\n";
+}
+void BM_DriverCsvOneLongLine(benchmark::State& state) {
+  kv::test::TestBackend ui;
+  ui.answerUnexpectedBoxes(kv::mb::No);
+  kvtest::TempFolder dir;
+  const int n = static_cast<int>(state.range(0));
+  dir.write("statement.csv", longCsvLine(n));
+  Register::SetBankId("BAA");
+  TransactionCodes::OFXTrnTypeList();
+  for (auto _ : state) {
+    kvbench::ReadingRegister reading;
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(dir.file("statement.csv"), "*", flags);
+    ui.clearShownBoxes();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+// The fixed records and CSV lines of the plain benchmarks above with every line end mixed (LF, CR
+// LF and CR by turns): they read at the cost of the plain files.
+std::string mixed(std::string text) {
+  std::string out;
+  out.reserve(text.size());
+  int turn = 0;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = text.find("\r\n", from);
+    out.append(text, from, end - from);
+    out += turn == 0 ? "\n" : turn == 1 ? "\r\n" : "\r";
+    turn = (turn + 1) % 3;
+    from = end + 2;
+  }
+  return out;
+}
+std::string fixedRecordMixed(int n) { return mixed(fixedRecord(n)); }
+void BM_DriverFixedRecordMixed(benchmark::State& state) { driverRun<fixedRecordMixed>(state, "TA", "ACC00001"); }
+std::string csvMixed(int n) { return mixed(csv(n)); }
+void BM_DriverCsvMixed(benchmark::State& state) { driverRun<csvMixed>(state, "BAA", "A1"); }
+
 }  // namespace
 
+BENCHMARK(BM_DriverCsvOneLongLine)->Arg(40000)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriverFixedRecordMixed)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriverCsvMixed)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriverCsv)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DriverQif)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DriverFixedRecord)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DriverFixedRecordLf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

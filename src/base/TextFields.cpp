@@ -1,5 +1,7 @@
 #include "base/TextFields.h"
 
+#include <algorithm>
+
 #include "base/MessageBoxes.h"
 #include "base/TextEdits.h"
 #include "platform/runtime/Like.h"
@@ -110,6 +112,19 @@ void ParseFieldsDelimited(std::string_view text, std::int32_t& count, std::vecto
 
 std::int32_t CountFieldsDelimited(std::string_view text, std::string_view delimiter) {
   return eachFieldDelimited(text, delimiter, [](std::int32_t, std::string_view) {});
+}
+
+std::string FirstFieldDelimited(std::string_view text, std::string_view delimiter) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::string_view work = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (delimiter.empty()) return std::string(work);
+  const std::size_t d = std::min(work.find(delimiter), work.size());
+  // A quote before the delimiter runs the field to its partner.
+  if (const std::size_t q = work.find('"'); q < d)
+    if (const std::size_t partner = work.find('"', q + 1); partner != std::string_view::npos)
+      return std::string(work.substr(q + 1, partner - q - 1));
+  return std::string(work.substr(0, d));
 }
 
 bool LikeMatch(std::string_view text, std::string_view pattern) {

@@ -26,6 +26,8 @@ void ParseFieldsDelimited(std::string_view text, std::int32_t& count, std::vecto
                           std::string_view delimiter);
 // The count of fields ParseFieldsDelimited finds in the text, none of them kept.
 std::int32_t CountFieldsDelimited(std::string_view text, std::string_view delimiter);
+// Field 1 as ParseFieldsDelimited gives it, the others neither split nor kept ("" for a blank text).
+std::string FirstFieldDelimited(std::string_view text, std::string_view delimiter);
 
 // True when the trimmed text, lower-cased, matches the lower-cased pattern by Like rules. A pattern
 // Like rejects gives False, and shows its error (through AlertContinueMessages) until the user

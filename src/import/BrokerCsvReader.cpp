@@ -220,10 +220,11 @@ std::optional<double> figuresApart(const Reading& r) {
 }
 
 // Whether a reading's figures agree with one another: its shares at its price make its amount,
-// with or without its commission, give or take the rounding of a price written to the cent.
+// with or without its commission, give or take the rounding of a price written to the cent and a
+// fee beyond the commission (a hundredth of the amount at most).
 bool figuresAgree(const Reading& r) {
   const std::optional<double> apart = figuresApart(r);
-  return apart && *apart <= 0.005 * std::fabs(r.quantity) + 0.005;
+  return apart && *apart <= std::max(0.005 * std::fabs(r.quantity) + 0.005, 0.01 * std::fabs(r.amount));
 }
 
 // How far a reading's figures stand apart for each unit of its amount: which of two split readings
@@ -240,11 +241,16 @@ double apartPerUnit(const Reading& r) {
 //   needs no amount or field 16 holds one (a line with neither is refused for its amount);
 // - a line that writes its amount: two of its figures' fields written as one grouped figure, where
 //   that reading is one the line could be (its figures numbers, its price and commission not
-//   negative, the amount its type needs in field 16). Whether the figures as written agree decides
-//   nothing: a split figure makes them agree by chance as often as not (100 at 1,105.00 for
-//   -110,512.50 with commission 5 reads as written 100 at 1 and 5 for 105.00, which agree), and no
-//   reading is taken for being nearer to agreeing. The report quotes a split figure whose reading
-//   agrees, else the one whose reading stands nearest for its amount's size.
+//   negative, the amount its type needs in field 16) and its figures agree, a fee beyond the
+//   commission allowed: 100 at 1,240.00 and 5 for -124005.00. A split reading whose figures do not
+//   agree is none the writer meant, whatever field 16 holds (a 0.00, a date, a fee): a sale of 100
+//   at 240.00 with commission 5 for 23995.00 and a dividend of 45.00 on 100 at 125.00 are read,
+//   their split readings making 5,100 or 100,125.00 of what is written. A line whose figures as
+//   written agree too is told all the same where a split reading agrees: 100 at 1 and 5 for 105.00
+//   beside -110512.50 reads 100 at 1,105.00 with a fee of 12.50, and only the writer knows which.
+//   Where neither reading holds figures to set against one another (a transfer of 1 share, price
+//   000, for 240.00, or of 1,000 at 240.00 without money), the split reading the line could be is
+//   told. The report quotes the split figure whose reading stands nearest for its amount's size.
 std::string figureBeforeAmountSplit(std::string_view line, std::string_view type, double quantity) {
   if (fieldCount == kLayoutFields) return {};
   if (StatementRows::BlankFigure(fieldAt(kAmountField))) {
@@ -257,6 +263,10 @@ std::string figureBeforeAmountSplit(std::string_view line, std::string_view type
   }
   std::string told;
   double toldApart = HUGE_VAL;
+  // The figures as written, where they can be set against one another, decide through a split
+  // reading's agreeing alone.
+  const std::optional<Reading> written = readingOf(0, {});
+  const bool writtenWeighed = written && figuresApart(*written);
   for (const std::int32_t n : {kCommissionField, kQuantityField, kPriceField}) {
     std::string figure = writtenAsOneFigure(line, n);
     if (figure.empty()) continue;
@@ -265,7 +275,7 @@ std::string figureBeforeAmountSplit(std::string_view line, std::string_view type
       continue;
     // A price or a commission is never negative: a reading that makes one so is none the line could be.
     if ((joined->price && *joined->price < 0) || joined->commission < 0) continue;
-    if (figuresAgree(*joined)) return figure;
+    if (figuresApart(*joined) ? !figuresAgree(*joined) : writtenWeighed) continue;
     if (told.empty() || apartPerUnit(*joined) < toldApart) {
       toldApart = apartPerUnit(*joined);
       told = std::move(figure);
@@ -384,12 +394,7 @@ void BeginBaaFile() { trailingHeadingFields = 0; }
 
 bool IsHeadingAccount(std::string_view account) { return kv::UCase(account) == "ACCOUNT_IDENTIFIER"; }
 
-std::string BaaLineAccount(std::string_view line) {
-  std::vector<std::string> parts;
-  std::int32_t count = 0;
-  TextFields::ParseFieldsDelimited(line, count, parts, ",");
-  return count >= 1 ? parts[1] : std::string();
-}
+std::string BaaLineAccount(std::string_view line) { return TextFields::FirstFieldDelimited(line, ","); }
 
 std::string BaaTransactionCode(std::string_view type, std::string_view quantity, std::string_view amount, int& sign) {
   return codeAt(typePosition(type, StatementRows::WholeNumber(quantity).value_or(0),
@@ -397,9 +402,18 @@ std::string BaaTransactionCode(std::string_view type, std::string_view quantity,
 }
 
 std::string YyyymmddToMmddyy(std::string_view text) {
-  // "yyyy-mm-dd" (an ISO date, as some writers write the settlement date) is the same date.
-  if (text.size() == 10 && text[4] == '-' && text[7] == '-')
-    return std::string(text.substr(5, 2)) + std::string(text.substr(8, 2)) + std::string(text.substr(2, 2));
+  // "yyyy-mm-dd" (an ISO date, as some writers write the settlement date) is the same date, and so
+  // is "yyyy-m-d", as a spreadsheet saves it again without its leading zeros.
+  if (text.size() >= 8 && text.size() <= 10 && text[4] == '-') {
+    const std::size_t dash = text.find('-', 5);
+    const auto digits = [](std::string_view t) {
+      return !t.empty() && t.size() <= 2 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash != std::string_view::npos && digits(text.substr(5, dash - 5)) && digits(text.substr(dash + 1))) {
+      const auto two = [](std::string_view t) { return t.size() == 1 ? "0" + std::string(t) : std::string(t); };
+      return two(text.substr(5, dash - 5)) + two(text.substr(dash + 1)) + std::string(text.substr(2, 2));
+    }
+  }
   // Characters, not bytes: a letter of two bytes is moved whole, never cut.
   if (kv::CharCount(text) != 8) return std::string(text);
   return std::string(kv::MidChars(text, 5, 2)) + std::string(kv::MidChars(text, 7, 2)) +

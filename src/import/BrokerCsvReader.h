@@ -20,10 +20,13 @@
 // written as one unquoted grouped figure over fields 15 and 16 ("-1,234.56"); with its amount field
 // blank, where its commission or quantity is; and with its amount written, where its commission,
 // quantity or price (field 14) is and the split reading is one the line could be (its amount, then
-// in field 16, a number; its price and commission not negative), whether or not its figures as
-// written agree: 100 at 1,105.00 for -110,512.50 with a fee is told, though 100 at 1 and a
-// commission of 5 make the 105.00 it reads as written; commission 5 and 100 at 240.00 for
-// -24005.00 beside a date in field 16 read, a 5,100 reading making -24005.00 its price. A record a
+// in field 16, a number; its price and commission not negative) and its figures agree, a fee beside
+// the commission allowed, whether or not the figures as written agree too: 100 at 1,105.00 for
+// -110,512.50 with a fee is told, though 100 at 1 and a commission of 5 make the 105.00 it reads as
+// written. A split reading whose figures agree with nothing is none a writer meant: a sale of 100 at
+// 240.00 less 5 for 23995.00 with 0.00, a date or a fee in field 16, and a dividend of 45.00 on 100
+// at 125.00 read as written. Where neither reading holds figures to set against one another (a
+// transfer of 1,000 shares at 240.00 without money), the split reading is told. A record a
 // line end cut (StatementRecords) is refused whole. Dates are written "yyyymmdd" or "yyyy-mm-dd";
 // any other date is refused with its line, never stored as another text.
 //

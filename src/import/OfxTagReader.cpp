@@ -108,6 +108,9 @@ bool isNumberTag(std::string_view upperTag) {
 // A value of blanks and TABs alone, or none: no figure.
 bool blankValue(std::string_view value) { return value.find_first_not_of(" \t") == std::string_view::npos; }
 
+// A closing tag ("</STMTTRN>"), which holds no value a line end could cut.
+bool closingTag(std::string_view tag) { return tag.size() > 1 && tag[1] == '/'; }
+
 constexpr std::string_view kCdataStart = "<![CDATA[";
 
 // The character a reference names: "amp", "lt", "gt", "quot", "apos", "#NN" or "#xHH" (a code
@@ -205,7 +208,7 @@ void OfxTagStream::Feed(std::string_view bytes) {
           lineHasText_ = true;
           // Text where the line before ended inside a value: that value goes on here.
           if (!cutTag_.empty() && !blankValue(std::string_view(p, static_cast<std::size_t>(q - p)))) {
-            handler_.OnValueCut(cutTag_);
+            handler_.OnValueCut(cutTag_.view());
             cutTag_.clear();
           }
         }
@@ -343,7 +346,8 @@ bool OfxTagStream::readPlainLine(std::string_view line) {
 
   // Text before the line's first tag goes on with the value that ended the line before.
   if (!cutTag_.empty()) {
-    if (!blankValue(line.substr(0, tags > 0 ? open[0] : line.size()))) handler_.OnValueCut(cutTag_);
+    const std::size_t before = tags > 0 ? open[0] : line.size();
+    if (before > 0 && !blankValue(std::string_view(line.data(), before))) handler_.OnValueCut(cutTag_.view());
     cutTag_.clear();
   }
   // Then what Feed hands on: a value followed by a "<" cleaned, the line's last value as it stands.
@@ -357,7 +361,7 @@ bool OfxTagStream::readPlainLine(std::string_view line) {
   for (int i = 0; i < tags; ++i) {
     const bool last = i + 1 == tags;
     const std::size_t from = close[i] + 1, to = last ? line.size() : open[i + 1];
-    std::string_view value = line.substr(from, to - from);
+    std::string_view value(line.data() + from, to - from);
     if (!last) {
       while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
       if (value.find('\t') != std::string_view::npos) {
@@ -366,9 +370,11 @@ bool OfxTagStream::readPlainLine(std::string_view line) {
         value = value_;
       }
     }
-    const std::string_view tag = upper(line.substr(open[i], close[i] - open[i] + 1));
+    const std::string_view tag = upper(std::string_view(line.data() + open[i], close[i] - open[i] + 1));
     handler_.OnTag(tag, value);
-    if (last && !blankValue(value) && tag.compare(0, 2, "</") != 0) cutTag_.assign(tag);
+    // Nearly every value that ends a line starts with its text.
+    if (last && !closingTag(tag) && !value.empty() && ((value[0] != ' ' && value[0] != '\t') || !blankValue(value)))
+      cutTag_.assign(tag);
   }
   handler_.OnLineEnd();
   startLine();
@@ -461,12 +467,12 @@ void OfxTagStream::emitValue(bool endOfLine) {
   cutTag_.clear();
   if (second) {
     carry_.clear();
-    if (!blankValue(value_)) cutTag_ = tag_;
+    if (!blankValue(value_)) cutTag_.assign(tag_);
     return;
   }
   // Nearly every line's value starts with no blank: it carries nothing.
   if (carryMode_ && (value_.empty() || value_[0] == ' ' || value_[0] == '\t')) carryIntoNextLine();
-  if (carry_.empty() && !blankValue(value_) && tag_.compare(0, 2, "</") != 0) cutTag_ = tag_;
+  if (carry_.empty() && !closingTag(tag_) && !blankValue(value_)) cutTag_.assign(tag_);
 }
 
 void OfxTagStream::carryIntoNextLine() {

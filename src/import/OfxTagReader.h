@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,7 +95,25 @@ class OfxTagStream {
   bool valuePending_ = false; // tag_ and value_ wait for nextTag_ to prove a tag, not a CDATA
   int cdataEnd_ = 0;          // the characters of "]]>" matched so far inside a CDATA section
   std::string carry_;        // the carried tag; "" when none
-  std::string cutTag_;       // the tag whose value ended the last line, written; "" when none
+  // A tag held from one line to the next: an OFX tag fits its room, copied without a string's
+  // upkeep, as every line that ends in a value holds one; a longer one is kept as a string.
+  class HeldTag {
+   public:
+    void assign(std::string_view tag) {
+      size_ = tag.size();
+      if (size_ <= sizeof(text_)) std::memcpy(text_, tag.data(), size_);
+      else long_.assign(tag);
+    }
+    void clear() { size_ = 0; }
+    bool empty() const { return size_ == 0; }
+    std::string_view view() const { return size_ <= sizeof(text_) ? std::string_view(text_, size_) : long_; }
+
+   private:
+    char text_[32];
+    std::size_t size_ = 0;
+    std::string long_;
+  };
+  HeldTag cutTag_;           // the tag whose value ended the last line, written; empty when none
   std::string tagStart_;     // a tag the last line ended inside ("</STM"); "" when none
   bool reemitting_ = false;  // tag_ is the carried tag, handed on again
   bool lineHasText_ = false; // the line held something before the current tag

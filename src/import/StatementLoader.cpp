@@ -656,7 +656,18 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   std::optional<StatementRecords::RecordReader> records;
   if (failed(kv::RunStep("opening", [&] { file.emplace(kv::TextFile::Open(path, kv::TextFile::Mode::Input)); }, ask)))
     return;
-  if (recordFile) records.emplace(*file, RecordLayout(f.id, f.unposted));
+  if (recordFile) {
+    // A record cut inside its account is told by the account the download is for, as its lines
+    // joined name it: the record reader asks the account filter below.
+    std::function<bool(std::string_view)> ofDownload;
+    if (f.bankAccountNumber != "*" && (f.unposted || f.id == "MSPW" || f.id == "BAA" || isFixedRecordId(f.id)))
+      ofDownload = [&f](std::string_view record) {
+        if (f.unposted)
+          return StatementAccountIds::IsStatementAccount(TransactionLineAccount(record, f.id, true), f.unpostedIds);
+        return kv::UCase(TransactionLineAccount(record, f.id, false)) == kv::UCase(f.bankAccountNumber);
+      };
+    records.emplace(*file, RecordLayout(f.id, f.unposted), std::move(ofDownload));
+  }
   BusyPointer::PleaseWaitOn();
   // The broker edition's readers: the investment reader carries a tag that ends a line into the
   // next line (some brokers write a value on the line after its tag); the positions reader takes
@@ -701,7 +712,8 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
     if (!r.more) break;
     if (!recordFile) {
       // An editor's byte-order mark (a file's, or a second download's joined on) is no part of its line.
-      if (r.line.starts_with(kByteOrderMark)) r.line.remove_prefix(kByteOrderMark.size());
+      if (!r.line.empty() && r.line[0] == kByteOrderMark[0] && r.line.starts_with(kByteOrderMark))
+        r.line.remove_prefix(kByteOrderMark.size());
       if (!ofxLines) r.part.assign(r.line);
     }
     r.stop = false;
@@ -729,12 +741,8 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
 }
 
 std::string TransactionLineAccount(std::string_view line, std::string_view id, bool unpostedFile) {
-  if (unpostedFile) {
-    std::int32_t count = 0;
-    std::vector<std::string> fields;
-    TextFields::ParseFieldsDelimited(line, count, fields, ",");
-    return count >= 1 && fields.size() > 1 ? fields[1] : std::string();
-  }
+  // The account is the line's first field: the others are its reader's to split.
+  if (unpostedFile) return TextFields::FirstFieldDelimited(line, ",");
   if (id == "MSPW") return MspwReader::MspwLineAccount(line);
   if (isFixedRecordId(id)) return kv::Trim(kv::MidChars(line, 1, 8));
   if (id == "BAA") return BrokerCsvReader::BaaLineAccount(line);

@@ -21,6 +21,8 @@ constexpr std::size_t kFixedCharacters = 89, kLongRecordCharacters = 104;
 // no row alone.
 constexpr std::size_t kCsvAmountField = 15, kTabAmountField = 5, kUnpostedAmountField = 7;
 constexpr std::size_t kFixedAmountStart = 32;
+// A fixed record's start: its account, a blank, its code and a blank.
+constexpr std::size_t kFixedStartCharacters = 12;
 
 bool blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
@@ -63,37 +65,62 @@ bool startsWithNoCase(std::string_view text, std::string_view start) {
   return true;
 }
 
-// Where a quoted field that the text leaves open begins: a quote at a field's start (blanks before
-// it passed over) whose closing quote does not come; npos when there is none. The fields run as the
-// layout's reader splits them: a CSV field with a quote before its comma runs to the quote's
-// partner and the character after that is passed over (TextFields::ParseFieldsDelimited); an
-// unposted field's doubled quote stands for one, and the field runs on to the next comma
-// (UnpostedFile::SplitUnpostedLine). A quote inside a field that no partner follows is an ordinary
-// character to both.
-std::size_t openQuote(std::string_view text, bool unposted) {
+// The fields of a delimited text, counted in one pass over its characters as its reader splits them
+// (`unposted`: as UnpostedFile::SplitUnpostedLine does, else as TextFields::ParseFieldsDelimited),
+// none of them kept, so that a line costs what its length costs. A field whose quote comes before
+// its comma runs to the quote's partner: the CSV reader passes over the character after it, and a
+// doubled quote stands for one in an unposted field, which runs on to the next comma. A quote
+// without a partner is an ordinary character, but at a field's start (blanks passed over), where
+// the text ends inside the quoted field it opens: `open`, that field counted with those before it.
+// `trailing`: the empty fields at the text's end.
+std::size_t delimitedCount(std::string_view text, bool unposted, bool& open, std::size_t& trailing) {
   constexpr std::size_t npos = std::string_view::npos;
-  std::size_t pos = text.find_first_not_of(' ');
-  while (pos != npos && pos < text.size()) {
-    const std::size_t comma = std::min(text.find(',', pos), text.size());
-    const std::size_t quote = text.find('"', pos);
-    if (quote < comma) {
-      std::size_t close = text.find('"', quote + 1);
-      while (unposted && close != npos && close + 1 < text.size() && text[close + 1] == '"')
-        close = text.find('"', close + 2);
-      if (close == npos) {
-        if (quote == pos) return quote;
-        pos = comma + 1;
-      } else if (unposted) {
-        pos = std::min(text.find(',', close + 1), text.size()) + 1;
+  open = false;
+  trailing = 0;
+  const std::string_view work = trimmed(text);
+  const std::size_t n = work.size();
+  if (n == 0) return 0;
+  if (!unposted && work.find('"') == npos) {
+    // No quote: a comma ends each field, and the text's end the last one.
+    for (std::size_t i = n; i-- > 0 && (work[i] == ',' || work[i] == ' ');)
+      if (work[i] == ',') ++trailing;
+    return static_cast<std::size_t>(std::count(work.begin(), work.end(), ',')) + 1;
+  }
+  // A quote's partner: the next quote, one that is not doubled in an unposted field.
+  const auto partnerOf = [&](std::size_t quote) {
+    std::size_t close = work.find('"', quote + 1);
+    while (unposted && close != npos && close + 1 < n && work[close + 1] == '"') close = work.find('"', close + 2);
+    return close;
+  };
+  const auto commaFrom = [&](std::size_t from) {
+    while (from < n && work[from] != ',') ++from;
+    return from;
+  };
+  std::size_t pos = 0, count = 0, filled = 0;
+  while (pos <= n) {
+    ++count;
+    std::size_t j = pos;
+    while (j < n && work[j] != ',' && work[j] != '"') ++j;
+    if (j < n && work[j] == '"') {
+      const std::size_t close = partnerOf(j);
+      if (close != npos) {
+        if (close > j + 1) filled = count;
+        pos = unposted ? commaFrom(close + 1) + 1 : close + 2;
+      } else if (j == pos) {
+        open = true;  // no quote follows it: the field runs on past the line's end
+        return count;
       } else {
-        pos = close + 2;
+        filled = count;
+        pos = commaFrom(j) + 1;
       }
     } else {
-      pos = comma + 1;
+      if (j > pos) filled = count;
+      pos = j + 1;
     }
-    while (pos < text.size() && text[pos] == ' ') ++pos;
+    while (pos < n && work[pos] == ' ') ++pos;
   }
-  return npos;
+  trailing = count - filled;
+  return count;
 }
 
 // Where the quoted field a line end left open closes in the next line: its first quote (one that
@@ -136,10 +163,10 @@ bool isFixedComment(const Characters& line) {
   return kind == "xc" || kind == "; ";
 }
 
-// A fixed record's start: its account (1-8), a blank, its code (10-11) and a blank, where a line
-// cut inside a record has the middle of a field.
+// A fixed record's start: its account (1-8, from its first column), a blank, its code (10-11) and
+// a blank, where a line cut inside a record has the middle of a field (a figure's blanks first).
 bool fixedStart(const Characters& line) {
-  return line.count() >= 12 && !blank(line.at(1, 8)) && line.at(9, 9) == " " && !blank(line.at(10, 11)) &&
+  return line.count() >= 12 && line.at(1, 1) != " " && line.at(9, 9) == " " && !blank(line.at(10, 11)) &&
          line.at(12, 12) == " ";
 }
 
@@ -163,23 +190,33 @@ bool RecordReader::Next(std::string& record) {
     if (!readLine(record)) return false;
     shape = ShapeOf(record);
   }
-  if (shape.heading && layout_ == Layout::Csv) {
+  if (shape.heading && (layout_ == Layout::Csv || layout_ == Layout::Tabs)) {
     // A writer that ends its heading with an empty field ends every line so: its lines hold as many.
-    std::int32_t count = 0;
-    TextFields::ParseFieldsDelimited(record, count, fields_, ",");
-    headingFields_ = count > 1 && fields_[static_cast<std::size_t>(count)].empty() ? static_cast<std::size_t>(count) : 0;
+    headingFields_ = shape.size > 1 && shape.trailing > 0 ? shape.size : 0;
   }
-  Extent extent{shape.size, shape.open};
+  if (shape.blank || shape.heading) return true;
+  const bool first = !recordSeen_;
+  recordSeen_ = true;
+  Extent extent{shape.size, shape.open, shape.trailing};
+  // A line as long as its record is one: nothing more is looked at.
+  if (!extent.open && extent.size >= whole()) {
+    // A writer that ends every line with a comma or a tab, heading or none, writes its records so:
+    // a line of fewer fields is short of them.
+    const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
+    if (!fixed && extent.size > nominal() && extent.trailing >= extent.size - nominal())
+      paddedFields_ = std::max(paddedFields_, extent.size);
+    noteAccount(record);
+    return true;
+  }
+  // A line that begins a record by its own fields is a record's own, whatever follows it; so is
+  // the first record line of a file, as no record before it can have been cut.
+  const bool ownStart = startsRecord(record, false);
+  if (ownStart || (first && shape.readable)) noteAccount(record);
   bool cut = false;
-  // A line that begins a record is a record's own, whatever follows it; the first record line of a
-  // file is one, as no record before it can have been cut.
-  const bool begins = !shape.blank && !shape.heading && (!recordSeen_ || startsRecord(record));
-  if (!shape.blank && !shape.heading) recordSeen_ = true;
-  if (begins) noteAccount(record);
-  while (!shape.blank && !shape.heading && (extent.size < whole() || extent.open)) {
+  while (extent.size < whole() || extent.open) {
     if (!readLine(ahead_)) break;
     aheadShape_ = ShapeOf(ahead_);
-    if (!joins(extent, !shape.readable && begins, cut, ahead_, aheadShape_)) {
+    if (!joins(record, extent, ownStart, shape.readable, cut, ahead_, aheadShape_)) {
       haveAhead_ = true;
       break;
     }
@@ -215,6 +252,8 @@ std::string_view RecordReader::accountAsWritten(std::string_view line) const {
 
 void RecordReader::noteAccount(std::string_view record) {
   const std::string_view account = accountAsWritten(record);
+  // The file's records come by account: the latest is most often the record's own.
+  if (!accounts_.empty() && accounts_.back() == account) return;
   // Only an account the record holds whole, its delimiter (or the blank after a fixed one) after it.
   const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
   const std::string_view start = trimmedStart(record);
@@ -233,8 +272,8 @@ LineShape RecordReader::ShapeOf(std::string_view line) {
   if (shape.blank) return shape;
   switch (layout_) {
     case Layout::Csv: {
-      shape.size = delimitedFields(line, shape.open);
-      const std::string_view start = trimmed(line);
+      shape.size = delimitedCount(line, false, shape.open, shape.trailing);
+      const std::string_view start = line.substr(line.find_first_not_of(' '));
       if (startsWithNoCase(start, "ACCOUNT_IDENTIFIER") || startsWithNoCase(start, "\"ACCOUNT_IDENTIFIER")) {
         std::int32_t count = 0;
         TextFields::ParseFieldsDelimited(line, count, fields_, ",");
@@ -243,19 +282,23 @@ LineShape RecordReader::ShapeOf(std::string_view line) {
       shape.readable = shape.size >= kCsvAmountField;
       break;
     }
-    case Layout::Tabs:
+    case Layout::Tabs: {
       shape.size = static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) + 1;
+      for (std::size_t i = line.size(); i-- > 0 && (line[i] == '\t' || line[i] == ' ');)
+        if (line[i] == '\t') ++shape.trailing;
       shape.heading = trimmed(line).substr(0, 7) == "Account";
       shape.readable = shape.size >= kTabAmountField;
       break;
+    }
     case Layout::Unposted:
-      shape.size = delimitedFields(line, shape.open);
+      shape.size = delimitedCount(line, true, shape.open, shape.trailing);
       shape.readable = shape.size >= kUnpostedAmountField;
       break;
     case Layout::Fixed:
     case Layout::Fixed104: {
       const Characters characters(line);
       shape.size = characters.count();
+      shape.trailing = line.size() - (line.find_last_not_of(' ') + 1);
       shape.readable = shape.size >= kFixedAmountStart || isFixedComment(characters);
       // A 104-character record is read as one only at its full length: shorter, it is no fixed
       // record either.
@@ -275,15 +318,38 @@ bool RecordReader::readLine(std::string& line) {
   return true;
 }
 
-bool RecordReader::joins(const Extent& extent, bool takesStart, bool cut, std::string_view next,
-                         const LineShape& shape) {
-  if (shape.blank || shape.heading || extended(extent, next, shape).size > whole()) return false;
+bool RecordReader::joins(std::string_view record, const Extent& extent, bool ownStart, bool readable, bool cut,
+                         std::string_view next, const LineShape& shape) {
+  if (shape.blank || shape.heading) return false;
+  const Extent joined = extended(extent, next, shape);
   // A line after a quoted field left open begins inside it: only a whole account at its start, or
   // a record's shape, makes it a record's start.
-  if (!startsRecord(next, !extent.open)) return true;
-  // A record's first line that can make no row alone takes what looks like a record's start: the
-  // rest of a record cut inside its account has its fields where a record's are.
-  return !cut && takesStart;
+  if (extent.open) return !startsRecord(next, false) && fits(joined);
+  if (startsRecord(next)) {
+    // A line that begins a record is never another's rest, but where a line end cut a record
+    // inside its account: the line before it begins no record and reaches no amount, and the two
+    // name an account of the file or the download's, which the line alone does not.
+    const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
+    const bool insideStart = fixed ? Characters(record).count() < kFixedStartCharacters
+                                   : !ownStart && accountAsWritten(record).size() == trimmedStart(record).size();
+    if (cut || readable || !insideStart) return false;
+    std::string whole(record);
+    whole += next;
+    return knownAccount(whole) && !knownAccount(next);
+  }
+  // A fixed record is whole at its length or past it, padded with blanks or a field after it: a
+  // short one takes a line that begins no record however long the two are.
+  const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
+  if (!fixed && !fits(joined)) return false;
+  // A line that reads as a record alone is one, of whatever account or type: its reading holds
+  // together, and joined to the line before it, it would take that line's record with it.
+  return !readsAlone(next);
+}
+
+bool RecordReader::knownAccount(std::string_view text) {
+  const std::string_view account = accountAsWritten(text);
+  if (!blank(account) && std::find(accounts_.begin(), accounts_.end(), account) != accounts_.end()) return true;
+  return ofDownload_ && ofDownload_(text);
 }
 
 bool RecordReader::startsRecord(std::string_view line, bool partOfAccount) {
@@ -338,53 +404,87 @@ bool RecordReader::startsByShape(std::string_view line) {
   return true;
 }
 
-std::size_t RecordReader::delimitedFields(std::string_view text, bool& open) const {
-  const bool unposted = layout_ == Layout::Unposted;
-  const auto count = [unposted](std::string_view t) -> std::size_t {
-    if (blank(t)) return 0;
-    return unposted ? UnpostedFile::SplitUnpostedLine(t).size()
-                    : static_cast<std::size_t>(TextFields::CountFieldsDelimited(t, ","));
+bool RecordReader::readsAlone(std::string_view line) {
+  const auto readAs = [](std::string_view account, std::string_view date, std::string_view amount) {
+    return !blank(account) && (blank(date) || dateShaped(date)) && !StatementRows::BlankFigure(amount) &&
+           StatementRows::WholeNumber(amount).has_value();
   };
-  const std::size_t quote = openQuote(text, unposted);
-  open = quote != std::string_view::npos;
-  // An open field is counted with the fields before it; what follows its quote is inside it.
-  return open ? std::max<std::size_t>(count(text.substr(0, quote)), 1) : count(text);
+  switch (layout_) {
+    case Layout::Csv: {
+      std::int32_t count = 0;
+      TextFields::ParseFieldsDelimited(line, count, fields_, ",");
+      return count >= static_cast<std::int32_t>(kCsvAmountField) && readAs(fields_[1], fields_[10], fields_[15]);
+    }
+    case Layout::Tabs: {
+      std::vector<std::string_view> parts;
+      const std::string_view work = trimmed(line);
+      for (std::size_t from = 0; parts.size() < kTabAmountField;) {
+        const std::size_t tab = work.find('\t', from);
+        parts.push_back(work.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
+        if (tab == std::string_view::npos) break;
+        from = tab + 1;
+      }
+      return parts.size() >= kTabAmountField && readAs(parts[0], parts[3], parts[4]);
+    }
+    case Layout::Unposted:
+    case Layout::Fixed:
+    case Layout::Fixed104: return false;  // a line that is a record alone begins one by its shape
+  }
+  return false;
+}
+
+std::size_t RecordReader::delimitedFields(std::string_view text, bool& open, std::size_t& trailing) const {
+  return delimitedCount(text, layout_ == Layout::Unposted, open, trailing);
 }
 
 RecordReader::Extent RecordReader::extended(const Extent& extent, std::string_view next, const LineShape& shape) const {
   switch (layout_) {
     case Layout::Fixed:
-    case Layout::Fixed104: return {extent.size + shape.size, false};
-    case Layout::Tabs: return {extent.size + shape.size - 1, false};
+    case Layout::Fixed104: return {extent.size + shape.size, false, shape.trailing};
+    case Layout::Tabs: {
+      // The line end cut a field in two: the fields at the joined record's end are the line's.
+      const std::size_t size = extent.size + shape.size - 1;
+      return {size, false, shape.trailing == shape.size ? std::min(size, extent.trailing + shape.trailing) : shape.trailing};
+    }
     case Layout::Csv:
     case Layout::Unposted: break;
   }
   // Two delimited lines of one record share the field the line end cut.
-  if (!extent.open) return {extent.size + std::max<std::size_t>(shape.size, 1) - 1, shape.open};
+  if (!extent.open) {
+    const std::size_t size = extent.size + std::max<std::size_t>(shape.size, 1) - 1;
+    return {size, shape.open, shape.trailing >= shape.size ? std::min(size, extent.trailing + shape.trailing) : shape.trailing};
+  }
   // The record ends inside a quoted field: the line is inside it up to the field's closing quote.
   const bool unposted = layout_ == Layout::Unposted;
   const std::size_t close = closingQuote(next, unposted);
-  if (close == std::string_view::npos) return {extent.size, true};
+  if (close == std::string_view::npos) return {extent.size, true, 0};
   // After the closing quote the reader takes the next field after the delimiter (the CSV reader
   // passes over the one character after the quote, the unposted reader goes on to its next comma).
   std::size_t from;
   if (unposted) {
     const std::size_t comma = next.find(',', close + 1);
-    if (comma == std::string_view::npos) return {extent.size, false};
+    if (comma == std::string_view::npos) return {extent.size, false, 0};
     from = comma + 1;
   } else {
-    if (close + 1 >= next.size()) return {extent.size, false};
+    if (close + 1 >= next.size()) return {extent.size, false, 0};
     from = close + 2;
   }
   const std::string_view rest = next.substr(std::min(from, next.size()));
   bool open = false;
-  const std::size_t fields = delimitedFields(rest, open);
-  return {extent.size + std::max<std::size_t>(fields, 1), open};
+  std::size_t trailing = 0;
+  const std::size_t fields = delimitedFields(rest, open, trailing);
+  return {extent.size + std::max<std::size_t>(fields, 1), open, fields == 0 ? 1 : trailing};
 }
 
-std::size_t RecordReader::whole() const {
+bool RecordReader::fits(const Extent& extent) const {
+  // Empty fields or blanks past the format's count are a writer's padding, not a record's.
+  const std::size_t past = extent.size > nominal() ? extent.size - nominal() : 0;
+  return extent.size - std::min(past, extent.trailing) <= whole();
+}
+
+std::size_t RecordReader::nominal() const {
   switch (layout_) {
-    case Layout::Csv: return std::max(kCsvFields, headingFields_);
+    case Layout::Csv: return kCsvFields;
     case Layout::Tabs: return kTabFields;
     case Layout::Unposted: return kUnpostedFields;
     case Layout::Fixed: return kFixedCharacters;
@@ -392,5 +492,7 @@ std::size_t RecordReader::whole() const {
   }
   return 0;
 }
+
+std::size_t RecordReader::whole() const { return std::max({nominal(), headingFields_, paddedFields_}); }
 
 }  // namespace StatementRecords

@@ -1,28 +1,35 @@
 // The records of a file whose lines are records (a broker's CSV, tab-separated or fixed-record
-// statement, an unposted-transaction file), each ended where its own format says it is whole: a
-// CSV line holds its fields, a tab-separated line its nine, a fixed record its characters, an
-// unposted line its 16 fields. Which line end ends a line (CR LF, LF, CR or a mix of them) decides
-// nothing. Owns nothing beyond the reading of one file.
+// statement, an unposted-transaction file), each ended where it is whole by what it holds. Which
+// line end ends a line (CR LF, LF, CR or a mix of them) decides nothing, and neither does the count
+// its format names alone: writers pad a fixed record past its 89 characters, end every line with a
+// comma or a tab, and trim the blanks and empty fields at a record's end. Owns nothing beyond the
+// reading of one file.
 //
-// A line that falls short of its record, followed by a line that is no record's start (neither
-// by its account, code and date where a record holds them, nor by the account of a record read
-// before it, written whole or cut short) and that fits in what the short one leaves (their fields
-// or characters together no more than a record holds), is one record that a line end cut: a writer
-// or an editor broke it, and its figure or the fields after the break would be read from half a
-// record. Its lines are handed on as one text, an LF between each two, for its reader to refuse
-// whole and name with them (StatementRows::RecordBrokenByLineFeed). A record's first line that
-// alone can make no row (it ends before its amount) takes the next line even when that one looks
-// like a record's start: a cut inside the account leaves a second half that does. A blank line and
-// a heading are never part of another record. A line that ends inside a quoted field (its quote at
-// the field's start) goes on into the next as far as the field's closing quote, a line end inside
-// the quotes being such a cut too: its record is refused, never read as its first line.
+// A line that begins a record by its own fields (its account, code and date where a record holds
+// them, or the account of a record read before it followed by its delimiter) is never another
+// record's rest. A line that falls short of its record takes the next line as its rest where the
+// joined reading holds together and the written one does not: the next line begins no record,
+// reads as no record alone (a CSV or tab-separated line with its account, its date or none and its
+// amount is one, whatever its type), and the two hold no more than a record of the file holds
+// (empty fields or blanks past the format's count not counted), or the short line ends inside a
+// fixed record's figure, which no writer ends a record in. A line end cut inside the account is the
+// one case where a line that looks like a record's start is a rest: the short line alone begins no
+// record nor reaches its amount, and the two together name the account of a record read before or
+// the download's, which the line alone does not. A record a line end cut is handed on as its lines
+// joined by LFs, for its reader to refuse whole and name with them
+// (StatementRows::RecordBrokenByLineFeed). A blank line and a heading are never part of another
+// record. A line that ends inside a quoted field (its quote at the field's start) goes on into the
+// next as far as the field's closing quote, a line end inside the quotes being such a cut too.
 //
-// One pass: each line is read once and looked at once; the line after a short one is read ahead
-// and handed on next when it is a record of its own. A byte-order mark at the start of a line (a
-// file's, or a second download's joined on) is no part of it.
+// One pass, linear in a line's length: each line is read once, and a line as long as its record is
+// handed on after one count of its fields (a scan for commas, tabs and quotes); only a short line
+// is looked at further, with the line after it read ahead and handed on next when it is a record
+// of its own. A byte-order mark at the start of a line (a file's, or a second download's joined on)
+// is no part of it.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,11 +54,15 @@ struct LineShape {
   bool heading = false;  // a CSV or tab-separated file's heading line
   bool readable = true;  // alone, it reaches its amount: its reader may make a row of it
   bool open = false;     // it ends inside a quoted field (its quote at the field's start) it does not close
+  std::size_t trailing = 0;  // empty fields (a delimited layout) or blanks (a fixed one) at its end
 };
 
 class RecordReader {
  public:
-  RecordReader(kv::TextFile& file, Layout layout) : file_(file), layout_(layout) {}
+  // `ofDownload`: whether a record (as text) is of the download's account, as the load driver tells
+  // it; none when the download reads every account.
+  RecordReader(kv::TextFile& file, Layout layout, std::function<bool(std::string_view record)> ofDownload = {})
+      : file_(file), layout_(layout), ofDownload_(std::move(ofDownload)) {}
 
   // The next record into `record` (its room reused); false at the end of the file. A record a line
   // end cut comes as its lines joined by LFs.
@@ -63,21 +74,26 @@ class RecordReader {
  private:
   // The next line of the file, a byte-order mark at its start left out; false at the file's end.
   bool readLine(std::string& line);
-  // The size of a record and whether it ends inside a quoted field.
+  // The size of a record, whether it ends inside a quoted field, and the empty fields or blanks at
+  // its end.
   struct Extent {
     std::size_t size = 0;
     bool open = false;
+    std::size_t trailing = 0;
   };
-  // Whether the line `next` is the rest of a record of `extent` that a line end cut: `takesStart`,
-  // the record's first line begins a record and alone reaches no amount, so that it takes a line
-  // that looks like a record's start too (the rest of a record cut inside its account); `cut`, the
-  // record is already more than one line.
-  bool joins(const Extent& extent, bool takesStart, bool cut, std::string_view next, const LineShape& shape);
+  // Whether the line `next` is the rest of `record` (of `extent`) that a line end cut: `ownStart`,
+  // the record's first line begins a record by its own fields; `cut`, the record is already more
+  // than one line; `readable`, its first line alone reaches its amount.
+  bool joins(std::string_view record, const Extent& extent, bool ownStart, bool readable, bool cut,
+             std::string_view next, const LineShape& shape);
   // The fields of a delimited text as its reader splits them, a quoted field it leaves `open`
-  // counted with the fields before it.
-  std::size_t delimitedFields(std::string_view text, bool& open) const;
+  // counted with the fields before it; `trailing`, the empty fields at its end.
+  std::size_t delimitedFields(std::string_view text, bool& open, std::size_t& trailing) const;
   // The extent of a record with the line `next` after it.
   Extent extended(const Extent& extent, std::string_view next, const LineShape& shape) const;
+  // Whether a record of this extent holds no more than a record of the file holds: empty fields or
+  // blanks past the format's count are a writer's padding.
+  bool fits(const Extent& extent) const;
   // Whether the line stands as a record's start: by its account, code and date where a record
   // holds them, or by the account of a record read before it (all of it, or as much of it as the
   // line holds: a record cut short after its first characters).
@@ -85,6 +101,11 @@ class RecordReader {
   bool startsRecord(std::string_view line, bool partOfAccount = true);
   // Whether the line has a record's account, code and date where a record holds them.
   bool startsByShape(std::string_view line);
+  // Whether a delimited line reads as a record alone: its account, its date (or none) and its amount
+  // where its reader finds them, whatever its type.
+  bool readsAlone(std::string_view line);
+  // Whether a text names an account of a record read before, or the download's.
+  bool knownAccount(std::string_view text);
   // The account field of a line as it stands at its start, and the delimiter after it ("" for a
   // fixed record).
   std::string_view accountAsWritten(std::string_view line) const;
@@ -92,12 +113,17 @@ class RecordReader {
   std::string_view trimmedStart(std::string_view line) const;
   // Notes the account of a record handed on whole that its reader may read.
   void noteAccount(std::string_view record);
-  // The size of a whole record.
+  // The size of a whole record: the format's count, or as many as the file's heading or lines hold
+  // where they end with empty fields past it.
   std::size_t whole() const;
+  // The count the format names.
+  std::size_t nominal() const;
 
   kv::TextFile& file_;
   Layout layout_;
-  std::size_t headingFields_ = 0;  // a CSV heading's fields when it ends with an empty one, else 0
+  std::function<bool(std::string_view)> ofDownload_;
+  std::size_t headingFields_ = 0;  // a heading's fields when it ends with an empty one, else 0
+  std::size_t paddedFields_ = 0;   // the fields of the file's lines that end with empty ones past the count
   std::string ahead_;              // the line read after a short record, handed on next
   LineShape aheadShape_;
   bool haveAhead_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "base/Edition.h"
 #include "base/MessageBoxes.h"
@@ -141,13 +142,35 @@ bool RowDateMissing(std::string_view dateText, const std::function<std::string()
 }
 
 namespace {
-// True, the line reported, when an "mmddyy" text gives no day as its cell takes it.
+// Whether an "mmddyy" text of six digits names a day, told without building its text: its month,
+// and its day within the month (a 29 February in a year its cell takes as a leap year).
+std::optional<bool> sixDigitDay(std::string_view t) {
+  if (t.size() != 6 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  const int month = (t[0] - '0') * 10 + (t[1] - '0'), day = (t[2] - '0') * 10 + (t[3] - '0');
+  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+  if (month == 2 && day == 29) return std::nullopt;  // the century its cell gives the year decides
+  return true;
+}
+
+// True, the line reported, when an "mmddyy" text gives no day as its cell takes it. A writer that
+// pads a month or day with a blank for its leading zero ("1 1524") writes that day.
 bool mmddyyDayUnread(std::string_view dateText, const std::function<std::string()>& recordText) {
-  const std::string slashed = std::string(mid(dateText, 1, 2)) + "/" + std::string(mid(dateText, 3, 2)) + "/" +
-                              std::string(mid(dateText, 5, 2));
-  const bool digits = kv::CharCount(dateText) == 6 &&
-                      std::all_of(dateText.begin(), dateText.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (digits && kv::IsDate(slashed)) return false;
+  if (const std::optional<bool> day = sixDigitDay(dateText)) {
+    if (*day) return false;
+    ReportUnreadNumber("date", recordText);
+    return true;
+  }
+  const auto pairRead = [&](std::size_t from) {
+    const std::string_view pair = mid(dateText, from, 2);
+    return pair.size() == 2 && std::all_of(pair.begin(), pair.end(), [](char c) { return (c >= '0' && c <= '9') || c == ' '; }) &&
+           pair != "  ";
+  };
+  if (kv::CharCount(dateText) == 6 && pairRead(1) && pairRead(3) && pairRead(5)) {
+    const std::string slashed = std::string(mid(dateText, 1, 2)) + "/" + std::string(mid(dateText, 3, 2)) + "/" +
+                                std::string(mid(dateText, 5, 2));
+    if (kv::IsDate(slashed)) return false;
+  }
   ReportUnreadNumber("date", recordText);
   return true;
 }

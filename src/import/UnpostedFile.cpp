@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "base/Edition.h"
 #include "base/FileChecks.h"
 #include "base/MessageBoxes.h"
 #include "desktop/BusyPointer.h"
@@ -22,10 +24,13 @@
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
+#include "register/ArrivedTransactions.h"
 #include "register/DownloadContext.h"
 #include "register/LineShares.h"
 #include "register/RegisterGrid.h"
 #include "register/RowAudit.h"
+#include "register/RowCells.h"
+#include "register/TransactionCodes.h"
 
 namespace UnpostedFile {
 
@@ -73,9 +78,15 @@ bool takeWaitWord(std::string& field16) {
   return true;
 }
 constexpr std::string_view kLineWord = " line ";
+// Field 16 of a row of a split line that stood apart from its line's holding at the save opens
+// with this word and the row's own shares ("apart 25.0000 split 7/2 ...", after "check" where the
+// row waits): the file keeps no account, so the row comes back without one
+// (Register::RowCameBackApart), holding its own shares; its field 9 holds the shares it held, as
+// earlier versions wrote it (none for a row that lent them), which an older version reads.
+constexpr std::string_view kApartWord = "apart ";
 
-// The line of a row, its field 16 as given.
-std::string lineOf(std::int32_t row, const std::string& field16) {
+// The line of a row, its field 16 as given; `shares`, field 9 when given.
+std::string lineOf(std::int32_t row, const std::string& field16, const std::optional<std::string>& shares = {}) {
   Register::RegisterGrid().Row = row;
   std::string line;
   for (int col = 1; col <= kFields; ++col) {
@@ -84,7 +95,7 @@ std::string lineOf(std::int32_t row, const std::string& field16) {
     // Shares cell does not show; a split line's row keeps its own shares, whatever its account
     // holds now (Register::SharesToSave).
     line += quoted(col == Register::col::MatchNo ? field16
-                   : col == Register::col::Shares ? Register::SharesToSave(row)
+                   : col == Register::col::Shares ? (shares ? *shares : Register::SharesToSave(row))
                                                   : Register::GridGetText(col, row));
   }
   return line;
@@ -181,18 +192,83 @@ std::optional<SplitMark> splitMarkOf(std::string_view field) {
   return SplitMark{matchNo, *mark, *rows, line};
 }
 
+constexpr std::string_view kByWord = "by";
+
+// What the word of a row that stood apart from its line's holding says: the row's own shares
+// (ten-thousandths) and the places of its line's rows that took their shares by amount.
+struct ApartWord {
+  std::int64_t own = 0;
+  std::vector<std::int64_t> byAmount;
+};
+// Field 16 read without that word; nullopt (the field as it was) where it has none.
+std::optional<ApartWord> takeApartWord(std::string& field16) {
+  if (field16.compare(0, kApartWord.size(), kApartWord) != 0) return std::nullopt;
+  std::string_view rest = std::string_view(field16).substr(kApartWord.size());
+  // The next word of `rest` and what follows its blank.
+  const auto next = [&rest] {
+    const std::size_t blank = rest.find(' ');
+    const std::string_view word = rest.substr(0, blank);
+    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+    return word;
+  };
+  ApartWord apart;
+  const std::optional<std::int64_t> own = fixedUnits(next(), 4);
+  if (!own) return std::nullopt;
+  apart.own = *own;
+  if (rest.substr(0, rest.find(' ')) == kByWord) {
+    next();
+    while (!rest.empty()) {
+      const std::string_view before = rest;
+      const std::optional<std::int64_t> place = splitNumber(next());
+      if (!place) {
+        rest = before;
+        break;
+      }
+      apart.byAmount.push_back(*place);
+    }
+  }
+  field16.erase(0, field16.size() - rest.size());
+  return apart;
+}
+
+// The places (1-based) of the rows among `written`, the rows of one line a save writes in order,
+// that take the shares `lender` lends by their amounts, where the others took them typed: the rows
+// on the line's side (of `lineCents`) but the lender, holding shares (none lends them), whose
+// shares are their part by amount. Empty where every one's or none's are typed: a read gives the
+// lent shares to them all by their amounts then, as the save did.
+std::vector<std::int64_t> placesByAmount(const std::vector<std::int32_t>& written, std::int32_t lender,
+                                         std::int64_t lineCents) {
+  std::vector<std::int64_t> places;
+  bool typed = false;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const std::int32_t r = written[i];
+    if (r == lender || (Register::RowSignedCents(r) < 0) != (lineCents < 0)) continue;
+    // A row that lends shares holds none of its own.
+    if (Register::HeldSharesToSave(r).empty() && Register::OwnShareUnits(r) != 0) continue;
+    if (Register::GridGetText(Register::col::OwnShares, r).empty())
+      places.push_back(static_cast<std::int64_t>(i) + 1);
+    else
+      typed = true;
+  }
+  if (!typed) places.clear();
+  return places;
+}
+
 // The rows a save writes, the rows still to post (IsUnpostedRow) and the rows `also` names
 // (ascending), each with its line. A split line is written as the rows it still has: its count is
 // of those, and a line of shares gives each of them its figures as a whole, so that a row read back
 // alone (the line's last, or a file edited) posts the line's price. A row carrying a line's
-// figures that holds no mark takes one of its own, above every mark the register holds. A row that
-// waits for the user's check says so first.
+// figures that holds no mark takes one of its own, above every mark the register holds. A row of a
+// line of shares that does not stand on its line's holding (Register::RowStandsOnItsHolding; a
+// row against the line aside, which no load gives a holding) says so, with its own shares, and its
+// field 9 holds what it holds. A row that waits for the user's check says so first.
 std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<std::int32_t>& also = {}) {
   const kv::SpreadGrid& grid = Register::RegisterGrid();
   // Each mark's line as the register holds it, read in one pass: its rows still to post, its rows
   // all told (those posted among them) and, as Register::LineFiguresOf adds them, its figures.
   struct Line {
-    std::size_t toSave = 0, rows = 0;
+    std::size_t toSave = 0;
+    std::vector<std::int32_t> rows, written;  // all its rows, and those the save writes
     Register::LineFigures figures;
   };
   std::vector<std::int32_t> rows;
@@ -200,16 +276,17 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
   std::string mark;
   for (int row = 1; row <= grid.DataRowCnt(); ++row) {
     const bool marked = grid.GetText(Register::col::SplitLine, row, mark);
-    if (marked) {
-      Line& line = byMark[mark];
-      ++line.rows;
-      line.figures += Register::RowPartOfLine(row);
-    }
+    if (marked) byMark[mark].rows.push_back(row);
     if (!IsUnpostedRow(row) && !std::binary_search(also.begin(), also.end(), row)) continue;
     rows.push_back(row);
-    if (marked) ++byMark[mark].toSave;
+    if (marked) {
+      ++byMark[mark].toSave;
+      byMark[mark].written.push_back(row);
+    }
   }
+  for (auto& [shared, line] : byMark) line.figures = Register::FiguresOfRows(line.rows);
   long long spare = -1;
+  std::map<std::int32_t, AccountsTable::AccountSummary> accounts;  // read once for the rows' holdings
   std::vector<std::pair<std::int32_t, std::string>> lines;
   lines.reserve(rows.size());
   for (const std::int32_t row : rows) {
@@ -219,17 +296,39 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
     const std::size_t count = held ? held->toSave : 1;
     // The figures the row carries, else its line's added up (Register::LineFiguresOf).
     const std::optional<Register::LineFigures> carried = Register::CarriedLineFigures(row);
-    const Register::LineFigures* line = carried ? &*carried : held && held->rows >= 2 ? &held->figures : nullptr;
+    const Register::LineFigures* line = carried ? &*carried : held && held->rows.size() >= 2 ? &held->figures : nullptr;
     if (line != nullptr && line->quantityUnits == 0) line = nullptr;
+    // Whether the row trades shares a load would give a holding: a trade (a buy, a sale, a transfer
+    // of shares; not the dividend of a reinvestment, which names its shares too) of a line of
+    // shares on its side (its shares perhaps lent), or by itself with shares and an account.
+    const bool trade = TransactionCodes::MovesHolding(TransactionCodes::TrnTypePosition(Register::GridGetText(Register::col::Code, row)));
+    bool ofShares = false;
     if (count >= 2 || line != nullptr) {
       if (!marked) {
         if (spare < 0) spare = Register::HighestSplitLineMark();
         mark = std::to_string(++spare);
       }
       field16 = splitField(std::move(field16), mark, count, line);
+      ofShares = trade && line != nullptr && (Register::RowSignedCents(row) < 0) == (line->cents < 0);
+    } else {
+      ofShares = trade && Edition::IsBrokerEdition() && Register::GetRowAccountNumber(row) > 0 &&
+                 Register::OwnShareUnits(row) != 0;
+    }
+    std::optional<std::string> shares;
+    if (ofShares && !Register::RowStandsOnItsHolding(row, &accounts)) {
+      const std::int64_t own = Register::OwnShareUnits(row);
+      shares = Register::HeldSharesToSave(row);
+      std::string word = std::string(kApartWord) + fixedText(own, 4);
+      // A row that lends its shares names the rows that take them by amount.
+      const std::vector<std::int64_t> places = held != nullptr && shares->empty() && own != 0
+                                                   ? placesByAmount(held->written, row, line->cents)
+                                                   : std::vector<std::int64_t>();
+      if (!places.empty()) word += ' ' + std::string(kByWord);
+      for (const std::int64_t place : places) word += ' ' + std::to_string(place);
+      field16 = word + (field16.empty() ? "" : " " + field16);
     }
     if (Register::RowWaitsForCheck(row)) field16 = withWaitWord(std::move(field16));
-    lines.emplace_back(row, lineOf(row, field16));
+    lines.emplace_back(row, lineOf(row, field16, shares));
   }
   return lines;
 }
@@ -318,13 +417,16 @@ std::vector<std::string> SplitUnpostedLine(std::string_view line) {
   if (trimmed.empty()) return fields;
   const std::string work = trimmed + ",";  // every field, the last one too, ends at a comma
   std::size_t pos = 0;
+  // The next quote is found once and kept until the split passes it: a long line without quotes
+  // is not searched to its end again for every field.
+  std::size_t quote = work.find('"');
   while (pos < work.size()) {
     if (!fields.empty()) {
       while (pos < work.size() && work[pos] == ' ') ++pos;
       if (pos == work.size()) break;
     }
     const std::size_t comma = work.find(',', pos);
-    const std::size_t quote = work.find('"', pos);
+    if (quote != std::string::npos && quote < pos) quote = work.find('"', pos);
     if (quote < comma) {
       // A quoted field: text before its opening quote is dropped, "" stands for one quote.
       std::string field;
@@ -364,10 +466,17 @@ std::string UnpostedLine(std::int32_t row) {
 
 void SplitLinesRead::Add(std::int32_t row, std::int64_t mark, std::int64_t rows) {
   const auto [at, added] = byMark_.try_emplace(mark, lines_.size());
-  if (added) lines_.push_back({.rows = rows, .read = {}});
+  if (added) lines_.push_back({.rows = rows, .read = {}, .byAmount = {}});
   Line& line = lines_[at->second];
   if (line.rows != rows) line.rows = -1;
   line.read.push_back(row);
+}
+
+void SplitLinesRead::ByAmount(std::int64_t mark, const std::vector<std::int64_t>& places) {
+  const auto at = byMark_.find(mark);
+  if (at == byMark_.end()) return;
+  std::vector<std::int64_t>& byAmount = lines_[at->second].byAmount;
+  byAmount.insert(byAmount.end(), places.begin(), places.end());
 }
 
 void SplitLinesRead::End() {
@@ -379,6 +488,9 @@ void SplitLinesRead::End() {
     if (mark < 0) mark = Register::HighestSplitLineMark();
     const std::string shared = std::to_string(++mark);
     for (const std::int32_t row : line.read) grid.SetText(Register::col::SplitLine, row, shared);
+    for (const std::int64_t place : line.byAmount)
+      if (place >= 1 && place <= static_cast<std::int64_t>(line.read.size()))
+        Register::SetRowSharesByAmount(line.read[static_cast<std::size_t>(place - 1)], true);
   }
   lines_.clear();
   byMark_.clear();
@@ -409,6 +521,17 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   const auto field = [&fields](int column) { return fieldOf(fields, column); };
   const auto record = [line] { return std::string(line); };
   namespace col = Register::col;
+  // A row that stood apart from its line's holding at the save comes back with its own shares, not
+  // those it held; it lent them where it held none.
+  std::string& matchNo = fields[col::MatchNo - 1];
+  const bool waits = takeWaitWord(matchNo);
+  const std::optional<ApartWord> apart = takeApartWord(matchNo);
+  bool lent = false;
+  if (apart) {
+    std::string& held = fields[static_cast<std::size_t>(col::Shares - 1)];
+    lent = apart->own != 0 && (StatementRows::BlankFigure(held) || StatementRows::WholeNumber(held) == 0.0);
+    held = fixedText(apart->own, 4);
+  }
   const std::int16_t position = TransactionCodes::TrnTypePosition(field(col::Code));
   // Every row the register saves has its date, and its amount where its kind moves money: a line
   // without one, or whose date is no day, was edited into something the register never holds. A
@@ -441,14 +564,37 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   std::string& date = fields[Register::col::Date - 1];
   if (charCount(date) != 10 && kv::IsDate(date)) date = kv::Format(kv::CDate(date), "mm/dd/yyyy");
   // A row is a split line's row only as field 16 says: its match number goes to the row alone.
-  std::string& matchNo = fields[col::MatchNo - 1];
-  const bool waits = takeWaitWord(matchNo);
   const std::optional<SplitMark> split = splitMarkOf(matchNo);
   if (split) matchNo = std::string(split->matchNo);
   for (int col = 1; col <= kFields; ++col) StatementRows::SetGridCellText(col, fields[static_cast<std::size_t>(col - 1)]);
   if (waits) Register::SetRowWaitsForCheck(row, true);
+  if (apart) Register::SetRowCameBackApart(row, true);
+  if (lent) Register::SetRowLendsWithoutAccount(row, true);
   if (split && split->line) Register::CarryLineFigures(row, *split->line);
   if (split) lines.Add(row, split->mark, split->rows);
+  if (split && apart && !apart->byAmount.empty()) lines.ByAmount(split->mark, apart->byAmount);
+}
+
+void TellRowsBackWithoutTheirAccount() {
+  kv::SpreadGrid& grid = Register::RegisterGrid();
+  std::vector<std::string> named;
+  for (std::int32_t row = 1; row <= grid.DataRowCnt(); ++row) {
+    if (!Register::RowCameBackApart(row)) continue;
+    Register::SetRowCameBackApart(row, false);
+    named.push_back(Register::RowText(row));
+  }
+  if (named.empty()) return;
+  const bool one = named.size() == 1;
+  std::string rows;
+  for (const std::string& text : named) rows += text + "\r\n";
+  MessageBoxes::AlertExclamation(
+      std::to_string(named.size()) + (one ? " row came" : " rows came") +
+      " back from the unposted file without an account: the file keeps no account, and when it was saved " +
+      (one ? "the row was" : "each was") + " on another account than the holding of its security, or on none." +
+      "\r\n\r\n" +
+      rows + "\r\n" +
+      (one ? "The row is shown unmarked. Give it its account, then post it."
+           : "The rows are shown unmarked. Give each its account, then post it."));
 }
 
 bool IsUnpostedRow(std::int32_t row) {

@@ -17,6 +17,19 @@
 // row as a line of its own; an older version reading a marked file takes field 16 as it takes any
 // match number: the display pass clears it.
 //
+// A row of a line of shares on its side, or a row by itself of shares on an account, that at the
+// save did not stand on the holding of its security (it was on an account holding no shares, on
+// another holding, or, a split line's, on none; Register::RowStandsOnItsHolding) says so with
+// "apart" and its own shares opening field 16 ("apart 25.0000 split 7/2 line ...", "apart 40.0000");
+// its field 9 holds the shares it held (none where it lent them to the line's holding), as earlier
+// versions wrote it. The file keeps no account: read back, the row comes back without one,
+// unmarked and told, with its own shares, lending them again where it lent them, never on the
+// holding payee memory would give it. Where a row lent its shares and its line's rows took them
+// some by amount and some typed, it names those by amount by their places in the line ("apart
+// 1.5000 by 2 split 7/3 ..."), so that they take them again as they did. An older version reads
+// the word as a match number (the row a line of its own there, without an account where it held
+// no shares).
+//
 // A row that waits for the user's check (Register::RowWaitsForCheck: another user changed the
 // ledger transaction that may be its line) says so with "check" opening field 16 ("check 12",
 // "check split 7/2"): read back, it waits again, whatever the load's matching leaves it, so that
@@ -86,14 +99,19 @@ class SplitLinesRead {
  public:
   // Register row `row` was read as a row of the file's split line `mark`, which has `rows` rows.
   void Add(std::int32_t row, std::int64_t mark, std::int64_t rows);
+  // The line `mark`'s rows at these places (1-based, in the file's order) took their shares by
+  // their amounts, not typed (a row that lent its shares says so).
+  void ByAmount(std::int64_t mark, const std::vector<std::int64_t>& places);
   // The file has been read: the marks of its complete lines go to their rows, after the highest
-  // mark the register holds (Register::HighestSplitLineMark).
+  // mark the register holds (Register::HighestSplitLineMark), and the rows that took their shares
+  // by amount say so (Register::SetRowSharesByAmount).
   void End();
 
  private:
   struct Line {
     std::int64_t rows = 0;  // the count the file gives; -1 when its rows give different counts
     std::vector<std::int32_t> read;
+    std::vector<std::int64_t> byAmount;  // places of the rows whose shares were by amount
   };
   std::vector<Line> lines_;  // in the order the file first names them
   std::unordered_map<std::int64_t, std::size_t> byMark_;
@@ -113,6 +131,11 @@ class SplitLinesRead {
 void AddUnpostedRow(std::string_view line, SplitLinesRead& lines);
 // One line read alone: a row of a split line of several rows is a line of its own.
 void AddUnpostedRow(std::string_view line);
+// After a load: the rows an unposted file brought back without an account, as they stood apart
+// from their line's holding at the save (Register::RowCameBackApart), named in one box that says
+// what to do; the load's mark is then let go (the rows wait unmarked, as any row without an
+// account). Nothing when there are none.
+void TellRowsBackWithoutTheirAccount();
 
 // The fields of a line: the trimmed line split at commas, leading blanks of each field dropped;
 // a field that starts with a double quote runs to its closing quote ("" inside stands for one

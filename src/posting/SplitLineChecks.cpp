@@ -38,6 +38,8 @@ std::string sharesWord(std::int64_t units) { return sharesText(units) + (units =
 std::string pricedText(const Register::LineFigures& figures) {
   const double amount = static_cast<double>(figures.cents) / 100;
   const double shares = static_cast<double>(figures.quantityUnits) / 1e4;
+  // Figures of no shares give no price.
+  if (figures.quantityUnits == 0) return kv::cells::FormatFixed(amount, 2, true) + " for no shares";
   return kv::cells::FormatFixed(amount, 2, true) + " for " + sharesWord(figures.quantityUnits) + ", " +
          trimmedFigure(std::fabs(amount / shares), 6) + " a share";
 }
@@ -55,8 +57,10 @@ std::set<std::int32_t> HoldRowsBorrowingShares(const std::vector<std::int32_t>& 
     for (std::size_t i = 0; i < b.lenders.size(); ++i) {
       const Register::SharesLent& l = b.lenders[i];
       if (i > 0) lenders += i + 1 == b.lenders.size() ? " and " : ", ";
-      lenders += Register::RowText(l.lender) + " (" + sharesWord(l.units) + ", on " +
-                 kv::Trim(Register::GridGetText(Register::col::AccountName, l.lender)) + ")";
+      // A row back from an unposted file lends its shares without an account.
+      const std::string account = kv::Trim(Register::GridGetText(Register::col::AccountName, l.lender));
+      lenders += Register::RowText(l.lender) + " (" + sharesWord(l.units) +
+                 (account.empty() ? std::string(", without an account") : ", on " + account) + ")";
     }
     named += Register::RowText(b.row) + ": " + sharesWord(b.holds) + ", its own " + sharesText(b.own) + " and " +
              sharesText(b.holds - b.own) + " lent by rows this post leaves: " + lenders + CrLf;
@@ -85,8 +89,7 @@ void DropFiguresNotTheRows(const std::vector<std::int32_t>& rows, const std::set
     seen.insert(line.begin(), line.end());
     if (Register::CarriedFiguresAgree(row)) continue;
     const std::optional<Register::LineFigures> carried = Register::CarriedLineFigures(row);
-    Register::LineFigures own;
-    for (const std::int32_t r : line) own += Register::RowPartOfLine(r);
+    const Register::LineFigures own = Register::RowsOwnFigures(row);
     Register::DropCarriedLineFigures(row);
     ++lines;
     named += std::string(named.empty() ? "" : CrLf) + Register::RowText(line.front()) + ": its line " +

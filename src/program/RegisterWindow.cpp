@@ -16,6 +16,7 @@
 #include "desktop/UnloadAllWindows.h"
 #include "desktop/WindowPlacement.h"
 #include "import/StatementLoader.h"
+#include "import/UnpostedFile.h"
 #include "program/RegisterOptionsWindow.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
@@ -409,6 +410,7 @@ void RegisterWindow::FileOpen() {
     Register::MatchTransactions(true);
     SelectFirstRegisterRow();
   }
+  UnpostedFile::TellRowsBackWithoutTheirAccount();
   // After matching, so that the reconcile block counts the matched amounts.
   if (mnuViewTransSummaryAfterLoad.Checked() && StatementLoader::LastLoadRead()) ShowTransactionSummary();
   syncToolbarButtons();
@@ -467,12 +469,13 @@ void RegisterWindow::PostMarkedRows(std::int32_t first, std::int32_t last) {
     return;
   }
   // Rows left unmarked whose save failed (its box told) are in no file: ending now would lose them;
-  // nor is all said posted while a matched row could not be checked against the ledger, or while a
-  // row waits for the user's check (its line perhaps in no ledger transaction).
-  bool rowsWait = false;
-  for (std::int32_t row = 1; row <= grdKVTrn.DataRowCnt() && !rowsWait; ++row)
-    rowsWait = !grdKVTrn.RowHidden(row) && Register::RowWaitsForCheck(row) && !Register::IsRowMatched(row);
-  if (activeRowHidden && !marksLeft && report.unpostedSaved && !report.matchesUnchecked && !rowsWait) {
+  // nor is all said posted while a matched row could not be checked against the ledger, or while
+  // any row is left to post: one waiting for the user's check (its line perhaps in no ledger
+  // transaction), one without an account, one the user left unmarked.
+  bool rowsLeft = false;
+  for (std::int32_t row = 1; row <= grdKVTrn.DataRowCnt() && !rowsLeft; ++row)
+    rowsLeft = !grdKVTrn.RowHidden(row) && !Register::IsRowMatched(row);
+  if (activeRowHidden && !marksLeft && report.unpostedSaved && !report.matchesUnchecked && !rowsLeft) {
     if (MessageBoxes::AlertYesNoCancel("All transactions posted." + std::string(kv::CrLf) + kv::CrLf + "Exit " +
                                       Edition::ProductName + "?") == 1)
       FileClose();

@@ -19,8 +19,10 @@
 #include "platform/grids/CellValues.h"
 #include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/Dates.h"
+#include "platform/runtime/Text.h"
 #include "register/RegisterGrid.h"
 #include "register/RegisterOptions.h"
+#include "register/RowAudit.h"
 #include "register/RowCells.h"
 
 namespace Register {
@@ -90,6 +92,9 @@ std::vector<OpenRow> openRowsOf(const std::vector<std::int32_t>& line) {
     o.typed = !GridGetText(col::OwnShares, r).empty();
     if (againstLine(r, sum)) {
       o.stand = Stand::Against;
+    } else if (GetRowAccountNumber(r) <= 0 && RowLendsWithoutAccount(r)) {
+      // Back from an unposted file without the account that held none: it lends as it did.
+      o.stand = Stand::Lends;
     } else {
       const std::pair<std::int32_t, std::int16_t> key{GetRowAccountNumber(r), RowPostingMonth(r)};
       auto it = takes.find(key);
@@ -246,13 +251,23 @@ std::optional<LineFigures> CarriedLineFigures(std::int32_t row) {
 
 LineFigures RowPartOfLine(std::int32_t row) { return {.cents = RowSignedCents(row), .quantityUnits = quantityUnits(row)}; }
 
+LineFigures FiguresOfRows(const std::vector<std::int32_t>& rows) {
+  // The side of the rows' own sum: a line's figures edited to the other side never leave its rows
+  // out of their own price.
+  const std::int64_t side = lineCents(rows);
+  LineFigures line;
+  for (const std::int32_t r : rows)
+    if (!againstLine(r, side)) line += RowPartOfLine(r);
+  return line;
+}
+
+LineFigures RowsOwnFigures(std::int32_t row) { return FiguresOfRows(RowsOfItsLine(row)); }
+
 std::optional<LineFigures> LineFiguresOf(std::int32_t row) {
   if (std::optional<LineFigures> carried = CarriedLineFigures(row)) return carried;
   const std::vector<std::int32_t> rows = RowsOfItsLine(row);
   if (rows.size() < 2) return std::nullopt;
-  LineFigures line;
-  for (const std::int32_t r : rows) line += RowPartOfLine(r);
-  return line;
+  return FiguresOfRows(rows);
 }
 
 void CarryLineFigures(std::int32_t row, const LineFigures& line) {
@@ -263,9 +278,11 @@ bool CarriedFiguresAgree(std::int32_t row) {
   const std::optional<LineFigures> carried = CarriedLineFigures(row);
   if (!carried) return true;
   const std::vector<std::int32_t> rows = RowsOfItsLine(row);
-  LineFigures own;
-  for (const std::int32_t r : rows) own += RowPartOfLine(r);
-  if (carried->quantityUnits == 0 || own.quantityUnits == 0) return true;
+  const LineFigures own = FiguresOfRows(rows);
+  // Rows of no shares (a commission left alone) post no price.
+  if (own.quantityUnits == 0) return true;
+  // Figures of no shares give the rows no price.
+  if (carried->quantityUnits == 0) return false;
   if ((carried->quantityUnits < 0) != (own.quantityUnits < 0)) return false;
   if (carried->cents != 0 && own.cents != 0 && (carried->cents < 0) != (own.cents < 0)) return false;
   using Wide = __int128;
@@ -275,12 +292,9 @@ bool CarriedFiguresAgree(std::int32_t row) {
   // The rows' quantity at the line's price is theirs within the rounding: |U - C * Lu / Lc| at most
   // the units allowed and the cents' worth of units, all multiplied through by |Lc|.
   const Wide apart = magnitude(Wide{own.quantityUnits} * carried->cents - Wide{own.cents} * carried->quantityUnits);
-  if (apart <= unitsAllowed * magnitude(carried->cents) + n * magnitude(carried->quantityUnits)) return true;
-  // Every share of the line in its rows: the rows posted before were of no shares (a fee or a
-  // commission split out), whose amounts the line's holds beside the rows' and the price with them;
-  // they took less than the whole line.
-  return magnitude(Wide{own.quantityUnits} - carried->quantityUnits) <= unitsAllowed &&
-         magnitude(Wide{carried->cents} - own.cents) <= magnitude(carried->cents);
+  // Only the price decides: rows that hold every share of the line may still be of another amount
+  // (a fee posted before them, or a figure edited), which nothing in the file tells apart.
+  return apart <= unitsAllowed * magnitude(carried->cents) + n * magnitude(carried->quantityUnits);
 }
 
 void DropCarriedLineFigures(std::int32_t row) {
@@ -295,10 +309,16 @@ bool TakesLineShares(std::int32_t row) {
 
 void RowAccountChanged(std::int32_t row, std::int32_t before, std::int32_t after) {
   if (!Edition::IsBrokerEdition() || before == after || row < 1) return;
+  // A row back from an unposted file that lent its shares without an account lends them no more
+  // once it has one: the account decides.
+  const bool lentWithout = before <= 0 && RowLendsWithoutAccount(row);
+  if (after > 0) SetRowLendsWithoutAccount(row, false);
   const std::vector<std::int32_t> line = RowsOfItsLine(row);
   if (line.size() < 2) return;
   const std::int16_t month = RowPostingMonth(row);
-  if (AccountTakesShares(before, month) == AccountTakesShares(after, month)) return;
+  const bool takesBefore = !lentWithout && AccountTakesShares(before, month);
+  const bool takesAfter = !(after <= 0 && RowLendsWithoutAccount(row)) && AccountTakesShares(after, month);
+  if (takesBefore == takesAfter) return;
   // A row against its line (a commission taken out of a sale) trades no shares wherever it goes.
   if (againstLine(row, lineCents(line))) return;
   ReshareLine(row);
@@ -333,6 +353,14 @@ std::string SharesToSave(std::int32_t row) {
   if (!shown || *shown == quantityUnits(row)) return GetRowSharesText(row);
   // As the Shares cell would show them: the fourth decimal only where it is not 0.
   return kv::cells::FormatFixed(static_cast<double>(*shown) / 1e4, *shown % 10 == 0 ? 3 : 4, true);
+}
+
+std::int64_t OwnShareUnits(std::int32_t row) { return ShownShares(row).value_or(quantityUnits(row)); }
+
+std::string HeldSharesToSave(std::int32_t row) {
+  if (GetRowSecNamePart(row).empty()) return GetRowSharesText(row);
+  const std::int64_t units = quantityUnits(row);
+  return kv::cells::FormatFixed(static_cast<double>(units) / 1e4, units % 10 == 0 ? 3 : 4, true);
 }
 
 std::vector<BorrowingRow> RowsHoldingSharesOfRowsLeft(const std::vector<std::int32_t>& rows) {
@@ -393,11 +421,32 @@ void HoldLineSharesRead(std::int32_t firstRow) {
       // A figure the register holds as written stays as it was written.
       if (held != figures[i]) SetRowSharesText(rows[i], kv::cells::FormatFixed(held, 4, true));
       // Shares read back are the row's own, as the user gave them (none: 0), whatever account the
-      // row is given now.
-      GridSetText(col::OwnShares, rows[i], sharesText(units));
+      // row is given now; those the file says were its part by amount stay so, and take what rows
+      // of the line lend as they took it.
+      GridSetText(col::OwnShares, rows[i], RowSharesByAmount(rows[i]) ? std::string() : sharesText(units));
+      SetRowSharesByAmount(rows[i], false);
       GridSetText(col::ShownShares, rows[i], sharesText(units));
     }
+    // A row that lent its shares at the save lends them again: the line's holding rows hold them.
+    if (std::any_of(rows.begin(), rows.end(), [](std::int32_t r) { return RowLendsWithoutAccount(r); }))
+      holdShown(openRowsOf(rows));
   }
+}
+
+bool RowStandsOnItsHolding(std::int32_t row, std::map<std::int32_t, AccountsTable::AccountSummary>* accounts) {
+  const std::int32_t account = GetRowAccountNumber(row);
+  if (account <= 0) return false;
+  // The security as a load gives the row (its Check# or Name cell): a row the user said is of
+  // another one stands on another holding.
+  std::string statement = kv::Trim(GridGetText(col::CheckNo, row));
+  if (statement.empty()) statement = kv::Trim(GridGetText(col::Name, row));
+  if (kv::UCase(kv::Trim(GridGetText(col::SecText, row))) != kv::UCase(statement)) return false;
+  std::map<std::int32_t, AccountsTable::AccountSummary> once;
+  std::map<std::int32_t, AccountsTable::AccountSummary>& read = accounts ? *accounts : once;
+  auto it = read.find(account);
+  if (it == read.end()) it = read.emplace(account, AccountsTable::ACTReadSummary(account)).first;
+  const AccountsTable::AccountSummary& a = it->second;
+  return IsInvestmentAccount(a.code, a.formatType) && !IsOtherSecurity(a.description, statement);
 }
 
 }  // namespace Register

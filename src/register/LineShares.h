@@ -4,15 +4,20 @@
 // its account: a row given an account that holds no shares (a commission or a fee on an expense)
 // lends them to the line's rows that hold shares, and takes them back when it returns to a
 // holding; a row whose account posting refuses as a holding, or that has none yet, keeps them and
-// waits. Shares the user typed (column OwnShares) stay as typed; the rows whose shares are their
+// waits (one back from an unposted file that lent them there, on an account holding none, lends
+// them still until it is given an account). Shares the user typed (column OwnShares) stay as typed; the rows whose shares are their
 // part by amount take what the others lend. Owns nothing: the quantities are the register rows'
 // (columns 9 and 29), and only rows not yet posted change. The broker edition's only; a bank row
 // holds no quantity.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include "ledger/tables/AccountsTable.h"
 
 namespace Register {
 
@@ -67,6 +72,12 @@ std::string SharesToSplit(std::int32_t row);
 // (ShownShares), whatever its account holds, so that the row read back holds them again; another
 // row's shares as the register holds them (GetRowSharesText).
 std::string SharesToSave(std::int32_t row);
+// The row's own shares in ten-thousandths: those the split window last showed it (ShownShares),
+// else its quantity as it stands.
+std::int64_t OwnShareUnits(std::int32_t row);
+// The Shares field as the row holds them now (its own and those lent to it; "" where it holds
+// none, as a row that lends them), to the fourth decimal where it is not 0.
+std::string HeldSharesToSave(std::int32_t row);
 
 // Before a posting run over `rows` (the rows it will post, in register order): the rows of a split
 // line that hold shares lent by rows of their line the run leaves (unmarked, outside the block):
@@ -91,9 +102,10 @@ std::vector<BorrowingRow> RowsHoldingSharesOfRowsLeft(const std::vector<std::int
 // it holds.
 void SettleLinesOfRows(const std::vector<std::int32_t>& rows);
 
-// A split statement line as a whole, every row of it together, those posted already among them:
-// its amount (cents, a deposit positive) and its quantity (ten-thousandths of a unit). Its rows
-// post the line's price, not one made of their part.
+// A split statement line as a whole, every row of it on its side together, those posted already
+// among them: its amount (cents, a deposit positive) and its quantity (ten-thousandths of a unit).
+// A row against the line (a commission taken out of a sale) is no part of it: the line's price is
+// the trade's. Its rows post the line's price, not one made of their part.
 struct LineFigures {
   std::int64_t cents = 0;
   std::int64_t quantityUnits = 0;
@@ -105,8 +117,14 @@ struct LineFigures {
   }
 };
 // The whole line the row is one of: the figures the row carries (CarryLineFigures), else its
-// line's rows added up; nullopt for a row that is a line by itself and carries none.
+// line's rows added up (FiguresOfRows); nullopt for a row that is a line by itself and carries none.
 std::optional<LineFigures> LineFiguresOf(std::int32_t row);
+// The rows' figures added up, those against the side of their own sum (a commission taken out of
+// a sale) left out.
+LineFigures FiguresOfRows(const std::vector<std::int32_t>& rows);
+// The figures of the rows of the row's line in the register (FiguresOfRows): what
+// CarriedFiguresAgree holds the figures the row carries against.
+LineFigures RowsOwnFigures(std::int32_t row);
 // The figures the row carries (CarryLineFigures); nullopt where it carries none that read.
 std::optional<LineFigures> CarriedLineFigures(std::int32_t row);
 // The row's own part of its line's figures: its amount and its quantity, which LineFiguresOf adds
@@ -117,22 +135,32 @@ LineFigures RowPartOfLine(std::int32_t row);
 // they stay parts of that line, and a split of such a row keeps them on its rows.
 void CarryLineFigures(std::int32_t row, const LineFigures& line);
 // Whether the figures the row carries agree with the rows of its line in the register (those
-// posted among them, RowPartOfLine added up): their amounts and quantities lie on the same sides,
-// and the price they give is the rows' own, within the rounding of the rows' shares to the fourth
-// decimal (a unit of that decimal per row, and ten more, of the price; a cent per row); or the rows
-// hold every share of the line (within that rounding), the rows posted before being of no shares
-// (a fee or a commission split out) and of less than the line's amount, which the price takes in.
-// True where the row carries none, or where either holds no shares to price.
+// posted among them, RowsOwnFigures): their amounts and quantities lie on the same sides, and the
+// price they give is the rows' own, within the rounding of the rows' shares to the fourth decimal
+// (a unit of that decimal per row, and ten more, of the price; a cent per row). Only the price
+// decides: figures of the rows' shares at another amount do not agree, though the rows hold every
+// share of the line. True where the row carries none, or where the rows hold no shares to price;
+// false for figures of no shares beside rows that hold some.
 bool CarriedFiguresAgree(std::int32_t row);
 // Every row of the row's line carries no figures: its rows post their own price.
 void DropCarriedLineFigures(std::int32_t row);
+
+// Whether the row stands on a holding of its own security: an investment account (chart code 2701
+// or a holding format) holding it or none, the row's security the one a load gives it (not
+// another the user said the row is of). False for a row without an account, on an account that
+// holds no shares, on another holding, or on a retirement plan a post would make one. A row so is
+// what an unposted file's load gives it again; any other comes back without an account.
+// `accounts`, when given, keeps each account read for the rows after (a save reads each once).
+bool RowStandsOnItsHolding(std::int32_t row, std::map<std::int32_t, AccountsTable::AccountSummary>* accounts = nullptr);
 
 // After rows were read from a file, from `firstRow` on: the shares (column 9) of each split line's
 // rows are held to the fourth decimal the register keeps, so that they add up to the line's
 // shares as written, rounded once: each row takes its own figure rounded, and the line's last row
 // what the others leave (13.33333, 13.33333 and 13.33334 become 13.3333, 13.3333 and 13.3334: 40,
 // where each rounded alone they made 39.9999). A row's figure so held is its own (OwnShares), and
-// the shares it was shown (ShownShares).
+// the shares it was shown (ShownShares); a row the file says took its part by amount
+// (RowSharesByAmount) keeps that, and no figure of its own. A line with a row that lends its shares
+// without an account (RowLendsWithoutAccount) shares them again: its holding rows hold them.
 void HoldLineSharesRead(std::int32_t firstRow);
 
 }  // namespace Register

@@ -177,20 +177,32 @@ void RefreshRowPostFlag(std::int32_t row) {
   }
 }
 
-// The register grid's row data holds the row's flags: bit 0, the wait for the user's check.
-constexpr long kWaitsForCheck = 1;
+// The register grid's row data holds the row's flags: bit 0, the wait for the user's check; bit 1,
+// a row back from an unposted file apart from its line's holding; bit 2, one that lends its shares
+// while it has no account; bit 3, one read back whose shares were its part by amount.
+constexpr long kWaitsForCheck = 1, kCameBackApart = 2, kLendsWithoutAccount = 4, kSharesByAmount = 8;
 
-void SetRowWaitsForCheck(std::int32_t row, bool waits) {
+namespace {
+void setRowFlag(std::int32_t row, long flag, bool set) {
   kv::SpreadGrid& grid = RegisterGrid();
   if (row < 1 || row > grid.MaxRows()) return;
   const long flags = grid.RowData(row);
-  grid.RowData(row) = waits ? flags | kWaitsForCheck : flags & ~kWaitsForCheck;
+  grid.RowData(row) = set ? flags | flag : flags & ~flag;
 }
-
-bool RowWaitsForCheck(std::int32_t row) {
+bool rowFlag(std::int32_t row, long flag) {
   const kv::SpreadGrid& grid = RegisterGrid();
-  return row >= 1 && row <= grid.MaxRows() && (grid.RowData(row) & kWaitsForCheck) != 0;
+  return row >= 1 && row <= grid.MaxRows() && (grid.RowData(row) & flag) != 0;
 }
+}  // namespace
+
+void SetRowWaitsForCheck(std::int32_t row, bool waits) { setRowFlag(row, kWaitsForCheck, waits); }
+bool RowWaitsForCheck(std::int32_t row) { return rowFlag(row, kWaitsForCheck); }
+void SetRowCameBackApart(std::int32_t row, bool apart) { setRowFlag(row, kCameBackApart, apart); }
+bool RowCameBackApart(std::int32_t row) { return rowFlag(row, kCameBackApart); }
+void SetRowLendsWithoutAccount(std::int32_t row, bool lends) { setRowFlag(row, kLendsWithoutAccount, lends); }
+bool RowLendsWithoutAccount(std::int32_t row) { return rowFlag(row, kLendsWithoutAccount); }
+void SetRowSharesByAmount(std::int32_t row, bool byAmount) { setRowFlag(row, kSharesByAmount, byAmount); }
+bool RowSharesByAmount(std::int32_t row) { return rowFlag(row, kSharesByAmount); }
 
 // The two below address the cell as a write through the Value property would, and write it
 // straight in: the display pass sets every row's flag.

@@ -67,6 +67,22 @@ void RefreshRowPostFlag(std::int32_t row);
 // row (a sort or an insert moves it along); a new row does not wait.
 void SetRowWaitsForCheck(std::int32_t row, bool waits);
 bool RowWaitsForCheck(std::int32_t row);
+// A row read back from an unposted file that, at the save, stood on another account than the
+// holding of its security, or on none: the file keeps no account, so the load gives it
+// none (payee memory's is not taken), and it waits unmarked for the user to give it one. The load
+// tells such rows, then lets the mark go. Kept with the row, as the wait above.
+void SetRowCameBackApart(std::int32_t row, bool apart);
+bool RowCameBackApart(std::int32_t row);
+// A row of a split line read back from an unposted file that, at the save, lent its shares to its
+// line's holding (its account held none): while it has no account it still lends them
+// (Register::ReshareLine), until it is given one. Kept with the row, as the wait above.
+void SetRowLendsWithoutAccount(std::int32_t row, bool lends);
+bool RowLendsWithoutAccount(std::int32_t row);
+// A row of a split line read back from an unposted file whose shares were its part by amount, not
+// typed, where the file says so: the shares its line's rows lend go to such rows (LineShares.h).
+// Register::HoldLineSharesRead takes the mark and lets it go.
+void SetRowSharesByAmount(std::int32_t row, bool byAmount);
+bool RowSharesByAmount(std::int32_t row);
 // Post? := 1. A posted row keeps "Posted": it must never be posted twice.
 void CheckPostFlag(std::int32_t row);
 // Post? := 0, unless the cell reads "Posted", " ", "Clr" or "Out".

@@ -74,6 +74,19 @@ TEST_F(TextFieldsTest, ParseFieldsDelimitedKeepsQuotedCommas) {
             (std::vector<std::string>{"a", "b,c", "d", "e", "f", "\"g", "h"}));
 }
 
+// Field 1 alone, and the count alone, are what the whole split gives, quotes and blanks and all.
+TEST_F(TextFieldsTest, FirstFieldAndCountAreTheSplitsOwn) {
+  for (const char* text : {"ACC1,ACME,,", "  ACC1 ,x", "\"ACC, 1\",x", "AC\"C1,x", "\"ACC1", "\"12345\",\"DEBIT\"", "ACC1",
+                           "   ", "", ",a", "\"\",b", "a\"b\"c,d"}) {
+    SCOPED_TRACE(text);
+    std::int32_t n = 0;
+    std::vector<std::string> f;
+    TextFields::ParseFieldsDelimited(text, n, f, ",");
+    EXPECT_EQ(TextFields::FirstFieldDelimited(text, ","), n >= 1 ? f[1] : std::string());
+    EXPECT_EQ(TextFields::CountFieldsDelimited(text, ","), n);
+  }
+}
+
 TEST_F(TextFieldsTest, LikeIgnoresCaseAndTrimsTheText) {
   EXPECT_TRUE(LikeMatch("  AMAZON Mktp  ", "amazon*"));
   EXPECT_TRUE(LikeMatch("Check 1234", "CHECK ####"));

@@ -50,6 +50,17 @@ class BrokerDemo : public kvtest::BrokerWindowTest {
     EXPECT_LE(row, grid.DataRowCnt()) << code;
     return row;
   }
+  // The register's rows' payees, each followed by "|", and how many rows are marked to post.
+  std::string rowPayees(int& marked) {
+    const kv::SpreadGrid& grid = window().grdKVTrn;
+    std::string payees;
+    marked = 0;
+    for (int r = 1; r <= grid.DataRowCnt(); ++r) {
+      payees += grid.GetText(col::Payee, r) + "|";
+      marked += IsPostChecked(r);
+    }
+    return payees;
+  }
   // The quantities of the register's rows from `row` on, as posting reads them.
   std::string quantities(int row, int count) {
     std::string shown;
@@ -59,8 +70,9 @@ class BrokerDemo : public kvtest::BrokerWindowTest {
   // File > Save Unposted Transactions, then File > Open of the file saved, the rows in the register
   // given up (No): the register holds the `count` rows the file brings back. `edit`, when given,
   // changes the file's text in between, as a user's editor does.
-  void saveAndOpenAgain(int count, const std::function<std::string(std::string)>& edit = {}) {
-    ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted(edit));
+  void saveAndOpenAgain(int count, const std::function<std::string(std::string)>& edit = {},
+                        const std::function<void()>& boxes = {}) {
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted(edit, boxes));
     ASSERT_EQ(window().grdKVTrn.DataRowCnt(), count);
   }
   // The account made an empty retirement plan account (format 23): its balances go to the opening
@@ -177,19 +189,31 @@ TEST_P(BrokerDemo, RememberedPayeesAreThoseOfTheirWholeNames) {
     for (int i = 1; i <= 3; ++i) names.push_back(std::string(remembered) + " " + std::to_string(i));
   kvtest::AddPayees(*ledger->connect(), names);
   start();
-  RegisterWindow& w = window();
-  std::string payees;
   int marked = 0;
-  for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r) {
-    payees += w.grdKVTrn.GetText(col::Payee, r) + "|";
-    marked += IsPostChecked(r);
-  }
+  const std::string payees = rowPayees(marked);
   EXPECT_EQ(payees, "|ACME Securities|ACME Securities|ACME Dividends|Beta Fund Shares|Beta Fund Dividends|");
   EXPECT_EQ(marked, 5);
   postMarkedRows(6);
   EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions t JOIN Payee p ON p.Entity_No = t.Entity_No AND p.Pay_No = t.Pay_No "
                  "WHERE p.Pay_Name LIKE '% _'"),
             "0\n");
+}
+
+// Another program stored second payees of the remembered names: ACME Securities after a TAB,
+// Beta Fund Shares after a no-break space, and ACME Dividends twice, after a no-break space and
+// before one. galdrin leaves the rows of ACME Securities (a TAB before a name is no mark a memory
+// keeps) and of ACME Dividends (neither as remembered) to the user, without a payee and unmarked,
+// where each was given one of them; Beta Fund Shares stays the payee carrying it as remembered.
+TEST_P(BrokerDemo, ARememberedNameTwoPayeesCarryIsLeftToTheUser) {
+  const auto connection = ledger->connect();
+  connection->execute("UPDATE Payee SET Pay_Name = ? WHERE Entity_No = 1 AND Pay_Name = 'ACME Dividends'",
+                      {std::string("\xC2\xA0" "ACME Dividends")});
+  kvtest::AddPayees(*connection, {"\tACME Securities", "\xC2\xA0" "Beta Fund Shares", "ACME Dividends\xC2\xA0"});
+  start();
+  int marked = 0;
+  const std::string payees = rowPayees(marked);
+  EXPECT_EQ(payees, "||||Beta Fund Shares|Beta Fund Dividends|");
+  EXPECT_EQ(marked, 2);
 }
 
 // The demo's statement as a broker writes it that puts every figure on the line after its tag
@@ -469,9 +493,10 @@ TEST_P(BrokerDemo, AFeeSplitOutOfABuyLeavesTheSharesWithTheBuy) {
 
 // The buy of 10 ACME split into 990.00 and a fee of 10.00 on "Bank Fees", the fee posted alone in a
 // block: the 0.1 share the split window showed the fee is the buy's for good, so the buy, in the
-// unposted file that post wrote, opened again and posted, buys all 10 for 990.00 at the line's price
-// (its figures agree with the buy, which holds all its shares): not the 9.9 the split window showed
-// it, with 0.1 share lost, nor its own price of 99 with a box.
+// unposted file that post wrote, opened again and posted, buys all 10 for 990.00, not the 9.9 the
+// split window showed it, with 0.1 share lost. Its line's figures (1,000.00 for 10 shares) give
+// another price than the buy's own, which nothing in the file tells from a figure edited by hand
+// (240,000.00 for 40 shares once priced a line at 6,000): the buy posts its own price of 99, told.
 TEST_P(BrokerDemo, AFeePostedBeforeItsBuyLeavesItsSharesWithTheBuy) {
   start();
   RegisterWindow& w = window();
@@ -489,7 +514,15 @@ TEST_P(BrokerDemo, AFeePostedBeforeItsBuyLeavesItsSharesWithTheBuy) {
   EXPECT_EQ(booked("Bank Fees"), "10\n");
   ASSERT_NO_FATAL_FAILURE(openUnposted());
   ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 6);
-  postMarkedRows(6);
+  ui->expectMsgBox("Post 6 Transactions for Mar?", kv::mb::Yes);
+  ui->expectMsgBox("The figures an unposted file gave 1 split line do not agree with its rows, and are not used: "
+                   "its rows post their own price.\r\n\r\n" + RowText(rowOfCode("by")) +
+                       ": its line -1,000.00 for 10 shares, 100 a share; its rows -990.00 for 10 shares, 99 a share",
+                   kv::mb::OK, kv::mb::Exclamation);
+  closeSummary();
+  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Galdrin?", kv::mb::No);
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
 
   EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME'"), "10\n");
   EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME'"), "70\n");
@@ -569,8 +602,9 @@ TEST_P(BrokerDemo, ASplitKeepsTheSharesTheUserTyped) {
   EXPECT_EQ(quantities(buy, 3), "5.5000|4.5000|");
   postMarkedRows(10);
 
-  EXPECT_EQ(rows("SELECT Qty, Proceeds FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' ORDER BY Account_Name"),
-            "25|1400\n15|1050\n");
+  // Both at the line's price: the 2,450.00 of its sale over its 40 shares, the commission no part of it.
+  EXPECT_EQ(rows("SELECT Qty, Proceeds, Price FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' ORDER BY Account_Name"),
+            "25|1400|61.25\n15|1050|61.25\n");
   EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME' ORDER BY Qty DESC"), "5.5\n4.5\n");
   EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME'"), "70\n");
   EXPECT_EQ(booked("Interest Expense"), "50\n");
@@ -780,17 +814,21 @@ TEST_P(BrokerDemo, AHandWrittenUnpostedFileKeepsItsLinesShares) {
 // roads: the 1,400.00 given Interest Expense and ACME again; given an empty retirement plan of the
 // Equity class, refused at posting while the 1,000.00 posts, then given ACME; given Interest
 // Expense, saved to the unposted file and opened again, then given ACME (the file keeps the row's
-// own shares, though the row held none on the expense); the 1,000.00 split again into 600.00 and
+// own shares, though the row held none on the expense, and brings it back without an account,
+// told, never on ACME marked); the same with the file the post of another row wrote, which no
+// Save by the user precedes; the 1,000.00 split again into 600.00 and
 // the remainder (the split window dividing its own shares); the amounts changed to 1,300.00 and
 // 1,100.00 with Allow Editing (the shares stay the lines'); and the 1,400.00 on Interest Expense
 // while the rest is posted, which holds the 1,000.00 back with a box, as it holds the 1,400.00's
 // shares: given ACME and both posted, each posts its own.
 TEST_P(BrokerDemo, EachLineOfASplitSalePostsTheSharesTheSplitWindowShowedIt) {
-  enum class Road { SlipAndBack, RefusedThenGivenAHolding, SlipSavedAndOpened, SplitAgain, AmountsChanged, SlipWhileTheRestPosts };
+  enum class Road { SlipAndBack, RefusedThenGivenAHolding, SlipSavedAndOpened, SlipPostedAroundAndOpened, SplitAgain,
+                    AmountsChanged, SlipWhileTheRestPosts };
   const std::pair<Road, const char*> roads[] = {
       {Road::SlipAndBack, "a slip off the holding and back"},
       {Road::RefusedThenGivenAHolding, "refused at Post, then given a holding"},
       {Road::SlipSavedAndOpened, "a slip saved to the unposted file and opened again"},
+      {Road::SlipPostedAroundAndOpened, "a slip written by the post of another row and opened again"},
       {Road::SplitAgain, "a line split again"},
       {Road::AmountsChanged, "the amounts changed"},
       {Road::SlipWhileTheRestPosts, "a slip while the rest posts"}};
@@ -846,14 +884,43 @@ TEST_P(BrokerDemo, EachLineOfASplitSalePostsTheSharesTheSplitWindowShowedIt) {
           postMarkedRows(1);
           break;
         case Road::SlipSavedAndOpened:
+        case Road::SlipPostedAroundAndOpened: {
           giveAccount(sale, "Interest Expense");
-          ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(7));
+          const auto told = [&] {
+            ui->expectMsgBox("1 row came back from the unposted file without an account: the file keeps no account, "
+                             "and when it was saved the row was on another account than the holding of its "
+                             "security, or on none.\r\n\r\n03/12/2024  deposit 1,400.00  ACME Securities\r\n\r\n"
+                             "The row is shown unmarked. Give it its account, then post it.",
+                             kv::mb::OK, kv::mb::Exclamation);
+          };
+          int left = 7;
+          if (road == Road::SlipSavedAndOpened) {
+            ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(7, {}, told));
+          } else {
+            // The buy posted alone: its run writes the rest to the unposted file.
+            const int buy = rowOfCode("by");
+            w.grdKVTrn.SetActiveCell(col::Post, buy);
+            w.grdKVTrn.userSelectBlock(col::Match, buy, col::Post, buy);
+            ui->expectMsgBox("Post 1 Selected Transactions for Mar?", kv::mb::Yes);
+            closeSummary();
+            w.mnuFilePost.userClick();
+            ASSERT_TRUE(ui->allAnswered());
+            w.grdKVTrn.userClearSelection();
+            ASSERT_NO_FATAL_FAILURE(openUnposted({}, told));
+            left = 6;
+            ASSERT_EQ(w.grdKVTrn.DataRowCnt(), left);
+          }
           kv::RunEvent([&] { w.activatedByUser(); });
           sale = rowOfCode("sl");
+          // Without an account and unmarked, its shares still lent to the 1,000.00.
+          EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, sale), "");
+          EXPECT_FALSE(IsPostChecked(sale));
+          EXPECT_EQ(shares(sale, 2), "0.0000|40.0000");
           giveAccount(sale, "ACME");
           EXPECT_EQ(shares(sale, 2), own);
-          postMarkedRows(7);
+          postMarkedRows(left);
           break;
+        }
         case Road::SplitAgain:
           split(sale + 1, {"600"});
           EXPECT_EQ(shares(sale, 3), typed ? "25.0000|9.0000|6.0000" : "23.3333|10.0000|6.6667");

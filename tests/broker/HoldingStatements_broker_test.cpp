@@ -36,11 +36,12 @@ class HoldingStatements : public kvtest::BrokerWindowTest {
     closeSummary();
     ProgramStart::Main(std::to_string(journal()) + " 3 1 2024", "galdrin");
   }
-  // File > Post of the marked rows, its question answered, the summary closed.
-  void post(int marked) {
+  // File > Post of the marked rows, its question answered, the summary closed, and, where the post
+  // leaves no row in the register, the question that all was posted answered No.
+  void post(int marked, bool noRowLeft = true) {
     ui->expectMsgBox("Post " + std::to_string(marked) + " Transactions for Mar?", kv::mb::Yes);
     closeSummary();
-    ui->expectMsgBox("All transactions posted.\r\n\r\nExit Galdrin?", kv::mb::No);
+    if (noRowLeft) ui->expectMsgBox("All transactions posted.\r\n\r\nExit Galdrin?", kv::mb::No);
     window().mnuFilePost.userClick();
     EXPECT_TRUE(ui->allAnswered());
   }
@@ -141,7 +142,7 @@ TEST_P(HoldingStatements, AnOfxSaleOfAnotherSecurityIsNotPostedIntoAcme) {
   EXPECT_EQ(grid.GetText(col::AccountName, zzz), "");
   EXPECT_FALSE(Register::IsPostChecked(zzz));
   EXPECT_EQ(markedRows(), 1);
-  post(1);
+  post(1, false);
   EXPECT_EQ(holding("ACME"), "7|60|3000|3000|0\n");
   EXPECT_EQ(holding("ACME_SLD#1"), "48|40|2000|2000|2400\n");
   EXPECT_EQ(gains("Capital Gains Long Term"), "-400\n");
@@ -166,7 +167,7 @@ TEST_P(HoldingStatements, AQifBuyPayeeRoutesOnlyItsOwnSecurityIntoItsHolding) {
     EXPECT_EQ(grid.GetText(col::AccountName, row), acme ? "ACME" : "");
     EXPECT_EQ(Register::IsPostChecked(row), acme);
   }
-  post(1);
+  post(1, false);
   EXPECT_EQ(holding("ACME"), "7|110|6000|6000|0\n");
   EXPECT_EQ(holding("BETA FUND"), "46|50|1000|1000|0\n");
   EXPECT_EQ(rows("SELECT Memos, Qty, Symbol FROM Memos"), "Bought Qty|10|ACME\n");

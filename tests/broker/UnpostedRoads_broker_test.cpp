@@ -19,6 +19,7 @@
 #include "register/LineShares.h"
 #include "register/RegisterGrid.h"
 #include "register/RowAudit.h"
+#include "register/RowCells.h"
 
 namespace {
 
@@ -66,24 +67,48 @@ TEST_P(UnpostedRoads, ASplitSalePartlyPostedPostsItsLinesPrice) {
             "ACME|60\nACME_SLD#1|60\nACME_SLD#2|60\n");
 }
 
-// The same 1,000.00 row read back with its line's figures edited by hand: the figures are used only
-// where the price they give is the row's own within the rounding of its shares, and otherwise the
-// row posts its own price (as a row read without figures does) and a box before the post names the
-// line with both prices. The quantity written a tenth posted ACME and its sold position at 600 a
-// share, and the amount 100.00 at 2.5, with no word.
+// The sale split into 1,400.00 and 1,000.00 read back with its line's figures edited by hand, the
+// line whole (both rows saved, holding all its shares) or its 1,000.00 alone (the 1,400.00 posted in
+// a block before): the amount, the shares or both by a factor, either to the other side, the shares
+// 0. The figures are used only where the price they give is the rows' own within the rounding of
+// their shares, and otherwise the rows post their own price (as rows read without figures do) and a
+// box before the post names the line with both prices. The quantity written a tenth posted ACME and
+// its sold position at 600 a share, and the amount 100.00 at 2.5, with no word; the whole line's
+// amount written 240,000.00 priced both sold positions at 6,000, with no word. A commission taken
+// out of the line is no part of its price: the sale split into 1,400.00 with 25 shares typed,
+// 1,050.00 with 15 and -50.00, its 1,400.00 posted, is the line of 2,450.00 for 40 shares against
+// rows of 1,050.00 for 15 (its price was made 66.67 of 1,000.00 for 15).
 TEST_P(UnpostedRoads, ALinesFiguresAreUsedOnlyWhereTheyAgreeWithItsRows) {
   const struct {
     const char* name;
+    bool whole;           // both rows saved; else the 1,000.00 alone (the 1,050.00 and the commission
+                          // where the line is "typed")
     const char* figures;  // in place of "2400.00 40.0000"; nullptr: none written
     const char* priced;   // the figures as the box tells them; nullptr: used, no box
   } cases[] = {
-      {"no figures", nullptr, nullptr},
-      {"as written", "2400.00 40.0000", nullptr},
-      {"within the rounding of the shares", "2400.00 40.0010", nullptr},
-      {"the quantity a tenth", "2400.00 4.0000", "2,400.00 for 4 shares, 600 a share"},
-      {"the amount 100.00", "100.00 40.0000", "100.00 for 40 shares, 2.5 a share"},
-      {"the amount on the other side", "-2400.00 40.0000", "-2,400.00 for 40 shares, 60 a share"},
-      {"the quantity on the other side", "2400.00 -40.0000", "2,400.00 for -40 shares, 60 a share"},
+      {"no figures", false, nullptr, nullptr},
+      {"as written", false, "2400.00 40.0000", nullptr},
+      {"within the rounding of the shares", false, "2400.00 40.0010", nullptr},
+      {"the quantity a tenth", false, "2400.00 4.0000", "2,400.00 for 4 shares, 600 a share"},
+      {"the amount 100.00", false, "100.00 40.0000", "100.00 for 40 shares, 2.5 a share"},
+      {"the amount on the other side", false, "-2400.00 40.0000", "-2,400.00 for 40 shares, 60 a share"},
+      {"the quantity on the other side", false, "2400.00 -40.0000", "2,400.00 for -40 shares, 60 a share"},
+      {"both ten times", false, "24000.00 400.0000", nullptr},
+      {"no shares", false, "2400.00 0.0000", "2,400.00 for no shares"},
+      {"whole, no figures", true, nullptr, nullptr},
+      {"whole, as written", true, "2400.00 40.0000", nullptr},
+      {"whole, the amount a hundred times", true, "240000.00 40.0000", "240,000.00 for 40 shares, 6,000 a share"},
+      {"whole, the amount half", true, "1200.00 40.0000", "1,200.00 for 40 shares, 30 a share"},
+      {"whole, the shares ten times", true, "2400.00 400.0000", "2,400.00 for 400 shares, 6 a share"},
+      {"whole, both ten times", true, "24000.00 400.0000", nullptr},
+      {"whole, both on the other side", true, "-2400.00 -40.0000", "-2,400.00 for -40 shares, 60 a share"},
+      {"whole, no shares", true, "2400.00 0.0000", "2,400.00 for no shares"},
+      {"typed", false, "2450.00 40.0000", "2,450.00 for 40 shares, 61.25 a share"},
+  };
+  // The price figures give: their amount over their shares.
+  const auto priceOf = [](const std::string& figures) {
+    const std::size_t blank = figures.find(' ');
+    return kv::GeneralNumber(kv::Val(figures.substr(0, blank)) / kv::Val(figures.substr(blank + 1)));
   };
   std::string rowsOwnPrice;
   bool first = true;
@@ -92,146 +117,394 @@ TEST_P(UnpostedRoads, ALinesFiguresAreUsedOnlyWhereTheyAgreeWithItsRows) {
     if (!first) this->freshLedger();
     first = false;
     start();
+    const bool typed = std::string(c.name) == "typed";
     const int sale = rowOfAmount("2,400.00");
-    split(sale, {"1400"});
-    postBlock(sale, sale);
-    ASSERT_NO_FATAL_FAILURE(openUnposted([&](std::string text) {
-      const std::string written = " line 2400.00 40.0000";
-      const std::size_t at = text.find(written);
+    if (typed)
+      splitWithShares(sale, {{"1400", "25"}, {"1050", "15"}});
+    else
+      split(sale, {"1400"});
+    const auto edit = [&](std::string text) {
+      const std::string written = typed ? " line 2450.00 40.0000" : " line 2400.00 40.0000";
+      std::size_t at = text.find(written);
       EXPECT_NE(at, std::string::npos) << text;
-      if (at != std::string::npos)
+      for (; at != std::string::npos; at = text.find(written, at + 1))
         text.replace(at, written.size(), c.figures ? std::string(" line ") + c.figures : std::string());
       return text;
-    }));
+    };
+    if (c.whole) {
+      ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted(edit));
+    } else {
+      postBlock(sale, sale);
+      ASSERT_NO_FATAL_FAILURE(openUnposted(edit));
+    }
     RegisterWindow& w = window();
-    ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 6);
-    // The sale's row left (the buy of 10 ACME is of 1,000.00 too).
+    const int count = c.whole || typed ? 7 : 6;
+    ASSERT_EQ(w.grdKVTrn.DataRowCnt(), count);
+    // The sale's first row left (the buy of 10 ACME is of 1,000.00 too).
     int row = 1;
-    while (row < w.grdKVTrn.DataRowCnt() && w.grdKVTrn.GetText(col::Deposit, row) != "1,000.00") ++row;
-    ui->expectMsgBox("Post 6 Transactions for Mar?", mb::Yes);
+    const char* const first = c.whole ? "1,400.00" : typed ? "1,050.00" : "1,000.00";
+    while (row < w.grdKVTrn.DataRowCnt() && w.grdKVTrn.GetText(col::Deposit, row) != first) ++row;
+    if (typed) {
+      // The commission below it is given its expense again: the file keeps no account.
+      kv::RunEvent([&] { w.activatedByUser(); });
+      ASSERT_EQ(w.grdKVTrn.GetText(col::Charge, row + 1), "50.00");
+      giveAccount(row + 1, "Interest Expense");
+    }
+    ui->expectMsgBox("Post " + std::to_string(count) + " Transactions for Mar?", mb::Yes);
     if (c.priced)
       ui->expectMsgBox("The figures an unposted file gave 1 split line do not agree with its rows, and are not "
                        "used: its rows post their own price.\r\n\r\n" +
-                           Register::RowText(row) + ": its line " + c.priced +
-                           "; its rows 1,000.00 for 16.6667 shares, 59.99988 a share",
+                           Register::RowText(row) + ": its line " + c.priced + "; its rows " +
+                           (c.whole ? "2,400.00 for 40 shares, 60 a share"
+                            : typed ? "1,050.00 for 15 shares, 70 a share"
+                                    : "1,000.00 for 16.6667 shares, 59.99988 a share"),
                        mb::OK, mb::Exclamation);
     closeSummary();
     ui->expectMsgBox(kBrokerAllPosted.text, kBrokerAllPosted.answer);
     w.mnuFilePost.userClick();
     ASSERT_TRUE(ui->allAnswered());
-    // The price of the sold position the row makes.
+    // The price of the sold positions the rows make.
     const std::string price = rows("SELECT Price FROM Accounts WHERE Account_Name = 'ACME_SLD#2'");
+    if (c.whole) {
+      const std::string linePrice =
+          c.figures && !c.priced ? priceOf(c.figures) : std::string("60");
+      EXPECT_EQ(rows("SELECT Price FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' ORDER BY Account_Name"),
+                linePrice + "\n" + linePrice + "\n");
+      EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' ORDER BY Account_Name"),
+                "23.3333\n16.6667\n");
+      continue;
+    }
+    if (typed) {
+      EXPECT_EQ(price, "70\n");
+      continue;
+    }
     if (!c.figures) {
       rowsOwnPrice = price;
       EXPECT_NE(price, "60\n");
     } else if (c.priced) {
       EXPECT_EQ(price, rowsOwnPrice);
     } else {
-      EXPECT_EQ(price, kv::GeneralNumber(2400 / kv::Val(std::string(c.figures).substr(8))) + "\n");
+      EXPECT_EQ(price, priceOf(c.figures) + "\n");
     }
     EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME_SLD#2'"), "16.6667\n");
   }
 }
 
+// The buy of 10 ACME for 1,000.00 split into 990.00 and 10.00, the 10.00 on Bank Fees, and the sale of
+// 40 split into 1,000.00, 800.00, 400.00 and 200.00, the 800.00 and the 200.00 on Interest Expense; the
+// dividend posted alone, whose run writes the rest to the unposted file, no Save by the user. Read
+// back, the three rows whose accounts held no shares come back without an account, unmarked and
+// told, their shares lent to their lines' rows on ACME as at the save (the 990.00 holds all 10); a
+// post of those rows alone holds them back, told, with nothing of their lines booked; given their
+// accounts again, the post leaves the ledger the direct post leaves. They came back on ACME and
+// marked: the post bought 0.1 ACME for 10.00, Bank Fees got nothing, and the sale sold its 40
+// shares in four lots.
+TEST_P(UnpostedRoads, RowsThatLentTheirSharesComeBackWithoutTheirAccounts) {
+  const auto lend = [&] {
+    giveAccount(rowOfAmount("10.00"), "Bank Fees");
+    giveAccount(rowOfAmount("800.00"), "Interest Expense");
+    giveAccount(rowOfAmount("200.00"), "Interest Expense");
+  };
+  const auto quantity = [&](const char* amount) { return window().grdKVTrn.GetText(col::SecQty, rowOfAmount(amount)); };
+  const std::string told =
+      "3 rows came back from the unposted file without an account: the file keeps no account, and when it was saved "
+      "each was on another account than the holding of its security, or on none.\r\n\r\n"
+      "03/05/2024  charge 10.00  ACME Securities\r\n03/12/2024  deposit 800.00  ACME Securities\r\n"
+      "03/12/2024  deposit 200.00  ACME Securities\r\n\r\nThe rows are shown unmarked. Give each its account, then "
+      "post it.";
+  expectTheSameLedger(
+      {.prepare =
+           [&] {
+             split(rowOfAmount("1,000.00"), {"990"});
+             split(rowOfAmount("2,400.00"), {"1000", "800", "400"});
+             lend();
+             postBlock(rowOfAmount("45.00"), rowOfAmount("45.00"));
+           },
+       .atOpen = {{told, mb::OK}},
+       .prepareAgain =
+           [&] {
+             RegisterWindow& w = window();
+             kv::RunEvent([&] { w.activatedByUser(); });
+             for (const char* amount : {"10.00", "800.00", "200.00"}) {
+               EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, rowOfAmount(amount)), "") << amount;
+               EXPECT_FALSE(Register::IsPostChecked(rowOfAmount(amount))) << amount;
+             }
+             EXPECT_EQ(quantity("990.00") + "|" + quantity("10.00"), "10.0000|");
+             EXPECT_EQ(quantity("1,000.00") + "|" + quantity("400.00"), "28.5714|11.4286");
+             // Posted without them, the rows holding the shares they lent wait with them (the other
+             // rows left out of this post, which the road's last post takes).
+             std::vector<int> others;
+             const std::vector<int> holders = {rowOfAmount("990.00"), rowOfAmount("1,000.00"), rowOfAmount("400.00")};
+             for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r)
+               if (Register::IsPostChecked(r) && std::find(holders.begin(), holders.end(), r) == holders.end())
+                 others.push_back(r);
+             for (const int r : others) EXPECT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, r));
+             ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) +
+                                  " Transactions for Mar?",
+                              mb::Yes);
+             ui->expectMsgBoxStartingWith("3 rows of split lines are not posted: they hold shares that rows of their "
+                                          "lines lent, on accounts that hold none, and this post leaves those rows.");
+             closeSummary();
+             ui->expectMsgBoxStartingWith("3 marked transactions were not posted");
+             const auto booked = [&] { return rows("SELECT COUNT(*) FROM Transactions") + rows("SELECT COUNT(*) FROM Memos"); };
+             const std::string before = booked();
+             w.mnuFilePost.userClick();
+             EXPECT_TRUE(ui->allAnswered());
+             EXPECT_EQ(booked(), before);
+             for (const int r : others) EXPECT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, r));
+             lend();
+             // The rows held back, shown unmarked, marked again.
+             for (const int r : holders) EXPECT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, r));
+           },
+       .afterPost = {kBrokerAllPosted},
+       .posted = true});
+}
+
+// The buy of 10 ACME split into 500.00 with 5.5 shares typed, 300.00 and 200.00 sharing the 4.5 left
+// by their amounts (3 and 1.5), the 200.00 on Bank Fees: its 1.5 shares go to the 300.00 alone, whose
+// shares are its part by amount, not to the 500.00 whose shares were typed. Through the unposted file
+// the same: the 200.00 comes back without its account, told, lending its 1.5 to the 300.00, and given
+// Bank Fees again the lines buy 5.5 and 4.5, where the 1.5 went to both by their amounts (6.4375 and
+// 3.5625).
+TEST_P(UnpostedRoads, SharesLentGoThroughTheFileToTheRowsTheyWentTo) {
+  const auto quantity = [&](const char* amount) { return window().grdKVTrn.GetText(col::SecQty, rowOfAmount(amount)); };
+  expectTheSameLedger(
+      {.prepare =
+           [&] {
+             splitWithShares(rowOfAmount("1,000.00"), {{"500", "5.5"}, {"300", ""}});
+             giveAccount(rowOfAmount("200.00"), "Bank Fees");
+             EXPECT_EQ(quantity("500.00") + "|" + quantity("300.00") + "|" + quantity("200.00"), "5.5000|4.5000|");
+           },
+       .atOpen = {{"1 row came back from the unposted file without an account: the file keeps no account, and when "
+                   "it was saved the row was on another account than the holding of its security, or on none.\r\n\r\n"
+                   "03/05/2024  charge 200.00  ACME Securities\r\n\r\nThe row is shown unmarked. Give it its account, "
+                   "then post it.",
+                   mb::OK}},
+       .prepareAgain =
+           [&] {
+             kv::RunEvent([&] { window().activatedByUser(); });
+             EXPECT_EQ(quantity("500.00") + "|" + quantity("300.00") + "|" + quantity("200.00"), "5.5000|4.5000|");
+             giveAccount(rowOfAmount("200.00"), "Bank Fees");
+           },
+       .readBack =
+           [&] {
+             EXPECT_EQ(quantity("500.00") + "|" + quantity("300.00") + "|" + quantity("200.00"), "5.5000|4.5000|");
+           },
+       .afterPost = {kBrokerAllPosted}});
+  EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME' ORDER BY Qty DESC"), "5.5\n4.5\n");
+}
+
 // The sale of 40 ACME for 2,400.00 as its unposted file keeps it, whatever it carries together:
 // split into 1,400.00 and the remainder or not, its shares by amount or typed (25 and 15), a row of
 // it waiting for the user's check (as one whose matched transaction another user changed) or none,
-// or the sale split while it waits, and its first row given an expense before the save, its holding
-// again after. Read back, each row is where it was in its line, waits as it did (unmarked) and holds
-// its own shares; the user then marks each waiting row, and the post leaves the ledger the direct
-// post leaves.
+// or the sale split while it waits; its first row, at the save, on its holding ACME, on another
+// holding (BETA FUND, the user saying the row is of BETA), on an account that holds no shares
+// (Interest Expense, which a split row lends its shares from) or, a split row, on none; and after
+// the Open given nothing, the account it had again, or ACME. Read back, each row is where it was in
+// its line, waits as it did (unmarked), holds its own shares, and a row that was not on its
+// holding comes back without an account, unmarked and told, never on the holding payee memory
+// gives (it came back on ACME marked and posted a sale there, the fee and the expense's amount in
+// ACME's lots). The user then marks each waiting row, and the post leaves the ledger the direct
+// post leaves; a row given nothing after the Open where it had an account waits unmarked, nothing
+// of it booked, and so do the rows holding the shares it lent, told, and the end never says all
+// was posted.
 TEST_P(UnpostedRoads, ASaleRowKeepsItsLineItsSharesAndItsWaitThroughTheFile) {
   enum class Split { None, ByAmount, Typed, WhileWaiting };
+  enum class At { Holding, OtherHolding, NoShares, NoAccount };  // the first row's account at the save
+  enum class Then { Nothing, ItsAccount, TheHolding };            // what the user gives it after the Open
   const auto saleRow = [&] {
     const kv::SpreadGrid& grid = window().grdKVTrn;
     int row = 1;
     while (row < grid.DataRowCnt() && grid.GetText(col::Code, row) != "sl") ++row;
     return row;
   };
+  const std::string postAsBeta = "Account:\r\n     BETA FUND\r\nholds BETA; the row is of ACME.\r\n\r\nPost the row as BETA?";
+  const std::string postAsAcme = "Account:\r\n     ACME\r\nholds ACME; the row is of BETA.\r\n\r\nPost the row as ACME?";
+  const auto giveItsAccount = [&](int row, At at) {
+    if (at == At::OtherHolding) {
+      ui->expectMsgBox(postAsBeta, mb::Yes);
+      giveAccount(row, "BETA FUND");
+    }
+    if (at == At::NoShares) giveAccount(row, "Interest Expense");
+    if (at == At::NoAccount) Register::LeaveRowWithoutAccount(row);
+  };
   bool first = true;
   for (const Split how : {Split::None, Split::ByAmount, Split::Typed, Split::WhileWaiting}) {
     // The line's rows that wait (0 the first); split while it waits, every one.
     for (const std::vector<int>& waiting : {std::vector<int>{}, std::vector<int>{0}, std::vector<int>{1}}) {
-      for (const bool slipped : {false, true}) {
-        // A line by itself has no second row; split while it waits, its every row waits.
-        if ((how == Split::None && waiting == std::vector<int>{1}) ||
-            (how == Split::WhileWaiting && waiting != std::vector<int>{0}))
-          continue;
-        const std::vector<int> waits = how == Split::WhileWaiting ? std::vector<int>{0, 1} : waiting;
-        SCOPED_TRACE(std::string(how == Split::None       ? "not split"
-                                 : how == Split::Typed    ? "typed"
-                                 : how == Split::ByAmount ? "by amount"
-                                                          : "split while it waits") +
-                     ", rows waiting " + std::to_string(waits.size()) + (waits.size() == 1 ? " (" + std::to_string(waits[0] + 1) + ")" : "") +
-                     (slipped ? ", slipped" : ""));
-        if (!first) this->freshLedger();
-        first = false;
-        const std::vector<std::int64_t> own = how == Split::None    ? std::vector<std::int64_t>{400000}
-                                              : how == Split::Typed ? std::vector<std::int64_t>{250000, 150000}
-                                                                    : std::vector<std::int64_t>{233333, 166667};
-        const auto expectOwnShares = [&](bool read) {
-          const int sale = saleRow();
-          ASSERT_EQ(rowsOfLine(sale), own.size());
-          for (std::size_t i = 0; i < own.size(); ++i) {
-            const int r = sale + static_cast<int>(i);
-            if (read && how != Split::None) {
-              EXPECT_EQ(Register::ShownShares(r), own[i]) << r;
+      for (const At at : {At::Holding, At::OtherHolding, At::NoShares, At::NoAccount}) {
+        for (const Then then : {Then::Nothing, Then::ItsAccount, Then::TheHolding}) {
+          // A line by itself has no second row; split while it waits, its every row waits. A row on
+          // its holding has nothing to be given again, one on none no account of its own; a row by
+          // itself on none is what a load of the statement gives it.
+          if ((how == Split::None && waiting == std::vector<int>{1}) ||
+              (how == Split::WhileWaiting && waiting != std::vector<int>{0}) ||
+              (at == At::Holding && then != Then::Nothing) || (at == At::NoAccount && then == Then::ItsAccount) ||
+              (how == Split::None && at == At::NoAccount))
+            continue;
+          const std::vector<int> waits = how == Split::WhileWaiting ? std::vector<int>{0, 1} : waiting;
+          SCOPED_TRACE(std::string(how == Split::None       ? "not split"
+                                   : how == Split::Typed    ? "typed"
+                                   : how == Split::ByAmount ? "by amount"
+                                                            : "split while it waits") +
+                       ", rows waiting " + std::to_string(waits.size()) +
+                       (waits.size() == 1 ? " (" + std::to_string(waits[0] + 1) + ")" : "") +
+                       (at == At::Holding        ? ", on its holding"
+                        : at == At::OtherHolding ? ", on BETA FUND"
+                        : at == At::NoShares     ? ", on Interest Expense"
+                                                 : ", on no account") +
+                       (then == Then::Nothing ? "" : then == Then::ItsAccount ? ", given it again" : ", given ACME"));
+          if (!first) this->freshLedger();
+          first = false;
+          const std::vector<std::int64_t> own = how == Split::None    ? std::vector<std::int64_t>{400000}
+                                                : how == Split::Typed ? std::vector<std::int64_t>{250000, 150000}
+                                                                      : std::vector<std::int64_t>{233333, 166667};
+          // The first row comes back without its account (told), unless it stood on its holding.
+          const bool apart = at != At::Holding;
+          // It lends its shares to its line's holding, on the expense and without an account after.
+          const bool lends = how != Split::None && at == At::NoShares && then != Then::TheHolding;
+          // Given nothing after the Open, it had an account the post would have booked it on.
+          const bool waitsForItsAccount = then == Then::Nothing && (at == At::OtherHolding || at == At::NoShares);
+          const auto expectOwnShares = [&](bool read) {
+            const int sale = saleRow();
+            ASSERT_EQ(rowsOfLine(sale), own.size());
+            for (std::size_t i = 0; i < own.size(); ++i) {
+              const int r = sale + static_cast<int>(i);
+              if (read && how != Split::None) {
+                EXPECT_EQ(Register::ShownShares(r), own[i]) << r;
+              }
+              if (!read && !lends) {
+                EXPECT_EQ(kv::cells::FixedUnits(window().grdKVTrn.GetNumber(col::SecQty, r).value_or(0), 4), own[i]) << r;
+              }
             }
-            if (!read) {
-              EXPECT_EQ(kv::cells::FixedUnits(window().grdKVTrn.GetNumber(col::SecQty, r).value_or(0), 4), own[i]) << r;
+          };
+          const auto expectWaiting = [&] {
+            const int sale = saleRow();
+            for (int r = 1; r <= window().grdKVTrn.DataRowCnt(); ++r) {
+              const bool waitsNow = std::find(waits.begin(), waits.end(), r - sale) != waits.end();
+              EXPECT_EQ(Register::RowWaitsForCheck(r), waitsNow) << r;
+              if (waitsNow) {
+                EXPECT_FALSE(Register::IsPostChecked(r)) << r;
+              }
+            }
+          };
+          const auto wait = [&](int r) {
+            Register::UncheckPostFlag(r);
+            Register::SetRowWaitsForCheck(r, true);
+          };
+          const std::string told = "1 row came back from the unposted file without an account: the file keeps no "
+                                   "account, and when it was saved the row was on another account than the holding "
+                                   "of its security, or on none.\r\n\r\n03/12/2024  deposit " +
+                                   std::string(how == Split::None ? "2,400.00" : "1,400.00") +
+                                   "  ACME Securities\r\n\r\nThe row is shown unmarked. Give it its account, then "
+                                   "post it.";
+          kvtest::PostingRoads<kvtest::BrokerWindowTest>::Statement road{
+              .prepare =
+                  [&] {
+                    const int sale = saleRow();
+                    if (how == Split::WhileWaiting) wait(sale);
+                    if (how == Split::ByAmount || how == Split::WhileWaiting) split(sale, {"1400"});
+                    if (how == Split::Typed) splitWithShares(sale, {{"1400", "25"}, {"1000", "15"}});
+                    giveItsAccount(sale, at);
+                    if (how != Split::WhileWaiting)
+                      for (const int r : waits) wait(sale + r);
+                    expectWaiting();
+                  },
+              .atOpen = apart ? std::vector<Box>{{told, mb::OK}} : std::vector<Box>{},
+              .prepareAgain = [&] { kv::RunEvent([&] { window().activatedByUser(); }); },
+              .readBack =
+                  [&] {
+                    ASSERT_EQ(window().grdKVTrn.DataRowCnt(), 5 + static_cast<int>(own.size()));
+                    expectWaiting();
+                    expectOwnShares(true);
+                    const int sale = saleRow();
+                    EXPECT_EQ(window().grdKVTrn.GetText(col::AccountName, sale), apart ? "" : "ACME");
+                    if (apart) {
+                      EXPECT_FALSE(Register::IsPostChecked(sale));
+                    }
+                  },
+              .beforePost =
+                  [&] {
+                    const int sale = saleRow();
+                    // The direct road's row has it still.
+                    if (then == Then::ItsAccount && Register::GetRowAccountNumber(sale) <= 0) giveItsAccount(sale, at);
+                    if (then == Then::TheHolding) {
+                      // Said on the direct road to be of BETA, the row is of ACME again by the user's word.
+                      if (Register::GridGetText(col::SecText, sale) == "BETA") ui->expectMsgBox(postAsAcme, mb::Yes);
+                      giveAccount(sale, "ACME");
+                    }
+                    expectWaiting();
+                    for (const int r : waits) {
+                      if (Register::GetRowAccountNumber(sale + r) <= 0) continue;
+                      ASSERT_TRUE(window().grdKVTrn.userToggleCheck(col::Post, sale + r));
+                      ASSERT_TRUE(Register::IsPostChecked(sale + r));
+                    }
+                    expectOwnShares(false);
+                  },
+              // A row left without an account is a row left: the end does not say all was posted.
+              .afterPost = at == At::NoAccount && then == Then::Nothing ? std::vector<Box>{}
+                                                                         : std::vector<Box>{kBrokerAllPosted}};
+          if (!waitsForItsAccount) {
+            expectTheSameLedger(road);
+            if (HasFatalFailure()) return;
+            const bool heldBack = at == At::NoAccount && then == Then::Nothing;
+            const bool onBeta = at == At::OtherHolding && then == Then::ItsAccount;
+            const bool onExpense = at == At::NoShares && then == Then::ItsAccount;
+            if (!onBeta && !onExpense && !heldBack) {
+              EXPECT_EQ(rows("SELECT Qty, Proceeds FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' ORDER BY Qty"),
+                        how == Split::None    ? "40|2400\n"
+                        : how == Split::Typed ? "15|1000\n25|1400\n"
+                                              : "16.6667|1000\n23.3333|1400\n");
+            }
+            continue;
+          }
+          // Given nothing, the row that had an account waits for it: through the file only, the
+          // direct road having booked it there.
+          start();
+          road.prepare();
+          ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted({}, [&] { ui->expectMsgBox(told, mb::OK); }));
+          road.prepareAgain();
+          road.readBack();
+          road.beforePost();
+          if (HasFatalFailure()) return;
+          RegisterWindow& w = window();
+          ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) +
+                               " Transactions for Mar?",
+                           mb::Yes);
+          closeSummary();
+          ui->clearShownBoxes();
+          ui->answerUnexpectedBoxes(mb::No);
+          w.mnuFilePost.userClick();
+          ui->answerUnexpectedBoxes(std::nullopt);
+          const int sale = saleRow();
+          EXPECT_FALSE(w.grdKVTrn.RowHidden(sale));
+          EXPECT_FALSE(Register::IsPostChecked(sale));
+          EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, sale), "");
+          for (const kv::test::ShownBox& box : ui->shownBoxes()) {
+            EXPECT_NE(box.prompt, kBrokerAllPosted.text);
+          }
+          // Nothing of the row booked: not on ACME, where payee memory puts the sale, nor elsewhere.
+          EXPECT_EQ(rows("SELECT COUNT(*) FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' AND Proceeds = " +
+                         std::string(how == Split::None ? "2400" : "1400")),
+                    "0\n");
+          EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'BETA FUND'"), "52.5\n");
+          EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions WHERE Account_No = (SELECT Account_No FROM Accounts "
+                         "WHERE Account_Name = 'Interest Expense')"),
+                    "0\n");
+          if (lends) {
+            // The row holding the shares it lent waits with it, told.
+            EXPECT_FALSE(w.grdKVTrn.RowHidden(sale + 1));
+            EXPECT_EQ(rows("SELECT COUNT(*) FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%'"), "0\n");
+            if (std::find(waits.begin(), waits.end(), 1) == waits.end()) {
+              bool toldHeld = false;
+              for (const kv::test::ShownBox& box : ui->shownBoxes())
+                toldHeld = toldHeld || box.prompt.starts_with("1 row of a split line is not posted: it holds shares "
+                                                              "that rows of its line lent");
+              EXPECT_TRUE(toldHeld);
             }
           }
-        };
-        const auto expectWaiting = [&] {
-          const int sale = saleRow();
-          for (int r = 1; r <= window().grdKVTrn.DataRowCnt(); ++r) {
-            const bool waitsNow = std::find(waits.begin(), waits.end(), r - sale) != waits.end();
-            EXPECT_EQ(Register::RowWaitsForCheck(r), waitsNow) << r;
-            if (waitsNow) {
-              EXPECT_FALSE(Register::IsPostChecked(r)) << r;
-            }
-          }
-        };
-        const auto wait = [&](int r) {
-          Register::UncheckPostFlag(r);
-          Register::SetRowWaitsForCheck(r, true);
-        };
-        expectTheSameLedger(
-            {.prepare =
-                 [&] {
-                   const int sale = saleRow();
-                   if (how == Split::WhileWaiting) wait(sale);
-                   if (how == Split::ByAmount || how == Split::WhileWaiting) split(sale, {"1400"});
-                   if (how == Split::Typed) splitWithShares(sale, {{"1400", "25"}, {"1000", "15"}});
-                   if (slipped) giveAccount(sale, "Interest Expense");
-                   if (how != Split::WhileWaiting)
-                     for (const int r : waits) wait(sale + r);
-                   expectWaiting();
-                 },
-             .prepareAgain = [&] { kv::RunEvent([&] { window().activatedByUser(); }); },
-             .readBack =
-                 [&] {
-                   ASSERT_EQ(window().grdKVTrn.DataRowCnt(), 5 + static_cast<int>(own.size()));
-                   expectWaiting();
-                   expectOwnShares(true);
-                 },
-             .beforePost =
-                 [&] {
-                   const int sale = saleRow();
-                   if (slipped) giveAccount(sale, "ACME");
-                   expectWaiting();
-                   for (const int r : waits) {
-                     ASSERT_TRUE(window().grdKVTrn.userToggleCheck(col::Post, sale + r));
-                     ASSERT_TRUE(Register::IsPostChecked(sale + r));
-                   }
-                   expectOwnShares(false);
-                 },
-             .afterPost = {kBrokerAllPosted}});
-        if (HasFatalFailure()) return;
-        EXPECT_EQ(rows("SELECT Qty, Proceeds FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' ORDER BY Qty"),
-                  how == Split::None    ? "40|2400\n"
-                  : how == Split::Typed ? "15|1000\n25|1400\n"
-                                        : "16.6667|1000\n23.3333|1400\n");
+          EXPECT_TRUE(ui->allAnswered());
+        }
       }
     }
   }

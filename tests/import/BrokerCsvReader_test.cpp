@@ -233,8 +233,10 @@ TEST_F(BaaCsv, AHeadingEndingWithACommaLetsEveryLineEndWithOne) {
 // its figures stand in tell: its amount written as one grouped figure over fields 15 and 16; with
 // its amount field blank, its commission or quantity over two fields; with its amount written, its
 // commission, quantity or price over two fields where the split reading is one the line could be
-// (its amount then in field 16, its price and commission not negative), whether or not the figures
-// as written agree: a split figure makes them agree by chance. Such a line reads two ways and is
+// (its amount then in field 16, its price and commission not negative) and its figures agree, a fee
+// allowed, whether or not the figures as written agree too: a split figure makes them agree by
+// chance; where neither reading holds figures to set against one another, the split reading the
+// line could be tells as well. Such a line reads two ways and is
 // refused, the figure that was split quoted as the file writes it, wherever it
 // stands in the file and whatever the other lines' ends; quoted as the box advises, the line reads
 // right. A line of the layout's 46 fields is read, and one that ends before its amount, or leaves
@@ -326,10 +328,17 @@ TEST_F(BaaCsv, FieldsThatMayBeOneFigureSplitAtItsCommaRefuseTheirLine) {
       {"the price, a fee beside the commission", {trailingHeading}, {},
        buy({{12, "5"}, {13, "100"}, {14, "1,240.00"}, {15, "-124012.50"}}), "1,240.00",
        {"124,012.50", "100.000", "5.00"}},
-      // A sale's split reading is one the line could be (a commission of 5,100 on 240 at 23,995.00
-      // for 1,234.56): that the figures as written agree (100 at 240.00 less 5) decides nothing.
+      // A sale whose figures as written agree (100 at 240.00 less 5), whatever number field 16
+      // holds: its split readings (a commission of 5,100 on 240 at 23,995.00 for 1,234.56, 100,240
+      // shares) agree with nothing, and no writer meant them.
       {"a sale's commission 5 and quantity 100, a figure in field 16", {trailingHeading}, {},
-       typed("sell", {{12, "5"}, {13, "100"}, {14, "240.00"}, {15, "23995.00"}, {16, "1234.56"}}) + ",", "5,100"},
+       typed("sell", {{12, "5"}, {13, "100"}, {14, "240.00"}, {15, "23995.00"}, {16, "1234.56"}}) + ",", ""},
+      {"a sale's commission 5 and quantity 100, 0.00 in field 16, a short line", {}, {},
+       "ACCT1,IBM,TICKER,,,,,,sell,20080102,,5,100,240.00,23995.00,0.00" + std::string(20, ',') + "IBM CORP", ""},
+      {"a dividend with a quantity and a price, a date in field 16", {trailingHeading}, {},
+       typed("dividend", {{13, "100"}, {14, "125.00"}, {15, "45.00"}, {16, "20080105"}}) + ",", ""},
+      {"a dividend with a quantity and a price, field 16 blank, a short line", {}, {},
+       "ACCT1,IBM,TICKER,,,,,,dividend,20080102,,,100,125.00,45.00" + std::string(21, ',') + "IBM CORP", ""},
       // Short lines with a fee beyond the commission whose figures as written agree by chance: 100 at
       // 1 and 5 make the 105.00 of a price 1,105.00; a quantity 1,240 at 240 leaves 1 at 240.00.
       {"the price, a short line whose figures as written agree", {}, {},

@@ -98,6 +98,32 @@ constexpr ReadingShape kShapes[] = {
     {"broker-split-fee.csv", "BAA", "ACC1", true, true},
     // A buy and a sale whose settlement date is a zero placeholder, an income whose dates both are.
     {"investment-settle-zero.ofx", "OFX", "X0-1001", false, true},
+    // Generated shapes outside each format's count: lines ending with a comma with and without a
+    // heading, short lines, a number in field 16 and every optional field; titles and other lines
+    // over the first record; lines of new accounts whose type or date is blank; fixed records padded
+    // past 89 characters (blanks, a field after them) and trimmed short, cut inside their amount;
+    // fixed lines without an amount before another account's record; tab-separated lines ending
+    // with a tab; unposted rows of 15 fields; dates in the spellings writers use.
+    {"shape-cs-cut-padded-amount-crlf.txt", "CS", "*", true, true},
+    {"shape-csv-cut-46-field15-lf.csv", "BAA", "ACC1", true, true},
+    {"shape-csv-dates-field10.csv", "BAA", "ACC1", true, true},
+    {"shape-csv-dates-field11.csv", "BAA", "ACC1", true, true},
+    {"shape-csv-short20-heading.csv", "BAA", "ACC1", true, true},
+    {"shape-csv-short20-new-accounts-all.csv", "BAA", "*", true, true},
+    {"shape-csv-title0-46-noheading-all.csv", "BAA", "*", true, true},
+    {"shape-csv-title2-short20-noheading.csv", "BAA", "ACC1", true, true},
+    {"shape-csv-trailing-comma-heading.csv", "BAA", "ACC1", true, true},
+    {"shape-csv-trailing-comma-noheading.csv", "BAA", "ACC1", true, true},
+    {"shape-mspw-cut-trailing-tab-amount-crlf.txt", "MSPW", "5551234", true, true},
+    {"shape-mspw-title0-noheading.txt", "MSPW", "5551234", true, true},
+    {"shape-rows-15-quoted.unp", "OFX", "12345", true, true},
+    {"shape-rows-cut-15-amount-lf.unp", "OFX", "12345", true, true},
+    {"shape-ta-cut-field-after-amount-end-lf.txt", "TA", "ACC00001", true, true},
+    {"shape-ta-cut-padded-amount-end-crlf.txt", "TA", "ACC00001", true, true},
+    {"shape-ta-cut-padded-amount-end-lf.txt", "TA", "ACC00001", true, true},
+    {"shape-ta-dates.txt", "TA", "ACC00001", true, true},
+    {"shape-ta-no-amount-all-lf.txt", "TA", "*", true, true},
+    {"shape-ta-title0-trimmed-all.txt", "TA", "*", true, true},
 };
 
 // The shapes the edition of this test program reads.

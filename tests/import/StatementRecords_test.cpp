@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "base/Edition.h"
+#include "base/TextFields.h"
 #include "import/FixedColumns.h"
 #include "import/RegisterFixture.h"
 #include "import/StatementLoader.h"
 #include "import/StatementRecords.h"
+#include "import/UnpostedFile.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Text.h"
@@ -75,9 +77,22 @@ const RecordCase kRecordCases[] = {
      {kCsvHeading, csvRecord("-1.00"), "ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00,-2\n.00" +
                                             std::string(21, ',') + "ACME CORP" + std::string(10, ','),
       csvRecord("-3.00")}},
-    {"CSV, a record cut in its account: the rest looks like a record", Layout::Csv,
-     "AC\n" + csvRecord("-1.00").substr(2) + "\n" + csvRecord("-2.00"),
-     {"AC\n" + csvRecord("-1.00").substr(2), csvRecord("-2.00")}},
+    {"CSV, a record cut in its account: the rest looks like a record of another", Layout::Csv,
+     csvRecord("-0.50") + "\nAC\n" + csvRecord("-1.00").substr(2) + "\n" + csvRecord("-2.00"),
+     {csvRecord("-0.50"), "AC\n" + csvRecord("-1.00").substr(2), csvRecord("-2.00")}},
+    {"CSV, a title over the first record: each is its own", Layout::Csv,
+     "Statement for ACC1\n" + csvRecord("-1.00") + "\n" + csvRecord("-2.00"),
+     {"Statement for ACC1", csvRecord("-1.00"), csvRecord("-2.00")}},
+    {"CSV, a line of a new account whose type is blank after a short line", Layout::Csv,
+     "ACC1,,TICKER,,,,,,interest,20240123,,,,,1.25\nACC2,,TICKER,,,,,,,20240124,,,,,2.25\n"
+     "ACC3,,TICKER,,,,,,interest,,,,,,3.25\n",
+     {"ACC1,,TICKER,,,,,,interest,20240123,,,,,1.25", "ACC2,,TICKER,,,,,,,20240124,,,,,2.25",
+      "ACC3,,TICKER,,,,,,interest,,,,,,3.25"}},
+    {"CSV, lines ending with a comma without a heading, one cut in its last field", Layout::Csv,
+     csvRecord("-1.00") + ",\n" + csvRecord("-2.00", "ACME") + "\n CORP" + std::string(10, ',') + ",\n" +
+         csvRecord("-3.00") + ",",
+     {csvRecord("-1.00") + ",", csvRecord("-2.00", "ACME") + "\n CORP" + std::string(10, ',') + ",",
+      csvRecord("-3.00") + ","}},
     {"CSV, a quoted name holding a line break", Layout::Csv,
      csvRecord("-1.00", "\"ACME\r\nCORP\"") + "\r\n" + csvRecord("-2.00"),
      {csvRecord("-1.00", "\"ACME\nCORP\""), csvRecord("-2.00")}},
@@ -104,8 +119,23 @@ const RecordCase kRecordCases[] = {
      {fixedRecord("-1.00"), "ACC00001 xc 011524 a note",
       fixedRecord("-2.00").substr(0, 35) + "\n" + fixedRecord("-2.00").substr(35), "ACC00001 xc 011524 another note"}},
     {"fixed records, one cut inside its code", Layout::Fixed,
-     fixedRecord("-1.00").substr(0, 10) + "\r" + fixedRecord("-1.00").substr(10) + "\r" + fixedRecord("-2.00"),
-     {fixedRecord("-1.00").substr(0, 10) + "\n" + fixedRecord("-1.00").substr(10), fixedRecord("-2.00")}},
+     fixedRecord("-0.50") + "\r" + fixedRecord("-1.00").substr(0, 10) + "\r" + fixedRecord("-1.00").substr(10) + "\r" +
+         fixedRecord("-2.00"),
+     {fixedRecord("-0.50"), fixedRecord("-1.00").substr(0, 10) + "\n" + fixedRecord("-1.00").substr(10),
+      fixedRecord("-2.00")}},
+    {"fixed records padded past 89 characters, one cut inside its amount", Layout::Fixed,
+     kvtest::at({{1, fixedRecord("-1.00")}, {95, "X"}}) + "\r\n" + kvtest::at({{1, fixedRecord("-1,237.56")}, {95, "X"}}).substr(0, 42) +
+         "\n" + kvtest::at({{1, fixedRecord("-1,237.56")}, {95, "X"}}).substr(42) + "\r\n" +
+         kvtest::at({{1, fixedRecord("-3.00")}, {95, "X"}}),
+     {kvtest::at({{1, fixedRecord("-1.00")}, {95, "X"}}),
+      kvtest::at({{1, fixedRecord("-1,237.56")}, {95, "X"}}).substr(0, 42) + "\n" +
+          kvtest::at({{1, fixedRecord("-1,237.56")}, {95, "X"}}).substr(42),
+      kvtest::at({{1, fixedRecord("-3.00")}, {95, "X"}})}},
+    {"fixed records, a trimmed line without an amount before another account's record", Layout::Fixed,
+     "ACC00001 xx 011524 cs ACME\nACC00002 in 011524 cs ACME             1.50\n",
+     {"ACC00001 xx 011524 cs ACME", "ACC00002 in 011524 cs ACME             1.50"}},
+    {"fixed records, a title over the first", Layout::Fixed, "STATEMENT OF ACCOUNT\n" + fixedRecord("-1.00"),
+     {"STATEMENT OF ACCOUNT", fixedRecord("-1.00")}},
     {"104-character records, one cut after its 89th character", Layout::Fixed104,
      longRecord("-10.00").substr(0, 89) + "\n" + longRecord("-10.00").substr(89) + "\r\n" + longRecord("-20.00"),
      {longRecord("-10.00").substr(0, 89) + "\n" + longRecord("-10.00").substr(89), longRecord("-20.00")}},
@@ -133,6 +163,29 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RecordReaderRules, ::testing::ValuesIn(kRecordC
   for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
 });
+
+// A line's fields as the record reader counts them, in one pass, are those its reader splits it
+// into, over a generated table of lines of commas, quotes, doubled quotes and blanks: a line that
+// ends inside a quoted field aside, which goes on into the next line.
+TEST(RecordReaderCounts, AreTheFieldsTheReaderSplits) {
+  kvtest::TempFolder dir;
+  dir.write("empty.txt", "");
+  kv::TextFile file = kv::TextFile::Open(dir.file("empty.txt"), kv::TextFile::Mode::Input);
+  StatementRecords::RecordReader csv(file, Layout::Csv), unposted(file, Layout::Unposted);
+  std::mt19937 random{20261216};
+  constexpr char kAlphabet[] = {',', '"', ' ', 'a', '1', ','};
+  for (int round = 0; round < 20000; ++round) {
+    std::string line(random() % 24, ' ');
+    for (char& c : line) c = kAlphabet[random() % sizeof kAlphabet];
+    SCOPED_TRACE(line);
+    if (const StatementRecords::LineShape shape = csv.ShapeOf(line); !shape.open && !shape.blank) {
+      ASSERT_EQ(shape.size, static_cast<std::size_t>(TextFields::CountFieldsDelimited(line, ",")));
+    }
+    if (const StatementRecords::LineShape shape = unposted.ShapeOf(line); !shape.open && !shape.blank) {
+      ASSERT_EQ(shape.size, UnpostedFile::SplitUnpostedLine(line).size());
+    }
+  }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Generated files through the load driver.
@@ -726,43 +779,58 @@ INSTANTIATE_TEST_SUITE_P(Readers, ShortRecordFiles, ::testing::ValuesIn(shortRec
   return name;
 });
 
-// A line over a file's records that no record holds (a title) takes the first record after it, as
-// the first part of a record cut inside its account would: the record is refused and named with
-// it, for the download's account as for every account, never passed over unsaid as another
-// account's.
+// A line over a file's records that no record holds (a title) is a line of its own: the record
+// under it begins a record by its own fields and is read, for the download's account as for every
+// account. Read for every account, the title is told as the line it is; read for the download's, it
+// is another account's and passed over.
 class LineOverTheRecords : public kvtest::RegisterTest {
  protected:
   LineOverTheRecords() { TransactionCodes::OFXTrnTypeList(); }
   ~LineOverTheRecords() override { StatementLoader::reset(); }
 };
 
-TEST_F(LineOverTheRecords, IsNamedWithTheFirstRecordWhateverAccountTheDownloadIsFor) {
+TEST_F(LineOverTheRecords, IsALineOfItsOwnAndTheRecordsUnderItRead) {
   const struct {
     const char* name;
     const char* institution;
     const char* account;
     std::string title, first, second;
+    std::string told;  // the box a read for every account shows of the title, "" none
   } cases[] = {
-      {"broker CSV", "BAA", "ACC1", "Brokerage statement for January", csvRecord("-1.00"), csvRecord("-2.00")},
-      {"fixed record", "TA", "ACC00001", "STATEMENT OF ACCOUNT", fixedRecord("-1.00"), fixedRecord("-2.00")},
-      {"tab-separated", "MSPW", "5551234", "Statement", tabRecord("1.00"), tabRecord("2.00")},
+      {"broker CSV", "BAA", "ACC1", "Brokerage statement for January", csvRecord("-1.00"), csvRecord("-2.00"),
+       "Statement line without a date skipped:\r\nBrokerage statement for January"},
+      {"broker CSV, two fields", "BAA", "ACC1", "Statement,January 2024", csvRecord("-1.00"), csvRecord("-2.00"),
+       "Statement line without a date skipped:\r\nStatement,January 2024"},
+      {"fixed record", "TA", "ACC00001", "STATEMENT OF ACCOUNT", fixedRecord("-1.00"), fixedRecord("-2.00"),
+       "Statement line whose date cannot be read skipped:\r\nSTATEMENT OF ACCOUNT"},
+      {"trimmed fixed records", "TA", "ACC00001", "STATEMENT OF ACCOUNT", kv::RTrim(fixedRecord("-1.00")),
+       kv::RTrim(fixedRecord("-2.00")), "Statement line whose date cannot be read skipped:\r\nSTATEMENT OF ACCOUNT"},
+      {"tab-separated", "MSPW", "5551234", "Statement", tabRecord("1.00"), tabRecord("2.00"),
+       "Statement line without a date skipped:\r\nStatement"},
   };
   for (const auto& c : cases) {
     for (const std::string& account : {std::string(c.account), std::string("*")}) {
       SCOPED_TRACE(std::string(c.name) + ", read for " + account);
       clearGrid();
       StatementRows::reset();
-      ui.expectMsgBox("Statement line broken by a line end skipped:\r\n" + c.title + "\n" + c.first +
-                          "\r\n\r\nContinue to receive messages?",
-                      kv::mb::Yes, kv::mb::YesNoCancel);
+      ui.answerUnexpectedBoxes(kv::mb::Yes);
       const std::string path = kv::AppPath() + "/statement.txt";
       kv::WriteWholeFile(path, c.title + "\r\n" + c.first + "\r\n" + c.second + "\r\n");
       Register::SetBankId(c.institution);
       StatementLoader::LoadFlags flags;
       StatementLoader::ReadTransactionFile(path, account, flags);
-      EXPECT_TRUE(ui.allAnswered());
-      ASSERT_EQ(grid.DataRowCnt(), 1);
-      EXPECT_EQ(std::fabs(std::stod(grid.GetValue(col::Amount, 1))), 2.0);
+      std::vector<std::string> boxes;
+      for (const kv::test::ShownBox& box : ui.shownBoxes()) boxes.push_back(box.prompt);
+      ui.clearShownBoxes();
+      if (account == "*" && !c.told.empty()) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].substr(0, c.told.size()), c.told);
+      } else {
+        EXPECT_EQ(boxes, std::vector<std::string>{});
+      }
+      ASSERT_EQ(grid.DataRowCnt(), 2);
+      EXPECT_EQ(std::fabs(std::stod(grid.GetValue(col::Amount, 1))), 1.0);
+      EXPECT_EQ(std::fabs(std::stod(grid.GetValue(col::Amount, 2))), 2.0);
     }
   }
 }

@@ -101,7 +101,6 @@ TEST_P(RegisterBoxes, ATypedPayeeAndAccountPostTheCheck) {
   const long before = static_cast<long>(kv::Val(db->execute("SELECT MAX(Trans_No) FROM Transactions", {}).rows[0][0].toText()));
   ui->expectMsgBox("Post 13 Transactions for Mar?", mb::Yes);
   closeSummary();
-  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w().mnuFilePost.userClick();
   const auto written = db->execute("SELECT p.Pay_Name, a.Account_Name, t.Amount, t.Check_No FROM Transactions t "
                                    "JOIN Payee p ON p.Entity_No = t.Entity_No AND p.Pay_No = t.Pay_No "
@@ -487,12 +486,12 @@ class UnpostedOverPosts : public RegisterBoxes {
     press(key::Return);
     ASSERT_TRUE(Register::IsPostChecked(row));
   }
-  // Post with Yes; the summary closed, and the question that follows a post that hid the active
-  // row answered No.
-  void post(const std::string& question) {
+  // Post with Yes; the summary closed, and, where the post leaves no row in the register, the
+  // question that all was posted answered No.
+  void post(const std::string& question, bool noRowLeft = false) {
     ui->expectMsgBox(question, mb::Yes);
     closeSummary();
-    ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
+    if (noRowLeft) ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
     w().mnuFilePost.userClick();
     ASSERT_TRUE(ui->allAnswered());
   }
@@ -533,7 +532,7 @@ TEST_P(UnpostedOverPosts, EachPostRewritesTheStatementsOwnFile) {
   expectUnposted(linesOf({interest}));
 
   giveRow(interest, "acme corp", "interest income");
-  post("Post 1 Transactions for Mar?");
+  post("Post 1 Transactions for Mar?", true);
   expectUnposted("");
 }
 

@@ -67,7 +67,6 @@ class RegisterCommands : public kvtest::RegisterWindowTest {
     w().grdKVTrn.SetActiveCell(col::Post, fuel);
     ui->expectMsgBox("Post " + std::to_string(count) + " Transactions for Mar?", mb::Yes);
     closeSummary();
-    ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
     w().mnuFilePost.userClick();
     return before;
   }
@@ -543,7 +542,6 @@ TEST_P(PayeeMaintenanceFromTheRegister, AMergeElsewhereIsFollowedBeforeThePost) 
   w().grdKVTrn.SetActiveCell(col::Post, fuel);
   ui->expectMsgBoxStartingWith("Post ", mb::Yes);
   closeSummary();
-  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w().mnuFilePost.userClick();
   EXPECT_EQ(value("SELECT Pay_No FROM Transactions WHERE Trans_No > " + before + " AND Amount = 45.67"), bank);
 }

@@ -432,7 +432,6 @@ TEST_P(RegisterWindowTest, PostWritesTheMarkedDemoRowsAndTheLedgerGridShowsThem)
 
   ui->expectMsgBox("Post 12 Transactions for Mar?", mb::Yes);
   closeSummary();
-  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.mnuFilePost.userClick();
 
   // Two new ledger transactions of March, with the remembered payees and their accounts.
@@ -524,7 +523,6 @@ TEST_P(RegisterWindowTest, ACutStatementIsToldBeforeItsLinesShowAndOnlyThoseLine
   auto db = ledger->connect();
   const auto lastTrans = db->execute("SELECT MAX(Trans_No) FROM Transactions", {}).rows[0][0].toText();
   ui->expectMsgBox("Post 11 Transactions for Mar?", mb::Yes);
-  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.mnuFilePost.userClick();
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_EQ(postedSince(*db, lastTrans), std::vector<std::string>{"Gas-N-Go 45.67"});
@@ -549,7 +547,6 @@ TEST_P(RegisterWindowTest, ALineWithoutItsAmountIsToldAndNeverPostsZero) {
   const auto lastTrans = db->execute("SELECT MAX(Trans_No) FROM Transactions", {}).rows[0][0].toText();
   ui->expectMsgBox("Post 11 Transactions for Mar?", mb::Yes);
   closeSummary();
-  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.mnuFilePost.userClick();
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_EQ(postedSince(*db, lastTrans), std::vector<std::string>{"Main Street Bank 5.00"});
@@ -680,7 +677,6 @@ TEST_P(RegisterWindowTest, AStatusGoesNotIntoThisProgramsPostThatTookItsTransact
 
   ui->expectMsgBox("Post 1 Transactions for Mar?", mb::Yes);
   closeSummary();
-  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.mnuFilePost.userClick();
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_EQ(w.grdKVTrn.GetText(Register::col::Post, payroll), "Posted");
@@ -786,8 +782,8 @@ TEST_P(RegisterWindowTest, ABlockPostedWholeAsksNothingWhileRowsBelowItStayMarke
 // post, but the run checks the matched rows, tells the check as changed and leaves it unmatched
 // and unmarked, waiting for the user's check. A post of the fuel does not say all transactions
 // were posted while the check waits; once the user has looked (a click on its Post? box: the
-// ledger holds its line as changed, and the check has no payee to post with), the post of the fee
-// says so.
+// ledger holds its line as changed, and the check has no payee to post with), the check is still a
+// row left in the register, and the post of the fee does not say so either.
 TEST_P(RegisterWindowTest, AllIsNotSaidPostedWhileARowWaitsForTheUsersCheck) {
   clearMarchInTheLedger();
   start();
@@ -812,17 +808,16 @@ TEST_P(RegisterWindowTest, AllIsNotSaidPostedWhileARowWaitsForTheUsersCheck) {
   EXPECT_TRUE(Register::RowWaitsForCheck(check));
   EXPECT_FALSE(Register::IsRowToBePosted(check));
 
-  const auto postAlone = [&](int row, bool allSaid) {
+  const auto postAlone = [&](int row) {
     w.grdKVTrn.SetActiveCell(Register::col::Post, row);
     ASSERT_TRUE(w.grdKVTrn.userToggleCheck(Register::col::Post, row));
     ui->expectMsgBox("Post 1 Transactions for Mar?", mb::Yes);
     closeSummary();
-    if (allSaid) ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
     w.mnuFilePost.userClick();
     EXPECT_TRUE(ui->allAnswered());
     EXPECT_EQ(w.grdKVTrn.GetText(Register::col::Post, row), "Posted");
   };
-  ASSERT_NO_FATAL_FAILURE(postAlone(fuel, false));
+  ASSERT_NO_FATAL_FAILURE(postAlone(fuel));
   EXPECT_TRUE(Register::RowWaitsForCheck(check));
 
   ui->expectMsgBox(kvtest::WaitingRowNeedsText("a payee and an account"), mb::OK, mb::Exclamation);
@@ -830,7 +825,7 @@ TEST_P(RegisterWindowTest, AllIsNotSaidPostedWhileARowWaitsForTheUsersCheck) {
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_FALSE(Register::RowWaitsForCheck(check));
   EXPECT_FALSE(Register::IsRowToBePosted(check));
-  ASSERT_NO_FATAL_FAILURE(postAlone(fee, true));
+  ASSERT_NO_FATAL_FAILURE(postAlone(fee));
   EXPECT_EQ(ledger->connect()->execute("SELECT COUNT(*) FROM Transactions WHERE Check_No = 1003", {}).rows.at(0).at(0)
                 .toText(),
             "1");
@@ -975,7 +970,6 @@ TEST_P(BlockPostOverMatchedRows, KeepsARowOutsideTheBlockWhoseTransactionWasDele
   w.grdKVTrn.userClearSelection();
   ui->expectMsgBox("Post 2 Transactions for Mar?", mb::Yes);
   closeSummary();
-  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.mnuFilePost.userClick();
   EXPECT_TRUE(ui->allAnswered());
   // Each line a charge of the payee to its account.
@@ -998,8 +992,9 @@ TEST_P(BlockPostOverMatchedRows, KeepsARowOutsideTheBlockWhoseTransactionWasDele
 // ledger, nor known to be in it: every one is kept in the unposted file beside the rows left to
 // post, the statement keeps its name, a box says so, and the window does not ask whether to exit
 // as all was posted; where the statement was renamed and the file written without them, so that a
-// line another user had deleted was in neither. Retry reads again: the rows are checked, the
-// statement renamed and the file written without them, and all is said posted.
+// line another user had deleted was in neither. Retry reads again: the rows are checked, and the
+// statement renamed and the file written without them (all is not said posted: the rows outside
+// the block are left).
 void BlockPostOverMatchedRows::postWhenTheCheckFails(CheckFailure failure) {
   if (failure == CheckFailure::LostSession && GetParam() != kv::Engine::MariaDB)
     GTEST_SKIP() << "an embedded ledger has no session to lose";
@@ -1040,7 +1035,6 @@ void BlockPostOverMatchedRows::postWhenTheCheckFails(CheckFailure failure) {
                           : "Post again once the ledger can be read: the rows are checked then."),
                      mb::OK, mb::Exclamation);
   closeSummary();
-  if (checked) ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.mnuFilePost.userClick();
   LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
   EXPECT_TRUE(ui->allAnswered());
@@ -1288,7 +1282,6 @@ TEST_P(RegisterWindowTest, TheSummaryCountsASplitLineOnce) {
 
   ui->expectMsgBox("Post 13 Transactions for Mar?", mb::Yes);
   readSummary();
-  ui->expectMsgBox("All transactions posted.\r\n\r\nExit Korvane?", mb::No);
   w.mnuFilePost.userClick();
   // The rows above the fee's stay as they were.
   EXPECT_EQ(summary.substr(summary.find("Service charge")),

@@ -43,7 +43,8 @@ class UnpostedRoads : public kvtest::PostingRoads<kvtest::RegisterWindowTest> {
 const UnpostedRoads::Box kBankAllPosted{"All transactions posted.\r\n\r\nExit Korvane?", mb::No};
 
 // The fuel split into three rows, its first posted in a block: the two rows left are read back as
-// one line, as the register held them.
+// one line, as the register held them. (The demo's rows without an account are left: the end does
+// not say all was posted.)
 TEST_P(UnpostedRoads, AFuelSplitPartlyPostedComesBackAsTheRowsLeft) {
   expectTheSameLedger({.prepare =
                            [&] {
@@ -52,14 +53,12 @@ TEST_P(UnpostedRoads, AFuelSplitPartlyPostedComesBackAsTheRowsLeft) {
                              postBlock(fuel, fuel);
                            },
                        .readBack = [&] { EXPECT_EQ(rowsOfLine("GAS-N-GO #1234"), 2u); },
-                       .afterPost = {kBankAllPosted},
                        .posted = true});
 }
 
 TEST_P(UnpostedRoads, TheDemoStatementWithItsFuelSplit) {
   expectTheSameLedger({.prepare = [&] { split(rowNamed("GAS-N-GO #1234"), {"30.00"}); },
-                       .readBack = [&] { EXPECT_EQ(rowsOfLine("GAS-N-GO #1234"), 2u); },
-                       .afterPost = {kBankAllPosted}});
+                       .readBack = [&] { EXPECT_EQ(rowsOfLine("GAS-N-GO #1234"), 2u); }});
 }
 
 // An OFX bank statement of March 2024 for the demo's checking account; each line: its type, day,

@@ -133,7 +133,7 @@ class QtRegisterWindow : public kvtest::qt::DemoProgramTest {
     typeText(QString::fromUtf8(typed));
   }
   // Post by its key (Ctrl+T), Yes to the question; the summary after the post closed (`seen` runs
-  // as it shows), and No to exiting once all is posted.
+  // as it shows). The demo's rows without an account are left: no question offers to exit.
   void postByKey(const std::string& question, const std::function<void(SummaryWindow&)>& seen = {}) {
     kvtest::qt::whenFormShown("frmKVSum", [seen](kv::Form& f) {
       auto& summary = static_cast<SummaryWindow&>(f);
@@ -141,7 +141,7 @@ class QtRegisterWindow : public kvtest::qt::DemoProgramTest {
       summary.cmdKVSum(1).userClick();
     });
     kvtest::qt::BoxAnswers boxes;
-    boxes.expect(question, QMessageBox::Yes).expect("All transactions posted.\r\n\r\nExit Korvane?", QMessageBox::No);
+    boxes.expect(question, QMessageBox::Yes);
     key(Qt::Key_T, Qt::ControlModifier);
   }
   static int toPixelsOf(int twips) { return kv::qt::toPixels(twips); }

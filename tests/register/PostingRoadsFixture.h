@@ -31,6 +31,7 @@ class PostingRoads : public Fixture {
     std::string bytes = {};              // the statement file written over the demo's; "" keeps the demo's
     std::function<void()> ledgerBefore = {};  // the ledger (and settings) as the statement meets them
     std::function<void()> prepare = {};       // after the load: what the user does before posting
+    std::vector<Box> atOpen = {};             // the boxes the File > Open of the unposted file shows
     std::function<void()> prepareAgain = {};  // after the unposted file is opened: what the file did not keep
     std::function<void()> readBack = {};      // checks of the rows the unposted file gave back
     std::function<void()> beforePost = {};    // on both roads, last before the post: what the user does then
@@ -93,10 +94,13 @@ class PostingRoads : public Fixture {
     this->start();
     if (s.prepare) s.prepare();
     if (throughFile) {
+      const auto atOpen = [&] {
+        for (const Box& box : s.atOpen) this->ui->expectMsgBox(box.text, box.answer);
+      };
       if (s.posted)
-        this->openUnposted();
+        this->openUnposted({}, atOpen);
       else
-        this->saveAndOpenUnposted();
+        this->saveAndOpenUnposted({}, atOpen);
       if (s.prepareAgain) s.prepareAgain();
       if (s.readBack) s.readBack();
     }

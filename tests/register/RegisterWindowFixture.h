@@ -171,13 +171,14 @@ class RegisterWindowTest : public DataFixture {
   }
   // File > Save Unposted Transactions, then File > Open of the file saved, the rows in the register
   // let go (No). `edit`, when given, changes the file's text in between, as a user's editor does.
-  void saveAndOpenUnposted(const std::function<std::string(std::string)>& edit = {}) {
+  void saveAndOpenUnposted(const std::function<std::string(std::string)>& edit = {},
+                           const std::function<void()>& boxes = {}) {
     window().mnuFileSave.userClick();
-    openUnposted(edit);
+    openUnposted(edit, boxes);
   }
   // File > Open of the statement's unposted file as it is (edited first by `edit`), the register's
-  // rows let go.
-  void openUnposted(const std::function<std::string(std::string)>& edit = {}) {
+  // rows let go; `boxes` expects the boxes the load shows after the question over those rows.
+  void openUnposted(const std::function<std::string(std::string)>& edit = {}, const std::function<void()>& boxes = {}) {
     RegisterWindow& w = window();
     const std::string unposted = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
     ASSERT_TRUE(kv::FileExists(unposted));
@@ -191,6 +192,7 @@ class RegisterWindowTest : public DataFixture {
     ui->expectMsgBoxStartingWith(std::to_string(UnpostedFile::UnpostedRowCount()) +
                                      " unposted transactions are in the register.",
                                  kv::mb::No);
+    if (boxes) boxes();
     w.mnuFileOpen.userClick();
     ASSERT_TRUE(ui->allAnswered());
   }
