@@ -539,7 +539,8 @@ std::string SaveInTurn(const std::string& folder, const std::string& key) {
 // beside it. A save that meets the lock file being made or replaced waits its turn: where one
 // member's lock file is shut to another (the folder shared by its list, an earlier release giving it
 // an entry for root's group), the other's saves are refused, always in the words for that, until
-// the first member's replaces it, and never for a replacement under way.
+// the first member's replaces it; a replacement is waited for once its new file stands at the next
+// name (before that, nothing tells the other that one is under way).
 TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const std::string parent = kvtest::MemoryFoldersParent();
