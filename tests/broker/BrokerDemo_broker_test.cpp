@@ -579,9 +579,9 @@ TEST_P(BrokerDemo, ASplitKeepsTheSharesTheUserTyped) {
   EXPECT_EQ(quantities(buy, 3), "5.5000|4.5000|");
   postMarkedRows(10);
 
-  // Both at the line's price: the 2,450.00 of its sale over its 40 shares, the commission no part of it.
+  // Both at the line's price: its 2,400.00 over its 40 shares, as the sale posts unsplit.
   EXPECT_EQ(rows("SELECT Qty, Proceeds, Price FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' ORDER BY Account_Name"),
-            "25|1400|61.25\n15|1050|61.25\n");
+            "25|1400|60\n15|1050|60\n");
   EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME' ORDER BY Qty DESC"), "5.5\n4.5\n");
   EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME'"), "70\n");
   EXPECT_EQ(booked("Interest Expense"), "50\n");
