@@ -8,7 +8,11 @@
 // A statement line the split editor made into several rows says so in field 16 of each of its
 // rows: after the match number (and a blank when there is one) "split", the line's mark and the
 // count of the line's rows written, as in "split 7/2" or "12 split 7/2": a line some of whose rows
-// were posted is written as the rows it still has. A line of shares adds its whole amount and
+// were posted is written as the rows it still has, one row by itself too ("split 7/1"). The file
+// keeps no account, and payee memory gives a statement line one: read back, a row of a split line
+// comes back without an account, unmarked and told, but a trade of a line of shares on the line's
+// side, which the load gives its security's holding where it stood (see "apart" below). A line
+// of shares adds its whole amount and
 // quantity, the rows posted among them ("split 7/1 line 2400.00 40.0000"), so that each row posts
 // the line's price however it is read back. Read back, rows of one mark are that line's rows again
 // once all of them are read; every other row is a line of its own, whatever it shares with another

@@ -131,11 +131,15 @@ TEST_P(UnpostedRoads, ALinesFiguresAreUsedOnlyWhereTheyAgreeWithItsRows) {
         text.replace(at, written.size(), c.figures ? std::string(" line ") + c.figures : std::string());
       return text;
     };
+    // The commission comes back without an account, told.
+    const auto told = [&] {
+      if (typed) expectRowsBackWithoutAccount({"03/12/2024  charge 50.00  ACME Securities"});
+    };
     if (c.whole) {
-      ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted(edit));
+      ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted(edit, told));
     } else {
       postBlock(sale, sale);
-      ASSERT_NO_FATAL_FAILURE(openUnposted(edit));
+      ASSERT_NO_FATAL_FAILURE(openUnposted(edit, told));
     }
     RegisterWindow& w = window();
     const int count = c.whole || typed ? 7 : 6;
@@ -232,23 +236,27 @@ TEST_P(UnpostedRoads, ASplitSalePostsThePriceItsLinePostsUnsplit) {
         if (how != How::Unsplit) giveAccount(rowOfAmount("50.00"), "Interest Expense");
       };
       commission();
+      // The file keeps no account: the commission comes back without one, told.
+      const auto told = [&] {
+        if (how != How::Unsplit) expectRowsBackWithoutAccount({"03/12/2024  charge 50.00  ACME Securities"});
+      };
       if (road == Road::ThroughTheFile) {
-        ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted());
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted({}, told));
       }
       if (road == Road::PartlyPostedFirst) {
         postBlock(sale, sale);
-        ASSERT_NO_FATAL_FAILURE(openUnposted());
+        ASSERT_NO_FATAL_FAILURE(openUnposted({}, told));
       }
       if (road != Road::Direct) {
-        // The file keeps no account: the commission is given its expense again.
+        // It is given its expense again.
         kv::RunEvent([&] { w.activatedByUser(); });
         commission();
       }
-      const bool told = how == How::Typed && road == Road::PartlyPostedFirst;
+      const bool ownPrice = how == How::Typed && road == Road::PartlyPostedFirst;
       ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) +
                            " Transactions for Mar?",
                        mb::Yes);
-      if (told)
+      if (ownPrice)
         ui->expectMsgBox("The figures an unposted file gave 1 split line do not agree with its rows, and are not "
                          "used: its rows post their own price.\r\n\r\n" +
                              Register::RowText(rowOfAmount("1,050.00")) +
@@ -264,13 +272,30 @@ TEST_P(UnpostedRoads, ASplitSalePostsThePriceItsLinePostsUnsplit) {
                 how == How::Unsplit ? "ACME|70|0|60\nACME_SLD#1|40|2400|60\n"
                 : how == How::ByAmount
                     ? "ACME|70|0|60\nACME_SLD#1|22.8571|1400|60\nACME_SLD#2|17.1429|1050|60\n"
-                : told ? "ACME|70|0|60\nACME_SLD#1|25|1400|60\nACME_SLD#2|15|1050|66.6666666666667\n"
+                : ownPrice ? "ACME|70|0|60\nACME_SLD#1|25|1400|60\nACME_SLD#2|15|1050|66.6666666666667\n"
                        : "ACME|70|0|60\nACME_SLD#1|25|1400|60\nACME_SLD#2|15|1050|60\n");
       EXPECT_EQ(rows("SELECT t.Amount FROM Transactions t JOIN Accounts a ON a.Account_No = t.Account_No WHERE "
                      "a.Account_Name = 'Interest Expense'"),
                 how == How::Unsplit ? "" : "50\n");
     }
   }
+}
+
+// The demo's ACME dividend of 45.00 (ACME Dividends, whose remembered account is Dividends) split
+// into 30.00 and 15.00, the 15.00 on Dividends, on Interest Income or on none at the save, through
+// the unposted file (see expectSplitRowsBackWithoutTheirAccounts): a row that trades no shares has
+// no holding for the load to give it, and each comes back without an account, unmarked and told.
+// The 15.00 came back on Dividends, marked, and Post booked it there.
+TEST_P(UnpostedRoads, RowsOfASplitDividendComeBackWithoutTheAccountPayeeMemoryGivesTheLine) {
+  expectSplitRowsBackWithoutTheirAccounts(
+      {.line = "45.00",
+       .first = "30.00",
+       .second = "15.00",
+       .payees = "Dividends",
+       .other = "Interest Income",
+       .told = [](const std::vector<std::string>& rows) { return rowsBackWithoutAccountText(rows); },
+       .booked = [&] { return rows("SELECT COUNT(*) FROM Transactions WHERE Yr = 2024 AND Amount = 15").substr(0, 1); },
+       .afterPost = {kBrokerAllPosted}});
 }
 
 // The buy of 10 ACME for 1,000.00 split into 990.00 and 10.00, the 10.00 on Bank Fees, and the sale of
@@ -675,6 +700,7 @@ TEST_P(UnpostedRoads, AStatementOfEveryKindOfLine) {
                              split(rowOfAmount("610.00"), {"620"});
                              commission();
                            },
+                       .atOpen = {{rowsBackWithoutAccountText({"03/14/2024  charge 10.00  ACME Securities"}), mb::OK}},
                        .prepareAgain =
                            [&] {
                              // The register is the active window again once the file window is
