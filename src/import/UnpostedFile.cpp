@@ -215,17 +215,16 @@ std::optional<ApartWord> takeApartWord(std::string& field16) {
   const std::optional<std::int64_t> own = fixedUnits(next(), 4);
   if (!own) return std::nullopt;
   apart.own = *own;
-  if (rest.substr(0, rest.find(' ')) == kByWord) {
+  // Each place has its word, so that a match number after the last is never taken for one.
+  while (rest.substr(0, rest.find(' ')) == kByWord) {
+    const std::string_view before = rest;
     next();
-    while (!rest.empty()) {
-      const std::string_view before = rest;
-      const std::optional<std::int64_t> place = splitNumber(next());
-      if (!place) {
-        rest = before;
-        break;
-      }
-      apart.byAmount.push_back(*place);
+    const std::optional<std::int64_t> place = splitNumber(next());
+    if (!place) {
+      rest = before;
+      break;
     }
+    apart.byAmount.push_back(*place);
   }
   field16.erase(0, field16.size() - rest.size());
   return apart;
@@ -325,8 +324,7 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
       const std::vector<std::int64_t> places = held != nullptr && shares->empty() && own != 0
                                                    ? placesByAmount(held->written, row, line->cents)
                                                    : std::vector<std::int64_t>();
-      if (!places.empty()) word += ' ' + std::string(kByWord);
-      for (const std::int64_t place : places) word += ' ' + std::to_string(place);
+      for (const std::int64_t place : places) word += ' ' + std::string(kByWord) + ' ' + std::to_string(place);
       field16 = word + (field16.empty() ? "" : " " + field16);
     }
     if (Register::RowWaitsForCheck(row)) field16 = withWaitWord(std::move(field16));

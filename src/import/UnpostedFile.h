@@ -29,8 +29,9 @@
 // versions wrote it. The file keeps no account: read back, the row comes back without one,
 // unmarked and told, with its own shares, lending them again where it lent them, never on the
 // holding payee memory would give it. Where a row lent its shares and its line's rows took them
-// some by amount and some typed, it names those by amount by their places in the line ("apart
-// 1.5000 by 2 split 7/3 ..."), so that they take them again as they did. An older version reads
+// some by amount and some typed, it names those by amount by their places in the line, each after
+// its word ("apart 1.5000 by 2 by 3 12 split 7/4 ...", 12 the match number), so that they take them
+// again as they did. An older version reads
 // the word as a match number (the row a line of its own there, without an account where it held
 // no shares).
 //
