@@ -1,16 +1,18 @@
 // The whole-name payee search as the display of a statement runs it for each row's remembered
-// payee (PayeeSearch::FindPayeeByDisplayName), in a ledger of 5,000 payees of which one in five is
-// stored after blanks (one or two blanks, or a TAB) by another program: a hit of a name stored
-// trimmed, a hit of a name stored after blanks, and misses of a payee that is gone (a name, and a
-// "for" text of a name that is there). Reported for each: the statements one search runs and its
-// wall time (the mean of many). On SQLite (on a RAM disk) and on MariaDB (when KORVANE_TEST_MYSQL
-// names a server).
+// payee (PayeeSearch::FindPayeeByDisplayName), in a ledger of 32,000 payees (the most an entity
+// holds) some of which another program stored after blanks (one or two blanks, or a TAB): three in
+// every 2,500 (38 in all), or three in every 25 (3,840, each of which a search meets in the index
+// of names). A hit of a name stored trimmed, a hit of a name stored after blanks, and misses of a
+// payee that is gone (a name, and a "for" text of a name that is there). Reported for each: the
+// statements one search runs, its wall time (the mean of many) and the process's CPU time. On
+// SQLite (on a RAM disk) and on MariaDB (when KORVANE_TEST_MYSQL names a server).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,14 +33,14 @@
 
 namespace {
 
-constexpr int kPayees = 5000;
+constexpr int kPayees = 32000;
 constexpr int kSearches = 200;
 
-// Payee i: "Payee 00042", every fifth after blanks or a TAB, every seventh with the "for" text
-// Home (after the same blanks).
-std::pair<std::string, std::string> PayeeTexts(int i) {
+// Payee i: "Payee 00042", of every `every`-th some after blanks or a TAB, every seventh with the
+// "for" text Home (after the same blanks).
+std::pair<std::string, std::string> PayeeTexts(int i, int every) {
   static const char* blanks[] = {"", " ", "", "  ", "\t"};
-  const std::string blank = i % 5 == 0 ? blanks[(i / 5) % 5] : "";
+  const std::string blank = i % every == 0 ? blanks[(i / every) % 5] : "";
   char name[32];
   std::snprintf(name, sizeof name, "Payee %05d", i);
   return {blank + name, i % 7 == 0 ? blank + "Home" : std::string()};
@@ -46,11 +48,11 @@ std::pair<std::string, std::string> PayeeTexts(int i) {
 
 // The payees and their index in the order the search compares them: each text upper-cased and
 // laid into 255 blanks, byte by byte.
-void FillLedger(kv::Connection& c) {
+void FillLedger(kv::Connection& c, int every) {
   std::vector<std::pair<std::string, int>> order;
   c.execute("BEGIN", {});
   for (int i = 1; i <= kPayees; ++i) {
-    const auto [name, forText] = PayeeTexts(i);
+    const auto [name, forText] = PayeeTexts(i, every);
     c.execute("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, Pay_For, PayeePayor) VALUES (1, ?, ?, ?, 1)",
               {i, name, forText});
     order.emplace_back(kv::PaddedChars(kv::UCase(name), 255) + kv::PaddedChars(kv::UCase(forText), 255), i);
@@ -64,7 +66,7 @@ void FillLedger(kv::Connection& c) {
 }
 
 struct SearchBench {
-  explicit SearchBench(kv::Engine engine) : ledger(kvbench::LedgerOnRamDisk(engine, false)) {
+  SearchBench(kv::Engine engine, int every) : ledger(kvbench::LedgerOnRamDisk(engine, false)) {
     kv::SetAppPath(ledger->folder().path());
     kv::SetWindowsFolder(ledger->folder().path());
     ledger->writeHvsqlIni();
@@ -72,7 +74,7 @@ struct SearchBench {
     QueryRunner::reset();
     LedgerConnection::SetCurrentEntityNo(1);
     LedgerConnection::SetCurrentYear(2024);
-    FillLedger(*ledger->connect());
+    FillLedger(*ledger->connect(), every);
     LedgerConnection::EnsureConnection();
     PayeeIndexTable::PayeeIndex().assign(101, 0);
     PayeeIndexTable::PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
@@ -103,30 +105,35 @@ struct SearchBench {
   std::unique_ptr<kvtest::TempLedger> ledger;
 };
 
-// Arguments: the engine, and the case: 0 a hit stored trimmed, 1 a hit stored after blanks, 2 a
-// gone name, 3 a gone "for" text of a name that is there.
+// Arguments: the engine, the payees of which some are stored after blanks (5 or 500: see
+// PayeeTexts), and the case: 0 a hit stored trimmed, 1 a hit stored after blanks, 2 a gone name, 3
+// a gone "for" text of a name that is there.
 void BM_WholeNameSearch(benchmark::State& state) {
   const auto engine = static_cast<kv::Engine>(state.range(0));
   if (const std::string why = kvtest::SkipReason(engine); !why.empty()) {
     state.SkipWithError(why.c_str());
     return;
   }
-  SearchBench bench(engine);
+  const int every = static_cast<int>(state.range(1));
+  SearchBench bench(engine, every);
   // The k-th search of the case, spread over the index: the display name shown and the payee it
   // finds (0 none).
   const auto shownOf = [&](int k) -> std::pair<std::string, int> {
-    static const int afterBlanks[] = {1, 3, 4};  // (i / 5) % 5 of the payees stored after blanks
-    const int number = state.range(1) == 1 ? 5 * (5 * k + afterBlanks[k % 3]) : k * (kPayees / kSearches) + 1;
+    // Payees after one blank and after two, which every release finds.
+    static const int afterBlanks[] = {1, 3};  // (i / every) % 5 of the payees stored after blanks
+    const int round = k % (kPayees / every / 5);
+    const int number = state.range(2) == 1 ? every * (5 * round + afterBlanks[k % 2]) : k * (kPayees / kSearches) + 1;
     char name[32];
     std::snprintf(name, sizeof name, "Payee %05d", number);
-    switch (state.range(1)) {
+    switch (state.range(2)) {
       case 2: return {std::string(name) + " Gone", 0};
       case 3: return {std::string(name) + "/Gone", 0};
-      default: return {std::string(name) + (PayeeTexts(number).second.empty() ? "" : "/Home"), number};
+      default: return {std::string(name) + (PayeeTexts(number, every).second.empty() ? "" : "/Home"), number};
     }
   };
   int statements = 0, most = 0;
   double seconds = 0;
+  const std::clock_t cpuStart = std::clock();
   for (auto _ : state) {
     for (int k = 0; k < kSearches; ++k) {
       const auto [shown, expected] = shownOf(k);
@@ -143,12 +150,13 @@ void BM_WholeNameSearch(benchmark::State& state) {
   }
   const double searches = static_cast<double>(state.iterations()) * kSearches;
   state.counters["us_per_search"] = seconds * 1e6 / searches;
+  state.counters["cpu_us_per_search"] = static_cast<double>(std::clock() - cpuStart) * 1e6 / CLOCKS_PER_SEC / searches;
   state.counters["statements_per_search"] = statements / searches;
   state.counters["most_statements"] = most;
 }
 BENCHMARK(BM_WholeNameSearch)
-    ->ArgNames({"engine", "case"})
-    ->ArgsProduct({{static_cast<int>(kv::Engine::SQLite), static_cast<int>(kv::Engine::MariaDB)}, {0, 1, 2, 3}})
+    ->ArgNames({"engine", "every", "case"})
+    ->ArgsProduct({{static_cast<int>(kv::Engine::SQLite), static_cast<int>(kv::Engine::MariaDB)}, {500, 5}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

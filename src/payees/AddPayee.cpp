@@ -94,6 +94,9 @@ void ChangePayeeName(std::string& name, std::string& forText, std::int16_t& type
                              "already exists.");
       continue;
     }
+    // The place the name takes as it is stored (a no-break space after it is part of it), where
+    // the search reads it.
+    PayeeSearch::FindPayeeByStoredWholeName(name, forText, position, 0);
     position = std::abs(position);
     PayeesTable::PayeeRecord added;
     PayeeRecords::ClearPayeeRecord(added);

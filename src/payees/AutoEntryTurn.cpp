@@ -200,14 +200,27 @@ void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber,
                "Request user profile for this user to be changed by Administrator.");
     return;
   }
+  // What the record holds now (the source's periodic data and lines), which the searches below
+  // read other payees over.
+  const PayeesTable::PayeeRecord held = payee;
   // The number first: its search reads the payee index again when another user changed it, and
   // the place must be found in the index the write checks its neighbours against.
   std::int32_t number = 0;
   AddPayee::NextFreePayeeNumber(payeeIndexFlag, number);
   if (number == 0) return;
   std::int32_t at = 0;
-  PayeeSearch::FindPayeeByWholeName(name, forText, at, 0);
+  PayeeSearch::FindPayeeByWholeName(name, forText, at, 0, PayeeSearch::NoPayee, PayeeSearch::Written::Typed);
   if (at > 0) {
+    // Another user has given two payees the name typed meanwhile (one of them after blanks): the
+    // user picks the target from the list, which opens on them; nothing picked, the user picks
+    // again.
+    if (PayeeSearch::PayeeMatchState() == PayeeSearch::Ambiguous) {
+      std::int32_t listed = at;
+      const std::int32_t picked = PayeeLookup::SelectPayee(listed, 0, name, forText);
+      if (picked <= 0) return;
+      at = Payees::PositionOfPayee(picked);
+      if (at < 1) return;
+    }
     // Another user has given a payee the name meanwhile: the lines go to that payee, the one the
     // user named, as to a payee picked (it is current now, and an existing target).
     position = at;
@@ -215,10 +228,12 @@ void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber,
     notAdded = false;
     return;
   }
+  // The place the name takes as it is stored, where the search reads it.
+  PayeeSearch::FindPayeeByStoredWholeName(name, forText, at, 0);
   at = std::abs(at);
   // The new payee keeps what the record holds (the source's periodic data and lines) under its
   // own name and number, with the source's type and flag.
-  PayeesTable::PayeeRecord target = payee;
+  PayeesTable::PayeeRecord target = held;
   target.Name = name;
   target.For = forText;
   target.PayeePayor = type;

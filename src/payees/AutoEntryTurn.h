@@ -29,7 +29,8 @@ void CopyAutoEntriesTo(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, 
 // multiple-distribution flag; notAdded when the user said no or it could not be added (each
 // failure told). A payee that carries the whole name by then (another user's, added meanwhile) is
 // taken instead: CurrentPayee, its position and number, notAdded false, positionMark left as for
-// a payee picked.
+// a payee picked; where two carry it, the one the user picks from the list that opens on them
+// (nothing picked: notAdded). A new payee takes the place its name as stored has in the index.
 void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber, std::int32_t& position,
                         std::int32_t& positionMark, std::int16_t type, std::int16_t md, bool& notAdded);
 // The working lines as they are stored: lines of code -1 dropped, the walk ended at a code 0,

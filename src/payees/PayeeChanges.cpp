@@ -309,20 +309,40 @@ void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::stri
     std::int32_t from = 0;
     Payees::FindPayeeIndex(from);
     std::int32_t p = 0;
-    PayeeSearch::FindPayeeByWholeName(name, forText, p, 0);
-    if (p <= 0 || Payees::PayeeAt(p) == former.number) {
-      // Found itself, stored after blanks: it keeps its place only while nothing of its name is
-      // written (its own texts but for the blanks, its type), else its trimmed name goes where
-      // the names as stored sort it.
+    // Another payee that carries the new name is the one to merge into; the payee renamed is no
+    // other payee of it.
+    PayeeSearch::FindPayeeByWholeName(name, forText, p, 0, former.number, PayeeSearch::Written::Typed);
+    if (p > 0 && PayeeSearch::PayeeMatchState() == PayeeSearch::Ambiguous) {
+      // Two other payees carry it (one of them after blanks): the user picks the one to merge into
+      // from the list that opens on them; nothing picked (or the payee renamed itself), the window
+      // shows again.
+      std::int32_t listed = p;
+      const std::int32_t picked = PayeeLookup::SelectPayee(listed, 0, name, forText);
+      p = picked > 0 && picked != former.number ? Payees::PositionOfPayee(picked) : 0;
+      if (p < 1) {
+        payee.PayNo = former.number;
+        PayeeRecords::ReadPayeeRecord(payee);
+        continue;
+      }
+    }
+    if (p <= 0) {
+      // Its place in the index: kept while nothing of its name is written (its own texts but for
+      // the blanks, its type: the write leaves the stored name as it is), else where its name as
+      // the write stores it sorts (a payee stored after blanks moves with them, a no-break space
+      // after a new name goes with it), as the search reads the index.
       const bool nameKept = kv::Trim(name) == kv::Trim(former.name) && kv::Trim(forText) == kv::Trim(former.forText) &&
                             type == former.shown.PayeePayor;
-      if (p > 0 && !nameKept) PayeeSearch::FindPayeeByStoredWholeName(name, forText, p, 0);
-      std::int32_t to = std::abs(p);
-      if (p <= 0 && to != from && from > 0) {
-        if (to > from) --to;
-      } else {
-        to = from;
+      std::int32_t to = from;
+      if (!nameKept && from > 0) {
+        std::int32_t q = 0;
+        PayeeSearch::FindPayeeByStoredWholeName(name, forText, q, 0);
+        // A stored name that sorts as the payee's own does keeps its place.
+        if (q <= 0) {
+          to = -q;
+          if (to > from) --to;
+        }
       }
+      payee.PayNo = former.number;
       WriteChangedPayee(former, name, forText, type, from, to, payeeNumber, position);
       return;
     }

@@ -383,7 +383,7 @@ std::int32_t LookupPayeeText(std::string& name, std::string& forText, std::int16
     // text, yet it is the payee of the whole name typed: it is taken, never called unknown or
     // offered as a new payee, which the adding would then refuse as existing.
     std::int32_t whole = 0;
-    PayeeSearch::FindPayeeByDisplayName(key, whole, type);
+    PayeeSearch::FindPayeeByDisplayName(key, whole, type, PayeeSearch::Written::Typed);
     if (whole > 0) result = whole;
   }
   if (result > 0) {

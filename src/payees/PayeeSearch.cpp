@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "base/MessageBoxes.h"
 #include "desktop/BusyPointer.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/PayeeIndexTable.h"
+#include "ledger/tables/PayeesTable.h"
 #include "payees/PayeeSets.h"
 #include "payees/Payees.h"
 #include "platform/runtime/RuntimeError.h"
@@ -40,7 +42,8 @@ std::string Fitted(const std::string& text, std::size_t length) {
 // type rule, and what the search has seen so far.
 class Search {
  public:
-  Search(const std::string& key, std::int16_t type) {
+  // typed: a key the user typed, whose hit a payee stored after blanks may share (afterBlanks).
+  Search(const std::string& key, std::int16_t type, bool typed) : typed_(typed) {
     std::string k = kv::UCase(key);
     const std::size_t slash = k.find('/');
     hadSlashAfterFirst_ = slash != std::string::npos && slash > 0;
@@ -53,15 +56,6 @@ class Search {
     forPart_ = k.substr(n_, m_);
     opposite_ = type == 1 ? 2 : type == 2 ? 1 : 0;
   }
-  // A whole name and "for" text (the key holds each laid into 255 blanks), looked for also where
-  // the binary search cannot meet it.
-  Search(const std::string& key, std::int16_t type, const std::string& name, const std::string& forText)
-      : Search(key, type) {
-    whole_ = true;
-    wholeName_ = name;
-    wholeFor_ = forText;
-  }
-
   std::int32_t run() {
     state().matchState = NoMatch;
     const std::int32_t count = Payees::PayeeIndexCount();
@@ -82,7 +76,7 @@ class Search {
       } else {
         lastNameHit_ = p;
         const std::string forText = Fitted(PayeeRecords::CurrentPayee().For, m_);
-        if (forText == forPart_) return hit(p);
+        if (forMatches(PayeeRecords::CurrentPayee().For)) return hit(p);
         direction = forPart_ > forText ? 1 : -1;
       }
       for (;;) {
@@ -99,9 +93,11 @@ class Search {
   enum class Mode { Duplicate, Prefer, Rescue };
 
   bool acceptable(std::int16_t payeeType) const { return opposite_ == 0 || payeeType != opposite_; }
-  bool fullMatch() const {
-    const auto& payee = PayeeRecords::CurrentPayee();
-    return Fitted(payee.Name, n_) == namePart_ && Fitted(payee.For, m_) == forPart_;
+  // The For part matches a "for" text as stored, or, for a key typed, as it reads without the
+  // blanks of any kind around it ("<TAB>Home" is Home). A place looked for matches as stored.
+  bool forMatches(const std::string& forText) const {
+    return Fitted(forText, m_) == forPart_ ||
+           (typed_ && Fitted(std::string(kv::TrimBlanksOfAnyKind(forText)), m_) == forPart_);
   }
 
   // The first probe: when the current payee is already the one typed, with its For text, and is
@@ -125,6 +121,7 @@ class Search {
     state().matchState = 0;
     if (acceptable(PayeeRecords::CurrentPayee().PayeePayor)) {
       seen_ = true;
+      counted_ = PayeeRecords::CurrentPayee().PayNo;
       if (state().duplicateCheck == -1) {
         std::int32_t ignored = result;
         scan(p, Mode::Duplicate, ignored);
@@ -132,47 +129,43 @@ class Search {
     } else {
       scan(p, Mode::Prefer, result);
     }
+    if (typed_ && state().duplicateCheck == -1 && state().matchState != Ambiguous) afterBlanks(result);
     return result;
   }
 
   std::int32_t miss(std::int32_t p, int direction) {
     std::int32_t result = direction == 1 ? -(p + 1) : -p;
     if (lastNameHit_ > 0 && n_ != kWholeName) scan(lastNameHit_, Mode::Rescue, result);
-    if (whole_) {
-      bool twoAcceptable = false;
-      if (const std::int32_t at = storedElsewhere(twoAcceptable); at > 0) {
-        // As a hit tells a duplicate: a look-up lets the user choose between them.
-        state().matchState = twoAcceptable && state().duplicateCheck == -1 ? Ambiguous : 0;
-        return at;
-      }
-    }
+    if (result > 0 && typed_ && state().duplicateCheck == -1 && state().matchState != Ambiguous) afterBlanks(result);
     return result;
   }
 
-  // The payee of the whole name that the binary search cannot meet where the index holds it:
-  // stored by another program with blanks of any kind before or after its name or "for" text (a
-  // TAB among them), which this program trims from every name it writes, or left by an earlier
-  // release where its name no longer sorts. One statement finds every payee of the whole name
-  // wherever it stands (a miss runs for every statement row at load, and costs that statement
-  // beside the binary search): the first acceptable one in the index, else the first of the
-  // other type, as a hit keeps the payee it met when no acceptable one stands beside it; 0 when
-  // the index holds none. twoAcceptable: more than one acceptable payee carries the whole name.
-  std::int32_t storedElsewhere(bool& twoAcceptable) const {
-    const std::string name = kv::UCase(kv::TrimBlanksOfAnyKind(wholeName_));
-    const std::string forText = kv::UCase(kv::TrimBlanksOfAnyKind(wholeFor_));
-    std::int32_t first = 0, firstAcceptable = 0;
-    for (const PayeesTable::PayeeRecord& payee : PayeeRecords::ReadPayeesByWholeName(wholeName_, wholeFor_)) {
-      // The engine's comparison may be blinder than the index's (to accents): each is compared here.
-      if (kv::UCase(kv::TrimBlanksOfAnyKind(payee.Name)) != name || kv::UCase(kv::TrimBlanksOfAnyKind(payee.For)) != forText)
+  // A name typed that a payee stored after blanks carries as well ("Walsh" beside "<TAB>Walsh",
+  // "Hart/Home" beside "<NBSP>Hart"/Home) is a second match, as a second payee of the name beside
+  // the hit is: the search cannot meet such a payee where its blanks sort it. One statement asks
+  // for the payees stored after blanks (another program's; this program stores none) and those of
+  // the typed name followed by blanks, and each is matched without its blanks against the typed
+  // name without its own. The first acceptable one is the result where the hit is of the other
+  // type; a second acceptable match makes the search ambiguous.
+  void afterBlanks(std::int32_t& result) {
+    std::string name(kv::TrimBlanksOfAnyKind(namePart_));
+    if (name.empty()) return;
+    // A name typed with a blank after it ends there ("Baker " is not Bakery), as the search reads it.
+    if (namePart_.back() == ' ') name += ' ';
+    for (const PayeesTable::PayeeRecord& payee : PayeeRecords::ReadPayeesAfterBlanksOrNamed(name)) {
+      if (payee.PayNo == counted_ || !acceptable(payee.PayeePayor)) continue;
+      if (Fitted(std::string(kv::TrimBlanksOfAnyKind(payee.Name)), name.size()) != name || !forMatches(payee.For))
         continue;
       const std::int32_t at = Payees::PositionOfPayee(payee.PayNo);
       if (at < 1) continue;
-      if (first == 0 || at < first) first = at;
-      if (!acceptable(payee.PayeePayor)) continue;
-      if (firstAcceptable != 0) twoAcceptable = true;
-      if (firstAcceptable == 0 || at < firstAcceptable) firstAcceptable = at;
+      if (seen_) {
+        state().matchState = Ambiguous;
+        return;
+      }
+      seen_ = true;
+      counted_ = payee.PayNo;
+      result = at;
     }
-    return firstAcceptable > 0 ? firstAcceptable : first;
   }
 
   // Walks up, then down, from h over the payees whose name part matches; see the header of the
@@ -183,12 +176,13 @@ class Search {
       ReadPayeeHeader(Payees::PayeeAt(i));
       const auto& payee = PayeeRecords::CurrentPayee();
       if (Fitted(payee.Name, n_) != namePart_) return 1;
-      if (Fitted(payee.For, m_) != forPart_) return 0;
+      if (!forMatches(payee.For)) return 0;
       const bool ok = acceptable(payee.PayeePayor);
       if (mode == Mode::Rescue || (mode == Mode::Prefer && ok)) result = i;
       if (!ok) return 0;
       if (!seen_) {
         seen_ = true;
+        counted_ = payee.PayNo;
         return 0;
       }
       state().matchState = Ambiguous;
@@ -209,8 +203,8 @@ class Search {
   std::int16_t opposite_ = 0;
   std::int32_t lastNameHit_ = 0;
   bool seen_ = false;
-  bool whole_ = false;
-  std::string wholeName_, wholeFor_;
+  std::int32_t counted_ = -1;  // the acceptable match seen, while it is the only one
+  bool typed_ = false;
 };
 
 }  // namespace
@@ -229,12 +223,16 @@ void ReadPayeeHeader(std::int32_t number) {
 
 namespace {
 
-// Runs the search; the payee found is read into CurrentPayee.
-std::int32_t RunSearch(Search&& search, std::int16_t type) {
+void RequireTypeFilter(std::int16_t type) {
   if (type < 0 || type > 2) {
     state().matchState = NoMatch;
     throw kv::RuntimeError(kBadTypeFilter);
   }
+}
+
+// Runs the search; the payee found is read into CurrentPayee.
+std::int32_t RunSearch(Search&& search, std::int16_t type) {
+  RequireTypeFilter(type);
   const std::int32_t position = search.run();
   if (position > 0) ReadPayeeHeader(Payees::PayeeAt(position));
   return position;
@@ -245,30 +243,80 @@ std::string WholeKey(std::string_view name, std::string_view forText) {
   return kv::PaddedChars(name, kWholeName) + "/" + kv::PaddedChars(forText, kWholeName);
 }
 
+// The text without the ASCII blanks and control characters before and after it.
+std::string_view WithoutAsciiBlanksAround(std::string_view text) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A payee of the index that carries a whole name, and its position.
+struct Carrier {
+  std::int32_t position;
+  PayeesTable::PayeeRecord payee;
+};
+
 }  // namespace
 
 void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_t type) {
-  position = RunSearch(Search(key, type), type);
+  position = RunSearch(Search(key, type, true), type);
 }
 
 void FindPayeeByWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
-                          std::int16_t type) {
-  // Blanks of any kind around a name are no part of it: a TAB before it is a blank before it.
-  const std::string_view trimmedName = kv::TrimBlanksOfAnyKind(name), trimmedFor = kv::TrimBlanksOfAnyKind(forText);
-  position = RunSearch(
-      Search(WholeKey(trimmedName, trimmedFor), type, std::string(trimmedName), std::string(trimmedFor)), type);
+                          std::int16_t type, std::int32_t except, Written written) {
+  RequireTypeFilter(type);
+  state().matchState = NoMatch;
+  position = 0;
+  const std::string upperName = kv::UCase(kv::TrimBlanksOfAnyKind(name));
+  const std::string upperFor = kv::UCase(kv::TrimBlanksOfAnyKind(forText));
+  const std::int16_t opposite = type == 1 ? 2 : type == 2 ? 1 : 0;
+  std::vector<Carrier> all, acceptable;
+  for (PayeesTable::PayeeRecord& payee : PayeeRecords::ReadPayeesByWholeName(name, forText)) {
+    // The engine's comparison may be blinder than the program's (to accents): each is compared here.
+    if (kv::UCase(kv::TrimBlanksOfAnyKind(payee.Name)) != upperName ||
+        kv::UCase(kv::TrimBlanksOfAnyKind(payee.For)) != upperFor || payee.PayNo == except)
+      continue;
+    const std::int32_t at = Payees::PositionOfPayee(payee.PayNo);
+    if (at < 1) continue;
+    if (opposite == 0 || payee.PayeePayor != opposite) acceptable.push_back({at, payee});
+    all.push_back({at, std::move(payee)});
+  }
+  // A name that only payees of the other type carry is still theirs.
+  std::vector<Carrier>& pool = acceptable.empty() ? all : acceptable;
+  if (pool.empty()) return;
+  std::sort(pool.begin(), pool.end(), [](const Carrier& a, const Carrier& b) { return a.position < b.position; });
+  const Carrier* chosen = &pool.front();
+  state().matchState = 0;
+  if (pool.size() > 1) {
+    // The one carrying the name exactly as written is that payee; without one, the user chooses.
+    // The ASCII blanks and controls around a name are no part of what is written: a remembered
+    // name loses them in the options file and a typed one in the name window, so " Gas-N-Go" and
+    // Gas-N-Go both carry a memory of Gas-N-Go as written, and it is the user's to choose.
+    const auto exactly = [&](const Carrier& c) {
+      return WithoutAsciiBlanksAround(c.payee.Name) == WithoutAsciiBlanksAround(name) &&
+             WithoutAsciiBlanksAround(c.payee.For) == WithoutAsciiBlanksAround(forText);
+    };
+    const auto first = written == Written::ExactlyDecides ? std::find_if(pool.begin(), pool.end(), exactly) : pool.end();
+    if (first != pool.end() && std::find_if(first + 1, pool.end(), exactly) == pool.end())
+      chosen = &*first;
+    else
+      state().matchState = Ambiguous;
+  }
+  PayeesTable::PAYTakeRead(PayeeRecords::CurrentPayee(), chosen->payee);
+  position = chosen->position;
 }
 
 void FindPayeeByStoredWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
                                 std::int16_t type) {
   // As a payee writer trims a name.
-  position = RunSearch(Search(WholeKey(kv::Trim(name), kv::Trim(forText)), type), type);
+  position = RunSearch(Search(WholeKey(kv::Trim(name), kv::Trim(forText)), type, false), type);
 }
 
-void FindPayeeByDisplayName(const std::string& shown, std::int32_t& position, std::int16_t type) {
+void FindPayeeByDisplayName(const std::string& shown, std::int32_t& position, std::int16_t type, Written written) {
   const std::size_t slash = shown.find('/');
-  if (slash == std::string::npos || slash == 0) return FindPayeeByWholeName(shown, "", position, type);
-  FindPayeeByWholeName(shown.substr(0, slash), shown.substr(slash + 1), position, type);
+  if (slash == std::string::npos || slash == 0) return FindPayeeByWholeName(shown, "", position, type, NoPayee, written);
+  FindPayeeByWholeName(shown.substr(0, slash), shown.substr(slash + 1), position, type, NoPayee, written);
 }
 
 std::string PayeeKindWord(std::int16_t type) {

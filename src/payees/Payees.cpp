@@ -33,9 +33,14 @@ void FindPayeeIndex(std::int32_t& position) { position = PositionOfPayee(PayeeRe
 
 std::int32_t PositionOfPayee(std::int32_t number) {
   if (number < 0) return 0;
+  // Straight over the array: a whole-name look-up asks this of the payee it found, at every
+  // statement row a load shows, in an index of up to 32,000 payees.
+  const OrderedIndex::IndexArray& index = PayeeIndexTable::PayeeIndex();
   const std::int32_t n = PayeeIndexCount();
-  for (std::int32_t i = 1; i <= n; ++i)
-    if (PayeeAt(i) == number) return i;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const std::int32_t entry = index[static_cast<std::size_t>(i)];
+    if (entry == number || entry == -number) return i;
+  }
   return 0;
 }
 

@@ -383,7 +383,10 @@ void OfferRememberedPayee(std::int32_t row, const std::string& payee, bool& prom
   // search lands on among the names that begin with it ("Gas-N-Go 4" for "Gas-N-Go").
   PayeeSearch::FindPayeeByDisplayName(payee, position, 0);
   if (position > 0) {
-    ApplyPayeeToRow(row);
+    // Two payees carry the name (one of them after blanks another program stored), and neither
+    // exactly as remembered: a memory never chooses between them. The row is left for the user,
+    // whose typing the name opens the list of them.
+    if (PayeeSearch::PayeeMatchState() != PayeeSearch::Ambiguous) ApplyPayeeToRow(row);
     return;
   }
   // A payee searched for on a lost ledger (its loss told once) is not reported missing.

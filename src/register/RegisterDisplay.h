@@ -70,8 +70,11 @@ std::string LookupRememberedPayee(const std::string& code, const std::string& se
 // The payee remembered under the code-security-name key alone (the name key in lower case).
 std::string RememberedPayeeByName(const std::string& code, const std::string& security, const std::string& nameKey);
 // Gives the remembered payee to the row when the payee list has a payee of that whole display
-// name (blind to case; never one whose name merely begins with it); otherwise, while `prompting`,
-// asks "Payee/payor:" ... "Prompt with future messages?", and No turns prompting off.
+// name (blind to case and to blanks of any kind around it; never one whose name merely begins
+// with it); where two payees carry the name, the one carrying it exactly as remembered, and with
+// none such the row is left without a payee and without a word (PayeeSearch::
+// FindPayeeByDisplayName); where none does, while `prompting`, asks "Payee/payor:" ... "Prompt with
+// future messages?", and No turns prompting off.
 void OfferRememberedPayee(std::int32_t row, const std::string& payee, bool& prompting);
 
 }  // namespace Register

@@ -50,6 +50,17 @@ class BrokerDemo : public kvtest::BrokerWindowTest {
     EXPECT_LE(row, grid.DataRowCnt()) << code;
     return row;
   }
+  // The register's rows' payees, each followed by "|", and how many rows are marked to post.
+  std::string rowPayees(int& marked) {
+    const kv::SpreadGrid& grid = window().grdKVTrn;
+    std::string payees;
+    marked = 0;
+    for (int r = 1; r <= grid.DataRowCnt(); ++r) {
+      payees += grid.GetText(col::Payee, r) + "|";
+      marked += IsPostChecked(r);
+    }
+    return payees;
+  }
   // The quantities of the register's rows from `row` on, as posting reads them.
   std::string quantities(int row, int count) {
     std::string shown;
@@ -178,19 +189,31 @@ TEST_P(BrokerDemo, RememberedPayeesAreThoseOfTheirWholeNames) {
     for (int i = 1; i <= 3; ++i) names.push_back(std::string(remembered) + " " + std::to_string(i));
   kvtest::AddPayees(*ledger->connect(), names);
   start();
-  RegisterWindow& w = window();
-  std::string payees;
   int marked = 0;
-  for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r) {
-    payees += w.grdKVTrn.GetText(col::Payee, r) + "|";
-    marked += IsPostChecked(r);
-  }
+  const std::string payees = rowPayees(marked);
   EXPECT_EQ(payees, "|ACME Securities|ACME Securities|ACME Dividends|Beta Fund Shares|Beta Fund Dividends|");
   EXPECT_EQ(marked, 5);
   postMarkedRows(6);
   EXPECT_EQ(rows("SELECT COUNT(*) FROM Transactions t JOIN Payee p ON p.Entity_No = t.Entity_No AND p.Pay_No = t.Pay_No "
                  "WHERE p.Pay_Name LIKE '% _'"),
             "0\n");
+}
+
+// Another program stored second payees of the remembered names: ACME Securities after a TAB,
+// Beta Fund Shares after a no-break space, and ACME Dividends twice, after a no-break space and
+// before one. galdrin leaves the rows of ACME Securities (a TAB before a name is no mark a memory
+// keeps) and of ACME Dividends (neither as remembered) to the user, without a payee and unmarked,
+// where each was given one of them; Beta Fund Shares stays the payee carrying it as remembered.
+TEST_P(BrokerDemo, ARememberedNameTwoPayeesCarryIsLeftToTheUser) {
+  const auto connection = ledger->connect();
+  connection->execute("UPDATE Payee SET Pay_Name = ? WHERE Entity_No = 1 AND Pay_Name = 'ACME Dividends'",
+                      {std::string("\xC2\xA0" "ACME Dividends")});
+  kvtest::AddPayees(*connection, {"\tACME Securities", "\xC2\xA0" "Beta Fund Shares", "ACME Dividends\xC2\xA0"});
+  start();
+  int marked = 0;
+  const std::string payees = rowPayees(marked);
+  EXPECT_EQ(payees, "||||Beta Fund Shares|Beta Fund Dividends|");
+  EXPECT_EQ(marked, 2);
 }
 
 // The demo's statement as a broker writes it that puts every figure on the line after its tag

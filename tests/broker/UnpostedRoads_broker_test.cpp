@@ -20,6 +20,7 @@
 #include "register/RegisterGrid.h"
 #include "register/RowAudit.h"
 #include "register/RowCells.h"
+#include "support/PostingBoxes.h"
 
 namespace {
 
@@ -412,10 +413,10 @@ TEST_P(UnpostedRoads, SharesLentGoThroughTheFileToTheRowsTheyWentTo) {
 // its line, waits as it did (unmarked), holds its own shares, and a row that was not on its
 // holding comes back without an account, unmarked and told, never on the holding payee memory
 // gives (it came back on ACME marked and posted a sale there, the fee and the expense's amount in
-// ACME's lots). The user then marks each waiting row, and the post leaves the ledger the direct
-// post leaves; a row given nothing after the Open where it had an account waits unmarked, nothing
-// of it booked, and so do the rows holding the shares it lent, told, and the end never says all
-// was posted.
+// ACME's lots). The user then marks each waiting row, told that the ledger may hold its line, and
+// the post leaves the ledger the direct post leaves; a row given nothing after the Open where it
+// had an account waits unmarked, nothing of it booked, and so do the rows holding the shares it
+// lent, told, and the end never says all was posted.
 TEST_P(UnpostedRoads, ASaleRowKeepsItsLineItsSharesAndItsWaitThroughTheFile) {
   enum class Split { None, ByAmount, Typed, WhileWaiting };
   enum class At { Holding, OtherHolding, NoShares, NoAccount };  // the first row's account at the save
@@ -544,7 +545,10 @@ TEST_P(UnpostedRoads, ASaleRowKeepsItsLineItsSharesAndItsWaitThroughTheFile) {
                     expectWaiting();
                     for (const int r : waits) {
                       if (Register::GetRowAccountNumber(sale + r) <= 0) continue;
+                      // Marked, and told that the ledger may hold its line.
+                      ui->expectMsgBox(kvtest::WaitingRowMarkedText, mb::OK, mb::Exclamation);
                       ASSERT_TRUE(window().grdKVTrn.userToggleCheck(col::Post, sale + r));
+                      ASSERT_TRUE(ui->allAnswered());
                       ASSERT_TRUE(Register::IsPostChecked(sale + r));
                     }
                     expectOwnShares(false);

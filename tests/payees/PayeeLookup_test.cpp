@@ -179,7 +179,8 @@ TEST_P(PayeeLookUp, ANameAPayeeCarriesAfterBlanksIsThatPayee) {
 // payees under the same names and numbers, in each type filter: the payee found is the one a name
 // beginning with the typed text names (as the previous release found it), else the one carrying
 // the whole typed name after or before blanks, and the same on both engines; two payees that
-// carry it open the list; a name no payee of the entity carries whole is not found.
+// carry it open the list (one carrying it as typed beside one after blanks too); a name no payee
+// of the entity carries whole is not found.
 TEST_P(PayeeLookUp, ATypedNameIsThePayeeThatCarriesItAndNoOther) {
   seed({{1, "Baker", "", 1},
         {2, "Baker", "", 2},
@@ -220,20 +221,26 @@ TEST_P(PayeeLookUp, ATypedNameIsThePayeeThatCarriesItAndNoOther) {
       {"Bak", "", {List, 1, 2}},
       {" Baker", "", {List, 1, 2}},
       {"Baker ", "", {List, 1, 2}},
-      {"Evans", "", {7, 7, 7}},
+      // Evans/Shop (a payor) begins with Evans, and " Evans"/Home (a payee) carries it after a
+      // blank: two payees of the name (any "for" text matches a name typed without one), the
+      // payee preferred to the payor as beside a hit.
+      {"Evans", "", {List, 6, 7}},
       {"Evans", "Shop", {7, 7, 7}},
       {"Fox", "", {8, 8, 8}},
       {"Mac\xC2\xA0" "Don", "", {15, 15, 15}},
-      {"Walsh", "", {20, 20, 20}},
+      // Walsh carries it as typed, "<TAB>Walsh" after a TAB: two payees of the name.
+      {"Walsh", "", {List, List, List}},
       {"Quinn", "", {List, 26, 27}},
-      {"Quinn", "home ", {27, 27, 27}},
+      // Quinn/Home (a payor) and Quinn/" Home" (a payee) carry it, the "for" text after a blank.
+      {"Quinn", "home ", {List, 26, 27}},
       {"4", "", {4, 4, 4}},
       // Whole names payees carry after or before blanks of any kind, or typed with such blanks.
       {"Baker\t", "", {List, 1, 2}},
       {"Baker\xC2\xA0", "", {List, 1, 2}},
       {"carter", "", {3, 3, 3}},
       {"Carter\t", "", {3, 3, 3}},
-      {"Dunn", "", {List, List, 5}},
+      // Two payees of the name, the payor filter's other type both: the user's choice still.
+      {"Dunn", "", {List, List, List}},
       {"Evans", "home", {6, 6, 6}},
       {"Evans/Home", "", {6, 6, 6}},
       {"Evans", "Home\t", {6, 6, 6}},
@@ -244,7 +251,7 @@ TEST_P(PayeeLookUp, ATypedNameIsThePayeeThatCarriesItAndNoOther) {
       {"o'brien", "", {13, 13, 13}},
       {"Mac Don", "", {14, 14, 14}},
       {"\xC4\xB0stanbul", "", {16, 16, 16}},
-      {"walsh\t", "", {20, 20, 20}},
+      {"walsh\t", "", {List, List, List}},
       {"K\xC4\xB1l", "", {22, 22, 22}},
       {"\xC3\xA4rger", "", {23, 23, 23}},
       {"ng/rent", "", {24, 24, 24}},
@@ -280,6 +287,8 @@ TEST_P(PayeeLookUp, ATypedNameIsThePayeeThatCarriesItAndNoOther) {
       const std::int32_t payee = c.payee[type];
       const std::size_t lists = shown.size();
       if (payee == List) answerList("True");
+      // Each name typed anew, never the current payee typed again (which the search takes at once).
+      current() = {};
       std::string name = c.typed, forText = c.forText;
       std::int32_t mode = NewNameMode;
       const std::int32_t result = LookupPayeeText(name, forText, type, mode);

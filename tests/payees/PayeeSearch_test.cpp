@@ -169,7 +169,7 @@ TEST_P(PayeeSearchTest, AWholeNameFindsThePayeeStoredAfterBlanks) {
         {6, "Landlord Properties", "  Apt 4B"},
         {7, "Main Street", ""},
         {8, "Smith", ""},
-        {9, " Smith", ""}});
+        {9, "\xC2\xA0Smith", ""}});
   struct Case {
     const char *name, *payee, *forText;
     std::int32_t found;  // the payee number; 0 none
@@ -180,7 +180,9 @@ TEST_P(PayeeSearchTest, AWholeNameFindsThePayeeStoredAfterBlanks) {
       {"name_after_blanks_sorting_last", "Zed", "", 2},
       {"for_text_after_blanks", "Landlord Properties", "Apt 4B", 6},
       {"without_a_for_text", "Landlord Properties", "", 5},
-      {"the_trimmed_name_first", "Smith", "", 8},
+      // Two carry it; the one carrying it as written is that payee.
+      {"the_name_as_written_first", "Smith", "", 8},
+      {"the_name_after_a_no_break_space_as_written", "\xC2\xA0Smith", "", 9},
       {"a_prefix_is_no_whole_name", "Gas", "", 0},
       {"nobody", "Gas-N-Go Station", "", 0},
   };

@@ -585,6 +585,56 @@ TEST_P(RegisterLedger, ARememberedPayeeStoredAfterBlanksIsFound) {
   });
 }
 
+// Another program stored payee 4 (whose automatic entry is Fuel) and payee 12 (Bank Fees) so that
+// both carry the remembered name Gas-N-Go, one or both after blanks. A memory never chooses
+// between them: the row is left without a payee, unmarked, and without a word (typing the name
+// opens the list of both). One of them carrying the name exactly as remembered (a memory made from
+// the payee stored after a no-break space holds it so) is that payee, with its account; a blank or
+// a TAB before a name is no such mark, as the options file drops it.
+TEST_P(RegisterLedger, ARememberedNameTwoPayeesCarryIsTheUsersChoiceUnlessOneCarriesItAsRemembered) {
+  const std::string bankFees =
+      db->execute("SELECT Account_No FROM Accounts WHERE Entity_No = 1 AND Account_Name = 'Bank Fees'", {})
+          .rows.at(0)
+          .at(0)
+          .toText();
+  kvtest::AddPayees(*db, {"Bank Twin"}, static_cast<long>(kv::Val(bankFees)));
+  ASSERT_EQ(db->execute("SELECT Pay_No FROM Payee WHERE Entity_No = 1 AND Pay_Name = 'Bank Twin'", {}).rows.at(0).at(0).toText(),
+            "12");
+  struct Case {
+    const char *name, *four, *twelve, *remembered;
+    const char *payNo, *account;  // the row's afterwards ("" none)
+  };
+  const Case cases[] = {
+      {"after a blank and after a TAB", " Gas-N-Go", "\tGas-N-Go", "Gas-N-Go", "", ""},
+      {"after a blank and after two", " Gas-N-Go", "  Gas-N-Go", "Gas-N-Go", "", ""},
+      {"after and before a no-break space", "\xC2\xA0Gas-N-Go", "Gas-N-Go\xC2\xA0", "Gas-N-Go", "", ""},
+      {"in two cases, neither as remembered", "GAS-N-GO", "gas-n-go", "Gas-N-Go", "", ""},
+      {"as remembered after a no-break space", "\xC2\xA0Gas-N-Go", "Gas-N-Go", "\xC2\xA0Gas-N-Go", " 4", "Fuel"},
+      // The options file keeps no blank or TAB before a remembered name: either may be the one.
+      {"as remembered beside one after a TAB", "Gas-N-Go", "\tGas-N-Go", "Gas-N-Go", "", ""},
+      {"as remembered beside one after a blank", " Gas-N-Go", "Gas-N-Go", "Gas-N-Go", "", ""},
+      {"as remembered beside one after a thin space", "Gas-N-Go", "\xE2\x80\x89Gas-N-Go", "Gas-N-Go", " 4", "Fuel"},
+      {"as remembered beside another case", "Gas-N-Go", "GAS-N-GO", "Gas-N-Go", " 4", "Fuel"},
+      {"the other as remembered", "\xC2\xA0Gas-N-Go", "Gas-N-Go", "Gas-N-Go", " 12", "Bank Fees"},
+  };
+  line(1, "POS", "03232024", "-45.67", "GAS-N-GO #1234");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db->execute("UPDATE Payee SET Pay_Name = ? WHERE Entity_No = 1 AND Pay_No = 4", {std::string(c.four)});
+    db->execute("UPDATE Payee SET Pay_Name = ? WHERE Entity_No = 1 AND Pay_No = 12", {std::string(c.twelve)});
+    kvtest::LayPayeeIndex(*db);
+    PayeeIndexTable::PayeeIndex().assign(101, 0);
+    PayeeIndexTable::PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
+    RegisterOptions::WritePayeeMemory("POS--gas-n-go #", c.remembered);
+    for (int col : {col::Payee, col::PayNo, col::AccountName, col::AcctNo}) grid.SetText(col, 1, "");
+    DisplayTransactions();
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(GridGetText(col::PayNo, 1), c.payNo);
+    EXPECT_EQ(GridGetText(col::AccountName, 1), c.account);
+    EXPECT_EQ(IsPostChecked(1), *c.payNo != '\0');
+  }
+}
+
 // The register read the payee index with Gas-N-Go and Gas-N-Go Station in it; another user then
 // renamed Gas-N-Go "Corner Fuel" (and his index moved it). The remembered Gas-N-Go is no payee
 // now: the row is left without one and the user is asked, not given Gas-N-Go Station.

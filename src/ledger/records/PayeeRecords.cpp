@@ -52,6 +52,12 @@ std::vector<PayeesTable::PayeeRecord> ReadPayeesByWholeName(const std::string& n
   return read;
 }
 
+std::vector<PayeesTable::PayeeRecord> ReadPayeesAfterBlanksOrNamed(const std::string& name) {
+  std::vector<PayeesTable::PayeeRecord> read;
+  if (!readRetried([&] { read = PayeesTable::PAYReadAfterBlanksOrNamed(name); }, 0)) read.clear();
+  return read;
+}
+
 bool WritePayeeRecord(PayeesTable::PayeeRecord& r, int errorLine) {
   for (;;) {
     try {

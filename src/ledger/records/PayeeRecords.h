@@ -31,6 +31,10 @@ void ReadPayeeRecord(PayeesTable::PayeeRecord& r, int errorLine = 0);
 // blanks of any kind around them and the letter case aside), wherever the payee index holds them,
 // and perhaps a few others the caller compares away; none when the user gave up on a failure.
 std::vector<PayeesTable::PayeeRecord> ReadPayeesByWholeName(const std::string& name, const std::string& forText);
+// The payees whose names begin with a blank of any kind, and those of the name alone or followed
+// by blanks (PayeesTable::PAYReadAfterBlanksOrNamed), and perhaps a few others; none when the user
+// gave up on a failure.
+std::vector<PayeesTable::PayeeRecord> ReadPayeesAfterBlanksOrNamed(const std::string& name);
 // Updates or inserts the payee; its stored lines are rewritten only from lines that are its own.
 // True when the payee (and its lines) reached the database.
 [[nodiscard]] bool WritePayeeRecord(PayeesTable::PayeeRecord& r, int errorLine = 0);

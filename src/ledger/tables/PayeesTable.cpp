@@ -393,30 +393,65 @@ void PAYReadNameAndFor(std::int32_t payee, std::int16_t entity, std::string& nam
   PAYCloseRead();
 }
 
+namespace {
+
+// The current entity's payees that `where` selects (with the entity's own condition given as
+// the fixed part of its ranges), each whole (its lines not loaded), PayNo set: one statement, on
+// a recordset of its own (the module's is not opened for it).
+std::vector<PayeeRecord> readWhere(const kv::SqlText& where) {
+  RecordsetVar read;
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery("SELECT * FROM " + std::string(Table) + " WHERE " + where, read, error);
+  TableSupport::RequireRan(read, error);
+  std::vector<PayeeRecord> payees;
+  for (; !read->Eof(); read->MoveNext()) {
+    PayeeRecord& r = payees.emplace_back();
+    r.PayNo = int32(read, 2);
+    unpack(read, r);
+    r.Work1 = 0;
+    r.Work2 = -1;
+    r.Lines.owner = AutoEntryLinesTable::AutoEntryLines::Owner::NotLoaded;
+  }
+  return payees;
+}
+
+kv::SqlText entityIs() { return column(4) + " = " + Plain(entityNo()); }
+
+}  // namespace
+
 std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::string& forText) {
-  CloseOnError closer;
-  PAYOpenRead();
   const kv::Engine engine = LedgerConnection::SQLConnection()->engine();
+  const std::string trimmedName = kv::UCase(kv::TrimBlanksOfAnyKind(name));
   // Both sides of each comparison pass the same function: the engine's UPPER may know letters
   // kv::UCase leaves (ı), which its collation would then hold apart.
   const auto whole = [engine](const std::string& text) {
-    return kv::dialect::TrimmedUpper(engine, kv::SqlText::value(kv::UCase(kv::TrimBlanksOfAnyKind(text))));
+    return kv::dialect::TrimmedUpper(engine, kv::SqlText::value(text));
   };
-  std::int32_t error = 0;
-  QueryRunner::SQLOpenQuery("SELECT * FROM " + std::string(Table) + " WHERE " + column(4) + " = " + Plain(entityNo()) +
-                                " AND " + kv::dialect::TrimmedUpper(engine, column(1)) + " = " + whole(name) + " AND " +
-                                kv::dialect::TrimmedUpper(engine, column(3)) + " = " + whole(forText),
-                            rs(), error);
-  TableSupport::RequireRan(rs(), error);
-  std::vector<PayeeRecord> read;
-  for (; !rs()->Eof(); rs()->MoveNext()) {
-    PayeeRecord& r = read.emplace_back();
-    r.PayNo = int32(rs(), 2);
-    unpack(rs(), r);
-    r.Work2 = -1;
-  }
-  PAYCloseRead();
-  return read;
+  // The payees of the name stored after blanks and those stored as the name (in any case, or
+  // followed by blanks): ranges of the index on the entity and the name, so that only their rows
+  // pass through the trimming function, never every payee of the entity.
+  return readWhere("(" + kv::dialect::TextsBeginningWithABlank(engine, entityIs(), column(1)) +
+                   " OR " + kv::dialect::TextAndBlanks(engine, entityIs(), column(1), trimmedName) + ") AND " +
+                   kv::dialect::TrimmedUpper(engine, column(1)) + " = " + whole(trimmedName) + " AND " +
+                   kv::dialect::TrimmedUpper(engine, column(3)) + " = " +
+                   whole(kv::UCase(kv::TrimBlanksOfAnyKind(forText))));
+}
+
+std::vector<PayeeRecord> PAYReadAfterBlanksOrNamed(const std::string& name) {
+  const kv::Engine engine = LedgerConnection::SQLConnection()->engine();
+  const std::string trimmed = kv::UCase(kv::TrimBlanksOfAnyKind(name));
+  return readWhere("(" + kv::dialect::TextsBeginningWithABlank(engine, entityIs(), column(1)) + " OR " +
+                   kv::dialect::TextAndBlanks(engine, entityIs(), column(1), trimmed) + ")");
+}
+
+void PAYTakeRead(PayeeRecord& r, const PayeeRecord& read) {
+  const std::int16_t loadEntries = r.LoadEntries, spare = r.Spare;
+  AutoEntryLinesTable::AutoEntryLines lines = std::move(r.Lines);
+  r = read;
+  r.LoadEntries = loadEntries;
+  r.Spare = spare;
+  r.Lines = std::move(lines);
+  if (!ownLines(r)) r.Lines.owner = AutoEntryLinesTable::AutoEntryLines::Owner::NotLoaded;
 }
 
 std::int32_t MAXPAYNo() {

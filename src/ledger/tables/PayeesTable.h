@@ -108,9 +108,19 @@ void PAYReadNameAndFor(std::int32_t payee, std::int16_t entity, std::string& nam
 // of any kind around them (kv::TrimBlanksOfAnyKind) and without letter case
 // (kv::dialect::TrimmedUpper). Every payee that does, wherever the payee index puts it, and perhaps
 // a few others the engine's collation takes for it (MariaDB's is blind to accents): the caller
-// compares what it reads. Each whole (its lines not loaded), PayNo set, in one statement after the
-// table's open. A statement that did not run raises its error to the caller.
+// compares what it reads. Each whole (its lines not loaded), PayNo set, in one statement, which
+// reads a few ranges of the ordered index on the entity and the name (those
+// beginning with a blank, and the name alone or followed by blanks), never every payee of the
+// entity. A statement that did not run raises its error to the caller.
 std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::string& forText);
+// The current entity's payees whose names begin with a blank of any kind (stored so by another
+// program), and those named `name` (its blanks aside) in any case, alone or followed by blanks;
+// perhaps a few others beside them. Read as PAYReadByWholeName reads, the "for" texts not compared.
+std::vector<PayeeRecord> PAYReadAfterBlanksOrNamed(const std::string& name);
+// r becomes the payee `read` (a row one of the reads above answered) as PAYSQLRead leaves a payee
+// read without its lines: its columns and number, the working fields cleared, r's LoadEntries
+// and Spare kept, and the lines r holds kept only while they are that payee's own.
+void PAYTakeRead(PayeeRecord& r, const PayeeRecord& read);
 std::int32_t MAXPAYNo();
 
 // The pick list's range over the current entity's payees, by number, on the caller's recordset.

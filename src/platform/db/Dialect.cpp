@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string_view>
 
+#include "platform/runtime/Text.h"
+
 namespace kv::dialect {
 
 std::string BeginTransaction(Engine engine) {
@@ -92,6 +94,86 @@ SqlText TrimmedUpper(Engine engine, const SqlText& text) {
   // The same characters as kv::IsBlankOfAnyKind: separators (\p{Z}) and controls (\p{Cc}).
   static const std::string pattern = "^[\\p{Z}\\p{Cc}]+|[\\p{Z}\\p{Cc}]+$";
   return "UPPER(REGEXP_REPLACE(COALESCE(" + text + ", ''), " + SqlText::value(pattern) + ", ''))";
+}
+
+namespace {
+
+// One range of `column` joined with the fixed conditions: from (inclusive) up to (exclusive).
+SqlText RangeOf(const SqlText& fixed, const std::string& column, std::string from, std::string upTo) {
+  return "(" + fixed + " AND " + column + " >= " + SqlText::value(std::move(from)) + " AND " + column + " < " +
+         SqlText::value(std::move(upTo)) + ")";
+}
+
+SqlText AnyOf(const std::vector<SqlText>& ranges) {
+  SqlText any = "(";
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    if (i > 0) any += " OR ";
+    any += ranges[i];
+  }
+  return any + ")";
+}
+
+std::string Utf8Of(char32_t c) {
+  std::string out;
+  AppendUtf8(out, c);
+  return out;
+}
+
+// SQLite: a range for each block of blanks after `before`, in byte order (UTF-8 keeps the order
+// of code points): the texts that are `before` followed by a blank (or, for the first block, by
+// nothing at all).
+std::vector<SqlText> SqliteBlankRanges(const SqlText& fixed, const std::string& column, const std::string& before) {
+  std::vector<SqlText> ranges;
+  for (const CodePointRange& blanks : BlanksOfAnyKind())
+    ranges.push_back(RangeOf(fixed, column, before + (blanks.first == 0 ? std::string() : Utf8Of(blanks.first)),
+                             before + Utf8Of(blanks.last + 1)));
+  return ranges;
+}
+
+// MariaDB: the most of a name's characters (255), and the blanks that weigh least and most.
+constexpr std::size_t kLongestName = 255;
+constexpr char32_t kLightestBlank = 0x09, kHeaviestBlank = 0x1680;
+
+}  // namespace
+
+SqlText TextsBeginningWithABlank(Engine engine, const SqlText& fixed, const std::string& column) {
+  switch (engine) {
+    case Engine::SQLite: return AnyOf(SqliteBlankRanges(fixed, column, {}));
+    case Engine::MariaDB: break;
+  }
+  return "(" + fixed + " AND " + column + " < " + SqlText::value(std::string("!")) + ")";
+}
+
+SqlText TextAndBlanks(Engine engine, const SqlText& fixed, const std::string& column, std::string_view text) {
+  switch (engine) {
+    case Engine::SQLite: {
+      // A text that is no UTF-8 has no order to go by: every row of the fixed columns.
+      if (!IsValidUtf8(text)) return "(" + fixed + ")";
+      // The characters before the first letter whose other case NOCASE does not fold.
+      std::string plain;
+      char32_t first = 0;
+      for (const char32_t c : ToCodePoints(text)) {
+        if (c >= 0x80 && (UpperChar(c) != c || LowerChar(c) != c)) {
+          first = c;
+          break;
+        }
+        AppendUtf8(plain, c);
+      }
+      if (first == 0) return AnyOf(SqliteBlankRanges(fixed, column, plain));
+      const std::string after(1, '\xFF');  // above every byte of UTF-8: after every text of that beginning
+      if (!plain.empty()) return AnyOf({RangeOf(fixed, column, plain, plain + after)});
+      const std::string upper = Utf8Of(UpperChar(first)), lower = Utf8Of(LowerChar(first));
+      return AnyOf({RangeOf(fixed, column, upper, upper + after), RangeOf(fixed, column, lower, lower + after)});
+    }
+    case Engine::MariaDB: break;
+  }
+  std::string lightest(text), heaviest(text);
+  for (std::size_t i = 0; i < kLongestName; ++i) {
+    AppendUtf8(lightest, kLightestBlank);
+    AppendUtf8(heaviest, kHeaviestBlank);
+  }
+  return "(" + fixed + " AND " + column + " BETWEEN " + SqlText::value(std::move(lightest)) + " AND " +
+         SqlText::value(std::move(heaviest)) + ")";
 }
 
 std::string PrimaryKeyOnly(Engine engine) {

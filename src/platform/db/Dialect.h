@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/ConnectionString.h"
@@ -68,6 +69,27 @@ std::string WithPortableFunctions(Engine engine, const std::string& sql);
 // engine's comparison may be blinder still (MariaDB's collations are blind to accents): a caller
 // compares what it reads.
 SqlText TrimmedUpper(Engine engine, const SqlText& text);
+
+// Where an ordered index on (..., column) holds the texts that TrimmedUpper may make a name of,
+// so that a look-up reads a few ranges of the index and passes only their rows through
+// TrimmedUpper, never every row of the table. Each is a condition of ranges in parentheses, each
+// range joined with `fixed` (the equalities on the index's columns before `column`, "Entity_No =
+// 7"), so that the engine reads every range through the index. Beside the texts asked for, a
+// range may hold a few others: the caller compares what it reads.
+// - TextsBeginningWithABlank: the texts that begin with a blank of any kind (kv::BlanksOfAnyKind).
+// - TextAndBlanks: `text` in any letter case, alone or followed by blanks of any kind. text: a
+//   name as TrimmedUpper leaves it, without blanks around it.
+// By default the engine's collation is MariaDB's utf8mb4_unicode_ci (UCA 4.0.0, the schema's),
+// blind to case and accents, padding with blanks: the controls weigh nothing there, the other
+// blanks 0201 (TAB) to 020A (OGHAM SPACE MARK), below every other character ('!' weighs 0251).
+// So a text beginning with a blank sorts below '!', and `text` followed by blanks lies between
+// `text` followed by TABs and `text` followed by ogham spaces. Deviates: SQLite compares the
+// bytes of the texts (NOCASE folds ASCII letters only): a range for each block of blanks' first
+// bytes, before `text` and after it; where `text` holds a letter kv::UCase folds and NOCASE does
+// not (é, É), the texts that begin with what comes before the first such letter (or, where the
+// text begins with one, with either case of it).
+SqlText TextsBeginningWithABlank(Engine engine, const SqlText& fixed, const std::string& column);
+SqlText TextAndBlanks(Engine engine, const SqlText& fixed, const std::string& column, std::string_view text);
 
 // Pessimistic locking of the rows a query reads. By default nothing: SQLite's write transaction
 // already holds the database; deviates: MariaDB locks the rows read inside a transaction

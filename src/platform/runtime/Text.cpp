@@ -198,10 +198,22 @@ std::string Trim(std::string_view t) {
   return first == std::string_view::npos ? std::string() : std::string(t.substr(first, t.find_last_not_of(' ') - first + 1));
 }
 
+namespace {
+
+// The controls and Unicode's separators (Zs, Zl, Zp).
+constexpr CodePointRange kBlanks[] = {{0x00, 0x20},     {0x7F, 0xA0},     {0x1680, 0x1680}, {0x2000, 0x200A},
+                                      {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000}};
+
+}  // namespace
+
+std::span<const CodePointRange> BlanksOfAnyKind() { return kBlanks; }
+
 bool IsBlankOfAnyKind(char32_t c) {
-  if (c <= 0x20 || (c >= 0x7F && c <= 0xA0)) return true;
-  return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
+  if (c <= 0x20) return true;
+  if (c < 0x7F) return false;
+  for (const CodePointRange& r : kBlanks)
+    if (c >= r.first && c <= r.last) return true;
+  return false;
 }
 
 std::string_view TrimBlanksOfAnyKind(std::string_view text) {

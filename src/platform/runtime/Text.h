@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,12 @@ std::string RTrim(std::string_view text);
 // characters (TAB, the line breaks, DEL and the C1 controls), which show as blanks where a name
 // holds one.
 bool IsBlankOfAnyKind(char32_t c);
+// The same characters as ranges of code points, in ascending order: what a look-up that reads an
+// ordered index needs to know of them (a name that begins with one sorts in one of these ranges).
+struct CodePointRange {
+  char32_t first, last;
+};
+std::span<const CodePointRange> BlanksOfAnyKind();
 // The text without the blanks of any kind before and after it: "\t Baker\u00A0" gives "Baker".
 // A byte that is no UTF-8 is no blank.
 std::string_view TrimBlanksOfAnyKind(std::string_view text);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -646,6 +647,40 @@ TEST_P(Database, ANameTrimmedAndUpperCasedIsTheSameTextTheProgramMakesOfIt) {
     }
   }
   EXPECT_EQ(checked, names.size());
+}
+
+// The ranges a whole-name look-up reads of the ordered index of names hold every name that is the
+// name after or before blanks of each kind (every character kv::IsBlankOfAnyKind takes, one, two
+// or three of them), in any letter case, on both engines; names beside it that no blank makes it
+// (a letter more or less, an inner blank) lie outside them. (A collation blind to accents and to
+// zero-width characters holds those too: the look-up compares what it reads.)
+TEST_P(Database, TheRangesOfANameHoldItAfterAndBeforeBlanksOfEveryKind) {
+  std::vector<std::string> names;
+  const auto add = [&](const std::string& name) {
+    db->execute("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, Pay_For) VALUES (1, ?, ?, '')",
+                {static_cast<int>(names.size() + 1), name});
+    names.push_back(name);
+  };
+  db->BeginTrans();
+  for (const CodePointRange& blanks : BlanksOfAnyKind())
+    for (char32_t c = std::max<char32_t>(blanks.first, 1); c <= blanks.last; ++c) {
+      std::string b;
+      AppendUtf8(b, c);
+      for (const std::string& name : {b + "Gas-N-Go", "Gas-N-Go" + b, b + b + "GAS-N-GO" + b, "gas-n-go" + b + " " + b})
+        add(name);
+    }
+  const std::size_t carrying = names.size();
+  for (const char* beside : {"Gas-N-G", "Gas-N-Gos", "Gas N Go", "Gas-N-Gone Storage", "Zed", "Adams"})
+    add(beside);
+  db->CommitTrans();
+  const SqlText entity = "Entity_No = " + SqlText::value(1);
+  std::set<std::size_t> held;
+  for (const auto& row : db->execute("SELECT Pay_No FROM Payee WHERE " + dialect::TextsBeginningWithABlank(GetParam(), entity, "Pay_Name") +
+                                     " OR " + dialect::TextAndBlanks(GetParam(), entity, "Pay_Name", "GAS-N-GO"))
+                             .rows)
+    held.insert(static_cast<std::size_t>(row.at(0).toInteger()) - 1);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(held.count(i), i < carrying ? 1u : 0u) << "\"" << names[i] << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Database, kvtest::AllEngines(), kvtest::EngineName);
