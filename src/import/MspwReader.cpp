@@ -441,4 +441,8 @@ std::string MsSecurityType(std::string_view description) {
   return std::string(description);
 }
 
+bool IsSecurityClass(std::string_view description) {
+  return indexOf(kSecurityClasses).contains(kv::UCase(description));
+}
+
 }  // namespace MspwReader

@@ -40,5 +40,7 @@ bool IsItsRow(std::string_view bank, std::string_view fitId, std::string_view co
 // The security type of a security class (any letter case); "" for a blank class. Not in the
 // table: "Undefined MS Security Type:" with the description, which then stands as the type.
 std::string MsSecurityType(std::string_view description);
+// Whether the table holds the security class (any letter case); nothing is reported.
+bool IsSecurityClass(std::string_view description);
 
 }  // namespace MspwReader

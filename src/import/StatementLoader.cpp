@@ -375,6 +375,15 @@ void BrokerLine(FileReading& f, const std::string& line, const std::string& whol
 
 // One line handed on (first match wins); StopFlag set when the rest of the file is not to be read.
 // The line may be changed on the way.
+// Whether a line, or a record's lines joined, is of the download's account: an unposted row's
+// account compared as the OFX reader compares it (the rows were saved with the statement's own
+// id), a broker record's in any letter case. The record reader asks it of a record cut inside its
+// account, the driver of every line.
+bool ofDownloadAccount(const FileReading& f, std::string_view text) {
+  if (f.unposted) return StatementAccountIds::IsStatementAccount(TransactionLineAccount(text, f.id, true), f.unpostedIds);
+  return kv::UCase(TransactionLineAccount(text, f.id, false)) == kv::UCase(f.bankAccountNumber);
+}
+
 void HandLineOn(FileReading& f, std::string& line, bool& stop) {
   // A line of any file but OFX is UTF-8 from here on (a line that is not is Windows-1252): its
   // account and the length of a record are counted in characters, as they were written.
@@ -401,11 +410,7 @@ void HandLineOn(FileReading& f, std::string& line, bool& stop) {
     return false;
   };
   if (f.unposted) {
-    // The rows were saved with the statement's own account id: it is compared as the OFX reader
-    // compares it, so every row of the account comes back.
-    if (f.bankAccountNumber == "*" || ofAccount([&f](const std::string& text) {
-          return StatementAccountIds::IsStatementAccount(TransactionLineAccount(text, f.id, true), f.unpostedIds);
-        }))
+    if (f.bankAccountNumber == "*" || ofAccount([&f](const std::string& text) { return ofDownloadAccount(f, text); }))
       UnpostedFile::AddUnpostedRow(line, f.unpostedLines);
     stop = false;  // an unposted file is always read to its end
   } else if (f.ofxId) {
@@ -417,9 +422,8 @@ void HandLineOn(FileReading& f, std::string& line, bool& stop) {
   } else {
     // A broker CSV's heading line tells its reader the file's layout, whatever account it is for.
     if (ofAccount([&f](const std::string& text) {
-          const std::string account = kv::UCase(TransactionLineAccount(text, f.id, false));
-          return account == kv::UCase(f.bankAccountNumber) ||
-                 (f.id == "BAA" && BrokerCsvReader::IsHeadingAccount(account));
+          return ofDownloadAccount(f, text) ||
+                 (f.id == "BAA" && BrokerCsvReader::IsHeadingAccount(TransactionLineAccount(text, f.id, false)));
         }))
       BrokerLine(f, line, whole, stop);
   }
@@ -661,11 +665,7 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
     // joined name it: the record reader asks the account filter below.
     std::function<bool(std::string_view)> ofDownload;
     if (f.bankAccountNumber != "*" && (f.unposted || f.id == "MSPW" || f.id == "BAA" || isFixedRecordId(f.id)))
-      ofDownload = [&f](std::string_view record) {
-        if (f.unposted)
-          return StatementAccountIds::IsStatementAccount(TransactionLineAccount(record, f.id, true), f.unpostedIds);
-        return kv::UCase(TransactionLineAccount(record, f.id, false)) == kv::UCase(f.bankAccountNumber);
-      };
+      ofDownload = [&f](std::string_view record) { return ofDownloadAccount(f, record); };
     records.emplace(*file, RecordLayout(f.id, f.unposted), std::move(ofDownload));
   }
   BusyPointer::PleaseWaitOn();

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "base/TextFields.h"
+#include "import/MspwReader.h"
 #include "import/StatementRows.h"
 #include "import/UnpostedFile.h"
 #include "platform/runtime/Text.h"
@@ -20,6 +21,10 @@ constexpr std::size_t kFixedCharacters = 89, kLongRecordCharacters = 104;
 // The fields or characters a line must hold to reach its amount: a line ending before it can make
 // no row alone.
 constexpr std::size_t kCsvAmountField = 15, kTabAmountField = 5, kUnpostedAmountField = 7;
+// A CSV record's other fields its reader reads from its figures on: the commission (12) to field
+// 16 after the amount, the name (36) and the memo (37). A tab-separated record's quantity follows
+// its amount, and its class (9) ends it.
+constexpr std::size_t kCsvCommissionField = 12, kCsvNameField = 36, kCsvMemoField = 37, kTabClassField = 9;
 constexpr std::size_t kFixedAmountStart = 32;
 // A fixed record's start: its account, a blank, its code and a blank.
 constexpr std::size_t kFixedStartCharacters = 12;
@@ -163,11 +168,13 @@ bool isFixedComment(const Characters& line) {
   return kind == "xc" || kind == "; ";
 }
 
-// A fixed record's start: its account (1-8, from its first column), a blank, its code (10-11) and
-// a blank, where a line cut inside a record has the middle of a field (a figure's blanks first).
+// A fixed record's start: its account (1-8, "   12345" written right-aligned too), a blank, its
+// code (10-11), a blank and, but in a comment line, its date (13-18), where a line cut inside a
+// record has the middle of a field: the rest of a 104-character record, "    5.00 CS    ", has a
+// figure where an account stands and no date.
 bool fixedStart(const Characters& line) {
-  return line.count() >= 12 && line.at(1, 1) != " " && line.at(9, 9) == " " && !blank(line.at(10, 11)) &&
-         line.at(12, 12) == " ";
+  return line.count() >= 12 && !blank(line.at(1, 8)) && line.at(9, 9) == " " && !blank(line.at(10, 11)) &&
+         line.at(12, 12) == " " && (isFixedComment(line) || !blank(line.at(13, 18)));
 }
 
 // A 104-character record's start: its account, a blank, its date (10-15) and a blank; or a comment.
@@ -206,6 +213,19 @@ bool RecordReader::Next(std::string& record) {
     if (!fixed && extent.size > nominal() && extent.trailing >= extent.size - nominal())
       paddedFields_ = std::max(paddedFields_, extent.size);
     noteAccount(record);
+    // A tab-separated record ends with its class, which its reader reads and its table tells
+    // whole: a line end inside it leaves a line of the record's count and the class's rest, a line
+    // without a tab that begins no record.
+    if (layout_ == Layout::Tabs && extent.size == kTabClassField && readLine(ahead_)) {
+      aheadShape_ = ShapeOf(ahead_);
+      if (!aheadShape_.blank && !aheadShape_.heading && aheadShape_.size == 1 && !startsRecord(ahead_) &&
+          lastFieldGoesOn(record, trimmed(ahead_))) {
+        record += '\n';
+        record += ahead_;
+      } else {
+        haveAhead_ = true;
+      }
+    }
     return true;
   }
   // A line that begins a record by its own fields is a record's own, whatever follows it; so is
@@ -324,11 +344,11 @@ bool RecordReader::joins(std::string_view record, const Extent& extent, bool own
   const Extent joined = extended(extent, next, shape);
   // A line after a quoted field left open begins inside it: only a whole account at its start, or
   // a record's shape, makes it a record's start.
-  if (extent.open) return !startsRecord(next, false) && fits(joined);
-  if (startsRecord(next)) {
+  if (extent.open ? startsRecord(next, false) : startsRecord(next)) {
     // A line that begins a record is never another's rest, but where a line end cut a record
-    // inside its account: the line before it begins no record and reaches no amount, and the two
-    // name an account of the file or the download's, which the line alone does not.
+    // inside its account, quoted or not: the line before it begins no record and reaches no
+    // amount, and the two name an account of the file or the download's, which the line alone
+    // does not.
     const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
     const bool insideStart = fixed ? Characters(record).count() < kFixedStartCharacters
                                    : !ownStart && accountAsWritten(record).size() == trimmedStart(record).size();
@@ -337,13 +357,47 @@ bool RecordReader::joins(std::string_view record, const Extent& extent, bool own
     whole += next;
     return knownAccount(whole) && !knownAccount(next);
   }
+  if (extent.open) return fits(joined);
   // A fixed record is whole at its length or past it, padded with blanks or a field after it: a
   // short one takes a line that begins no record however long the two are.
   const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
   if (!fixed && !fits(joined)) return false;
   // A line that reads as a record alone is one, of whatever account or type: its reading holds
   // together, and joined to the line before it, it would take that line's record with it.
-  return !readsAlone(next);
+  if (readsAlone(next)) return false;
+  // A line without a delimiter under a record that reads alone is the rest of the record's last
+  // field or a line of its own (a total, a title between records): that field tells which.
+  if (!cut && !shape.open && shape.size == 1 && readsAlone(record)) return lastFieldGoesOn(record, trimmed(next));
+  return true;
+}
+
+bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view rest) {
+  // The record's last field as its reader splits it, and its number.
+  std::size_t n = 0;
+  std::string_view last;
+  const bool tabs = layout_ == Layout::Tabs;
+  if (tabs) {
+    const std::string_view work = trimmed(record);
+    n = static_cast<std::size_t>(std::count(work.begin(), work.end(), '\t')) + 1;
+    last = work.substr(std::min(work.rfind('\t') + 1, work.size()));
+  } else {
+    std::int32_t count = 0;
+    TextFields::ParseFieldsDelimited(record, count, fields_, ",");
+    n = static_cast<std::size_t>(count);
+    last = fields_[n];
+  }
+  const bool isClass = tabs && n == kTabClassField;
+  // The line end came after the record's last delimiter: the line is no rest of a field, but the
+  // class a line without one left to the next line.
+  if (blank(last)) return isClass && MspwReader::IsSecurityClass(rest);
+  const std::string joined = std::string(last) + std::string(rest);
+  if (isClass) return !MspwReader::IsSecurityClass(last) || MspwReader::IsSecurityClass(joined);
+  // A figure goes on where the two still make one ("-240" and "09.95"), never into a total's word.
+  if (tabs ? n == kTabAmountField || n == kTabAmountField + 1 : n >= kCsvCommissionField && n <= kCsvAmountField + 1)
+    return !StatementRows::BlankFigure(joined) && StatementRows::WholeNumber(joined).has_value();
+  // A name or a memo may be cut anywhere: the two are refused together. A field no reader reads
+  // (a CSV's between field 16 and the name, or past the memo) changes no reading.
+  return tabs || n == kCsvNameField || n == kCsvMemoField;
 }
 
 bool RecordReader::knownAccount(std::string_view text) {

@@ -18,13 +18,18 @@
 // the download's, which the line alone does not. A record a line end cut is handed on as its lines
 // joined by LFs, for its reader to refuse whole and name with them
 // (StatementRows::RecordBrokenByLineFeed). A blank line and a heading are never part of another
-// record. A line that ends inside a quoted field (its quote at the field's start) goes on into the
-// next as far as the field's closing quote, a line end inside the quotes being such a cut too.
+// record. A line without a delimiter under a record that reads alone is its rest only where the
+// record's last field may go on into it: a figure the two still make one of, a tab-separated
+// record's class (a line of the record's count too) that its table holds only with the line or not
+// without it, a name or a memo; a total or a title under a record that ends with its delimiter, a
+// figure or a field no reader reads is a line of its own. A line that ends inside a quoted field
+// (its quote at the field's start) goes on into the next as far as the field's closing quote, a
+// line end inside the quotes being such a cut too.
 //
 // One pass, linear in a line's length: each line is read once, and a line as long as its record is
 // handed on after one count of its fields (a scan for commas, tabs and quotes); only a short line
-// is looked at further, with the line after it read ahead and handed on next when it is a record
-// of its own. A byte-order mark at the start of a line (a file's, or a second download's joined on)
+// and a tab-separated line that ends with its class are looked at further, with the line after
+// them read ahead and handed on next when it is a record of its own. A byte-order mark at the start of a line (a file's, or a second download's joined on)
 // is no part of it.
 #pragma once
 
@@ -104,6 +109,11 @@ class RecordReader {
   // Whether a delimited line reads as a record alone: its account, its date (or none) and its amount
   // where its reader finds them, whatever its type.
   bool readsAlone(std::string_view line);
+  // Whether a line without a delimiter (`rest`, trimmed) goes on with the last field of a record
+  // that reads alone: a figure the two still make, a class the record's alone is not or the two
+  // make, a name or a memo; never a field no reader reads, nor a field after the record's last
+  // delimiter but a class.
+  bool lastFieldGoesOn(std::string_view record, std::string_view rest);
   // Whether a text names an account of a record read before, or the download's.
   bool knownAccount(std::string_view text);
   // The account field of a line as it stands at its start, and the delimiter after it ("" for a

@@ -124,6 +124,20 @@ constexpr ReadingShape kShapes[] = {
     {"shape-ta-dates.txt", "TA", "ACC00001", true, true},
     {"shape-ta-no-amount-all-lf.txt", "TA", "*", true, true},
     {"shape-ta-title0-trimmed-all.txt", "TA", "*", true, true},
+    // A tab-separated record of nine fields cut inside its class, in a CR LF file and an LF one; a
+    // total under short tab-separated and CSV lines, and a title between short CSV lines.
+    {"shape-mspw-lastcut-9-class3-crlf.txt", "MSPW", "5551234", true, true},
+    {"shape-mspw-lastcut-9-class3-lf.txt", "MSPW", "5551234", true, true},
+    {"shape-mspw-trailer-word-short5-lf-all.txt", "MSPW", "*", true, true},
+    {"shape-csv-trailer-word-short20.csv", "BAA", "ACC1", true, true},
+    {"shape-csv-between-word-short15-lf-all.csv", "BAA", "*", true, true},
+    // A CSV record whose quoted account a line end cut, first in the file and after others.
+    {"shape-csv-acct-quoted-first-cut-account-crlf.csv", "BAA", "ACC1", true, true},
+    {"shape-csv-acct-quoted-46-heading-cut-account-lf.csv", "BAA", "ACC1", true, true},
+    // Trimmed fixed records of two accounts written right-aligned, the second's first record after
+    // the first's.
+    {"shape-ta-short-right-lf-all.txt", "TA", "*", true, true},
+    {"shape-ta-short-right-crlf-a2.txt", "TA", "67890", true, true},
 };
 
 // The shapes the edition of this test program reads.
