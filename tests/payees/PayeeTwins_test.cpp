@@ -469,6 +469,40 @@ TEST_P(PayeeTwins, EveryAddCopyAndRenameKeepsTheIndexInTheSearchsOrder) {
   EXPECT_EQ(steps, 15 * 7);
 }
 
+// The current payee (the one a row was last given, or the first of two a remembered name left to
+// the user) typed again with its "for" text is taken at once without a search; where another
+// payee carries the same name, after blanks or as an exact copy, the list opens as it does for
+// any name two payees carry. A payee whose name and "for" text only begin alike is no such twin.
+TEST_P(PayeeTwins, TheCurrentPayeeTypedAgainIsTheUsersChoiceWhereTwoCarryItsName) {
+  struct Case {
+    const char* name;
+    Payee twin;
+    std::int32_t outcome;
+  };
+  const Case cases[] = {
+      {"after a TAB", {11, "\tHart", "Home"}, Choice},
+      {"with a no-break space after its \"for\" text", {11, "Hart", "Home\xC2\xA0"}, Choice},
+      {"an exact copy", {11, "Hart", "Home"}, Choice},
+      {"in another case", {11, "HART", "home"}, Choice},
+      {"a longer \"for\" text", {11, "Hart", "Homestead"}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seedInSearchOrder({{1, "Adams", ""}, {10, "Hart", "Home"}, c.twin, {4, "Zed", ""}});
+    PayeeLookup::RefreshPayeeList();
+    set_.carriers = {{10, "Hart", "Home"}, c.twin};
+    current().PayNo = 10;
+    PayeeRecords::ReadPayeeRecord(current());
+    if (c.outcome == Choice) pickNothing();
+    const int before = listed;
+    std::string n = "Hart/Home", f;
+    std::int32_t mode = PayeeLookup::NewNameMode;
+    const std::int32_t result = PayeeLookup::LookupPayeeText(n, f, 0, mode);
+    EXPECT_EQ(listed > before ? Choice : result > 0 ? current().PayNo : None, c.outcome);
+    EXPECT_TRUE(ui->allAnswered());
+  }
+}
+
 // Another program renames a payee in its place (Brown to Ca: its index row stays) between this
 // program's search for the place of a new name and its write: an add, a copy target and a rename
 // into Bz, whose place the search found between Brown and Young, would stand after Ca out of the
