@@ -215,17 +215,16 @@ std::optional<ApartWord> takeApartWord(std::string& field16) {
   const std::optional<std::int64_t> own = fixedUnits(next(), 4);
   if (!own) return std::nullopt;
   apart.own = *own;
-  if (rest.substr(0, rest.find(' ')) == kByWord) {
+  // Each place has its word, so that a match number after the last is never taken for one.
+  while (rest.substr(0, rest.find(' ')) == kByWord) {
+    const std::string_view before = rest;
     next();
-    while (!rest.empty()) {
-      const std::string_view before = rest;
-      const std::optional<std::int64_t> place = splitNumber(next());
-      if (!place) {
-        rest = before;
-        break;
-      }
-      apart.byAmount.push_back(*place);
+    const std::optional<std::int64_t> place = splitNumber(next());
+    if (!place) {
+      rest = before;
+      break;
     }
+    apart.byAmount.push_back(*place);
   }
   field16.erase(0, field16.size() - rest.size());
   return apart;
@@ -303,7 +302,9 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
     // shares on its side (its shares perhaps lent), or by itself with shares and an account.
     const bool trade = TransactionCodes::MovesHolding(TransactionCodes::TrnTypePosition(Register::GridGetText(Register::col::Code, row)));
     bool ofShares = false;
-    if (count >= 2 || line != nullptr) {
+    // A row of a split line says so however many of its rows are left: read back, it is not given
+    // the account payee memory gives the whole statement line.
+    if (count >= 2 || line != nullptr || marked) {
       if (!marked) {
         if (spare < 0) spare = Register::HighestSplitLineMark();
         mark = std::to_string(++spare);
@@ -323,8 +324,7 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
       const std::vector<std::int64_t> places = held != nullptr && shares->empty() && own != 0
                                                    ? placesByAmount(held->written, row, line->cents)
                                                    : std::vector<std::int64_t>();
-      if (!places.empty()) word += ' ' + std::string(kByWord);
-      for (const std::int64_t place : places) word += ' ' + std::to_string(place);
+      for (const std::int64_t place : places) word += ' ' + std::string(kByWord) + ' ' + std::to_string(place);
       field16 = word + (field16.empty() ? "" : " " + field16);
     }
     if (Register::RowWaitsForCheck(row)) field16 = withWaitWord(std::move(field16));
@@ -568,7 +568,14 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   if (split) matchNo = std::string(split->matchNo);
   for (int col = 1; col <= kFields; ++col) StatementRows::SetGridCellText(col, fields[static_cast<std::size_t>(col - 1)]);
   if (waits) Register::SetRowWaitsForCheck(row, true);
-  if (apart) Register::SetRowCameBackApart(row, true);
+  // The rows of a split line each had an account of their own, which the file does not keep and
+  // payee memory, one account for the whole statement line, does not give back: they come back
+  // without one. A trade of shares is the exception: the load gives it its own security's holding,
+  // where it stood at the save (else its "apart" says so); a row of the trade of no shares (a
+  // commission taken out of a sale) comes back without one.
+  const bool onItsHolding = Edition::IsBrokerEdition() && TransactionCodes::MovesHolding(position) &&
+                            StatementRows::WholeNumber(shares).value_or(0) != 0.0;
+  if (apart || (split && !onItsHolding)) Register::SetRowCameBackApart(row, true);
   if (lent) Register::SetRowLendsWithoutAccount(row, true);
   if (split && split->line) Register::CarryLineFigures(row, *split->line);
   if (split) lines.Add(row, split->mark, split->rows);
@@ -581,17 +588,22 @@ void TellRowsBackWithoutTheirAccount() {
   for (std::int32_t row = 1; row <= grid.DataRowCnt(); ++row) {
     if (!Register::RowCameBackApart(row)) continue;
     Register::SetRowCameBackApart(row, false);
-    named.push_back(Register::RowText(row));
+    // One the load matched (its line in the ledger already) or gave an account needs none.
+    if (!Register::IsRowMatched(row) && Register::GetRowAccountNumber(row) <= 0) named.push_back(Register::RowText(row));
   }
   if (named.empty()) return;
   const bool one = named.size() == 1;
   std::string rows;
   for (const std::string& text : named) rows += text + "\r\n";
+  // A bank row has no holding: it is told as the split line's row it is.
+  const std::string why = Edition::IsBrokerEdition()
+                              ? std::string("when it was saved ") + (one ? "the row was" : "each was") +
+                                    " on another account than the holding of its security, or on none."
+                              : std::string(one ? "the row is" : "each is") +
+                                    " one of a split line, whose rows each have an account of their own.";
   MessageBoxes::AlertExclamation(
       std::to_string(named.size()) + (one ? " row came" : " rows came") +
-      " back from the unposted file without an account: the file keeps no account, and when it was saved " +
-      (one ? "the row was" : "each was") + " on another account than the holding of its security, or on none." +
-      "\r\n\r\n" +
+      " back from the unposted file without an account: the file keeps no account, and " + why + "\r\n\r\n" +
       rows + "\r\n" +
       (one ? "The row is shown unmarked. Give it its account, then post it."
            : "The rows are shown unmarked. Give each its account, then post it."));

@@ -8,7 +8,11 @@
 // A statement line the split editor made into several rows says so in field 16 of each of its
 // rows: after the match number (and a blank when there is one) "split", the line's mark and the
 // count of the line's rows written, as in "split 7/2" or "12 split 7/2": a line some of whose rows
-// were posted is written as the rows it still has. A line of shares adds its whole amount and
+// were posted is written as the rows it still has, one row by itself too ("split 7/1"). The file
+// keeps no account, and payee memory gives a statement line one: read back, a row of a split line
+// comes back without an account, unmarked and told, but a trade of a line of shares on the line's
+// side, which the load gives its security's holding where it stood (see "apart" below). A line
+// of shares adds its whole amount and
 // quantity, the rows posted among them ("split 7/1 line 2400.00 40.0000"), so that each row posts
 // the line's price however it is read back. Read back, rows of one mark are that line's rows again
 // once all of them are read; every other row is a line of its own, whatever it shares with another
@@ -25,8 +29,9 @@
 // versions wrote it. The file keeps no account: read back, the row comes back without one,
 // unmarked and told, with its own shares, lending them again where it lent them, never on the
 // holding payee memory would give it. Where a row lent its shares and its line's rows took them
-// some by amount and some typed, it names those by amount by their places in the line ("apart
-// 1.5000 by 2 split 7/3 ..."), so that they take them again as they did. An older version reads
+// some by amount and some typed, it names those by amount by their places in the line, each after
+// its word ("apart 1.5000 by 2 by 3 12 split 7/4 ...", 12 the match number), so that they take them
+// again as they did. An older version reads
 // the word as a match number (the row a line of its own there, without an account where it held
 // no shares).
 //

@@ -1,7 +1,6 @@
 #include "ledger/LiveRecords.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,7 +8,6 @@
 #include "ledger/QueryRunner.h"
 #include "ledger/TableSupport.h"
 #include "ledger/tables/AccountsTable.h"
-#include "ledger/tables/MemoPayeesTable.h"
 #include "ledger/tables/PayeesTable.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -164,44 +162,24 @@ std::optional<Standings> AccountAndPayeeWithHighestNumber(std::int32_t account, 
 }
 
 std::optional<std::vector<std::int32_t>> PayeesListed(const std::vector<std::int32_t>& payees) {
-  std::vector<std::int32_t> own, memo, listed;
-  for (const std::int32_t p : payees) {
-    if (p > 0) own.push_back(p);
-    if (p < 0) memo.push_back(-p);
-  }
-  for (std::vector<std::int32_t>* numbers : {&own, &memo}) {
-    std::sort(numbers->begin(), numbers->end());
-    numbers->erase(std::unique(numbers->begin(), numbers->end()), numbers->end());
-  }
+  std::vector<std::int32_t> asked, listed;
+  for (const std::int32_t p : payees)
+    if (p > 0) asked.push_back(p);
+  std::sort(asked.begin(), asked.end());
+  asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+  using PayeesTable::PAYFieldName;
   const kv::SqlText entity = TableSupport::Plain(LedgerConnection::CurrentEntityNo());
-  // Each list's rows, the number first and the name after it (a memo payee's row is listed
-  // whatever its name); false when the statement did not run.
-  const auto read = [&](const kv::SqlText& sql, bool memoPayees) {
+  for (const kv::SqlText& list : TableSupport::NumberLists(asked)) {
     QueryRunner::RecordsetVar rs;
     std::int32_t error = 0;
-    QueryRunner::SQLOpenQuery(sql, rs, error);
-    if (!TableSupport::StatementRan(rs)) return false;
-    for (; !rs->Eof(); rs->MoveNext()) {
-      const auto number = static_cast<std::int32_t>(kv::CLng(kv::Val(rs->Fields(0).Text())));
-      if (memoPayees) listed.push_back(-number);
-      else if (!TableSupport::IsDeletedName(rs->Fields(1).Text())) listed.push_back(number);
-    }
-    return true;
-  };
-  using PayeesTable::PAYFieldName;
-  for (const kv::SqlText& list : TableSupport::NumberLists(own))
-    if (!read("SELECT " + PAYFieldName(2) + ", " + PAYFieldName(1) + " FROM Payee WHERE " + PAYFieldName(4) + " = " +
-                  entity + " AND " + PAYFieldName(2) + " IN " + list,
-              false))
-      return std::nullopt;
-  using MemoPayeesTable::MemoPayeeFieldName;
-  for (const kv::SqlText& list : TableSupport::NumberLists(memo))
-    if (!read("SELECT " + MemoPayeeFieldName(2) + ", " + MemoPayeeFieldName(4) + " FROM MemoPayees WHERE " +
-                  MemoPayeeFieldName(1) + " = " + entity + " AND " + MemoPayeeFieldName(3) + " = " +
-                  TableSupport::Plain(LedgerConnection::CurrentYear()) + " AND " + MemoPayeeFieldName(2) + " IN " +
-                  list,
-              true))
-      return std::nullopt;
+    QueryRunner::SQLOpenQuery("SELECT " + PAYFieldName(2) + ", " + PAYFieldName(1) + " FROM Payee WHERE " +
+                                  PAYFieldName(4) + " = " + entity + " AND " + PAYFieldName(2) + " IN " + list,
+                              rs, error);
+    if (!TableSupport::StatementRan(rs)) return std::nullopt;
+    for (; !rs->Eof(); rs->MoveNext())
+      if (!TableSupport::IsDeletedName(rs->Fields(1).Text()))
+        listed.push_back(static_cast<std::int32_t>(kv::CLng(kv::Val(rs->Fields(0).Text()))));
+  }
   std::sort(listed.begin(), listed.end());
   return listed;
 }

@@ -35,11 +35,10 @@ std::optional<Standings> AccountAndPayee(std::int32_t account, std::int32_t paye
 std::optional<Standings> AccountAndPayeeWithHighestNumber(std::int32_t account, std::int32_t payee,
                                                           std::optional<TransactionsTable::HighestNumber>& highest);
 
-// Of these payee numbers, those the ledger still lists, ascending: a payee whose row is there
-// and not deleted, a memo payee (a number below 0) whose row of the current year is there. 0
-// names none and is never listed. Read in one statement per 500 numbers of each kind, without
-// row locks: a caller inside its transaction reads what that transaction sees. nullopt when a
-// statement did not run (the user has been told why).
+// Of these payee numbers, those the payee list still holds, ascending: a payee whose row is there
+// and not deleted. A number of 0 or below (none, a memo payee) is never listed. Read in one
+// statement per 500 numbers, without row locks: a caller inside its transaction reads what that
+// transaction sees. nullopt when a statement did not run (the user has been told why).
 std::optional<std::vector<std::int32_t>> PayeesListed(const std::vector<std::int32_t>& payees);
 
 }  // namespace LiveRecords

@@ -331,9 +331,12 @@ struct HeldNow {
 };
 
 // The payee whose listing HeldNow::formerPayeeListed tells, for the transaction held now under a
-// row's number; 0 when none is to be read (the same payee, or no transaction).
+// row's number: where a payee of the list gave way to another, which a merge may have done; 0 when
+// none is to be read (the same payee, or no transaction). A merge moves a payee's transactions to
+// another payee of the list, never to a memo payee nor from one: a memo payee names one
+// transaction, and its row gone says nothing of a merge.
 std::int32_t FormerPayeeToRead(const LedgerRowTransaction& as, const TransactionsTable::TrnRecord* now) {
-  return now && now->payeeNo != as.payeeNo ? as.payeeNo : 0;
+  return now && now->payeeNo != as.payeeNo && as.payeeNo > 0 && now->payeeNo > 0 ? as.payeeNo : 0;
 }
 
 // Two splits' amount lines alike whatever their order: another user who only reorders the lines
@@ -354,7 +357,8 @@ bool SameLines(std::vector<BookedLine> a, std::vector<BookedLine> b) {
 // one it was written with, or another that took the place of that one, which the payee list no
 // longer holds (a merge moves a payee's transactions to another and removes it; a rename keeps the
 // number). A payee number changed while the former payee is still listed is a re-assignment, or
-// another payee's entry stored under the number: a change. Only a number that holds none is
+// another payee's entry stored under the number: a change; so is any change to or from a memo
+// payee, which no merge makes. Only a number that holds none is
 // deleted, or one this program's own post took since (LedgerRowNumberGivenOutAgain), which it could
 // take only once the transaction was gone.
 enum class Standing {
@@ -367,7 +371,8 @@ enum class Standing {
 
 Standing StandingAgainst(const LedgerRowTransaction& as, const HeldNow& now) {
   if (!now.trn) return Standing::Gone;
-  const bool samePayee = now.trn->payeeNo == as.payeeNo || (as.payeeNo != 0 && !now.formerPayeeListed);
+  const bool samePayee =
+      now.trn->payeeNo == as.payeeNo || (FormerPayeeToRead(as, now.trn) != 0 && !now.formerPayeeListed);
   const bool asWritten = now.trn->journal == Session::JournalAccountNo() && now.trn->status > 0 &&
                          TransactionsTable::IdentityOf(*now.trn) == as.identity && samePayee &&
                          (as.lines.empty() || SameLines(now.lines, as.lines));
@@ -694,39 +699,27 @@ std::string RenamedStatementFileName(const std::string& path) {
   return path.empty() ? path : path.substr(0, path.size() - 1) + "9";
 }
 
-// The rows the run leaves go to the statement's unposted file first, then the statement is renamed
-// when `rename` says so: a program ended between the two (killed, or a power cut) leaves the rows in
-// their file beside the statement under either name, never in a hidden temporary file beside a
-// statement whose name says it went through. The file is the one the renamed statement's name gives
-// them; the unposted file of the name before (one a run cut short wrote) is replaced, or removed
-// where the new name gives another. A statement left with its name after all (the rename declined
-// or failed, or the file gone) keeps its rows in the file its name gives them, saved again there
-// where that is another file. Rows that could not be saved leave the statement its name, so that
-// opening it again brings them back. `also`: as SaveStatementUnposted's; `unpostedFile`: the file
-// saved to. False when the rows left are in no file (the save's box told why).
-bool SaveRowsLeftAndRename(bool rename, const std::vector<std::int32_t>& also, std::string& unpostedFile) {
-  const std::string statement = GetTransactionFileName();
-  const std::string renamed = rename ? RenamedStatementFileName(statement) : statement;
-  const bool renaming = renamed != statement;
-  const std::string unpostedBefore = renaming ? UnpostedFileName() : std::string();
-  // The file saved now belongs to the statement under its new name.
-  if (renaming) StatementFileRenamed(statement, renamed);
-  unpostedFile = UnpostedFile::StatementUnpostedFileName(renamed);
-  bool saved = UnpostedFile::SaveStatementUnposted(unpostedFile, renamed, unpostedBefore, also);
-  if (!renaming) return saved;
-  EndStep("unposted saved");
-  if (saved) RenameStatementFile();
-  if (GetTransactionFileName() == renamed) {
-    EndStep("statement renamed");
-    return saved;
+// Whether the statement at `path` may take the name `renamed`, asked and told before anything of
+// the end is written: nullopt when it keeps its name (the file gone since the load, told; an older
+// file of the new name the user keeps), else whether that older file is to be replaced. Another
+// program that posted the same statement may have renamed it already (the file of the new name is
+// then the posted statement), or the file was removed: nothing is deleted or renamed, and a rename
+// that cannot succeed is not tried.
+std::optional<bool> RenameAllowed(const std::string& path, const std::string& renamed) {
+  if (!kv::FileExists(path)) {
+    kv::MsgBox("The statement file" + std::string(CrLf) + path + CrLf +
+                   "is no longer there: another program has renamed it or removed it since it was loaded." + CrLf +
+                   CrLf + "Nothing was renamed or deleted" +
+                   (kv::FileExists(renamed) ? "; " + renamed + " is left as it is." : std::string(".")),
+               kv::mb::Exclamation);
+    return std::nullopt;
   }
-  StatementFileRenamed(renamed, statement);
-  const std::string kept = UnpostedFileName();
-  if (saved && !kv::NamesFile(kept, unpostedFile)) {
-    saved = UnpostedFile::SaveStatementUnposted(kept, statement, unpostedFile, also);
-    unpostedFile = kept;
-  }
-  return saved;
+  if (!FileChecks::FileExists(renamed)) return false;
+  // An older statement of that name is kept unless the user wants it replaced.
+  if (kv::MsgBox("The file " + renamed + " already exists." + CrLf + "Replace it with the posted statement?",
+                 kv::mb::YesNo + kv::mb::Question + kv::mb::DefaultButton2) != kv::mb::Yes)
+    return std::nullopt;
+  return true;
 }
 
 // The renaming's error box: "Error:", the description, the number, the step's context.
@@ -736,6 +729,60 @@ kv::StepAsk RenameAsk(const std::string& context) {
                                                    CrLf + context,
                                                kv::mb::AbortRetryIgnore));
   };
+}
+
+// The error box of the rename, and the statement path the new name once it is done. The older file
+// is replaced by the rename itself, in one step: should the statement be renamed by another program
+// meanwhile, the rename fails and the older file stays. True when renamed.
+bool RenameTo(const std::string& path, const std::string& renamed, bool replace) {
+  const kv::StepOutcome moved = kv::RunStep(
+      "rename", [&] { replace ? kv::RenameFileOver(path, renamed) : kv::RenameFile(path, renamed); },
+      RenameAsk(std::string("while renaming Broker transaction file  from") + CrLf + path + " to" + CrLf + renamed));
+  if (moved != kv::StepOutcome::Done) return false;
+  SetTransactionFileName(renamed);
+  StatementFileRenamed(path, renamed);
+  return true;
+}
+
+// The rows the run leaves go to the statement's unposted file first, then the statement is renamed
+// when `rename` says so: a program ended between the two (killed, or a power cut) leaves the rows in
+// their file beside the statement under either name, never in a hidden temporary file beside a
+// statement whose name says it went through. The file is the one the renamed statement's name gives
+// them; the unposted file of the name before (one a run cut short wrote) is replaced, or removed
+// where the new name gives another. A statement that keeps its name (a name ending in 9, the file
+// gone, an older file of the new name kept: asked and told before the save, so that no file of the
+// new name is written for nothing, another statement's or another program's rows there among
+// them) keeps its rows in the file its name gives them; one whose rename then fails has them saved
+// again there where that is another file. Rows that could not be saved leave the statement its
+// name, so that opening it again brings them back. `also`: as SaveStatementUnposted's;
+// `unpostedFile`: the file saved to. False when the rows left are in no file (the save's box told
+// why).
+bool SaveRowsLeftAndRename(bool rename, const std::vector<std::int32_t>& also, std::string& unpostedFile) {
+  const std::string statement = GetTransactionFileName();
+  const std::string renamed = RenamedStatementFileName(statement);
+  const std::optional<bool> replace =
+      rename && renamed != statement ? RenameAllowed(statement, renamed) : std::nullopt;
+  if (!replace) {
+    unpostedFile = UnpostedFileName();
+    return UnpostedFile::SaveStatementUnposted(unpostedFile, statement, "", also);
+  }
+  const std::string unpostedBefore = UnpostedFileName();
+  // The file saved now belongs to the statement under its new name.
+  StatementFileRenamed(statement, renamed);
+  unpostedFile = UnpostedFile::StatementUnpostedFileName(renamed);
+  bool saved = UnpostedFile::SaveStatementUnposted(unpostedFile, renamed, unpostedBefore, also);
+  EndStep("unposted saved");
+  if (saved && RenameTo(statement, renamed, *replace)) {
+    EndStep("statement renamed");
+    return true;
+  }
+  StatementFileRenamed(renamed, statement);
+  const std::string kept = UnpostedFileName();
+  if (saved && !kv::NamesFile(kept, unpostedFile)) {
+    saved = UnpostedFile::SaveStatementUnposted(kept, statement, unpostedFile, also);
+    unpostedFile = kept;
+  }
+  return saved;
 }
 
 }  // namespace
@@ -1066,36 +1113,9 @@ std::string UnpostedFileName() { return UnpostedFile::StatementUnpostedFileName(
 
 void RenameStatementFile() {
   const std::string path = GetTransactionFileName();
-  if (path.empty()) return;
   const std::string renamed = RenamedStatementFileName(path);
   if (renamed == path) return;
-  // Another program that posted the same statement file may have renamed it already (the file of
-  // the new name is then the posted statement), or the file was removed: nothing is deleted or
-  // renamed, and a rename that cannot succeed is not tried.
-  if (!kv::FileExists(path)) {
-    kv::MsgBox("The statement file" + std::string(CrLf) + path + CrLf +
-                   "is no longer there: another program has renamed it or removed it since it was loaded." + CrLf +
-                   CrLf + "Nothing was renamed or deleted" +
-                   (kv::FileExists(renamed) ? "; " + renamed + " is left as it is." : std::string(".")),
-               kv::mb::Exclamation);
-    return;
-  }
-  bool replace = false;
-  if (FileChecks::FileExists(renamed)) {
-    // An older statement of that name is kept unless the user wants it replaced.
-    if (kv::MsgBox("The file " + renamed + " already exists." + CrLf + "Replace it with the posted statement?",
-                   kv::mb::YesNo + kv::mb::Question + kv::mb::DefaultButton2) != kv::mb::Yes)
-      return;
-    replace = true;
-  }
-  // The older file is replaced by the rename itself, in one step: should the statement be renamed
-  // by another program meanwhile, the rename fails and the older file stays.
-  const kv::StepOutcome moved = kv::RunStep(
-      "rename", [&] { replace ? kv::RenameFileOver(path, renamed) : kv::RenameFile(path, renamed); },
-      RenameAsk(std::string("while renaming Broker transaction file  from") + CrLf + path + " to" + CrLf + renamed));
-  if (moved != kv::StepOutcome::Done) return;
-  SetTransactionFileName(renamed);
-  StatementFileRenamed(path, renamed);
+  if (const std::optional<bool> replace = RenameAllowed(path, renamed)) RenameTo(path, renamed, *replace);
 }
 
 }  // namespace PostRun

@@ -32,15 +32,17 @@
 //            hold none, or this program's posts took them), with the payee and account they had
 //            as read and marked, a line the run leaves unposted; a row whose transactions are
 //            partly gone or changed (its figures, or its payee while the payee it had is still
-//            listed: a merge or a rename leaves it as read, another payee's entry stored under
-//            its number does not), unmarked and waiting, for the user to decide;
+//            listed, or to or from a memo payee: a merge or a rename leaves it as read, another
+//            payee's entry stored under its number does not), unmarked and waiting, for the user
+//            to decide;
 //            a read that fails (or a lost ledger) leaves the rows unchecked: kept in the unposted
 //            file as lines still to post, and the statement keeps its name
 //   --> pointer off, redraw on, the rows found in the ledger and the matches broken told (also
 //            after Abort) --nothing marked nor unpaired (the ledger reached)--> "No transactions
-//            checked to be posted." --else--> status text, unposted file, renamed statement (only
-//            once the rows left are in their file: a program ended between the two leaves them
-//            there beside the statement under either name), posted date
+//            checked to be posted." --else--> status text, the rename asked about and told (a
+//            statement that keeps its name saves its rows under it alone), unposted file, renamed
+//            statement (only once the rows left are in their file: a program ended between the two
+//            leaves them there beside the statement under either name), posted date
 //   every end but "nothing marked" reports the marked rows of the range the run left unposted
 //   (refused, failed and ignored, not reached after Abort), the rows of the register it put back
 //   to post again and those it left for the user to check, so that its caller never says all were

@@ -155,17 +155,27 @@ void RegisterWindow::wireGrids() {
       // The user has looked at a row that waited for it: its Post? box is the user's now.
       const bool waited = Register::RowWaitsForCheck(row);
       Register::SetRowWaitsForCheck(row, false);
+      static const std::string mayBeInLedger =
+          std::string(kv::CrLf) + kv::CrLf +
+          "After this statement was loaded, another user changed or deleted a ledger transaction that may be its "
+          "line.";
       if (state == 1 && (!Register::IsValidTrn(row) || Register::IsRowMatched(row))) {
         Register::ResetPostCheckBox(row);
         // Unpaired from a transaction another user changed, a row has only the payee and account
         // it had of its own: it is told what it lacks, which marks it once given.
         if (waited && !Register::IsRowMatched(row))
           if (const std::string lacks = Register::RowLacks(row); !lacks.empty())
-            MessageBoxes::AlertExclamation(
-                "This row needs " + lacks + " before it can be posted." + std::string(kv::CrLf) + kv::CrLf +
-                "After this statement was loaded, another user changed or deleted a ledger transaction that may be "
-                "its line. If the ledger does not hold its line, give the row " + lacks +
-                ": it is then marked to post. If the ledger holds its line, leave the row unmarked.");
+            MessageBoxes::AlertExclamation("This row needs " + lacks + " before it can be posted." + mayBeInLedger +
+                                           " If the ledger does not hold its line, give the row " + lacks +
+                                           ": it is then marked to post. If the ledger holds its line, leave the row "
+                                           "unmarked.");
+      } else if (state == 1 && waited) {
+        // Marked by the click, which may come long after the box of the post that left it waiting
+        // (in another session, or another user's of the folder through the unposted file): the
+        // ledger may hold its line already.
+        MessageBoxes::AlertExclamation("This row is marked to post." + mayBeInLedger +
+                                       " Post it only if the ledger does not hold its line; if the ledger holds its "
+                                       "line, clear its Post? box.");
       }
     }
   };

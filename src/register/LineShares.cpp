@@ -252,12 +252,8 @@ std::optional<LineFigures> CarriedLineFigures(std::int32_t row) {
 LineFigures RowPartOfLine(std::int32_t row) { return {.cents = RowSignedCents(row), .quantityUnits = quantityUnits(row)}; }
 
 LineFigures FiguresOfRows(const std::vector<std::int32_t>& rows) {
-  // The side of the rows' own sum: a line's figures edited to the other side never leave its rows
-  // out of their own price.
-  const std::int64_t side = lineCents(rows);
   LineFigures line;
-  for (const std::int32_t r : rows)
-    if (!againstLine(r, side)) line += RowPartOfLine(r);
+  for (const std::int32_t r : rows) line += RowPartOfLine(r);
   return line;
 }
 
@@ -274,27 +270,49 @@ void CarryLineFigures(std::int32_t row, const LineFigures& line) {
   GridSetText(col::LineFigures, row, std::to_string(line.cents) + ' ' + std::to_string(line.quantityUnits));
 }
 
+namespace {
+
+// Whether `line` gives `rows` (n of them) their own price, within the rounding of their shares to
+// the fourth decimal (a unit of that decimal per row, and ten more, of the price; a cent per row).
+bool priceAgrees(const LineFigures& line, const LineFigures& rows, std::int64_t n) {
+  // Rows of no shares (a commission left alone) post no price.
+  if (rows.quantityUnits == 0) return true;
+  // Figures of no shares give the rows no price.
+  if (line.quantityUnits == 0) return false;
+  if ((line.quantityUnits < 0) != (rows.quantityUnits < 0)) return false;
+  if (line.cents != 0 && rows.cents != 0 && (line.cents < 0) != (rows.cents < 0)) return false;
+  using Wide = __int128;
+  const auto magnitude = [](Wide v) { return v < 0 ? -v : v; };
+  const Wide unitsAllowed = Wide{n} + 10;
+  // The rows' quantity at the line's price is theirs within the rounding: |U - C * Lu / Lc| at most
+  // the units allowed and the cents' worth of units, all multiplied through by |Lc|.
+  const Wide apart = magnitude(Wide{rows.quantityUnits} * line.cents - Wide{rows.cents} * line.quantityUnits);
+  return apart <= unitsAllowed * magnitude(line.cents) + Wide{n} * magnitude(line.quantityUnits);
+}
+
+}  // namespace
+
 bool CarriedFiguresAgree(std::int32_t row) {
   const std::optional<LineFigures> carried = CarriedLineFigures(row);
   if (!carried) return true;
   const std::vector<std::int32_t> rows = RowsOfItsLine(row);
+  const auto n = static_cast<std::int64_t>(rows.size());
   const LineFigures own = FiguresOfRows(rows);
-  // Rows of no shares (a commission left alone) post no price.
-  if (own.quantityUnits == 0) return true;
-  // Figures of no shares give the rows no price.
-  if (carried->quantityUnits == 0) return false;
-  if ((carried->quantityUnits < 0) != (own.quantityUnits < 0)) return false;
-  if (carried->cents != 0 && own.cents != 0 && (carried->cents < 0) != (own.cents < 0)) return false;
-  using Wide = __int128;
-  const auto magnitude = [](Wide v) { return v < 0 ? -v : v; };
-  const auto n = static_cast<Wide>(rows.size());
-  const Wide unitsAllowed = n + 10;
-  // The rows' quantity at the line's price is theirs within the rounding: |U - C * Lu / Lc| at most
-  // the units allowed and the cents' worth of units, all multiplied through by |Lc|.
-  const Wide apart = magnitude(Wide{own.quantityUnits} * carried->cents - Wide{own.cents} * carried->quantityUnits);
-  // Only the price decides: rows that hold every share of the line may still be of another amount
-  // (a fee posted before them, or a figure edited), which nothing in the file tells apart.
-  return apart <= unitsAllowed * magnitude(carried->cents) + n * magnitude(carried->quantityUnits);
+  if (priceAgrees(*carried, own, n)) return true;
+  // A row against the line (a commission taken out of a sale) is no part of its rows' price: with
+  // those the register holds taken out of both, the rows left of a line partly posted agree (the
+  // 1,050.00 of a sale of 2,400.00 split into 1,400.00, 1,050.00 and -50.00, for 17.1429 of its 40
+  // shares). Only the price decides: rows that hold every share of the line may still be of
+  // another amount (a fee posted before them, or a figure edited), which nothing in the file tells
+  // apart.
+  const std::int64_t side = lineCents(rows);
+  LineFigures against;
+  for (const std::int32_t r : rows)
+    if (againstLine(r, side)) against += RowPartOfLine(r);
+  if (against.cents == 0) return false;
+  const LineFigures line{.cents = carried->cents - against.cents, .quantityUnits = carried->quantityUnits - against.quantityUnits};
+  const LineFigures shares{.cents = own.cents - against.cents, .quantityUnits = own.quantityUnits - against.quantityUnits};
+  return priceAgrees(line, shares, n);
 }
 
 void DropCarriedLineFigures(std::int32_t row) {

@@ -102,10 +102,11 @@ std::vector<BorrowingRow> RowsHoldingSharesOfRowsLeft(const std::vector<std::int
 // it holds.
 void SettleLinesOfRows(const std::vector<std::int32_t>& rows);
 
-// A split statement line as a whole, every row of it on its side together, those posted already
-// among them: its amount (cents, a deposit positive) and its quantity (ten-thousandths of a unit).
-// A row against the line (a commission taken out of a sale) is no part of it: the line's price is
-// the trade's. Its rows post the line's price, not one made of their part.
+// A split statement line as a whole, every row of it together, those posted already among them:
+// its amount (cents, a deposit positive) and its quantity (ten-thousandths of a unit). Its rows
+// post the line's price, not one made of their part: the statement line's amount over its shares,
+// a commission split out of it included, as the line posts unsplit (2,400.00 for 40 shares is 60 a
+// share however it is split).
 struct LineFigures {
   std::int64_t cents = 0;
   std::int64_t quantityUnits = 0;
@@ -119,11 +120,11 @@ struct LineFigures {
 // The whole line the row is one of: the figures the row carries (CarryLineFigures), else its
 // line's rows added up (FiguresOfRows); nullopt for a row that is a line by itself and carries none.
 std::optional<LineFigures> LineFiguresOf(std::int32_t row);
-// The rows' figures added up, those against the side of their own sum (a commission taken out of
-// a sale) left out.
+// The rows' figures added up.
 LineFigures FiguresOfRows(const std::vector<std::int32_t>& rows);
 // The figures of the rows of the row's line in the register (FiguresOfRows): what
-// CarriedFiguresAgree holds the figures the row carries against.
+// CarriedFiguresAgree holds the figures the row carries against, and the price its rows post
+// where it drops them.
 LineFigures RowsOwnFigures(std::int32_t row);
 // The figures the row carries (CarryLineFigures); nullopt where it carries none that read.
 std::optional<LineFigures> CarriedLineFigures(std::int32_t row);
@@ -137,10 +138,12 @@ void CarryLineFigures(std::int32_t row, const LineFigures& line);
 // Whether the figures the row carries agree with the rows of its line in the register (those
 // posted among them, RowsOwnFigures): their amounts and quantities lie on the same sides, and the
 // price they give is the rows' own, within the rounding of the rows' shares to the fourth decimal
-// (a unit of that decimal per row, and ten more, of the price; a cent per row). Only the price
-// decides: figures of the rows' shares at another amount do not agree, though the rows hold every
-// share of the line. True where the row carries none, or where the rows hold no shares to price;
-// false for figures of no shares beside rows that hold some.
+// (a unit of that decimal per row, and ten more, of the price; a cent per row), or is so once the
+// rows against the line the register holds (a commission taken out of a sale) are taken out of
+// both, as they are no part of the other rows' price. Only the price decides: figures of the rows'
+// shares at another amount do not agree, though the rows hold every share of the line. True where
+// the row carries none, or where the rows hold no shares to price; false for figures of no shares
+// beside rows that hold some.
 bool CarriedFiguresAgree(std::int32_t row);
 // Every row of the row's line carries no figures: its rows post their own price.
 void DropCarriedLineFigures(std::int32_t row);

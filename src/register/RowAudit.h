@@ -68,9 +68,10 @@ void RefreshRowPostFlag(std::int32_t row);
 void SetRowWaitsForCheck(std::int32_t row, bool waits);
 bool RowWaitsForCheck(std::int32_t row);
 // A row read back from an unposted file that, at the save, stood on another account than the
-// holding of its security, or on none: the file keeps no account, so the load gives it
-// none (payee memory's is not taken), and it waits unmarked for the user to give it one. The load
-// tells such rows, then lets the mark go. Kept with the row, as the wait above.
+// holding of its security, or on none, or was a row of a split line (whose rows each have their
+// own): the file keeps no account, so the load gives it none (payee memory's is not taken), and it
+// waits unmarked for the user to give it one. The load tells such rows, then lets the mark go.
+// Kept with the row, as the wait above.
 void SetRowCameBackApart(std::int32_t row, bool apart);
 bool RowCameBackApart(std::int32_t row);
 // A row of a split line read back from an unposted file that, at the save, lent its shares to its

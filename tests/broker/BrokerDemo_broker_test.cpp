@@ -555,7 +555,7 @@ TEST_P(BrokerDemo, AnUnpostedFileKeepsASplitLinesShares) {
 
 // The commission split out of the sale, given "Interest Expense", saved to the unposted file and
 // opened again: the file keeps the sale's 40 shares and none for the commission, which comes back
-// without an account (the file keeps no account) and unmarked, not on ACME; given its expense
+// without an account (the file keeps no account) and unmarked, told, not on ACME; given its expense
 // again, the run posts as it would have: ACME 70 shares, the gain 268.18, the expense 50.00.
 // It came back on ACME and marked, and posted a sold position of nothing and a gain of 50.00.
 TEST_P(BrokerDemo, ACommissionSavedAndOpenedAgainIsNotPutOnItsHolding) {
@@ -564,7 +564,7 @@ TEST_P(BrokerDemo, ACommissionSavedAndOpenedAgainIsNotPutOnItsHolding) {
   const int sale = rowOfCode("sl");
   split(sale, {"2450"});
   giveAccount(sale + 1, "Interest Expense");
-  ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(7));
+  ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(7, {}, [&] { expectRowsBackWithoutAccount({"03/12/2024  charge 50.00  ACME Securities"}); }));
   const int commission = rowOfCode("sl") + 1;
   ASSERT_EQ(w.grdKVTrn.GetText(col::Charge, commission), "50.00");
   EXPECT_EQ(quantities(commission - 1, 2), "40.000|");
@@ -609,9 +609,9 @@ TEST_P(BrokerDemo, ASplitKeepsTheSharesTheUserTyped) {
   EXPECT_EQ(quantities(buy, 3), "5.5000|4.5000|");
   postMarkedRows(10);
 
-  // Both at the line's price: the 2,450.00 of its sale over its 40 shares, the commission no part of it.
+  // Both at the line's price: its 2,400.00 over its 40 shares, as the sale posts unsplit.
   EXPECT_EQ(rows("SELECT Qty, Proceeds, Price FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' ORDER BY Account_Name"),
-            "25|1400|61.25\n15|1050|61.25\n");
+            "25|1400|60\n15|1050|60\n");
   EXPECT_EQ(rows("SELECT Qty FROM Memos WHERE Memo_Type = 7 AND Symbol = 'ACME' ORDER BY Qty DESC"), "5.5\n4.5\n");
   EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME'"), "70\n");
   EXPECT_EQ(booked("Interest Expense"), "50\n");
@@ -619,13 +619,14 @@ TEST_P(BrokerDemo, ASplitKeepsTheSharesTheUserTyped) {
 }
 
 // Shares read back from the unposted file are the lines' own as typed ones are: the sale split into
-// 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission, saved and opened again, its
-// 1,400.00 given "Interest Expense" and straight back ACME, keeps 25 and 15.
+// 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission (back without an account,
+// told), saved and opened again, its 1,400.00 given "Interest Expense" and straight back ACME,
+// keeps 25 and 15.
 TEST_P(BrokerDemo, SharesReadBackStayTheLinesOwnThroughASlip) {
   start();
   const int sale = rowOfCode("sl");
   splitWithShares(sale, {{"1400", "25"}, {"1050", "15"}});
-  ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(8));
+  ASSERT_NO_FATAL_FAILURE(saveAndOpenAgain(8, {}, [&] { expectRowsBackWithoutAccount({"03/12/2024  charge 50.00  ACME Securities"}); }));
   ASSERT_EQ(quantities(sale, 3), "25.000|15.000|");
   // The register is the active window again once the file window is gone, as on the desktop.
   kv::RunEvent([&] { window().activatedByUser(); });

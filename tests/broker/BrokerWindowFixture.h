@@ -58,6 +58,22 @@ class BrokerWindowTest : public RegisterWindowTest {
     window().mnuSplitTrn.userClick();
     EXPECT_TRUE(ui->allAnswered());
   }
+  // The box of an unposted file's load naming the rows it brought back without an account (rows
+  // as the box names them), as the load shows it: the next File > Open expects it.
+  static std::string rowsBackWithoutAccountText(const std::vector<std::string>& rows) {
+    const bool one = rows.size() == 1;
+    std::string named;
+    for (const std::string& row : rows) named += row + "\r\n";
+    return std::to_string(rows.size()) + (one ? " row came" : " rows came") +
+           " back from the unposted file without an account: the file keeps no account, and when it was saved " +
+           (one ? "the row was" : "each was") + " on another account than the holding of its security, or on "
+           "none.\r\n\r\n" + named + "\r\n" +
+           (one ? "The row is shown unmarked. Give it its account, then post it."
+                : "The rows are shown unmarked. Give each its account, then post it.");
+  }
+  void expectRowsBackWithoutAccount(const std::vector<std::string>& rows) {
+    ui->expectMsgBox(rowsBackWithoutAccountText(rows), kv::mb::OK, kv::mb::Exclamation);
+  }
   // File > Post Transactions on `count` marked rows, every one posted.
   void postMarkedRows(int count) {
     ui->expectMsgBox("Post " + std::to_string(count) + " Transactions for Mar?", kv::mb::Yes);

@@ -20,6 +20,7 @@
 #include "register/RegisterGrid.h"
 #include "register/RowAudit.h"
 #include "register/RowCells.h"
+#include "support/PostingBoxes.h"
 
 namespace {
 
@@ -74,10 +75,10 @@ TEST_P(UnpostedRoads, ASplitSalePartlyPostedPostsItsLinesPrice) {
 // their shares, and otherwise the rows post their own price (as rows read without figures do) and a
 // box before the post names the line with both prices. The quantity written a tenth posted ACME and
 // its sold position at 600 a share, and the amount 100.00 at 2.5, with no word; the whole line's
-// amount written 240,000.00 priced both sold positions at 6,000, with no word. A commission taken
-// out of the line is no part of its price: the sale split into 1,400.00 with 25 shares typed,
-// 1,050.00 with 15 and -50.00, its 1,400.00 posted, is the line of 2,450.00 for 40 shares against
-// rows of 1,050.00 for 15 (its price was made 66.67 of 1,000.00 for 15).
+// amount written 240,000.00 priced both sold positions at 6,000, with no word. The sale split into
+// 1,400.00 with 25 shares typed, 1,050.00 with 15 and -50.00, its 1,400.00 posted: typed shares need
+// not be at the line's price, and the rows left (1,050.00 for 15 and the commission) are told and
+// post their own, as rows read without figures do.
 TEST_P(UnpostedRoads, ALinesFiguresAreUsedOnlyWhereTheyAgreeWithItsRows) {
   const struct {
     const char* name;
@@ -103,7 +104,7 @@ TEST_P(UnpostedRoads, ALinesFiguresAreUsedOnlyWhereTheyAgreeWithItsRows) {
       {"whole, both ten times", true, "24000.00 400.0000", nullptr},
       {"whole, both on the other side", true, "-2400.00 -40.0000", "-2,400.00 for -40 shares, 60 a share"},
       {"whole, no shares", true, "2400.00 0.0000", "2,400.00 for no shares"},
-      {"typed", false, "2450.00 40.0000", "2,450.00 for 40 shares, 61.25 a share"},
+      {"typed", false, "2400.00 40.0000", "2,400.00 for 40 shares, 60 a share"},
   };
   // The price figures give: their amount over their shares.
   const auto priceOf = [](const std::string& figures) {
@@ -124,18 +125,22 @@ TEST_P(UnpostedRoads, ALinesFiguresAreUsedOnlyWhereTheyAgreeWithItsRows) {
     else
       split(sale, {"1400"});
     const auto edit = [&](std::string text) {
-      const std::string written = typed ? " line 2450.00 40.0000" : " line 2400.00 40.0000";
+      const std::string written = " line 2400.00 40.0000";
       std::size_t at = text.find(written);
       EXPECT_NE(at, std::string::npos) << text;
       for (; at != std::string::npos; at = text.find(written, at + 1))
         text.replace(at, written.size(), c.figures ? std::string(" line ") + c.figures : std::string());
       return text;
     };
+    // The commission comes back without an account, told.
+    const auto told = [&] {
+      if (typed) expectRowsBackWithoutAccount({"03/12/2024  charge 50.00  ACME Securities"});
+    };
     if (c.whole) {
-      ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted(edit));
+      ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted(edit, told));
     } else {
       postBlock(sale, sale);
-      ASSERT_NO_FATAL_FAILURE(openUnposted(edit));
+      ASSERT_NO_FATAL_FAILURE(openUnposted(edit, told));
     }
     RegisterWindow& w = window();
     const int count = c.whole || typed ? 7 : 6;
@@ -156,7 +161,7 @@ TEST_P(UnpostedRoads, ALinesFiguresAreUsedOnlyWhereTheyAgreeWithItsRows) {
                        "used: its rows post their own price.\r\n\r\n" +
                            Register::RowText(row) + ": its line " + c.priced + "; its rows " +
                            (c.whole ? "2,400.00 for 40 shares, 60 a share"
-                            : typed ? "1,050.00 for 15 shares, 70 a share"
+                            : typed ? "1,000.00 for 15 shares, 66.666667 a share"
                                     : "1,000.00 for 16.6667 shares, 59.99988 a share"),
                        mb::OK, mb::Exclamation);
     closeSummary();
@@ -175,7 +180,7 @@ TEST_P(UnpostedRoads, ALinesFiguresAreUsedOnlyWhereTheyAgreeWithItsRows) {
       continue;
     }
     if (typed) {
-      EXPECT_EQ(price, "70\n");
+      EXPECT_EQ(price, "66.6666666666667\n");
       continue;
     }
     if (!c.figures) {
@@ -188,6 +193,110 @@ TEST_P(UnpostedRoads, ALinesFiguresAreUsedOnlyWhereTheyAgreeWithItsRows) {
     }
     EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME_SLD#2'"), "16.6667\n");
   }
+}
+
+// The demo's sale of 40 ACME for 2,400.00 with its commission of 50.00 in the statement's own field
+// (61.25 a share before it), posted as it comes, and split into 1,400.00, 1,050.00 and the
+// commission taken out of it (-50.00, on Interest Expense), the shares by amount or 25 and 15
+// typed: directly, through the unposted file whole, and with the 1,400.00 posted in a block before
+// the file was written. Every sold position and ACME post the price the line posts unsplit, its
+// 2,400.00 over its 40 shares (60), wherever the line's figures can be checked against its rows:
+// the rows left of a line partly posted, the commission among them, agree once the commission is
+// taken out of both (it posted 58.33 with a box, and the direct post of the split line 61.25 where
+// the line unsplit posts 60). Typed shares left alone need not be at the line's price: told, they
+// post their own.
+TEST_P(UnpostedRoads, ASplitSalePostsThePriceItsLinePostsUnsplit) {
+  enum class How { Unsplit, ByAmount, Typed };
+  enum class Road { Direct, ThroughTheFile, PartlyPostedFirst };
+  const std::string statement = [&] {
+    std::string text = kv::ReadWholeFile(statementFile);
+    const std::string sale = "<UNITPRICE>60.00\r\n<COMMISSION>0.00\r\n<TOTAL>2400.00";
+    const std::size_t at = text.find(sale);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) text.replace(at, sale.size(), "<UNITPRICE>61.25\r\n<COMMISSION>50.00\r\n<TOTAL>2400.00");
+    return text;
+  }();
+  bool first = true;
+  for (const How how : {How::Unsplit, How::ByAmount, How::Typed}) {
+    for (const Road road : {Road::Direct, Road::ThroughTheFile, Road::PartlyPostedFirst}) {
+      if (how == How::Unsplit && road == Road::PartlyPostedFirst) continue;
+      SCOPED_TRACE(std::string(how == How::Unsplit ? "unsplit" : how == How::ByAmount ? "by amount" : "typed") +
+                   (road == Road::Direct           ? ", directly"
+                    : road == Road::ThroughTheFile ? ", through the file"
+                                                   : ", its 1,400.00 posted first"));
+      if (!first) this->freshLedger();
+      first = false;
+      kv::WriteWholeFile(statementFile, statement);
+      start();
+      RegisterWindow& w = window();
+      const int sale = rowOfAmount("2,400.00");
+      EXPECT_EQ(w.grdKVTrn.GetText(col::Commission, sale), "50.00");
+      if (how == How::ByAmount) split(sale, {"1400", "1050"});
+      if (how == How::Typed) splitWithShares(sale, {{"1400", "25"}, {"1050", "15"}});
+      const auto commission = [&] {
+        if (how != How::Unsplit) giveAccount(rowOfAmount("50.00"), "Interest Expense");
+      };
+      commission();
+      // The file keeps no account: the commission comes back without one, told.
+      const auto told = [&] {
+        if (how != How::Unsplit) expectRowsBackWithoutAccount({"03/12/2024  charge 50.00  ACME Securities"});
+      };
+      if (road == Road::ThroughTheFile) {
+        ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted({}, told));
+      }
+      if (road == Road::PartlyPostedFirst) {
+        postBlock(sale, sale);
+        ASSERT_NO_FATAL_FAILURE(openUnposted({}, told));
+      }
+      if (road != Road::Direct) {
+        // It is given its expense again.
+        kv::RunEvent([&] { w.activatedByUser(); });
+        commission();
+      }
+      const bool ownPrice = how == How::Typed && road == Road::PartlyPostedFirst;
+      ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) +
+                           " Transactions for Mar?",
+                       mb::Yes);
+      if (ownPrice)
+        ui->expectMsgBox("The figures an unposted file gave 1 split line do not agree with its rows, and are not "
+                         "used: its rows post their own price.\r\n\r\n" +
+                             Register::RowText(rowOfAmount("1,050.00")) +
+                             ": its line 2,400.00 for 40 shares, 60 a share; its rows 1,000.00 for 15 shares, "
+                             "66.666667 a share",
+                         mb::OK, mb::Exclamation);
+      closeSummary();
+      ui->expectMsgBox(kBrokerAllPosted.text, kBrokerAllPosted.answer);
+      w.mnuFilePost.userClick();
+      ASSERT_TRUE(ui->allAnswered());
+      EXPECT_EQ(rows("SELECT Account_Name, Qty, Proceeds, Price FROM Accounts WHERE Account_Name LIKE 'ACME%' "
+                     "ORDER BY Account_Name"),
+                how == How::Unsplit ? "ACME|70|0|60\nACME_SLD#1|40|2400|60\n"
+                : how == How::ByAmount
+                    ? "ACME|70|0|60\nACME_SLD#1|22.8571|1400|60\nACME_SLD#2|17.1429|1050|60\n"
+                : ownPrice ? "ACME|70|0|60\nACME_SLD#1|25|1400|60\nACME_SLD#2|15|1050|66.6666666666667\n"
+                       : "ACME|70|0|60\nACME_SLD#1|25|1400|60\nACME_SLD#2|15|1050|60\n");
+      EXPECT_EQ(rows("SELECT t.Amount FROM Transactions t JOIN Accounts a ON a.Account_No = t.Account_No WHERE "
+                     "a.Account_Name = 'Interest Expense'"),
+                how == How::Unsplit ? "" : "50\n");
+    }
+  }
+}
+
+// The demo's ACME dividend of 45.00 (ACME Dividends, whose remembered account is Dividends) split
+// into 30.00 and 15.00, the 15.00 on Dividends, on Interest Income or on none at the save, through
+// the unposted file (see expectSplitRowsBackWithoutTheirAccounts): a row that trades no shares has
+// no holding for the load to give it, and each comes back without an account, unmarked and told.
+// The 15.00 came back on Dividends, marked, and Post booked it there.
+TEST_P(UnpostedRoads, RowsOfASplitDividendComeBackWithoutTheAccountPayeeMemoryGivesTheLine) {
+  expectSplitRowsBackWithoutTheirAccounts(
+      {.line = "45.00",
+       .first = "30.00",
+       .second = "15.00",
+       .payees = "Dividends",
+       .other = "Interest Income",
+       .told = [](const std::vector<std::string>& rows) { return rowsBackWithoutAccountText(rows); },
+       .booked = [&] { return rows("SELECT COUNT(*) FROM Transactions WHERE Yr = 2024 AND Amount = 15").substr(0, 1); },
+       .afterPost = {kBrokerAllPosted}});
 }
 
 // The buy of 10 ACME for 1,000.00 split into 990.00 and 10.00, the 10.00 on Bank Fees, and the sale of
@@ -304,10 +413,10 @@ TEST_P(UnpostedRoads, SharesLentGoThroughTheFileToTheRowsTheyWentTo) {
 // its line, waits as it did (unmarked), holds its own shares, and a row that was not on its
 // holding comes back without an account, unmarked and told, never on the holding payee memory
 // gives (it came back on ACME marked and posted a sale there, the fee and the expense's amount in
-// ACME's lots). The user then marks each waiting row, and the post leaves the ledger the direct
-// post leaves; a row given nothing after the Open where it had an account waits unmarked, nothing
-// of it booked, and so do the rows holding the shares it lent, told, and the end never says all
-// was posted.
+// ACME's lots). The user then marks each waiting row, told that the ledger may hold its line, and
+// the post leaves the ledger the direct post leaves; a row given nothing after the Open where it
+// had an account waits unmarked, nothing of it booked, and so do the rows holding the shares it
+// lent, told, and the end never says all was posted.
 TEST_P(UnpostedRoads, ASaleRowKeepsItsLineItsSharesAndItsWaitThroughTheFile) {
   enum class Split { None, ByAmount, Typed, WhileWaiting };
   enum class At { Holding, OtherHolding, NoShares, NoAccount };  // the first row's account at the save
@@ -436,7 +545,10 @@ TEST_P(UnpostedRoads, ASaleRowKeepsItsLineItsSharesAndItsWaitThroughTheFile) {
                     expectWaiting();
                     for (const int r : waits) {
                       if (Register::GetRowAccountNumber(sale + r) <= 0) continue;
+                      // Marked, and told that the ledger may hold its line.
+                      ui->expectMsgBox(kvtest::WaitingRowMarkedText, mb::OK, mb::Exclamation);
                       ASSERT_TRUE(window().grdKVTrn.userToggleCheck(col::Post, sale + r));
+                      ASSERT_TRUE(ui->allAnswered());
                       ASSERT_TRUE(Register::IsPostChecked(sale + r));
                     }
                     expectOwnShares(false);
@@ -592,6 +704,7 @@ TEST_P(UnpostedRoads, AStatementOfEveryKindOfLine) {
                              split(rowOfAmount("610.00"), {"620"});
                              commission();
                            },
+                       .atOpen = {{rowsBackWithoutAccountText({"03/14/2024  charge 10.00  ACME Securities"}), mb::OK}},
                        .prepareAgain =
                            [&] {
                              // The register is the active window again once the file window is

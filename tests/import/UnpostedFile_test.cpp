@@ -166,8 +166,9 @@ TEST_F(Unposted, AQuantityKeepsItsFourthDecimal) {
 // A statement line the split editor made into rows is written as such: field 16 of each row names
 // the line's mark and the count of its rows written, after the row's match number; read back, those
 // rows are the line's rows again. A line one of whose rows was posted is written as the rows it
-// still has; a row taken out of the file leaves the rows read lines of their own, and so does a
-// row that only shares the line's FITID, day and name.
+// still has, its last row too (a line of one row: read back, it is not given the account payee
+// memory gives the whole statement line); a row taken out of the file leaves the rows read lines
+// of their own, and so does a row that only shares the line's FITID, day and name.
 TEST_F(Unposted, ASplitLineIsWrittenAsTheRowsItStillHas) {
   const auto row = [this](int r, const char* amount, const char* name, const char* fitId, const char* mark) {
     put(r, {"1", "POS", "03/23/2024", "", "", "", amount, name, "", "", "", "", fitId, "", "", ""});
@@ -183,13 +184,13 @@ TEST_F(Unposted, ASplitLineIsWrittenAsTheRowsItStillHas) {
   row(6, "-9.00", "GAS-N-GO", "F1", "");
   row(7, "-5.00", "KIOSK", "F3", "9");
   row(8, "-6.00", "KIOSK", "F3", "9");
-  grid.RowHidden(7) = true;  // posted: the line's last row is a line by itself
+  grid.RowHidden(7) = true;  // posted: the line's last row is its only row
   SaveUnpostedTransactions(dir.file("stmt.unp"));
   const std::vector<std::string> lines = kv::SplitLines(dir.read("stmt.unp"));
   ASSERT_EQ(lines.size(), 6u);
   std::vector<std::string> field16;
   for (const std::string& line : lines) field16.push_back(SplitUnpostedLine(line).at(15));
-  EXPECT_EQ(field16, (std::vector<std::string>{"split 3/2", "12 split 3/2", "split 8/2", "split 8/2", "", ""}));
+  EXPECT_EQ(field16, (std::vector<std::string>{"split 3/2", "12 split 3/2", "split 8/2", "split 8/2", "", "split 9/1"}));
   EXPECT_EQ(dir.read("stmt.unp"), UnpostedLine(1) + "\r\n" + UnpostedLine(2) + "\r\n" + UnpostedLine(3) + "\r\n" +
                                       UnpostedLine(4) + "\r\n" + UnpostedLine(6) + "\r\n" + UnpostedLine(8) + "\r\n");
 
@@ -283,7 +284,7 @@ TEST_F(Unposted, EveryRowOfALongSplitLineIsWrittenWithItsLinesFigures) {
   Register::CarryLineFigures(2, {.cents = 240000, .quantityUnits = 400000});
   row(kLong + 1, "3.00", "", "6");  // a line of no shares
   row(kLong + 2, "4.00", "", "6");
-  row(kLong + 3, "5.00", "1", "7");  // its line's only row, carrying none
+  row(kLong + 3, "5.00", "1", "7");  // its line's only row, carrying none: a line of one row
   row(kLong + 4, "6.00", "1", "8");  // its line's only row, carrying its line's
   Register::CarryLineFigures(kLong + 4, {.cents = 1200, .quantityUnits = 20000});
   const struct {
@@ -295,7 +296,7 @@ TEST_F(Unposted, EveryRowOfALongSplitLineIsWrittenWithItsLinesFigures) {
       {kLong, "split 5/1999 line 2000.00 1000.0000"},
       {kLong + 1, "split 6/2"},
       {kLong + 2, "split 6/2"},
-      {kLong + 3, ""},
+      {kLong + 3, "split 7/1"},
       {kLong + 4, "split 8/1 line 12.00 2.0000"},
   };
   EXPECT_EQ(Register::LineFiguresOf(3), (Register::LineFigures{.cents = 200000, .quantityUnits = 10000000}));

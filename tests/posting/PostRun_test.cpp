@@ -6,6 +6,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -70,12 +72,13 @@ class PostRunTest : public kvtest::PostingLedger {
     ledgerGrid.MaxRows = 1;
     matchRowWith(row, transNo, 1, r);
   }
-  // The same shown in ledger row `ledgerRow`, the ledger grid's rows before it kept.
-  void matchRowWith(int row, std::int32_t transNo, int ledgerRow, const Row& r) {
+  // The same shown in ledger row `ledgerRow`, the ledger grid's rows before it kept; the transaction
+  // of payee `payNo` (below 0: a memo payee, whose row the caller writes).
+  void matchRowWith(int row, std::int32_t transNo, int ledgerRow, const Row& r, std::int64_t payNo = 57) {
     db->execute("DELETE FROM Transactions WHERE Trans_No = ?", {transNo});
     db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, "
-                "Account_No, Trans_Date) VALUES (1, ?, 2024, 3, ?, 57, 1, 12.34, 42, '2024-03-15')",
-                {transNo, journal()});
+                "Account_No, Trans_Date) VALUES (1, ?, 2024, 3, ?, ?, 1, 12.34, 42, '2024-03-15')",
+                {transNo, journal(), payNo});
     if (ledgerGrid.MaxRows() < ledgerRow) ledgerGrid.MaxRows = ledgerRow;
     ASSERT_NO_FATAL_FAILURE(writeLedgerRowOf(ledgerRow, transNo));
     grid.RowHidden(row) = false;
@@ -719,6 +722,106 @@ TEST_P(PostRunTest, AStatementGoneSinceTheLoadIsToldAndNothingRenamed) {
   }
 }
 
+// The end of a Post over every road of the statement's name: renamed; an older statement of the
+// new name, with rows left in the unposted file its name gives, replaced (Yes) or kept (No: the
+// question comes before anything is saved); a rename that fails (an empty file of the new name,
+// which is not asked about, answered Abort); the statement gone, renamed by another
+// program that posted it and saved its own rows left beside the new name; renaming off. For a
+// statement of its own kind (stmt.ofx), an unposted file posted as a statement (stmt.unp, whose
+// unposted file changes with its name) and one whose name ends in 9; with a row left and without,
+// the statement's rows saved by hand before the Post or not. The rows left are in the file the
+// statement's name gives them (none, or an empty one, when no row is left) and in no other file;
+// no file holds a row this run posted; every file of another statement or program keeps what it
+// held, but the older statement the user let the posted one replace.
+TEST_P(PostRunTest, TheRowsLeftAreInTheFileTheStatementsNameGivesThemWhateverBecameOfTheName) {
+  enum class Road { Renamed, Replaced, Declined, Fails, Gone, Off };
+  const std::map<Road, const char*> roadNames = {{Road::Renamed, "renamed"}, {Road::Replaced, "older replaced"},
+                                                  {Road::Declined, "older kept"},  {Road::Fails, "rename fails"},
+                                                  {Road::Gone, "gone"},            {Road::Off, "renaming off"}};
+  const std::string olderRows = "\"88888\",\"DEBIT\",\"01/05/2024\"\r\n";
+  const std::string othersRows = "\"99999\",\"DEBIT\",\"01/05/2024\"\r\n";
+  const auto files = [&] {
+    std::map<std::string, std::string> all;
+    for (const auto& entry : std::filesystem::directory_iterator(statements.path()))
+      all[entry.path().filename().string()] = statements.read(entry.path().filename().string());
+    return all;
+  };
+  for (const char* name : {"stmt.ofx", "stmt.unp", "stmt.of9"}) {
+    for (const auto& [road, roadName] : roadNames) {
+      const std::string renamed = std::string(name).substr(0, std::strlen(name) - 1) + "9";
+      // A name that ends in 9 has no older file of the new name, nor another program's rename.
+      if (renamed == name && road != Road::Renamed && road != Road::Off) continue;
+      for (const bool rowLeft : {false, true}) {
+        for (const bool savedBefore : {false, true}) {
+          SCOPED_TRACE(std::string(name) + ", " + roadName + (rowLeft ? ", a row left" : ", no row left") +
+                       (savedBefore ? ", saved before" : ""));
+          for (const auto& [file, bytes] : files()) kv::DeleteFile(statements.file(file));
+          KeepSavedUnpostedFile("", "", "");
+          statements.write(name, "kept\r\n");
+          SetTransactionFileName(statements.file(name));
+          RegisterOptions::SetRenameFile(road != Road::Off);
+          grid.MaxRows = 0;
+          grid.MaxRows = 100;
+          marked(1, {.id = "31"});
+          if (rowLeft) {
+            fill(2, {.id = "32"});
+            grid.SetText(1, 2, "0012345678");
+          }
+          const std::string postedLine = UnpostedFile::UnpostedLine(1);
+          if (savedBefore) UnpostedFile::SaveStatementUnposted(PostRun::UnpostedFileName(), statements.file(name));
+          const std::string rowsOfTheNewName = UnpostedFile::UnpostedFileName(statements.file(renamed));
+          if (road == Road::Replaced || road == Road::Declined) {
+            statements.write(renamed, "older\r\n");
+            kv::WriteWholeFile(rowsOfTheNewName, olderRows);
+          }
+          if (road == Road::Fails) statements.write(renamed, "");
+          if (road == Road::Gone) {
+            kv::RenameFile(statements.file(name), statements.file(renamed));
+            kv::WriteWholeFile(rowsOfTheNewName, othersRows);
+          }
+          const std::map<std::string, std::string> before = files();
+          std::vector<std::string> shown;
+          {
+            kvtest::BoxHook boxes(*ui, kvtest::BoxHook::Answer([&](const std::string& prompt) -> std::optional<int> {
+              shown.push_back(prompt.substr(0, prompt.find("\r\n")));
+              if (prompt.rfind("The file ", 0) == 0) return road == Road::Declined ? kv::mb::No : kv::mb::Yes;
+              if (prompt.rfind("Error:", 0) == 0) return kv::mb::Abort;
+              return kv::mb::OK;
+            }));
+            PostTransactions(1, rowLeft ? 2 : 1);
+          }
+          ASSERT_TRUE(grid.RowHidden(1));
+          const bool renamedNow = (road == Road::Renamed || road == Road::Replaced) && renamed != name;
+          EXPECT_EQ(GetTransactionFileName(), statements.file(renamedNow ? renamed : name));
+          const std::string unposted = PostRun::UnpostedFileName();
+          const std::string left = rowLeft ? UnpostedFile::UnpostedLine(2) + "\r\n" : std::string();
+          const std::map<std::string, std::string> after = files();
+          for (const auto& [file, bytes] : after) {
+            if (statements.file(file) == unposted) {
+              EXPECT_EQ(bytes, left) << file;
+              continue;
+            }
+            EXPECT_EQ(bytes.find(postedLine), std::string::npos) << file << " holds the posted row";
+            if (rowLeft) {
+              EXPECT_EQ(bytes.find(UnpostedFile::UnpostedLine(2)), std::string::npos) << file;
+            }
+          }
+          if (rowLeft) {
+            EXPECT_TRUE(after.count(unposted.substr(statements.path().size() + 1))) << unposted;
+          }
+          for (const auto& [file, bytes] : before) {
+            if (bytes != olderRows && bytes != othersRows && bytes != "older\r\n") continue;
+            // The older statement replaced by the posted one, its rows left with it.
+            if (road == Road::Replaced) continue;
+            EXPECT_EQ(after.count(file) ? after.at(file) : "(removed)", bytes) << file;
+          }
+          EXPECT_TRUE(ui->allAnswered());
+        }
+      }
+    }
+  }
+}
+
 // A matched row whose status differs from its ledger row's carries its status into every ledger
 // transaction of its match number; a matched row of equal status is not marked and writes nothing;
 // a ledger transaction deleted meanwhile is not written again, and its row shows unmatched and
@@ -852,6 +955,70 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
     EXPECT_EQ(IsRowMatched(1), carried);
     EXPECT_EQ(IsRowToBePosted(1), c.deleted);
     EXPECT_EQ(ledgerGrid.GetText(col::Status, 1), carried ? "C" : "V");
+    EXPECT_TRUE(ui->allAnswered());
+  }
+}
+
+// The same for a transaction of a memo payee (a name typed for that one transaction): no merge moves
+// a memo payee's transactions to another payee, so another payee under the number is another
+// user's change or another's entry, told, and the status goes into nothing, whether the memo
+// payee's row is still there or went with the transaction it named; where a memo payee gone from
+// the list was taken for a merge, and the status went into another payee's entry. A memo payee
+// renamed keeps the transaction the line.
+TEST_P(PostRunTest, AStatusIsCarriedIntoAMemoPayeesTransactionOnlyWhileItIsThatPayees) {
+  struct Case {
+    const char* meanwhile;
+    std::vector<std::string> statements;
+    const char* stored;  // Pay_No and Status of transaction 901 after the post
+    const char* now;     // told as changed: the transaction as it is now; nullptr: not so told
+  };
+  db->execute("INSERT INTO Payee (Entity_No, Pay_No, Pay_Name, PayeePayor) VALUES (1, 58, 'CORNER SHOP', 1)", {});
+  const std::string memoPayeeGone = "DELETE FROM MemoPayees WHERE Entity_No = 1 AND Yr = 2024 AND Memo_Pay_No = 5";
+  // Deleted with its memo payee, and an entry of payee `payee` with its figures stored under 901.
+  const auto reentered = [&](int payee) {
+    return std::vector<std::string>{
+        "DELETE FROM Transactions WHERE Trans_No = 901", memoPayeeGone,
+        "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Pay_No, Status, Amount, Account_No, "
+        "Trans_Date) VALUES (1, 901, 2024, 3, " + std::to_string(journal()) + ", " + std::to_string(payee) +
+            ", 1, 12.34, 42, '2024-03-15')"};
+  };
+  std::vector<std::string> anotherMemoPayee = reentered(-6);
+  anotherMemoPayee.push_back(
+      "INSERT INTO MemoPayees (Entity_No, Memo_Pay_No, Yr, Memo_Pay_Name) VALUES (1, 6, 2024, 'MARKET CART')");
+  const Case cases[] = {
+      {"nothing", {}, "-5|2\n", nullptr},
+      {"its memo payee renamed",
+       {"UPDATE MemoPayees SET Memo_Pay_Name = 'Corner Stall' WHERE Entity_No = 1 AND Yr = 2024 AND Memo_Pay_No = 5"},
+       "-5|2\n", nullptr},
+      {"given another payee", {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901"}, "58|1\n",
+       "03/15/2024  charge 12.34  CORNER SHOP; its payee was CORNER STALL"},
+      {"given another payee, its memo payee removed",
+       {"UPDATE Transactions SET Pay_No = 58 WHERE Trans_No = 901", memoPayeeGone}, "58|1\n",
+       "03/15/2024  charge 12.34  CORNER SHOP; its payee was CORNER STALL"},
+      {"deleted with its memo payee, another payee's entry of its figures taking its number", reentered(58), "58|1\n",
+       "03/15/2024  charge 12.34  CORNER SHOP; its payee was CORNER STALL"},
+      {"deleted with its memo payee, another memo payee's entry of its figures taking its number", anotherMemoPayee,
+       "-6|1\n", "03/15/2024  charge 12.34  MARKET CART; its payee was CORNER STALL"},
+  };
+  viewMatched.Checked = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meanwhile);
+    db->execute("DELETE FROM MemoPayees", {});
+    db->execute("INSERT INTO MemoPayees (Entity_No, Memo_Pay_No, Yr, Memo_Pay_Name) VALUES (1, 5, 2024, 'CORNER STALL')",
+                {});
+    ledgerGrid.MaxRows = 1;
+    ASSERT_NO_FATAL_FAILURE(matchRowWith(1, 901, 1, {.payee = "CORNER STALL", .payNo = "-5", .status = "C"}, -5));
+    ASSERT_TRUE(IsRowToBePosted(1));
+    for (const std::string& sql : c.statements) db->execute(sql, {});
+    if (c.now)
+      ui->expectMsgBox(kvtest::ChangedRowBoxText("03/15/2024  charge 12.34  CORNER STALL: ledger transaction 901 (now " +
+                                                 std::string(c.now) + ")"),
+                       kv::mb::OK, kv::mb::Exclamation);
+    const PostRun::RunReport report = PostTransactions(1, 1);
+    EXPECT_EQ(rows("SELECT Pay_No, Status FROM Transactions WHERE Trans_No = 901"), c.stored);
+    EXPECT_EQ(report.toCheck, c.now ? 1 : 0);
+    EXPECT_EQ(IsRowMatched(1), !c.now);
+    EXPECT_FALSE(IsRowToBePosted(1));
     EXPECT_TRUE(ui->allAnswered());
   }
 }

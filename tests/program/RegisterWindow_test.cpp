@@ -889,6 +889,63 @@ TEST_P(RegisterWindowTest, AWaitingRowSaysWhatItNeedsAndIsMarkedOnceGivenIt) {
             "2");
 }
 
+// The rent check (CHECK 1003, nothing to carry) has its payee remembered for its statement name.
+// After the load another user books 50.00 more on its transaction 29: the post tells it changed and
+// leaves it waiting, unmatched and unmarked, with the payee and account of its own. The rows are
+// saved and opened again, as in a later session or by another user of the folder, who never saw
+// that box: a click on the check's Post? box marks it and says that the ledger may hold its line
+// already, where it marked the row without a word and a post booked the line a second time.
+TEST_P(RegisterWindowTest, AClickThatMarksAWaitingRowSaysTheLedgerMayHoldItsLine) {
+  clearMarchInTheLedger();
+  ASSERT_NE(kv::WritePrivateProfileString("0012345678", "CHECK--check 1003", "Landlord Properties/Apt 4B",
+                                          ledger->folder().file("Demo Household.gdo")),
+            0);
+  start();
+  RegisterWindow& w = window();
+  int check = rowsByName().at("CHECK 1003");
+  ASSERT_TRUE(Register::IsRowMatched(check));
+  for (const int row : {rowsByName().at("GAS-N-GO #1234"), rowsByName().at("MONTHLY SERVICE FEE")})
+    ASSERT_TRUE(w.grdKVTrn.userToggleCheck(Register::col::Post, row));
+  ledger->connect()->execute("UPDATE Transactions SET Amount = Amount + 50 WHERE Entity_No = 1 AND Yr = 2024 AND "
+                             "Trans_No = 29",
+                             {});
+  ui->expectMsgBox("Post 0 Transactions for Mar?", mb::Yes);
+  ui->expectMsgBox(kvtest::ChangedRowBoxText("03/04/2024  charge 1,450.00  Landlord Properties/Apt 4B: ledger "
+                                             "transaction 29 (now 03/01/2024  charge 1,500.00  Landlord "
+                                             "Properties/Apt 4B; its amount was 1,450.00)"),
+                   mb::OK, mb::Exclamation);
+  ui->expectMsgBox("No transactions checked to be posted.");
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  ASSERT_TRUE(Register::RowWaitsForCheck(check));
+  EXPECT_EQ(w.grdKVTrn.GetText(Register::col::Payee, check), "Landlord Properties/Apt 4B");
+  EXPECT_EQ(w.grdKVTrn.GetText(Register::col::AccountName, check), "Rent");
+
+  const std::string unposted = PostRun::UnpostedFileName();
+  w.mnuFileSave.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  const std::string bank = Register::GetBankId();
+  StatementLoader::SetFileSelectionWindow([&] {
+    Register::SetBankId(bank);
+    Register::SetTransactionFileName(unposted);
+  });
+  closeSummary();
+  ui->expectMsgBoxStartingWith(std::to_string(UnpostedFile::UnpostedRowCount()) +
+                                   " unposted transactions are in the register.",
+                               mb::No);
+  w.mnuFileOpen.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  check = rowsByName().at("CHECK 1003");
+  ASSERT_TRUE(Register::RowWaitsForCheck(check));
+  ASSERT_FALSE(Register::IsRowToBePosted(check));
+
+  ui->expectMsgBox(kvtest::WaitingRowMarkedText, mb::OK, mb::Exclamation);
+  w.grdKVTrn.userToggleCheck(Register::col::Post, check);
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_FALSE(Register::RowWaitsForCheck(check));
+  EXPECT_TRUE(Register::IsRowToBePosted(check));
+}
+
 // korvane on its demo with the March transactions already at the statement's status, so that the
 // rows matched with them have nothing to carry; the block of rows from the fuel on is selected,
 // every marked row in it, its first row active. `hardware` is the row matched with O'Neil's

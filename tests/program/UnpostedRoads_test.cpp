@@ -10,6 +10,8 @@
 #include "platform/runtime/Ini.h"
 #include "register/PostingRoadsFixture.h"
 #include "register/RegisterGrid.h"
+#include "register/RowAudit.h"
+#include "register/RowCells.h"
 
 namespace {
 
@@ -38,13 +40,38 @@ class UnpostedRoads : public kvtest::PostingRoads<kvtest::RegisterWindowTest> {
   std::string payeeNo(const char* name) {
     return ledger->connect()->execute("SELECT Pay_No FROM Payee WHERE Pay_Name = ?", {name}).rows.at(0).at(0).toText();
   }
+  // The box of an unposted file's load naming the rows of split lines it brought back without an
+  // account (rows as the box names them).
+  static Box splitRowsToldBox(const std::vector<std::string>& rows) {
+    const bool one = rows.size() == 1;
+    std::string named;
+    for (const std::string& row : rows) named += row + "\r\n";
+    return {std::to_string(rows.size()) + (one ? " row came" : " rows came") +
+                " back from the unposted file without an account: the file keeps no account, and " +
+                (one ? "the row is" : "each is") + " one of a split line, whose rows each have an account of their "
+                "own.\r\n\r\n" + named + "\r\n" +
+                (one ? "The row is shown unmarked. Give it its account, then post it."
+                     : "The rows are shown unmarked. Give each its account, then post it."),
+            mb::OK};
+  }
+  // After an unposted file's load: the register active again, as on the desktop, and each row of
+  // the amount given the account, as the user gives it what the file does not keep.
+  void giveAgain(const std::vector<std::pair<std::string, std::string>>& accounts) {
+    kv::RunEvent([&] { window().activatedByUser(); });
+    for (const auto& [amount, account] : accounts) {
+      const int row = rowShowing(amount);
+      EXPECT_EQ(window().grdKVTrn.GetText(col::AccountName, row), "") << amount;
+      EXPECT_FALSE(Register::IsRowToBePosted(row)) << amount;
+      giveAccount(row, account);
+    }
+  }
 };
 
 const UnpostedRoads::Box kBankAllPosted{"All transactions posted.\r\n\r\nExit Korvane?", mb::No};
 
 // The fuel split into three rows, its first posted in a block: the two rows left are read back as
-// one line, as the register held them. (The demo's rows without an account are left: the end does
-// not say all was posted.)
+// one line, as the register held them, without an account, told. (The demo's rows without an
+// account are left: the end does not say all was posted.)
 TEST_P(UnpostedRoads, AFuelSplitPartlyPostedComesBackAsTheRowsLeft) {
   expectTheSameLedger({.prepare =
                            [&] {
@@ -52,13 +79,38 @@ TEST_P(UnpostedRoads, AFuelSplitPartlyPostedComesBackAsTheRowsLeft) {
                              split(fuel, {"30.00", "10.00"});
                              postBlock(fuel, fuel);
                            },
+                       .atOpen = {splitRowsToldBox({"03/23/2024  charge 10.00  Gas-N-Go",
+                                                    "03/23/2024  charge 5.67  Gas-N-Go"})},
+                       .prepareAgain = [&] { giveAgain({{"10.00", "Fuel"}, {"5.67", "Fuel"}}); },
                        .readBack = [&] { EXPECT_EQ(rowsOfLine("GAS-N-GO #1234"), 2u); },
                        .posted = true});
 }
 
 TEST_P(UnpostedRoads, TheDemoStatementWithItsFuelSplit) {
   expectTheSameLedger({.prepare = [&] { split(rowNamed("GAS-N-GO #1234"), {"30.00"}); },
+                       .atOpen = {splitRowsToldBox({"03/23/2024  charge 30.00  Gas-N-Go",
+                                                    "03/23/2024  charge 15.67  Gas-N-Go"})},
+                       .prepareAgain = [&] { giveAgain({{"30.00", "Fuel"}, {"15.67", "Fuel"}}); },
                        .readBack = [&] { EXPECT_EQ(rowsOfLine("GAS-N-GO #1234"), 2u); }});
+}
+
+// The fuel of 45.67 (Gas-N-Go, whose remembered account is Fuel) split into 30.00 and 15.67, the
+// 15.67 on Fuel, on Auto Repair or on none at the save, through the unposted file (see
+// expectSplitRowsBackWithoutTheirAccounts): each row comes back without an account, unmarked and
+// told. The 15.67 came back on Fuel, marked, and Post booked it there.
+TEST_P(UnpostedRoads, RowsOfASplitLineComeBackWithoutTheAccountPayeeMemoryGivesTheLine) {
+  expectSplitRowsBackWithoutTheirAccounts(
+      {.line = "45.67",
+       .first = "30.00",
+       .second = "15.67",
+       .payees = "Fuel",
+       .other = "Auto Repair",
+       .told = [](const std::vector<std::string>& rows) { return splitRowsToldBox(rows).text; },
+       .booked = [&] {
+         return ledger->connect()
+             ->execute("SELECT COUNT(*) FROM Transactions WHERE Yr = 2024 AND Amount = 15.67", {})
+             .rows.at(0).at(0).toText();
+       }});
 }
 
 // An OFX bank statement of March 2024 for the demo's checking account; each line: its type, day,
@@ -134,6 +186,9 @@ TEST_P(UnpostedRoads, AStatementOfEveryKindOfLine) {
   expectTheSameLedger({.bytes = generatedBankStatement(lines),
                        .ledgerBefore = ledgerBefore,
                        .prepare = [&] { split(rowNamed("MAIN ST GROCERY #0412"), {"50.00"}); },
+                       .atOpen = {splitRowsToldBox({"03/09/2024  charge 50.00  Main Street Grocery",
+                                                    "03/09/2024  charge 21.15  Main Street Grocery"})},
+                       .prepareAgain = [&] { giveAgain({{"50.00", "Groceries"}, {"21.15", "Groceries"}}); },
                        .readBack =
                            [&] {
                              EXPECT_EQ(rowsOfLine("MAIN ST GROCERY #0412"), 2u);

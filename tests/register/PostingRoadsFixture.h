@@ -16,6 +16,9 @@
 
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Values.h"
+#include "register/ArrivedTransactions.h"
+#include "register/RowAudit.h"
+#include "register/RowCells.h"
 #include "register/RegisterWindowFixture.h"
 
 namespace kvtest {
@@ -60,6 +63,100 @@ class PostingRoads : public Fixture {
     w.mnuFilePost.userClick();
     EXPECT_TRUE(this->ui->allAnswered());
     w.grdKVTrn.userClearSelection();
+  }
+
+  // A statement line split in two through the unposted file, over every account its second row can
+  // have at the save (the one payee memory gives the whole line, another, none), the line whole in
+  // the file or its first row posted in a block before (the second its line's only row left), and
+  // the rows given their accounts again after the Open or not. The file keeps no account and payee
+  // memory gives a line one: read back, each row comes back without an account, unmarked, and the
+  // load's box names them; given its account, the ledger is the direct post's; left, nothing of it
+  // is booked.
+  struct SplitRowAccounts {
+    std::string line;           // the statement line's amount as the register shows it
+    std::string first, second;  // its rows once split: the first typed, the second the remainder
+    std::string payees, other;  // the account payee memory gives the line, and another
+    std::function<std::string(const std::vector<std::string>&)> told;  // the load's box naming rows
+    std::function<std::string()> booked;  // the times the ledger holds the second row's amount
+    std::vector<Box> afterPost = {};      // after a post of every row given its account
+  };
+  void expectSplitRowsBackWithoutTheirAccounts(const SplitRowAccounts& c) {
+    bool first = true;
+    for (const std::string& account : {c.payees, c.other, std::string()}) {
+      for (const bool partly : {false, true}) {
+        for (const bool givenAgain : {true, false}) {
+          // A row that had none is given none again.
+          if (givenAgain && account.empty()) continue;
+          SCOPED_TRACE("the " + c.second + " on " + (account.empty() ? "none" : account) +
+                       (partly ? ", the " + c.first + " posted first" : "") + (givenAgain ? ", given again" : ""));
+          if (!first) this->freshLedger();
+          first = false;
+          std::vector<std::string> told;
+          const auto prepare = [&] {
+            const int line = rowShowing(c.line);
+            this->split(line, {c.first});
+            if (account.empty())
+              Register::LeaveRowWithoutAccount(rowShowing(c.second));
+            else if (account != c.payees)
+              this->giveAccount(rowShowing(c.second), account);
+            told.clear();
+            if (!partly) told.push_back(Register::RowText(rowShowing(c.first)));
+            told.push_back(Register::RowText(rowShowing(c.second)));
+            if (partly) postBlock(line, line);
+          };
+          const auto giveAgain = [&](bool second) {
+            kv::RunEvent([&] { this->window().activatedByUser(); });
+            for (const std::string& amount : {c.first, c.second}) {
+              if (partly && amount == c.first) continue;
+              const int row = rowShowing(amount);
+              EXPECT_EQ(this->window().grdKVTrn.GetText(Register::col::AccountName, row), "") << amount;
+              EXPECT_FALSE(Register::IsRowToBePosted(row)) << amount;
+              if (amount == c.first || second) this->giveAccount(row, amount == c.first ? c.payees : account);
+            }
+          };
+          if (givenAgain) {
+            // The box names the rows as they are made; the Open reads it after.
+            Statement road{.prepareAgain = [&] { giveAgain(true); }, .afterPost = c.afterPost, .posted = partly};
+            road.prepare = [&] {
+              prepare();
+              road.atOpen = {{c.told(told), kv::mb::OK}};
+            };
+            expectTheSameLedger(road);
+            EXPECT_EQ(c.booked(), "1");
+            continue;
+          }
+          this->start();
+          prepare();
+          const auto boxes = [&] { this->ui->expectMsgBox(c.told(told), kv::mb::OK, kv::mb::Exclamation); };
+          if (partly)
+            ASSERT_NO_FATAL_FAILURE(this->openUnposted({}, boxes));
+          else
+            ASSERT_NO_FATAL_FAILURE(this->saveAndOpenUnposted({}, boxes));
+          giveAgain(false);
+          RegisterWindow& w = this->window();
+          const int left = rowShowing(c.second);
+          this->ui->expectMsgBox(
+              "Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) + " Transactions for Mar?",
+              kv::mb::Yes);
+          this->closeSummary();
+          w.mnuFilePost.userClick();
+          ASSERT_TRUE(this->ui->allAnswered());
+          EXPECT_FALSE(w.grdKVTrn.RowHidden(left));
+          EXPECT_FALSE(Register::IsRowToBePosted(left));
+          EXPECT_EQ(c.booked(), "0");
+        }
+      }
+    }
+  }
+
+  // The row whose Charge or Deposit shows the amount.
+  int rowShowing(const std::string& amount) {
+    const kv::SpreadGrid& grid = this->window().grdKVTrn;
+    for (int r = 1; r <= grid.DataRowCnt(); ++r)
+      if (grid.GetText(Register::col::Charge, r) == amount || grid.GetText(Register::col::Deposit, r) == amount)
+        return r;
+    ADD_FAILURE() << "no row of " << amount;
+    return 1;
   }
 
   // Every table posting writes, row for row (sorted), and the symbols file.

@@ -39,6 +39,13 @@ inline std::string WaitingRowNeedsText(const std::string& lacks) {
          lacks + ": it is then marked to post. If the ledger holds its line, leave the row unmarked.";
 }
 
+// A click on the Post? box of a row that waited for the user's check and lacks nothing: the wait
+// ends, the row is marked, and it is told that the ledger may hold its line.
+inline constexpr const char* WaitingRowMarkedText =
+    "This row is marked to post.\r\n\r\nAfter this statement was loaded, another user changed or deleted a ledger "
+    "transaction that may be its line. Post it only if the ledger does not hold its line; if the ledger holds its "
+    "line, clear its Post? box.";
+
 // The window's words after a run that put one such deleted row back, marked, and left nothing else.
 inline constexpr const char* OneRowPutBackText =
     "1 matched row whose ledger transaction another user deleted was put back to post again, marked: post again to "

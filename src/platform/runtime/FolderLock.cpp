@@ -281,6 +281,27 @@ struct Replacement {
   std::string at;
 };
 
+// Puts this program's new lock file, at `next`, in place of the old one (`old`, open and read-locked
+// at `held`) at the lock file's name: 0, ESTALE where the name holds another file since (where the
+// old one was removed, an earlier release made one: it stays, and so does what it guards), else the
+// errno of the failure. A program of an earlier release puts its own in place without the next name,
+// in one exchange, and holds it: the two are exchanged in one step here too, and where what came out
+// is not the old one (that program's went in first), it goes back. Where the file system cannot
+// exchange (a network share), the name is looked at just before the rename.
+int putInPlace(const std::string& next, const std::string& lockFile, const struct stat& old, int held) {
+  if (!names(lockFile, old)) return ESTALE;
+  step("old still named");
+  if (::renameat2(AT_FDCWD, next.c_str(), AT_FDCWD, lockFile.c_str(), RENAME_EXCHANGE) == 0) {
+    if (StillNamed(next, held)) {
+      ::unlink(next.c_str());
+      return 0;
+    }
+    return ::renameat2(AT_FDCWD, next.c_str(), AT_FDCWD, lockFile.c_str(), RENAME_EXCHANGE) == 0 ? ESTALE : errno;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+  return ::rename(next.c_str(), lockFile.c_str()) == 0 ? 0 : errno;
+}
+
 // A lock file an earlier release left wrong for its folder, whoever made it: shut to a writer (its
 // owner outside the group gave it that owner's group, or the folder's list names writers it left
 // out), or open to users who may not write the folder. A writer of the folder may replace it, as any
@@ -317,17 +338,18 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
     r.error = names(lockFile, old) ? error : ESTALE;
     return r;
   };
-  const uid_t user = ::geteuid();
-  const bool replaceable = S_ISREG(old.st_mode) && old.st_nlink == 1 && ::stat(folder.c_str(), &dir) == 0 &&
-                           (!(dir.st_mode & S_ISVTX) || dir.st_uid == user || old.st_uid == user) &&
-                           ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-  if (!replaceable) return refused(EACCES);
+  if (!S_ISREG(old.st_mode) || old.st_nlink != 1 || ::stat(folder.c_str(), &dir) != 0 ||
+      ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return refused(EACCES);
   // Where the folder's writers cannot be told, a new lock file would be shut to them as this one is
-  // to this user: nothing is replaced, and the save says why.
+  // to this user: nothing is replaced, and the save says why, whoever may remove the file.
   if (const FolderWriters writers = FolderWriters::Of(folder); !writers.Known()) {
     r.listError = writers.ReadError();
     return refused(kWritersUntold);
   }
+  // Where each may remove only their own files (the sticky bit), another's stays.
+  const uid_t user = ::geteuid();
+  if ((dir.st_mode & S_ISVTX) && dir.st_uid != user && old.st_uid != user) return refused(EACCES);
   step("old opened");
   const int held = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (held < 0) {
@@ -366,10 +388,7 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
     }
   }
   if (error == 0) step("next named");
-  // The name holds another file since (where the old one was removed, an earlier release made
-  // one): it stays, and so does what it guards.
-  if (error == 0 && !names(lockFile, old)) error = ESTALE;
-  if (error == 0 && ::rename(next.c_str(), lockFile.c_str()) != 0) error = errno;
+  if (error == 0) error = putInPlace(next, lockFile, old, held);
   if (error == 0) {
     step("renamed");
     r.fd = fd;
@@ -381,8 +400,11 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
     ::close(fd);
   }
   ::close(held);
-  r.error = error;
-  return r;
+  if (error == EAGAIN || error == ESTALE) {
+    r.error = error;
+    return r;
+  }
+  return refused(error);
 }
 
 // The real wait: a little at a time while time is left. Another's hold lasts as long as its save.

@@ -16,7 +16,9 @@
 // (shut to a writer, or open to users who may not write the folder), once no save holds it, so
 // every program locks the same file: the new one takes the name ".settings.lock.next" first, one
 // program at a time, and no program removes a file another made or puts its own over any but the
-// old one it tested. After taking the lock, a program checks that the name still holds
+// old one it tested (it is exchanged with the old one in one step, and put back where what came
+// out is a file an earlier release's program put there meanwhile, as that release does without
+// the next name). After taking the lock, a program checks that the name still holds
 // the file it locked; a save that finds the name changed under it (another program's replacement
 // went ahead) looks again and waits its turn. A lock file this user may not even open is never
 // replaced: whether a save holds it cannot be told, and the save is refused, saying so, unless
@@ -128,9 +130,9 @@ void SetLockWaitHook(std::function<bool(bool first)> hook);
 // Test hook: called with the name of each step of a hold as it is passed, where a test stops the
 // program, or ends it as a crash would, to run another between two steps. In order: "looked" (at
 // the name), "opened" (the file there), "old opened" and "old read-locked" (a wrong one to replace),
-// "made", "new opened to writers" and "new locked" (a new one), "next named" and "renamed" (over the
-// old one) or "named" (where there was none), "opened to writers" and "locked". Empty: nothing
-// called.
+// "made", "new opened to writers" and "new locked" (a new one), "next named", "old still named" and
+// "renamed" (in place of the old one) or "named" (where there was none), "opened to writers" and
+// "locked". Empty: nothing called.
 void SetLockStepHook(std::function<void(const char* step)> hook);
 
 }  // namespace kv

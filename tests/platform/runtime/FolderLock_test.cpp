@@ -428,7 +428,9 @@ TEST(FolderLock, ALockFileAMemberCannotOpenIsNeverReplaced) {
 // first member's save makes the lock file its own alone, and the other member's save is refused,
 // saying that the folder's access list cannot be read, with the system's reason, and what the
 // administrator can do, where it said the lock file was another user's, to be removed (its removal
-// hands the same refusal to whoever saves next). Nothing is replaced on a guess. Either of the
+// hands the same refusal to whoever saves next), or, in a folder where each may remove only their
+// own files, that permission was denied, asking for a right to create files the member had. Nothing
+// is replaced on a guess. Either of the
 // steps it names lets every member save: the lock file given read and write for the group (kept so
 // by its maker's saves, where each save narrowed it again), or the list readable again (the maker's
 // next save opens it to the folder's writers).
@@ -442,10 +444,13 @@ TEST(FolderLock, WhereTheFoldersAccessListCannotBeReadTheRefusalSaysSoAndWhatHel
     int readError;
     const char* systemReason;
     bool groupGiven;  // the administrator's step: the lock file given to the group; else the list readable
+    mode_t folderMode = 02775;
   };
   const Case cases[] = {
       {"reads failing with an I/O error, the lock file given to the group", EIO, "Input/output error", true},
       {"reads refused, the list made readable", EACCES, "Permission denied", false},
+      {"reads failing in a folder where each may remove only their own files (the sticky bit)", EIO,
+       "Input/output error", false, 03775},
   };
   const auto refusal = [](const std::string& lockFile, const char* systemReason) {
     return std::string("0 The settings cannot be locked against other programs' saves (the lock file is another "
@@ -466,7 +471,7 @@ TEST(FolderLock, WhereTheFoldersAccessListCannotBeReadTheRefusalSaysSoAndWhatHel
     const std::string lockFile = shared + "/.settings.lock";
     std::filesystem::create_directory(shared);
     ASSERT_EQ(::chown(shared.c_str(), 0, kvtest::kSharedGroup), 0);
-    ASSERT_EQ(::chmod(shared.c_str(), 02775), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
     std::optional<AccessListReadsFail> readsFail(std::in_place, c.readError);
     EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, SaveSetting(shared, "First")), "1");
     struct stat made {}, st {};
@@ -476,6 +481,9 @@ TEST(FolderLock, WhereTheFoldersAccessListCannotBeReadTheRefusalSaysSoAndWhatHel
     ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
     EXPECT_EQ(st.st_ino, made.st_ino) << "nothing replaced";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 2) << "nothing left behind";
+    // Where each may remove only their own files, no member's save replaces another's options file:
+    // the steps that follow are the other folders'.
+    if (c.folderMode & S_ISVTX) continue;
     // Removed, it comes back as whoever saves next makes it, shut to the other.
     std::filesystem::remove(lockFile);
     EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Second")), "1");
@@ -531,7 +539,8 @@ std::string SaveInTurn(const std::string& folder, const std::string& key) {
 // beside it. A save that meets the lock file being made or replaced waits its turn: where one
 // member's lock file is shut to another (the folder shared by its list, an earlier release giving it
 // an entry for root's group), the other's saves are refused, always in the words for that, until
-// the first member's replaces it, and never for a replacement under way.
+// the first member's replaces it; a replacement is waited for once its new file stands at the next
+// name (before that, nothing tells the other that one is under way).
 TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const std::string parent = kvtest::MemoryFoldersParent();
@@ -969,11 +978,12 @@ class SteppedProgram {
 
 // Every step of a hold, in the order a hold passes them: looked at the name, opened the file there,
 // and where it was wrong (or there was none) made a new one, opened it to the writers and locked it,
-// and named it (at the next name over the old one, read-locked first, then renamed; or at the lock
-// file's name where there was none); then opened the file to the writers, and locked it.
+// and named it (at the next name over the old one, read-locked first, then, the old one seen still
+// named so, put in its place; or at the lock file's name where there was none); then opened the file
+// to the writers, and locked it.
 const std::vector<std::string> kHoldSteps = {"looked",     "opened",          "old opened", "old read-locked",
                                              "made",       "new opened to writers", "new locked", "next named",
-                                             "named",      "renamed",         "opened to writers", "locked"};
+                                             "old still named", "named", "renamed", "opened to writers", "locked"};
 
 // True for the steps a program may end at (as a crash would) with its new lock file made and not
 // yet named: it stays under its own name (".settings.lock.XXXXXX"), harmless.
@@ -1285,6 +1295,88 @@ TEST(FolderLock, ASaveBesideAnotherProgramsMakingOrReplacingOfTheLockWaitsItsTur
       }
   }
   EXPECT_GT(met, 0);
+  ::signal(SIGPIPE, pipeWas);
+}
+
+// A program of the earlier release, told "replace <lock file>", puts a new lock file of its own in
+// place of the one it finds there and holds it, as that release did: without the next name, the old
+// one read-locked, the two exchanged in one step and put back where what came out was not the old
+// one. It says "held", "busy" or "stale"; told "let go", it lets go.
+std::string EarlierReleasesReplacement(const std::string& order) {
+  static int fd = -1, old = -1;
+  const auto letGo = [] {
+    for (int* open : {&fd, &old}) {
+      if (*open >= 0) ::close(*open);
+      *open = -1;
+    }
+  };
+  if (order == "let go") {
+    letGo();
+    return "let go";
+  }
+  const std::string lockFile = order.substr(std::string("replace ").size());
+  old = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (old < 0 || LockWholeFile(old, false, false) != 0) return "busy";
+  std::string temp = lockFile + ".XXXXXX";
+  fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0 || ::fchmod(fd, 0660) != 0 || LockWholeFile(fd, true, false) != 0 ||
+      ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, lockFile.c_str(), RENAME_EXCHANGE) != 0)
+    return "not put in place";
+  if (!StillNamed(temp, old)) {
+    ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, lockFile.c_str(), RENAME_EXCHANGE);
+    ::unlink(temp.c_str());
+    letGo();
+    return "stale";
+  }
+  ::unlink(temp.c_str());
+  return StillNamed(lockFile, fd) ? "held" : "stale";
+}
+
+// A program of the earlier release replaces a lock file it left wrong (open to every user, or shut
+// to the other member) at the same moment as a program of this release, each its own way: the
+// earlier one's new file goes in while this one's waits at the next name, just before or just after
+// this one has looked that the name still holds the old file, or while this one makes its own and
+// something that is no lock file stands at the next name. This one's save then waits for the
+// earlier one's hold and never holds beside it, where it put its own file over the earlier one's
+// and both held the lock (one save's change lost), or was refused for what stood at the next name,
+// which no longer mattered.
+TEST(FolderLock, AnEarlierReleasesReplacementAtTheSameMomentIsNeverHeldBesideThisOnes) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+  struct Case {
+    const char* step;  // where this release's program is when the earlier one's goes in
+    mode_t mode;       // of the earlier release's lock file, the first member's
+    bool fifoAtNext;   // something that is no lock file stands at the next name
+  };
+  const Case cases[] = {{"next named", 0664, false}, {"old still named", 0664, false}, {"new locked", 0644, true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const std::string name = "shared" + std::to_string(++n);
+    const std::string lockFile =
+        MakeShareWithLockFile(dir, name, false, kvtest::kFirstUser, kvtest::kSharedGroup, c.mode);
+    const std::string folder = dir.file(name), file = folder + "/Demo.gdo";
+    if (c.fifoAtNext) {
+      ASSERT_EQ(::mkfifo((lockFile + ".next").c_str(), 0660), 0);
+    }
+    SteppedProgram ours(kvtest::kSecondUser);
+    kvtest::UserProgram earlier(kvtest::kFirstUser, EarlierReleasesReplacement);
+    ASSERT_EQ(ours.take(file, c.step), "stopped");
+    ASSERT_EQ(earlier.ask("replace " + lockFile), "held");
+    EXPECT_EQ(ours.answer("go"), "busy") << "waits for the earlier one's hold";
+    EXPECT_EQ(ours.answer("let go"), "let go");
+    EXPECT_EQ(earlier.ask("let go"), "let go");
+    EXPECT_EQ(ours.take(file, ""), "held") << "once the earlier one let go";
+    EXPECT_EQ(ours.answer("let go"), "let go");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> left = {".settings.lock", ".settings.lock.next"};
+    EXPECT_EQ(names, std::vector<std::string>(left.begin(), left.begin() + (c.fifoAtNext ? 2 : 1)));
+  }
   ::signal(SIGPIPE, pipeWas);
 }
 

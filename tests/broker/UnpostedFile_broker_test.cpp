@@ -1,0 +1,160 @@
+// The words field 16 of the broker edition's unposted file may open with ("check", "apart" with a
+// row's own shares and the places of its line's rows by amount, the match number, "split" and
+// "line"), in every order and combination, and edited by hand: each line gives its row, with the
+// amount and the shares written, or its report; never a crash, a row lost or another figure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "import/RegisterFixture.h"
+#include "import/UnpostedFile.h"
+#include "platform/grids/CellValues.h"
+#include "register/RowAudit.h"
+
+namespace {
+
+namespace col = Register::col;
+
+class UnpostedWords : public kvtest::RegisterTest {
+ protected:
+  UnpostedWords() {
+    TransactionCodes::OFXTrnTypeList();
+    Register::SetBankAccountNumber("X0-1001");
+  }
+  // A sale of ACME as the file writes it, with its amount, shares (field 9) and field 16.
+  static std::string saleLine(const std::string& amount, const std::string& shares, const std::string& field16) {
+    return "\"X0-1001\",\"sl\",\"03/12/2024\",\"\",\"ACME\",\"\",\"" + amount + "\",\"ACME\",\"" + shares +
+           "\",\"\",\"\",\"\",\"F1\",\"\",\"\",\"" + field16 + "\"";
+  }
+  // The file's lines read as a load reads them.
+  void read(const std::vector<std::string>& lines) {
+    clearGrid();
+    // Fresh rows, as a load's: none keeps the flags of the case before.
+    const int rows = grid.MaxRows();
+    grid.MaxRows = 0;
+    grid.MaxRows = rows;
+    StatementRows::BeginStatementFile();
+    UnpostedFile::SplitLinesRead split;
+    for (const std::string& line : lines) UnpostedFile::AddUnpostedRow(line, split);
+    split.End();
+  }
+  // A figure of the row (an empty cell 0).
+  double number(int c, int row) const { return grid.GetNumber(c, row).value_or(0); }
+};
+
+// Every combination of the words in the order the program writes them, on a row whose field 9 is
+// empty (it lent its shares) or holds 10, beside the other row of its line where the row names its
+// line: the row comes back with its amount, its own shares where "apart" gives them (else field 9),
+// its match number, its line, its wait, and without an account where it stood apart or is a row of
+// a split line that trades no shares. "by" before each place: a match number after the places is
+// never one of them (it was taken for a place and the row lost it).
+TEST_F(UnpostedWords, EveryCombinationInTheProgramsOrderReadsAsWritten) {
+  struct Apart {
+    const char* word;
+    double own;
+    std::vector<int> byAmount;
+  };
+  const std::vector<Apart> aparts = {{"", -1, {}},
+                                     {"apart 25.0000", 25, {}},
+                                     {"apart 0.0000", 0, {}},
+                                     {"apart 1.5000 by 2", 1.5, {2}},
+                                     {"apart 1.5000 by 2 by 3", 1.5, {2, 3}}};
+  for (const char* wait : {"", "check"}) {
+    for (const Apart& apart : aparts) {
+      for (const char* match : {"", "12"}) {
+        for (const char* split : {"", "split 7/3", "split 7/3 line 2400.00 40.0000"}) {
+          for (const char* shares : {"", "10.0000"}) {
+            std::string field16;
+            for (const char* word : {wait, apart.word, match, split})
+              if (*word) field16 += std::string(field16.empty() ? "" : " ") + word;
+            SCOPED_TRACE(field16 + " | field 9 \"" + shares + "\"");
+            const bool ofLine = *split != '\0';
+            std::vector<std::string> lines = {saleLine("1400.00", shares, field16)};
+            // The other rows of its line, on its holding.
+            if (ofLine)
+              for (const char* other : {"1000.00", "600.00"})
+                lines.push_back(saleLine(other, "5.0000", std::string(split)));
+            read(lines);
+            ASSERT_EQ(grid.DataRowCnt(), static_cast<int>(lines.size()));
+            EXPECT_EQ(number(col::Amount, 1), 1400);
+            const double own = apart.own >= 0 ? apart.own : *shares ? 10 : 0;
+            EXPECT_EQ(number(col::Shares, 1), own);
+            EXPECT_EQ(grid.GetText(col::MatchNo, 1), match);
+            EXPECT_EQ(Register::RowsOfItsLine(1).size(), ofLine ? 3u : 1u);
+            EXPECT_EQ(Register::RowWaitsForCheck(1), *wait != '\0');
+            EXPECT_EQ(Register::RowCameBackApart(1), *apart.word || (ofLine && own == 0));
+            EXPECT_EQ(Register::RowLendsWithoutAccount(1), apart.own > 0 && !*shares);
+            for (int r = 2; r <= static_cast<int>(lines.size()); ++r)
+              EXPECT_EQ(Register::RowSharesByAmount(r),
+                        ofLine && std::find(apart.byAmount.begin(), apart.byAmount.end(), r) != apart.byAmount.end())
+                  << r;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Field 16 edited by hand, the words in other orders, repeated, cut, misspelt or of figures no
+// save writes, on a row of a line whose other row is whole: each row is read with the amount
+// written and the shares of field 9 or of a whole "apart" figure, or refused with its report;
+// the other row is read as written. A list of places as long as a line may be costs one pass.
+TEST_F(UnpostedWords, WordsEditedByHandReadNoOtherFigure) {
+  std::string longPlaces = "apart 1.0000";
+  for (int i = 0; i < 20000; ++i) longPlaces += " by " + std::to_string(i % 3 + 1);
+  longPlaces += " split 7/2";
+  const struct {
+    const char* field16;
+    double shares;  // the row's shares once read; -1: refused with its report
+  } cases[] = {
+      {"apart x split 7/2", 10},
+      {"apart", 10},
+      {"apart ", 10},
+      {"apart 25 split 7/2", 10},
+      {"apart  25.0000 split 7/2", 10},
+      {"apart\t25.0000 split 7/2", 10},
+      {"apart 25.0000", 25},
+      {"apart 25.0000 by", 25},
+      {"apart 25.0000 by split 7/2", 25},
+      {"apart 25.0000 by x split 7/2", 25},
+      {"apart 25.0000 by 0 split 7/2", 25},
+      {"apart 25.0000 by 999999999 split 7/2", 25},
+      {"apart 25.0000 by 9999999999 split 7/2", 25},
+      {"apart 25.0000 by -1 split 7/2", 25},
+      {"apart 25.0000 by 2 3 split 7/2", 25},
+      {"apart -25.0000 split 7/2", 25},
+      {"apart 25.0000 apart 3.0000 split 7/2", 25},
+      {"apart 99999999999999.9999 split 7/2", -1},
+      {"apart 25.00000 split 7/2", 10},
+      {"check check split 7/2", 10},
+      {"check apart 25.0000 check split 7/2", 25},
+      {"apart 25.0000 check split 7/2", 25},
+      {"12 apart 25.0000 split 7/2", 10},
+      {"split 7/2 apart 25.0000", 10},
+      {"foo split 7/2", 10},
+      {"by 2 split 7/2", 10},
+      {"split 7/2 line 2400.00", 10},
+      {"split 7/2 line 2400.00 40.0000 apart 1.0000", 10},
+      {"check apart 25.0000 by 2 12 split 7/2 line 2400.00 40.0000", 25},
+      {"apart 25.0000 split 7/2 line -2400.00 -40.0000", 25},
+      {longPlaces.c_str(), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field16).substr(0, 80));
+    if (c.shares < 0) ui.expectMsgBoxStartingWith("Statement line whose quantity cannot be read skipped", kv::mb::Yes);
+    read({saleLine("1400.00", "10.0000", c.field16), saleLine("1000.00", "30.0000", "split 7/2")});
+    EXPECT_TRUE(ui.allAnswered());
+    const int first = c.shares < 0 ? 0 : 1;
+    ASSERT_EQ(grid.DataRowCnt(), first + 1);
+    if (first == 1) {
+      EXPECT_EQ(number(col::Amount, 1), 1400);
+      EXPECT_EQ(number(col::Shares, 1), c.shares);
+    }
+    EXPECT_EQ(number(col::Amount, first + 1), 1000);
+    EXPECT_EQ(number(col::Shares, first + 1), 30);
+  }
+}
+
+}  // namespace
