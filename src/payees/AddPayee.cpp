@@ -28,9 +28,10 @@ constexpr int kPayeeStep = 3;  // the statement number the file-error prompt sho
 bool WriteNewPayee(std::int32_t& number, std::int32_t position, const PayeesTable::PayeeRecord& record) {
   OrderedIndex::IndexArray& index = PayeeIndexTable::PayeeIndex();
   PayeesTable::PayeeRecord payee = record;
-  // The position lies between the neighbours PayeeIndex shows there; another user may have
-  // changed the stored index since it was read.
-  const OrderedIndex::ReliedRows relied = OrderedIndex::NeighboursOfInsert(index, position);
+  // The position lies between the neighbours PayeeIndex shows there, named as the search read
+  // them; another user may have changed the stored index since it was read, or renamed one of them.
+  const PayeeIndexTable::NamedRows relied =
+      PayeeIndexTable::PAYIDXNamedRows(OrderedIndex::NeighboursOfInsert(index, position), 0);
   bool stale = false;
   LedgerEdits::Refusal why = LedgerEdits::Refusal::Refused;
   const bool written = LedgerEdits::WriteInOneTransaction(

@@ -111,19 +111,20 @@ void WriteChangedPayee(const Former& former, const std::string& name, const std:
   payee.PayeePayor = type;
   PayeesTable::PayeeRecord stored = payee;
   const bool moving = from > 0 && to > 0 && from != to;
-  // A new name goes between the neighbours the search found in PayeeIndex, which another user may
-  // have changed since it was read.
-  const OrderedIndex::ReliedRows relied =
+  // A new name goes between the neighbours the search found in PayeeIndex, named as it read them,
+  // which another user may have changed or renamed since.
+  const PayeeIndexTable::NamedRows relied = PayeeIndexTable::PAYIDXNamedRows(
       moving ? OrderedIndex::NeighboursOfMove(PayeeIndexTable::PayeeIndex(), from, to)
       : from > 0 && to == from ? OrderedIndex::EntryAndNeighbours(PayeeIndexTable::PayeeIndex(), from)
-                               : OrderedIndex::ReliedRows{};
+                               : OrderedIndex::ReliedRows{},
+      former.number);
   bool stale = false;
   LedgerEdits::Refusal why = LedgerEdits::Refusal::Refused;
   const bool written = LedgerEdits::WriteInOneTransaction(
       [&] {
         // The index first (its count row, then the rows relied on and moved), the payee's row
         // after it: the payee writers' order (see the header).
-        if (!relied.empty()) {
+        if (!relied.rows.empty()) {
           if (!PayeeIndexTable::PAYIDXLockIndex()) return false;
           // A payee another program deleted or merged has left the index: the user is told that,
           // not that the payee moved there.

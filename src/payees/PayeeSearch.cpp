@@ -43,7 +43,7 @@ std::string Fitted(const std::string& text, std::size_t length) {
 class Search {
  public:
   // typed: a key the user typed, whose hit a payee stored after blanks may share (afterBlanks).
-  Search(const std::string& key, std::int16_t type, bool typed) : typed_(typed) {
+  Search(const std::string& key, std::int16_t type, bool typed) : type_(type), typed_(typed) {
     std::string k = kv::UCase(key);
     const std::size_t slash = k.find('/');
     hadSlashAfterFirst_ = slash != std::string::npos && slash > 0;
@@ -110,7 +110,19 @@ class Search {
       ReadPayeeHeader(payee.PayNo);
       std::int32_t position = 0;
       if (matches()) Payees::FindPayeeIndex(position);
-      if (position > 0) return position;
+      if (position > 0) {
+        // Typed, the current payee is no choice of the user's where another payee carries its
+        // whole name (after blanks, or as an exact copy): the list opens on them.
+        if (typed_ && state().duplicateCheck == -1) {
+          const std::string name = payee.Name, forText = payee.For;
+          std::int32_t whole = 0;
+          FindPayeeByWholeName(name, forText, whole, type_, NoPayee, Written::Typed);
+          const bool twins = state().matchState == Ambiguous;
+          ReadPayeeHeader(Payees::PayeeAt(position));
+          state().matchState = twins ? Ambiguous : NoMatch;
+        }
+        return position;
+      }
     }
     ReadPayeeHeader(Payees::PayeeAt(first));
     return 0;
@@ -204,6 +216,7 @@ class Search {
   std::int32_t lastNameHit_ = 0;
   bool seen_ = false;
   std::int32_t counted_ = -1;  // the acceptable match seen, while it is the only one
+  std::int16_t type_ = 0;
   bool typed_ = false;
 };
 

@@ -25,7 +25,9 @@ inline constexpr std::int16_t Ambiguous = -1;
 // the key belongs (-1 before the first, -(n + 1) after the last). Matching is by prefix, in upper
 // case, of the name part and of the For part ("for" texts also without the blanks of any kind
 // around them). With the duplicate check on, a payee stored after blanks whose name without them
-// matches too (" Walsh" for WALSH) is a second match beside a hit: one statement more. A type
+// matches too (" Walsh" for WALSH) is a second match beside a hit: one statement more. The current
+// payee typed with its "for" text is taken without a search, but for another payee carrying its
+// whole name (FindPayeeByWholeName, one statement), which makes the match ambiguous. A type
 // filter outside 0..2 raises error 255.
 void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_t type);
 // The payee that carries that whole name and "for" text, never one whose name or "for" text

@@ -98,7 +98,7 @@ std::int32_t RegisterWindow::NextVisibleRow(std::int32_t row) const {
   return row;
 }
 
-Register::RowIdKinds RegisterWindow::ShowLoadedTransactions() {
+Register::RowIdKinds RegisterWindow::ShowLoadedTransactions(Register::RememberedPayeeOffers& left) {
   Register::RowIdKinds ids;
   BusyPointer::PleaseWaitOn();
   {
@@ -107,7 +107,7 @@ Register::RowIdKinds RegisterWindow::ShowLoadedTransactions() {
     Register::SortRegisterRows(3, 2, 5);
     // File > Open colours every loaded cell with the register's font next (ApplyRegisterFont),
     // greying each row's other amount cell again: the audit's greys would be painted over.
-    Register::DisplayTransactions(false, &ids);
+    Register::DisplayTransactions(false, &ids, &left);
     // The display lays the ledger columns out anew: Pay# and Acct# follow their View items again.
     Register::ApplyPayNoColumnView();
     Register::ApplyActNoColumnView();

@@ -386,6 +386,8 @@ void RegisterWindow::FileOpen() {
     FollowActiveRow();
     return;
   }
+  // The remembered names the display leaves to the user, told once the register shows its rows.
+  Register::RememberedPayeeOffers left;
   {
     const HeldDrawing drawing(*this);
     grdKVTrn.EditEnterAction = kv::spread::EnterNext;
@@ -401,7 +403,7 @@ void RegisterWindow::FileOpen() {
       // The grid's view takes the displayed rows in their font, shown again with fresh scroll bars,
       // in one go: not once for each of these steps.
       const Register::HeldRedraw held(grdKVTrn);
-      const Register::RowIdKinds ids = ShowLoadedTransactions();
+      const Register::RowIdKinds ids = ShowLoadedTransactions(left);
       columnsLaidOut_ = true;
       ApplyRegisterFont(&ids);
       grdKVTrn.Visible = true;
@@ -411,6 +413,7 @@ void RegisterWindow::FileOpen() {
     SelectFirstRegisterRow();
   }
   UnpostedFile::TellRowsBackWithoutTheirAccount();
+  Register::TellRememberedNamesLeftToTheUser(left);
   // After matching, so that the reconcile block counts the matched amounts.
   if (mnuViewTransSummaryAfterLoad.Checked() && StatementLoader::LastLoadRead()) ShowTransactionSummary();
   syncToolbarButtons();

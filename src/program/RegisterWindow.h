@@ -42,6 +42,7 @@
 #include "platform/forms/Menu.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/grids/SpreadGrid.h"
+#include "register/RegisterDisplay.h"
 #include "register/RegisterGrid.h"
 
 class RegisterWindow : public kv::Form {
@@ -236,8 +237,9 @@ class RegisterWindow : public kv::Form {
   void SortGridByColumn(std::int32_t col, kv::SpreadGrid& grid);
   // After a load: rows sorted by date, code and check number, both grids laid out and audited,
   // posting enabled, the automatic-entry items by permission. Gives the rows' IDs as the audit
-  // wrote them, for ApplyRegisterFont next.
-  Register::RowIdKinds ShowLoadedTransactions();
+  // wrote them, for ApplyRegisterFont next; the remembered names the display left to the user go
+  // into `left`, to be told once the rows show.
+  Register::RowIdKinds ShowLoadedTransactions(Register::RememberedPayeeOffers& left);
   // The first row not hidden becomes the active row, with the boxes on it and its details in
   // the statement panel.
   void SelectFirstRegisterRow();

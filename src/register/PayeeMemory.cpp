@@ -169,13 +169,13 @@ void ApplyRememberedPayees(bool rebuildMemos) {
   RegisterOptions::PayeeMemorySnapshot snapshot;
   const bool strip = RegisterOptions::GetStripDigits();
   const std::string status = RegisterOptions::GetTrnStatusOption();
-  bool prompting = true;
+  RememberedPayeeOffers offers;
   for (int r = 1; r <= last; ++r) {
     const std::string code = GridGetText(col::Code, r);
     if (GridGetText(col::Payee, r).empty() && IsKnownTrnType(code)) {
       const std::string payee = LookupRememberedPayee(code, GridGetText(col::SecId, r), PayeeMemoryName(r, true, strip),
                                                       GridGetText(col::Name, r));
-      if (!payee.empty()) OfferRememberedPayee(r, payee, prompting);
+      if (!payee.empty()) OfferRememberedPayee(r, payee, offers);
     }
     if (GridGetText(col::Status, r) != status) GridSetText(col::Status, r, status);
     if (rebuildMemos) {
@@ -185,6 +185,7 @@ void ApplyRememberedPayees(bool rebuildMemos) {
   }
   grid.ReDraw = true;
   BusyPointer::PleaseWaitOff();
+  TellRememberedNamesLeftToTheUser(offers);
 }
 
 std::string PayeeMemoryName(std::int32_t row, bool lowerCase, bool stripDigits) {

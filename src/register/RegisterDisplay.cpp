@@ -131,7 +131,7 @@ void rowMemoInto(std::string& memo, const std::string& comment, const std::strin
 
 }  // namespace
 
-void DisplayTransactions(bool greyCells, RowIdKinds* ids) {
+void DisplayTransactions(bool greyCells, RowIdKinds* ids, RememberedPayeeOffers* left) {
   ClearCodeTallies();
   kv::SpreadGrid& grid = RegisterGrid();
   const int n = grid.DataRowCnt();
@@ -147,7 +147,7 @@ void DisplayTransactions(bool greyCells, RowIdKinds* ids) {
   RememberedPayees remembered(RegisterOptions::GetStripDigits());
   const std::string status = RegisterOptions::GetTrnStatusOption();
   CodeTally& tally = CodeTallies(0);
-  bool prompting = true;
+  RememberedPayeeOffers offers;
   // Each imported text is read once, into buffers every row reuses: the payee look-ups and the
   // memo share them, and nothing below writes them. The pass writes its cells straight to the
   // rows it goes through, which all lie in the grid.
@@ -176,7 +176,7 @@ void DisplayTransactions(bool greyCells, RowIdKinds* ids) {
       grid.GetText(col::Name, r, name);
       grid.GetText(col::Comment, r, comment);
       const std::string& payee = remembered.of(code, security, name, comment);
-      if (!payee.empty()) OfferRememberedPayee(r, payee, prompting);
+      if (!payee.empty()) OfferRememberedPayee(r, payee, offers);
       grid.SetText(col::Status, r, status);
       rowMemoInto(memo, comment, name);
       grid.SetText(col::Memo, r, memo);
@@ -198,6 +198,10 @@ void DisplayTransactions(bool greyCells, RowIdKinds* ids) {
     if (r % kStatusRowStep == 0) SetRegisterStatusText(kv::StrForm(r) + " of" + kv::StrForm(n) + " Transactions");
   }
   BusyPointer::PleaseWaitOff();
+  if (left != nullptr)
+    left->leftToUser = std::move(offers.leftToUser);
+  else
+    TellRememberedNamesLeftToTheUser(offers);
   SetRegisterStatusText(kv::StrForm(n) + " Total Transactions");
 }
 
@@ -377,24 +381,51 @@ std::string RememberedPayeeByName(const std::string& code, const std::string& se
   return RegisterOptions::GetPayeeMemory(key);
 }
 
-void OfferRememberedPayee(std::int32_t row, const std::string& payee, bool& prompting) {
+void OfferRememberedPayee(std::int32_t row, const std::string& payee, RememberedPayeeOffers& offers) {
   std::int32_t position = 0;
   // A memory holds a payee's whole display name: the payee of that name, not the first one the
   // search lands on among the names that begin with it ("Gas-N-Go 4" for "Gas-N-Go").
   PayeeSearch::FindPayeeByDisplayName(payee, position, 0);
   if (position > 0) {
+    if (PayeeSearch::PayeeMatchState() != PayeeSearch::Ambiguous) {
+      ApplyPayeeToRow(row);
+      return;
+    }
     // Two payees carry the name (one of them after blanks another program stored), and neither
     // exactly as remembered: a memory never chooses between them. The row is left for the user,
-    // whose typing the name opens the list of them.
-    if (PayeeSearch::PayeeMatchState() != PayeeSearch::Ambiguous) ApplyPayeeToRow(row);
+    // whose typing the name opens the list of them, and told after the pass.
+    auto& left = offers.leftToUser;
+    const auto named = std::find_if(left.begin(), left.end(), [&](const auto& n) { return n.first == payee; });
+    if (named != left.end())
+      ++named->second;
+    else
+      left.emplace_back(payee, 1);
     return;
   }
   // A payee searched for on a lost ledger (its loss told once) is not reported missing.
-  if (!prompting || LedgerConnection::LedgerLost()) return;
+  if (!offers.prompting || LedgerConnection::LedgerLost()) return;
   const int answer = kv::MsgBox("Payee/payor:\r\n" + payee + "\r\nnot found for transaction on row" + kv::StrForm(row) +
                                     "\r\n\r\nPrompt with future messages?",
                                 kv::mb::YesNoCancel);
-  if (answer == kv::mb::No) prompting = false;
+  if (answer == kv::mb::No) offers.prompting = false;
+}
+
+void TellRememberedNamesLeftToTheUser(const RememberedPayeeOffers& offers) {
+  if (offers.leftToUser.empty()) return;
+  int rows = 0;
+  std::string names;
+  for (const auto& [name, count] : offers.leftToUser) {
+    rows += count;
+    names += "     " + name + " (" + std::to_string(count) + (count == 1 ? " row)" : " rows)") + "\r\n";
+  }
+  const bool one = rows == 1, oneName = offers.leftToUser.size() == 1;
+  MessageBoxes::AlertExclamation(
+      std::to_string(rows) + (one ? " row was" : " rows were") + " left without a payee: the " +
+      (oneName ? "name" : "names") + " remembered for " + (one ? "it is" : "them " + std::string(oneName ? "is" : "are")) +
+      (oneName ? "" : " each") + " carried by more than one payee, and by none exactly as remembered.\r\n\r\n" +
+      names + "\r\nType the name in " + (one ? "the row's" : "a row's") +
+      " Payee/Payor cell to choose the payee from the list. Another program may have stored one of the payees "
+      "after a blank or a tab: merging it into the other ends the choice.");
 }
 
 }  // namespace Register

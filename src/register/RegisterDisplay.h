@@ -9,15 +9,28 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "register/RegisterGrid.h"
 
 namespace Register {
 
+// One pass of remembered payees over the rows (a load's display, the options' OK): whether the
+// not-found question is still asked, and the remembered names left to the user, each with the
+// count of its rows, in the order met.
+struct RememberedPayeeOffers {
+  bool prompting = true;
+  std::vector<std::pair<std::string, int>> leftToUser;
+};
+
 // The pass; a register without rows changes nothing but the tallies (zero). With `greyCells`
 // false the audit leaves the cells' colours alone, for a load that colours every cell next; the
-// IDs the audit wrote go into `ids` (when given), for that colouring's greys.
-void DisplayTransactions(bool greyCells = true, RowIdKinds* ids = nullptr);
+// IDs the audit wrote go into `ids` (when given), for that colouring's greys. The remembered names
+// the pass leaves to the user go into `left` (when given), for the caller to tell once the
+// register shows its rows (TellRememberedNamesLeftToTheUser); without it the pass tells them at
+// its end.
+void DisplayTransactions(bool greyCells = true, RowIdKinds* ids = nullptr, RememberedPayeeOffers* left = nullptr);
 // The cells of columns 16 to 38 of the register grid (LayoutRegisterCells) and the edit lock, for
 // all rows. A load calls it on the empty grid: over a loaded statement each setting would go
 // through every row.
@@ -72,9 +85,12 @@ std::string RememberedPayeeByName(const std::string& code, const std::string& se
 // Gives the remembered payee to the row when the payee list has a payee of that whole display
 // name (blind to case and to blanks of any kind around it; never one whose name merely begins
 // with it); where two payees carry the name, the one carrying it exactly as remembered, and with
-// none such the row is left without a payee and without a word (PayeeSearch::
-// FindPayeeByDisplayName); where none does, while `prompting`, asks "Payee/payor:" ... "Prompt with
-// future messages?", and No turns prompting off.
-void OfferRememberedPayee(std::int32_t row, const std::string& payee, bool& prompting);
+// none such the row is left without a payee, its name noted in offers.leftToUser (PayeeSearch::
+// FindPayeeByDisplayName); where none does, while offers.prompting, asks "Payee/payor:" ...
+// "Prompt with future messages?", and No turns prompting off.
+void OfferRememberedPayee(std::int32_t row, const std::string& payee, RememberedPayeeOffers& offers);
+// After the pass: one box naming the remembered names it left to the user and how many rows each
+// left without a payee, and what the user does; nothing when it left none.
+void TellRememberedNamesLeftToTheUser(const RememberedPayeeOffers& offers);
 
 }  // namespace Register

@@ -209,7 +209,14 @@ TEST_P(BrokerDemo, ARememberedNameTwoPayeesCarryIsLeftToTheUser) {
   connection->execute("UPDATE Payee SET Pay_Name = ? WHERE Entity_No = 1 AND Pay_Name = 'ACME Dividends'",
                       {std::string("\xC2\xA0" "ACME Dividends")});
   kvtest::AddPayees(*connection, {"\tACME Securities", "\xC2\xA0" "Beta Fund Shares", "ACME Dividends\xC2\xA0"});
+  // The rows left are told once the load has shown them, each name with its rows.
+  ui->expectMsgBox("3 rows were left without a payee: the names remembered for them are each carried by more than "
+                   "one payee, and by none exactly as remembered.\r\n\r\n     ACME Securities (2 rows)\r\n"
+                   "     ACME Dividends (1 row)\r\n\r\nType the name in a row's Payee/Payor cell to choose the payee "
+                   "from the list. Another program may have stored one of the payees after a blank or a tab: merging "
+                   "it into the other ends the choice.");
   start();
+  EXPECT_TRUE(ui->allAnswered());
   int marked = 0;
   const std::string payees = rowPayees(marked);
   EXPECT_EQ(payees, "||||Beta Fund Shares|Beta Fund Dividends|");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "PayeeFixture.h"
 #include "base/Session.h"
 #include "desktop/ThreeButtonQuestion.h"
+#include "ledger/LedgerEdits.h"
 #include "ledger/records/PayeeRecords.h"
 #include "payees/AddPayee.h"
 #include "payees/AutoEntryTurn.h"
@@ -465,6 +467,109 @@ TEST_P(PayeeTwins, EveryAddCopyAndRenameKeepsTheIndexInTheSearchsOrder) {
       EXPECT_TRUE(ui->allAnswered());
     }
   EXPECT_EQ(steps, 15 * 7);
+}
+
+// The current payee (the one a row was last given, or the first of two a remembered name left to
+// the user) typed again with its "for" text is taken at once without a search; where another
+// payee carries the same name, after blanks or as an exact copy, the list opens as it does for
+// any name two payees carry. A payee whose name and "for" text only begin alike is no such twin.
+TEST_P(PayeeTwins, TheCurrentPayeeTypedAgainIsTheUsersChoiceWhereTwoCarryItsName) {
+  struct Case {
+    const char* name;
+    Payee twin;
+    std::int32_t outcome;
+  };
+  const Case cases[] = {
+      {"after a TAB", {11, "\tHart", "Home"}, Choice},
+      {"with a no-break space after its \"for\" text", {11, "Hart", "Home\xC2\xA0"}, Choice},
+      {"an exact copy", {11, "Hart", "Home"}, Choice},
+      {"in another case", {11, "HART", "home"}, Choice},
+      {"a longer \"for\" text", {11, "Hart", "Homestead"}, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seedInSearchOrder({{1, "Adams", ""}, {10, "Hart", "Home"}, c.twin, {4, "Zed", ""}});
+    PayeeLookup::RefreshPayeeList();
+    set_.carriers = {{10, "Hart", "Home"}, c.twin};
+    current().PayNo = 10;
+    PayeeRecords::ReadPayeeRecord(current());
+    if (c.outcome == Choice) pickNothing();
+    const int before = listed;
+    std::string n = "Hart/Home", f;
+    std::int32_t mode = PayeeLookup::NewNameMode;
+    const std::int32_t result = PayeeLookup::LookupPayeeText(n, f, 0, mode);
+    EXPECT_EQ(listed > before ? Choice : result > 0 ? current().PayNo : None, c.outcome);
+    EXPECT_TRUE(ui->allAnswered());
+  }
+}
+
+// Another program renames a payee in its place (Brown to Ca: its index row stays) between this
+// program's search for the place of a new name and its write: an add, a copy target and a rename
+// into Bz, whose place the search found between Brown and Young, would stand after Ca out of the
+// search's order, with the index's rows all as they were read. Each is refused as a change of the
+// index and the index read again; tried again, each lands in order.
+TEST_P(PayeeTwins, ANeighbourAnotherProgramRenamesInItsPlaceMeanwhileRefusesThePlace) {
+  const std::string moved = "Payee has been moved in the Payee index.\r\nReselect payee and try move again.";
+  enum class Road { Add, CopyTarget, Rename };
+  for (const Road road : {Road::Add, Road::CopyTarget, Road::Rename}) {
+    SCOPED_TRACE(road == Road::Add ? "add" : road == Road::CopyTarget ? "copy target" : "rename");
+    seedInSearchOrder({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
+    PayeeLookup::RefreshPayeeList();
+    // Brown renamed, as another program renames in place, just as this program's write begins.
+    bool renamed = false;
+    const auto connection = LedgerConnection::SQLConnection();
+    connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
+      if (!renamed && !connection->inTransaction() && (sql == "BEGIN IMMEDIATE" || sql == "START TRANSACTION")) {
+        renamed = true;
+        exec("UPDATE Payee SET Pay_Name = 'Ca' WHERE Entity_No = 7 AND Pay_No = 2");
+      }
+      return std::nullopt;
+    });
+    // The road taken, refused as a change of the index or not; whether it added or renamed.
+    const auto tryRoad = [&](bool refused) {
+      const auto movedMeanwhile = [&] {
+        if (!refused) return;
+        ui->expectMsgBox(moved);
+        if (road == Road::Rename) ui->expectMsgBox(LedgerEdits::NotSavedMessage);
+      };
+      switch (road) {
+        case Road::Add: {
+          fake::Answers(*ui, {{"Bz", "", 1, 8}});
+          movedMeanwhile();
+          std::string n = "Bz", f, title;
+          std::int16_t type = 1, payeeIndex = -1, accountIndex = 0, addedType = 0;
+          std::int32_t number = 0, position = 0;
+          AddPayee::ChangePayeeName(n, f, type, payeeIndex, accountIndex, number, position, title, 1, addedType);
+          return addedType != 0;
+        }
+        case Road::CopyTarget: {
+          ui->expectMsgBox("Payee/Payor:\r\n     Bz\r\nnot found.\r\n\r\nAdd new Payee/Payor?", kv::mb::Yes);
+          movedMeanwhile();
+          current() = {};
+          current().Name = kv::PaddedChars("Bz", 255);
+          current().For = std::string(255, ' ');
+          std::int16_t payeeIndex = -1;
+          std::int32_t number = 0, position = 0, mark = 0;
+          bool notAdded = true;
+          AutoEntryTurn::AddCopyTargetPayee(payeeIndex, number, position, mark, 1, 0, notAdded);
+          return !notAdded;
+        }
+        case Road::Rename:
+          movedMeanwhile();
+          changeName(1, {{"Bz", "", 1, 8}});
+          return rows("SELECT Pay_Name FROM Payee WHERE Entity_No = 7 AND Pay_No = 1") == Rows{{"Bz"}};
+      }
+      return false;
+    };
+    EXPECT_FALSE(tryRoad(true));
+    connection->SetFaultHook(nullptr);
+    EXPECT_TRUE(renamed);
+    EXPECT_TRUE(ui->allAnswered());
+    expectIndexInSearchOrder("refused");
+    EXPECT_TRUE(tryRoad(false));
+    EXPECT_TRUE(ui->allAnswered());
+    expectIndexInSearchOrder("tried again");
+  }
 }
 
 // A whole name looked up costs one statement, found or not, however many payees share its first

@@ -75,7 +75,8 @@ TEST_P(RegisterEditing, TheDisplayAfterALoadDrawsTheRegisterOnce) {
     CountingView view;
     kv::ControlView* const backendView = w().grdKVTrn.view();
     w().grdKVTrn.setView(&view);
-    w().ShowLoadedTransactions();
+    Register::RememberedPayeeOffers left;
+    w().ShowLoadedTransactions(left);
     w().grdKVTrn.setView(backendView);
     EXPECT_EQ(view.syncs, 1) << shown;
     EXPECT_TRUE(w().grdKVTrn.ReDraw());

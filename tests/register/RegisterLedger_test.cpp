@@ -627,11 +627,23 @@ TEST_P(RegisterLedger, ARememberedNameTwoPayeesCarryIsTheUsersChoiceUnlessOneCar
     PayeeIndexTable::PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
     RegisterOptions::WritePayeeMemory("POS--gas-n-go #", c.remembered);
     for (int col : {col::Payee, col::PayNo, col::AccountName, col::AcctNo}) grid.SetText(col, 1, "");
+    // A row left to the user is told, with the name remembered for it, by the load and again by the
+    // options' OK.
+    const std::string left =
+        "1 row was left without a payee: the name remembered for it is carried by more than one payee, and by none "
+        "exactly as remembered.\r\n\r\n     " + std::string(c.remembered) +
+        " (1 row)\r\n\r\nType the name in the row's Payee/Payor cell to choose the payee from the list. Another "
+        "program may have stored one of the payees after a blank or a tab: merging it into the other ends the choice.";
+    if (*c.payNo == '\0') ui->expectMsgBox(left);
     DisplayTransactions();
     EXPECT_TRUE(ui->allAnswered());
     EXPECT_EQ(GridGetText(col::PayNo, 1), c.payNo);
     EXPECT_EQ(GridGetText(col::AccountName, 1), c.account);
     EXPECT_EQ(IsPostChecked(1), *c.payNo != '\0');
+    if (*c.payNo == '\0') ui->expectMsgBox(left);
+    ApplyRememberedPayees(false);
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(GridGetText(col::PayNo, 1), c.payNo);
   }
 }
 

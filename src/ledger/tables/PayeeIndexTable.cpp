@@ -1,5 +1,10 @@
 #include "ledger/tables/PayeeIndexTable.h"
 
+#include <cstdlib>
+
+#include "ledger/tables/PayeesTable.h"
+#include "platform/forms/Backend.h"
+
 namespace PayeeIndexTable {
 namespace {
 
@@ -55,6 +60,32 @@ bool PAYIDXLockIndex() { return OrderedIndex::EntryLock(index()); }
 
 std::optional<bool> PAYIDXRowsHold(const OrderedIndex::ReliedRows& relied, bool quiet) {
   return OrderedIndex::EntryRowsHold(index(), relied, quiet);
+}
+
+NamedRows PAYIDXNamedRows(OrderedIndex::ReliedRows relied, std::int32_t written) {
+  NamedRows named{std::move(relied), {}};
+  for (const OrderedIndex::ReliedRow& row : named.rows) {
+    if (row.entry == 0 || std::abs(row.entry) == written) continue;
+    NamedRows::Texts& texts = named.texts.emplace_back();
+    texts.payee = std::abs(row.entry);
+    texts.presence = PayeesTable::PAYReadTexts(texts.payee, texts.name, texts.forText);
+  }
+  return named;
+}
+
+std::optional<bool> PAYIDXRowsHold(const NamedRows& relied, bool quiet) {
+  const std::optional<bool> rows = PAYIDXRowsHold(relied.rows, quiet);
+  if (rows != true) return rows;
+  for (const NamedRows::Texts& then : relied.texts) {
+    if (then.presence == TableSupport::Presence::Unknown) return std::nullopt;
+    std::string name, forText;
+    const TableSupport::Presence presence = PayeesTable::PAYReadTexts(then.payee, name, forText);
+    if (presence == TableSupport::Presence::Unknown) return std::nullopt;
+    if (presence == then.presence && name == then.name && forText == then.forText) continue;
+    if (!quiet) kv::MsgBox(index().movedText + "\r\n" + index().reselectText);
+    return false;
+  }
+  return true;
 }
 
 bool PAYIDXAddPayee(std::int32_t position, std::int32_t payee) { return OrderedIndex::EntryAdd(index(), position, payee); }

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ledger/OrderedIndex.h"
+#include "ledger/TableSupport.h"
 #include "platform/db/SqlText.h"
 
 namespace PayeeIndexTable {
@@ -48,6 +50,24 @@ std::optional<std::int32_t> PAYIDXPosition(std::int32_t payee);
 // payees. false after "Payee has been moved in the Payee index." (unless quiet); nullopt when
 // they could not be read (the user has been told).
 std::optional<bool> PAYIDXRowsHold(const OrderedIndex::ReliedRows& relied, bool quiet = false);
+// The rows an edit relies on, with the name and "for" text each of their payees but `written` (the
+// payee the edit writes) carries as they are taken: a place in name order relies on the names of
+// the payees beside it as much as on their rows, and another program renames a payee in its place
+// without moving its row.
+struct NamedRows {
+  OrderedIndex::ReliedRows rows;
+  struct Texts {
+    std::int32_t payee;
+    TableSupport::Presence presence;
+    std::string name, forText;
+  };
+  std::vector<Texts> texts;
+};
+NamedRows PAYIDXNamedRows(OrderedIndex::ReliedRows relied, std::int32_t written);
+// PAYIDXRowsHold, and each payee named still carries the texts it had: false after "Payee has been
+// moved in the Payee index." (unless quiet) when another program renamed one meanwhile; nullopt
+// when a read of them did not run, then or now (the user has been told).
+std::optional<bool> PAYIDXRowsHold(const NamedRows& relied, bool quiet = false);
 
 // A position below 1, or a payee not in the index for delete, waits a second and does nothing.
 // Each answers whether it reached the database (as OrderedIndex::InsertEntry, RemoveEntry and

@@ -393,6 +393,22 @@ void PAYReadNameAndFor(std::int32_t payee, std::int16_t entity, std::string& nam
   PAYCloseRead();
 }
 
+TableSupport::Presence PAYReadTexts(std::int32_t payee, std::string& name, std::string& forText) {
+  CloseOnError closer;
+  PAYOpenRead();
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery("SELECT " + column(1) + ", " + column(3) + " FROM " + Table + " WHERE " +
+                                PAYKeyWhere(entityNo(), payee),
+                            rs(), error);
+  const TableSupport::Presence presence = TableSupport::RowPresence(rs());
+  if (presence == TableSupport::Presence::Present) {
+    name = text(rs(), 1);
+    forText = text(rs(), 3);
+  }
+  PAYCloseRead();
+  return presence;
+}
+
 namespace {
 
 // The current entity's payees that `where` selects (with the entity's own condition given as

@@ -104,6 +104,9 @@ void PAYReadAllAddresses(std::vector<std::int32_t>& addresses, std::vector<std::
 std::int32_t PAYCountForAddress(std::int32_t address);
 void PAYListUsingAddress(std::int32_t address, std::vector<std::int16_t>& entities, std::vector<std::int32_t>& payees);
 void PAYReadNameAndFor(std::int32_t payee, std::int16_t entity, std::string& name, std::string& forText);
+// The current entity's payee's name and "for" text as stored, inside the caller's transaction or
+// outside it; Unknown when the statement did not run. Errors of its own steps reach the caller.
+TableSupport::Presence PAYReadTexts(std::int32_t payee, std::string& name, std::string& forText);
 // The current entity's payees that may carry name and forText compared whole: without the blanks
 // of any kind around them (kv::TrimBlanksOfAnyKind) and without letter case
 // (kv::dialect::TrimmedUpper). Every payee that does, wherever the payee index puts it, and perhaps

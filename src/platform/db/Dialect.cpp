@@ -98,9 +98,12 @@ SqlText TrimmedUpper(Engine engine, const SqlText& text) {
 
 namespace {
 
-// One range of `column` joined with the fixed conditions: from (inclusive) up to (exclusive).
+// SQLite: one range of `column` joined with the fixed conditions: from (inclusive) up to
+// (exclusive), in NOCASE's order whatever the column declares (a host's table may declare none:
+// the range then reads every row of the fixed columns, and misses none).
 SqlText RangeOf(const SqlText& fixed, const std::string& column, std::string from, std::string upTo) {
-  return "(" + fixed + " AND " + column + " >= " + SqlText::value(std::move(from)) + " AND " + column + " < " +
+  const std::string folded = column + " COLLATE NOCASE";
+  return "(" + fixed + " AND " + folded + " >= " + SqlText::value(std::move(from)) + " AND " + folded + " < " +
          SqlText::value(std::move(upTo)) + ")";
 }
 
@@ -134,6 +137,15 @@ std::vector<SqlText> SqliteBlankRanges(const SqlText& fixed, const std::string& 
 constexpr std::size_t kLongestName = 255;
 constexpr char32_t kLightestBlank = 0x09, kHeaviestBlank = 0x1680;
 
+// MariaDB: a range of the collation the ranges are made for, or, where the host made the column
+// of another (utf8mb4_general_ci weighs a no-break space above '!', utf8mb4_bin a lower-case
+// letter above every capital), every row of the fixed columns: a name is never missed for its
+// table's collation. The server knows the column's collation before it reads a row, and keeps
+// only the range where it is the one named here.
+SqlText InTheRangesOrder(const SqlText& fixed, const std::string& column, const SqlText& range) {
+  return "(" + range + " OR (" + fixed + " AND COLLATION(" + column + ") <> 'utf8mb4_unicode_ci'))";
+}
+
 }  // namespace
 
 SqlText TextsBeginningWithABlank(Engine engine, const SqlText& fixed, const std::string& column) {
@@ -141,7 +153,7 @@ SqlText TextsBeginningWithABlank(Engine engine, const SqlText& fixed, const std:
     case Engine::SQLite: return AnyOf(SqliteBlankRanges(fixed, column, {}));
     case Engine::MariaDB: break;
   }
-  return "(" + fixed + " AND " + column + " < " + SqlText::value(std::string("!")) + ")";
+  return InTheRangesOrder(fixed, column, "(" + fixed + " AND " + column + " < " + SqlText::value(std::string("!")) + ")");
 }
 
 SqlText TextAndBlanks(Engine engine, const SqlText& fixed, const std::string& column, std::string_view text) {
@@ -172,8 +184,9 @@ SqlText TextAndBlanks(Engine engine, const SqlText& fixed, const std::string& co
     AppendUtf8(lightest, kLightestBlank);
     AppendUtf8(heaviest, kHeaviestBlank);
   }
-  return "(" + fixed + " AND " + column + " BETWEEN " + SqlText::value(std::move(lightest)) + " AND " +
-         SqlText::value(std::move(heaviest)) + ")";
+  return InTheRangesOrder(fixed, column,
+                          "(" + fixed + " AND " + column + " BETWEEN " + SqlText::value(std::move(lightest)) +
+                              " AND " + SqlText::value(std::move(heaviest)) + ")");
 }
 
 std::string PrimaryKeyOnly(Engine engine) {

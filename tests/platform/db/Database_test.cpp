@@ -683,6 +683,52 @@ TEST_P(Database, TheRangesOfANameHoldItAfterAndBeforeBlanksOfEveryKind) {
     EXPECT_EQ(held.count(i), i < carrying ? 1u : 0u) << "\"" << names[i] << "\"";
 }
 
+// A host may have made its table of names in another collation than the schema's (MariaDB's
+// utf8mb4_general_ci weighs a no-break space above '!', utf8mb4_bin a small letter above every
+// capital; an SQLite column may declare no NOCASE): the ranges then miss no name that is the
+// name after or before blanks of any kind, in any case (Gas-N-Go, Émile), whatever the collation.
+TEST_P(Database, TheRangesOfANameHoldItWhateverTheCollationOfItsColumn) {
+  const std::vector<std::string> collations =
+      GetParam() == Engine::SQLite
+          ? std::vector<std::string>{"NOCASE", "BINARY", "RTRIM"}
+          : std::vector<std::string>{"utf8mb4_unicode_ci", "utf8mb4_general_ci", "utf8mb4_bin", "utf8mb4_unicode_520_ci"};
+  for (const std::string& collation : collations) {
+    SCOPED_TRACE(collation);
+    db->execute(SqlText(GetParam() == Engine::SQLite
+                            ? "CREATE TABLE Names (Entity_No SMALLINT, Pay_No INTEGER, Pay_Name TEXT COLLATE " +
+                                  collation + ")"
+                            : "CREATE TABLE Names (Entity_No SMALLINT, Pay_No INT, Pay_Name VARCHAR(255)) DEFAULT "
+                              "CHARSET=utf8mb4 COLLATE=" + collation));
+    db->execute("CREATE INDEX Names_Name ON Names (Entity_No, Pay_Name)");
+    for (const auto& [text, written] : {std::pair<std::string, std::string>{"GAS-N-GO", "Gas-N-Go"},
+                                        {"\xC3\x89MILE", "\xC3\xA9mile"}}) {
+      std::vector<std::string> names;
+      db->BeginTrans();
+      for (const CodePointRange& blanks : BlanksOfAnyKind())
+        for (char32_t c = std::max<char32_t>(blanks.first, 1); c <= blanks.last; ++c) {
+          std::string b;
+          AppendUtf8(b, c);
+          for (const std::string& name : {b + written, written + b, b + b + text + b, LCase(written) + b + " " + b}) {
+            db->execute("INSERT INTO Names (Entity_No, Pay_No, Pay_Name) VALUES (1, ?, ?)",
+                        {static_cast<int>(names.size() + 1), name});
+            names.push_back(name);
+          }
+        }
+      db->CommitTrans();
+      const SqlText entity = "Entity_No = " + SqlText::value(1);
+      std::set<std::size_t> held;
+      for (const auto& row : db->execute("SELECT Pay_No FROM Names WHERE " +
+                                         dialect::TextsBeginningWithABlank(GetParam(), entity, "Pay_Name") + " OR " +
+                                         dialect::TextAndBlanks(GetParam(), entity, "Pay_Name", text))
+                                 .rows)
+        held.insert(static_cast<std::size_t>(row.at(0).toInteger()) - 1);
+      for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(held.count(i), 1u) << "\"" << names[i] << "\"";
+      db->execute("DELETE FROM Names");
+    }
+    db->execute("DROP TABLE Names");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Database, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace
