@@ -127,7 +127,14 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position, bool
     // The name was not found when the user typed it, but another user may have made an account
     // of it since: looked up again in the index as it is now, held still, that account is the one
     // the name means, and no second account of one name is made.
-    const std::int32_t found = NewAccountEntry::ExactNamePosition(name);
+    std::int32_t found = NewAccountEntry::ExactNamePosition(name);
+    // Another user may have renamed a neighbour in its place (its index row stays): the stored
+    // names put the account elsewhere than the look-up did, and the index is read again.
+    if (!readAgain && found < 0 && -found != position) {
+      AccountRecords::LoadAccountIndex();
+      readAgain = true;
+      found = NewAccountEntry::ExactNamePosition(name);
+    }
     if (found > 0) {
       level.rollback();
       account.AccountNo = std::abs(index[static_cast<std::size_t>(found)]);

@@ -230,6 +230,19 @@ TEST_P(NewAccountsTest, AnIndexReorderedMeanwhileKeepsItsNameOrder) {
   EXPECT_EQ(std::vector<std::int32_t>(index.begin(), index.begin() + 4), (std::vector<std::int32_t>{3, 2, 7, 5}));
 }
 
+// Another user renamed ALPHA to NOVEMBER in its place meanwhile (its index row stays): the index's
+// rows are all as the look-up read them, but MIDDLE now goes before NOVEMBER. The index is read
+// again and MIDDLE goes first, where typing finds it and NOVEMBER still.
+TEST_P(NewAccountsTest, ANeighbourRenamedInItsPlaceMeanwhileKeepsTheNameOrder) {
+  exec("UPDATE Accounts SET Account_Name = 'NOVEMBER' WHERE Entity_No = 7 AND Account_No = 5");
+  ASSERT_TRUE(NewAccounts::CreateAccount("MIDDLE", 4, -2));  // -2: between ALPHA and ZULU, as it was
+  EXPECT_EQ(rows("SELECT Index_No, Account_No FROM AccountIdx WHERE Entity_No = 7 ORDER BY Index_No"),
+            (Rows{{"0", "3"}, {"1", "2"}, {"2", "5"}, {"3", "7"}}));
+  const auto& index = AccountIndexCache::AccountIndex();
+  EXPECT_EQ(std::vector<std::int32_t>(index.begin(), index.begin() + 4), (std::vector<std::int32_t>{3, 2, 5, 7}));
+  EXPECT_EQ(NewAccountEntry::ExactNamePosition("NOVEMBER"), 2);
+}
+
 // MIDDLE was not found when typed; while the class box is open another user makes an account
 // of that name: added anew (the index grows), or ZULU renamed "Middle" in its place (the index
 // and the look-up's neighbours stay as they were). The name is looked up again as the account is

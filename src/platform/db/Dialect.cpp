@@ -137,13 +137,19 @@ std::vector<SqlText> SqliteBlankRanges(const SqlText& fixed, const std::string& 
 constexpr std::size_t kLongestName = 255;
 constexpr char32_t kLightestBlank = 0x09, kHeaviestBlank = 0x1680;
 
-// MariaDB: a range of the collation the ranges are made for, or, where the host made the column
-// of another (utf8mb4_general_ci weighs a no-break space above '!', utf8mb4_bin a lower-case
-// letter above every capital), every row of the fixed columns: a name is never missed for its
-// table's collation. The server knows the column's collation before it reads a row, and keeps
-// only the range where it is the one named here.
-SqlText InTheRangesOrder(const SqlText& fixed, const std::string& column, const SqlText& range) {
-  return "(" + range + " OR (" + fixed + " AND COLLATION(" + column + ") <> 'utf8mb4_unicode_ci'))";
+// MariaDB: `range` (a condition on the column's text as it is compared) for the rows of the fixed
+// columns, in the collation the ranges are made for. Where the host made the column of another
+// (utf8mb4_general_ci weighs a no-break space above '!', utf8mb4_bin a lower-case letter above
+// every capital), its index holds no such order: the text is converted to that collation and
+// compared row by row of the fixed columns, so that a name is never missed for its table's
+// collation and only the range's rows reach the caller's other conditions (a trimming function
+// costs several times that comparison on every row). The server knows the column's collation before
+// it reads a row, and keeps only the index range where it is the one named here.
+template <typename Range>
+SqlText InTheRangesOrder(const SqlText& fixed, const std::string& column, const Range& range) {
+  return "((" + fixed + " AND " + range(column) + ") OR (" + fixed + " AND COLLATION(" + column +
+         ") <> 'utf8mb4_unicode_ci' AND " + range("CONVERT(" + column + " USING utf8mb4) COLLATE utf8mb4_unicode_ci") +
+         "))";
 }
 
 }  // namespace
@@ -153,7 +159,8 @@ SqlText TextsBeginningWithABlank(Engine engine, const SqlText& fixed, const std:
     case Engine::SQLite: return AnyOf(SqliteBlankRanges(fixed, column, {}));
     case Engine::MariaDB: break;
   }
-  return InTheRangesOrder(fixed, column, "(" + fixed + " AND " + column + " < " + SqlText::value(std::string("!")) + ")");
+  return InTheRangesOrder(fixed, column,
+                          [](const std::string& text) { return text + " < " + SqlText::value(std::string("!")); });
 }
 
 SqlText TextAndBlanks(Engine engine, const SqlText& fixed, const std::string& column, std::string_view text) {
@@ -184,9 +191,9 @@ SqlText TextAndBlanks(Engine engine, const SqlText& fixed, const std::string& co
     AppendUtf8(lightest, kLightestBlank);
     AppendUtf8(heaviest, kHeaviestBlank);
   }
-  return InTheRangesOrder(fixed, column,
-                          "(" + fixed + " AND " + column + " BETWEEN " + SqlText::value(std::move(lightest)) +
-                              " AND " + SqlText::value(std::move(heaviest)) + ")");
+  return InTheRangesOrder(fixed, column, [&](const std::string& text) {
+    return text + " BETWEEN " + SqlText::value(lightest) + " AND " + SqlText::value(heaviest);
+  });
 }
 
 std::string PrimaryKeyOnly(Engine engine) {

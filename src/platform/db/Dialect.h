@@ -84,12 +84,13 @@ SqlText TrimmedUpper(Engine engine, const SqlText& text);
 // blanks 0201 (TAB) to 020A (OGHAM SPACE MARK), below every other character ('!' weighs 0251).
 // So a text beginning with a blank sorts below '!', and `text` followed by blanks lies between
 // `text` followed by TABs and `text` followed by ogham spaces. A column of another collation (a
-// host's table) gives every row of the fixed columns. Deviates: SQLite compares the bytes of the
-// texts in NOCASE's order (it folds ASCII letters only), whatever the column declares: a range
-// for each block of blanks' first bytes, before `text` and after it; where `text` holds a letter
-// kv::UCase folds and NOCASE does not (é, É), the texts that begin with what comes before the
-// first such letter (or, where the text begins with one, with either case of it). A column not
-// declared NOCASE is read whole for the fixed columns.
+// host's table) gives the same rows, its text compared in that order row by row of the fixed
+// columns. Deviates: SQLite compares the bytes of the texts in NOCASE's order (it folds ASCII
+// letters only), whatever the column declares: a range for each block of blanks' first bytes,
+// before `text` and after it; where `text` holds a letter kv::UCase folds and NOCASE does not
+// (é, É), the texts that begin with what comes before the first such letter (or, where the text
+// begins with one, with either case of it). A column not declared NOCASE is compared so row by
+// row of the fixed columns.
 SqlText TextsBeginningWithABlank(Engine engine, const SqlText& fixed, const std::string& column);
 SqlText TextAndBlanks(Engine engine, const SqlText& fixed, const std::string& column, std::string_view text);
 

@@ -49,6 +49,17 @@ class Database : public ::testing::TestWithParam<Engine> {
     return out;
   }
 
+  // A table of payees' names, indexed on the entity and the name as the ledger's is, whose names
+  // the host made of `collation`.
+  void createNames(const std::string& collation) {
+    db->execute(SqlText(GetParam() == Engine::SQLite
+                            ? "CREATE TABLE Names (Entity_No SMALLINT, Pay_No INTEGER, Pay_Name TEXT COLLATE " +
+                                  collation + ")"
+                            : "CREATE TABLE Names (Entity_No SMALLINT, Pay_No INT, Pay_Name VARCHAR(255)) DEFAULT "
+                              "CHARSET=utf8mb4 COLLATE=" + collation));
+    db->execute("CREATE INDEX Names_Name ON Names (Entity_No, Pay_Name)");
+  }
+
   // db is inside a savepoint of a transaction the engine has ended: statements, a new level and
   // a commit are refused without reaching the engine; rolling back steps out level by level and
   // leaves a connection that works again.
@@ -694,12 +705,7 @@ TEST_P(Database, TheRangesOfANameHoldItWhateverTheCollationOfItsColumn) {
           : std::vector<std::string>{"utf8mb4_unicode_ci", "utf8mb4_general_ci", "utf8mb4_bin", "utf8mb4_unicode_520_ci"};
   for (const std::string& collation : collations) {
     SCOPED_TRACE(collation);
-    db->execute(SqlText(GetParam() == Engine::SQLite
-                            ? "CREATE TABLE Names (Entity_No SMALLINT, Pay_No INTEGER, Pay_Name TEXT COLLATE " +
-                                  collation + ")"
-                            : "CREATE TABLE Names (Entity_No SMALLINT, Pay_No INT, Pay_Name VARCHAR(255)) DEFAULT "
-                              "CHARSET=utf8mb4 COLLATE=" + collation));
-    db->execute("CREATE INDEX Names_Name ON Names (Entity_No, Pay_Name)");
+    createNames(collation);
     for (const auto& [text, written] : {std::pair<std::string, std::string>{"GAS-N-GO", "Gas-N-Go"},
                                         {"\xC3\x89MILE", "\xC3\xA9mile"}}) {
       std::vector<std::string> names;
@@ -725,6 +731,35 @@ TEST_P(Database, TheRangesOfANameHoldItWhateverTheCollationOfItsColumn) {
       for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(held.count(i), 1u) << "\"" << names[i] << "\"";
       db->execute("DELETE FROM Names");
     }
+    db->execute("DROP TABLE Names");
+  }
+}
+
+// Whatever the collation of its column, the ranges of a name hold the rows of their order and not
+// every row of the fixed columns: a payee of another name (Adams, Zed) never reaches the trimming
+// function the caller compares with, which costs a look-up at 32,000 payees four times the time.
+TEST_P(Database, TheRangesOfANameWhateverTheCollationOfItsColumnLeaveOtherNames) {
+  const std::vector<std::string> collations =
+      GetParam() == Engine::SQLite ? std::vector<std::string>{"NOCASE", "BINARY"}
+                                   : std::vector<std::string>{"utf8mb4_general_ci", "utf8mb4_bin"};
+  const std::vector<std::pair<std::string, bool>> names = {
+      {"Gas-N-Go", true},  {"\tGas-N-Go", true}, {"\xC2\xA0gas-n-go", true}, {"GAS-N-GO\xE3\x80\x80", true},
+      {"Adams", false},    {"Zed", false},       {"Payee 00042", false},     {"gas station", false}};
+  for (const std::string& collation : collations) {
+    SCOPED_TRACE(collation);
+    createNames(collation);
+    for (std::size_t i = 0; i < names.size(); ++i)
+      db->execute("INSERT INTO Names (Entity_No, Pay_No, Pay_Name) VALUES (1, ?, ?)",
+                  {static_cast<int>(i), names[i].first});
+    const SqlText entity = "Entity_No = " + SqlText::value(1);
+    std::set<std::size_t> held;
+    for (const auto& row : db->execute("SELECT Pay_No FROM Names WHERE " +
+                                       dialect::TextsBeginningWithABlank(GetParam(), entity, "Pay_Name") + " OR " +
+                                       dialect::TextAndBlanks(GetParam(), entity, "Pay_Name", "GAS-N-GO"))
+                               .rows)
+      held.insert(static_cast<std::size_t>(row.at(0).toInteger()));
+    for (std::size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(held.count(i), names[i].second ? 1u : 0u) << "\"" << names[i].first << "\"";
     db->execute("DROP TABLE Names");
   }
 }
