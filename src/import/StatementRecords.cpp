@@ -391,7 +391,11 @@ bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view res
   // class a line without one left to the next line.
   if (blank(last)) return isClass && MspwReader::IsSecurityClass(rest);
   const std::string joined = std::string(last) + std::string(rest);
-  if (isClass) return !MspwReader::IsSecurityClass(last) || MspwReader::IsSecurityClass(joined);
+  // A class goes on only where the two make one the table holds, with or without the blank a line
+  // end at it took ("COMMON" and "STOCKS"). A class the table holds neither alone nor with the line
+  // is read as written and told, as the release before read it: a total under it is no part of it.
+  if (isClass)
+    return MspwReader::IsSecurityClass(joined) || MspwReader::IsSecurityClass(std::string(last) + " " + std::string(rest));
   // A figure goes on where the two still make one ("-240" and "09.95"), never into a total's word.
   if (tabs ? n == kTabAmountField || n == kTabAmountField + 1 : n >= kCsvCommissionField && n <= kCsvAmountField + 1)
     return !StatementRows::BlankFigure(joined) && StatementRows::WholeNumber(joined).has_value();
