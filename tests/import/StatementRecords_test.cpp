@@ -145,6 +145,20 @@ const RecordCase kRecordCases[] = {
      "Total\nACC1,ACME,TICKER,,,,,,buy,20240125,,,,,-3.00,,,,,,,,,,,,,,,,,,,,,ACME CORP,\nEnd of statement\n",
      {"ACC1,,TICKER,,,,,,interest,20240123,,,,,1.25", "Page 2", "ACC1,,TICKER,,,,,,interest,20240124,,,,,2.25,,,,,",
       "Total", "ACC1,ACME,TICKER,,,,,,buy,20240125,,,,,-3.00,,,,,,,,,,,,,,,,,,,,,ACME CORP,", "End of statement"}},
+    {"CSV, short lines, a total with its figure under each", Layout::Csv,
+     "ACC1,,TICKER,,,,,,interest,20240123,,,,,1.25\nTotal,1.25\nACC1,,TICKER,,,,,,interest,20240124,,,,,2.25,,,,,\n"
+     "Total,2.25\nACC1,,TICKER,,,,,,interest,20240125,,,,,3.25,\n,\n",
+     {"ACC1,,TICKER,,,,,,interest,20240123,,,,,1.25", "Total,1.25", "ACC1,,TICKER,,,,,,interest,20240124,,,,,2.25,,,,,",
+      "Total,2.25", "ACC1,,TICKER,,,,,,interest,20240125,,,,,3.25,\n,"}},
+    {"CSV, short lines cut after a comma, the rest reaching the figures or the name", Layout::Csv,
+     "ACC1,,TICKER,,,,,,buy,20240123,,,,,-1.25\n,9.95,,,,,,,,,,,,,,,,,,,,ACME\nACC1,,TICKER,,,,,,buy,20240124,,,,,-2.25,,,,,\n"
+     ",,,,,,,,,,,,,,,ACME CORP,memo\n",
+     {"ACC1,,TICKER,,,,,,buy,20240123,,,,,-1.25\n,9.95,,,,,,,,,,,,,,,,,,,,ACME",
+      "ACC1,,TICKER,,,,,,buy,20240124,,,,,-2.25,,,,,\n,,,,,,,,,,,,,,,ACME CORP,memo"}},
+    {"tab-separated, short lines, a total with its figure under one", Layout::Tabs,
+     "Jane Doe (5551234)\tDEPOSIT\t\t01/08/2024\t25.00\nTotal\t25.00\nJane Doe (5551234)\tDEPOSIT\t\t01/09/2024\t26\n.00\t\n",
+     {"Jane Doe (5551234)\tDEPOSIT\t\t01/08/2024\t25.00", "Total\t25.00",
+      "Jane Doe (5551234)\tDEPOSIT\t\t01/09/2024\t26\n.00\t"}},
     {"CSV, a short line cut inside its amount and its name", Layout::Csv,
      "ACC1,,TICKER,,,,,,interest,20240123,,,,,1.2\n5\nACC1,,TICKER,,,,,,buy,20240124,,,,,-2.25" +
          std::string(21, ',') + "ACME\n CORP\n",
