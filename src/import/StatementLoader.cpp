@@ -373,8 +373,6 @@ void BrokerLine(FileReading& f, const std::string& line, const std::string& whol
   }
 }
 
-// One line handed on (first match wins); StopFlag set when the rest of the file is not to be read.
-// The line may be changed on the way.
 // Whether a line, or a record's lines joined, is of the download's account: an unposted row's
 // account compared as the OFX reader compares it (the rows were saved with the statement's own
 // id), a broker record's in any letter case. The record reader asks it of a record cut inside its
@@ -384,6 +382,8 @@ bool ofDownloadAccount(const FileReading& f, std::string_view text) {
   return kv::UCase(TransactionLineAccount(text, f.id, false)) == kv::UCase(f.bankAccountNumber);
 }
 
+// One line handed on (first match wins); StopFlag set when the rest of the file is not to be read.
+// The line may be changed on the way.
 void HandLineOn(FileReading& f, std::string& line, bool& stop) {
   // A line of any file but OFX is UTF-8 from here on (a line that is not is Windows-1252): its
   // account and the length of a record are counted in characters, as they were written.

@@ -219,7 +219,7 @@ bool RecordReader::Next(std::string& record) {
     if (layout_ == Layout::Tabs && extent.size == kTabClassField && readLine(ahead_)) {
       aheadShape_ = ShapeOf(ahead_);
       if (!aheadShape_.blank && !aheadShape_.heading && aheadShape_.size == 1 && !startsRecord(ahead_) &&
-          lastFieldGoesOn(record, trimmed(ahead_))) {
+          lastFieldGoesOn(record, trimmed(ahead_), 1)) {
         record += '\n';
         record += ahead_;
       } else {
@@ -365,13 +365,18 @@ bool RecordReader::joins(std::string_view record, const Extent& extent, bool own
   // A line that reads as a record alone is one, of whatever account or type: its reading holds
   // together, and joined to the line before it, it would take that line's record with it.
   if (readsAlone(next)) return false;
-  // A line without a delimiter under a record that reads alone is the rest of the record's last
-  // field or a line of its own (a total, a title between records): that field tells which.
-  if (!cut && !shape.open && shape.size == 1 && readsAlone(record)) return lastFieldGoesOn(record, trimmed(next));
+  // A line under a record that reads alone is the rest of the record's last field and of the
+  // fields after it, or a line of its own (a total, a title between records): the fields it would
+  // go on with tell which.
+  if (!cut && !shape.open && readsAlone(record)) {
+    if (shape.size == 1) return lastFieldGoesOn(record, trimmed(next), 1);
+    const std::string_view first = next.substr(0, next.find(layout_ == Layout::Tabs ? '\t' : ','));
+    return lastFieldGoesOn(record, trimmed(first), shape.size);
+  }
   return true;
 }
 
-bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view rest) {
+bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view rest, std::size_t fields) {
   // The record's last field as its reader splits it, and its number.
   std::size_t n = 0;
   std::string_view last;
@@ -387,17 +392,25 @@ bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view res
     last = fields_[n];
   }
   const bool isClass = tabs && n == kTabClassField;
+  // A line of several fields fills the record's fields from its last on: it may be their rest
+  // but where it fills only fields between a CSV record's figures and its name, as a total's
+  // figure under a short record does.
+  const bool readsFieldsAfter = fields > 1 && (tabs || n <= kCsvAmountField + 1 || n + fields - 1 >= kCsvNameField);
   // The line end came after the record's last delimiter: the line is no rest of a field, but the
   // class a line without one left to the next line.
-  if (blank(last)) return isClass && MspwReader::IsSecurityClass(rest);
+  if (blank(last)) return readsFieldsAfter || (isClass && MspwReader::IsSecurityClass(rest));
   const std::string joined = std::string(last) + std::string(rest);
-  if (isClass) return !MspwReader::IsSecurityClass(last) || MspwReader::IsSecurityClass(joined);
+  // A class goes on only where the two make one the table holds, with or without the blank a line
+  // end at it took ("COMMON" and "STOCKS"). A class the table holds neither alone nor with the line
+  // is read as written and told, as the release before read it: a total under it is no part of it.
+  if (isClass)
+    return MspwReader::IsSecurityClass(joined) || MspwReader::IsSecurityClass(std::string(last) + " " + std::string(rest));
   // A figure goes on where the two still make one ("-240" and "09.95"), never into a total's word.
   if (tabs ? n == kTabAmountField || n == kTabAmountField + 1 : n >= kCsvCommissionField && n <= kCsvAmountField + 1)
     return !StatementRows::BlankFigure(joined) && StatementRows::WholeNumber(joined).has_value();
   // A name or a memo may be cut anywhere: the two are refused together. A field no reader reads
   // (a CSV's between field 16 and the name, or past the memo) changes no reading.
-  return tabs || n == kCsvNameField || n == kCsvMemoField;
+  return tabs || n == kCsvNameField || n == kCsvMemoField || readsFieldsAfter;
 }
 
 bool RecordReader::knownAccount(std::string_view text) {

@@ -20,11 +20,13 @@
 // (StatementRows::RecordBrokenByLineFeed). A blank line and a heading are never part of another
 // record. A line without a delimiter under a record that reads alone is its rest only where the
 // record's last field may go on into it: a figure the two still make one of, a tab-separated
-// record's class (a line of the record's count too) that its table holds only with the line or not
-// without it, a name or a memo; a total or a title under a record that ends with its delimiter, a
-// figure or a field no reader reads is a line of its own. A line that ends inside a quoted field
-// (its quote at the field's start) goes on into the next as far as the field's closing quote, a
-// line end inside the quotes being such a cut too.
+// record's class (a line of the record's count too) that its table holds with the line, a name or
+// a memo; a total or a title under a record that ends with its delimiter, a figure, a class its
+// table does not hold or a field no reader reads is a line of its own. So is a line of several
+// fields whose first does not go on with a figure, or that fills only fields between a CSV
+// record's figures and its name ("Total,1465.00" under short lines). A line that ends inside a
+// quoted field (its quote at the field's start) goes on into the next as far as the field's
+// closing quote, a line end inside the quotes being such a cut too.
 //
 // One pass, linear in a line's length: each line is read once, and a line as long as its record is
 // handed on after one count of its fields (a scan for commas, tabs and quotes); only a short line
@@ -109,11 +111,11 @@ class RecordReader {
   // Whether a delimited line reads as a record alone: its account, its date (or none) and its amount
   // where its reader finds them, whatever its type.
   bool readsAlone(std::string_view line);
-  // Whether a line without a delimiter (`rest`, trimmed) goes on with the last field of a record
-  // that reads alone: a figure the two still make, a class the record's alone is not or the two
-  // make, a name or a memo; never a field no reader reads, nor a field after the record's last
-  // delimiter but a class.
-  bool lastFieldGoesOn(std::string_view record, std::string_view rest);
+  // Whether a line of `fields` fields whose first is `rest` (trimmed) goes on with the last field
+  // of a record that reads alone: a figure the two still make, a class the two make (a line end at
+  // its blank taking the blank), a name or a memo, or fields after it a reader reads; never a field
+  // no reader reads, nor a field after the record's last delimiter but a class.
+  bool lastFieldGoesOn(std::string_view record, std::string_view rest, std::size_t fields);
   // Whether a text names an account of a record read before, or the download's.
   bool knownAccount(std::string_view text);
   // The account field of a line as it stands at its start, and the delimiter after it ("" for a
