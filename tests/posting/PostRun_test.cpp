@@ -963,8 +963,9 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
 // a memo payee's transactions to another payee, so another payee under the number is another
 // user's change or another's entry, told, and the status goes into nothing, whether the memo
 // payee's row is still there or went with the transaction it named; where a memo payee gone from
-// the list was taken for a merge, and the status went into another payee's entry. A memo payee
-// renamed keeps the transaction the line.
+// the list was taken for a merge, and the status went into another payee's entry. A memo payee's
+// name written in other letter case keeps the transaction the line; another name under its number
+// is told, as the memo payee of another entry that took both numbers once they were freed.
 TEST_P(PostRunTest, AStatusIsCarriedIntoAMemoPayeesTransactionOnlyWhileItIsThatPayees) {
   struct Case {
     const char* meanwhile;
@@ -985,6 +986,11 @@ TEST_P(PostRunTest, AStatusIsCarriedIntoAMemoPayeesTransactionOnlyWhileItIsThatP
   std::vector<std::string> anotherMemoPayee = reentered(-6);
   anotherMemoPayee.push_back(
       "INSERT INTO MemoPayees (Entity_No, Memo_Pay_No, Yr, Memo_Pay_Name) VALUES (1, 6, 2024, 'MARKET CART')");
+  // The memo payee numbers are the year's largest plus one: the entry re-entered in its place may
+  // take the deleted memo payee's number too, under another name.
+  std::vector<std::string> anotherMemoPayeeOfItsNumber = reentered(-5);
+  anotherMemoPayeeOfItsNumber.push_back(
+      "INSERT INTO MemoPayees (Entity_No, Memo_Pay_No, Yr, Memo_Pay_Name) VALUES (1, 5, 2024, 'MARKET CART')");
   const Case cases[] = {
       {"nothing", {}, "-5|2\n", nullptr},
       {"its memo payee renamed",
@@ -999,6 +1005,11 @@ TEST_P(PostRunTest, AStatusIsCarriedIntoAMemoPayeesTransactionOnlyWhileItIsThatP
        "03/15/2024  charge 12.34  CORNER SHOP; its payee was CORNER STALL"},
       {"deleted with its memo payee, another memo payee's entry of its figures taking its number", anotherMemoPayee,
        "-6|1\n", "03/15/2024  charge 12.34  MARKET CART; its payee was CORNER STALL"},
+      {"deleted with its memo payee, another memo payee's entry of its figures taking both its numbers",
+       anotherMemoPayeeOfItsNumber, "-5|1\n", "03/15/2024  charge 12.34  MARKET CART; its payee was CORNER STALL"},
+      {"its memo payee given another name",
+       {"UPDATE MemoPayees SET Memo_Pay_Name = 'MARKET CART' WHERE Entity_No = 1 AND Yr = 2024 AND Memo_Pay_No = 5"},
+       "-5|1\n", "03/15/2024  charge 12.34  MARKET CART; its payee was CORNER STALL"},
   };
   viewMatched.Checked = true;
   for (const Case& c : cases) {
