@@ -1,6 +1,7 @@
 #include "ledger/LiveRecords.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "ledger/QueryRunner.h"
 #include "ledger/TableSupport.h"
 #include "ledger/tables/AccountsTable.h"
+#include "ledger/tables/MemoPayeesTable.h"
 #include "ledger/tables/PayeesTable.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -182,6 +184,30 @@ std::optional<std::vector<std::int32_t>> PayeesListed(const std::vector<std::int
   }
   std::sort(listed.begin(), listed.end());
   return listed;
+}
+
+std::optional<std::map<std::int32_t, std::string>> MemoPayeeNames(const std::vector<std::int32_t>& payees) {
+  std::vector<std::int32_t> asked;
+  for (const std::int32_t p : payees)
+    if (p < 0) asked.push_back(-p);
+  std::sort(asked.begin(), asked.end());
+  asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+  using MemoPayeesTable::MemoPayeeFieldName;
+  const kv::SqlText keys = MemoPayeeFieldName(1) + " = " + TableSupport::Plain(LedgerConnection::CurrentEntityNo()) +
+                           " AND " + MemoPayeeFieldName(3) + " = " +
+                           TableSupport::Plain(LedgerConnection::CurrentYear()) + " AND " + MemoPayeeFieldName(2);
+  std::map<std::int32_t, std::string> names;
+  for (const kv::SqlText& list : TableSupport::NumberLists(asked)) {
+    QueryRunner::RecordsetVar rs;
+    std::int32_t error = 0;
+    QueryRunner::SQLOpenQuery("SELECT " + MemoPayeeFieldName(2) + ", " + MemoPayeeFieldName(4) +
+                                  " FROM MemoPayees WHERE " + keys + " IN " + list,
+                              rs, error);
+    if (!TableSupport::StatementRan(rs)) return std::nullopt;
+    for (; !rs->Eof(); rs->MoveNext())
+      names[-static_cast<std::int32_t>(kv::CLng(kv::Val(rs->Fields(0).Text())))] = rs->Fields(1).Text();
+  }
+  return names;
 }
 
 }  // namespace LiveRecords

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ledger/tables/TransactionsTable.h"
@@ -40,5 +42,10 @@ std::optional<Standings> AccountAndPayeeWithHighestNumber(std::int32_t account, 
 // statement per 500 numbers, without row locks: a caller inside its transaction reads what that
 // transaction sees. nullopt when a statement did not run (the user has been told why).
 std::optional<std::vector<std::int32_t>> PayeesListed(const std::vector<std::int32_t>& payees);
+
+// Of these memo payees (numbers below 0, as a transaction names them; others are not read), the
+// names of those whose row of the current year is there, as stored. Read in one statement per 500
+// numbers, without row locks; nullopt when a statement did not run (the user has been told why).
+std::optional<std::map<std::int32_t, std::string>> MemoPayeeNames(const std::vector<std::int32_t>& payees);
 
 }  // namespace LiveRecords

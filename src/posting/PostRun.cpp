@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/records/TransactionRecords.h"
 #include "ledger/tables/DistributionsTable.h"
+#include "ledger/tables/MemoPayeesTable.h"
 #include "ledger/tables/TransactionsTable.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/Backend.h"
@@ -328,6 +330,7 @@ struct HeldNow {
   const TransactionsTable::TrnRecord* trn = nullptr;
   std::vector<BookedLine> lines;
   bool formerPayeeListed = false;
+  bool otherMemoPayeeName = false;
 };
 
 // The payee whose listing HeldNow::formerPayeeListed tells, for the transaction held now under a
@@ -337,6 +340,28 @@ struct HeldNow {
 // transaction, and its row gone says nothing of a merge.
 std::int32_t FormerPayeeToRead(const LedgerRowTransaction& as, const TransactionsTable::TrnRecord* now) {
   return now && now->payeeNo != as.payeeNo && as.payeeNo > 0 && now->payeeNo > 0 ? as.payeeNo : 0;
+}
+
+// The memo payee whose name HeldNow::otherMemoPayeeName tells, for the transaction held now under
+// a row's number: where it still names the memo payee number the row was written with, which
+// another memo payee takes once the transaction and its memo payee are deleted (both numbers are
+// the year's largest plus one); 0 when none is to be read.
+std::int32_t MemoPayeeToRead(const LedgerRowTransaction& as, const TransactionsTable::TrnRecord* now) {
+  return now && as.payeeNo < 0 && now->payeeNo == as.payeeNo ? as.payeeNo : 0;
+}
+
+// Whether a memo payee's name now (as a transaction's text names it: MemoPayeesTable::DefaultName
+// when its row is gone or holds none) is another than ledger row `l` shows it with, letter case and
+// blanks around it aside.
+bool OtherMemoPayeeName(std::int32_t l, const std::string& now) {
+  return kv::UCase(kv::Trim(now)) != kv::UCase(kv::Trim(LedgerGrid().GetText(col::Payee, l)));
+}
+
+// The same for memo payee `p`, its name among those read (LiveRecords::MemoPayeeNames).
+bool OtherMemoPayeeName(std::int32_t l, std::int32_t p, const std::map<std::int32_t, std::string>& read) {
+  const auto name = read.find(p);
+  return OtherMemoPayeeName(l, name == read.end() || kv::Trim(name->second).empty() ? MemoPayeesTable::DefaultName
+                                                                                     : name->second);
 }
 
 // Two splits' amount lines alike whatever their order: another user who only reorders the lines
@@ -358,7 +383,8 @@ bool SameLines(std::vector<BookedLine> a, std::vector<BookedLine> b) {
 // longer holds (a merge moves a payee's transactions to another and removes it; a rename keeps the
 // number). A payee number changed while the former payee is still listed is a re-assignment, or
 // another payee's entry stored under the number: a change; so is any change to or from a memo
-// payee, which no merge makes. Only a number that holds none is
+// payee, which no merge makes, and a memo payee of another name under its number (another entry's,
+// or the name typed again: which, cannot be told). Only a number that holds none is
 // deleted, or one this program's own post took since (LedgerRowNumberGivenOutAgain), which it could
 // take only once the transaction was gone.
 enum class Standing {
@@ -372,7 +398,8 @@ enum class Standing {
 Standing StandingAgainst(const LedgerRowTransaction& as, const HeldNow& now) {
   if (!now.trn) return Standing::Gone;
   const bool samePayee =
-      now.trn->payeeNo == as.payeeNo || (FormerPayeeToRead(as, now.trn) != 0 && !now.formerPayeeListed);
+      (now.trn->payeeNo == as.payeeNo && !now.otherMemoPayeeName) ||
+      (FormerPayeeToRead(as, now.trn) != 0 && !now.formerPayeeListed);
   const bool asWritten = now.trn->journal == Session::JournalAccountNo() && now.trn->status > 0 &&
                          TransactionsTable::IdentityOf(*now.trn) == as.identity && samePayee &&
                          (as.lines.empty() || SameLines(now.lines, as.lines));
@@ -431,7 +458,8 @@ std::string LinesText(const std::vector<BookedLine>& lines, bool deposit) {
 
 // What another user changed in the transaction since its ledger row `l` was written from it, each
 // with what it was: the text after "now" tells date, amount and payee only.
-std::string ChangesText(std::int32_t l, const LedgerRowTransaction& as, const ChangedTransaction& c) {
+std::string ChangesText(std::int32_t l, const LedgerRowTransaction& as, const ChangedTransaction& c,
+                        const std::string& payeeNow) {
   const TransactionsTable::TrnRecord& now = c.now;
   const TransactionsTable::TrnIdentity n = TransactionsTable::IdentityOf(now);
   std::vector<std::string> changes;
@@ -439,7 +467,8 @@ std::string ChangesText(std::int32_t l, const LedgerRowTransaction& as, const Ch
   if (n.cents != as.identity.cents)
     changes.push_back("its amount was " + kv::Format(static_cast<double>(as.identity.cents) / 100, "#,##0.00"));
   if (n.checkNo != as.identity.checkNo) changes.push_back("its ID was " + LedgerRowId(as.identity.checkNo));
-  if (now.payeeNo != as.payeeNo) changes.push_back("its payee was " + LedgerGrid().GetText(col::Payee, l));
+  if (now.payeeNo != as.payeeNo || (MemoPayeeToRead(as, &now) != 0 && OtherMemoPayeeName(l, payeeNow)))
+    changes.push_back("its payee was " + LedgerGrid().GetText(col::Payee, l));
   if (n.account != as.identity.account)
     changes.push_back("its account was " + AccountText(as.identity.account) + ", now " + AccountText(n.account));
   else if (!as.lines.empty() && !SameLines(c.lines, as.lines))
@@ -465,11 +494,9 @@ std::string ChangedRowText(const BrokenMatch& m) {
         std::find_if(m.changed.begin(), m.changed.end(), [l](const ChangedTransaction& c) { return c.ledgerRow == l; });
     if (changed == m.changed.end()) continue;
     const TransactionsTable::TrnRecord& now = changed->now;
-    named.push_back(
-        {now.transNo, "now " +
-                          LedgerTransactionText(
-                              now, PayeeRecords::PayeeNameByNumber(now.payeeNo, LedgerConnection::CurrentYear())) +
-                          (now.status == 0 ? ", voided" : "") + ChangesText(l, *LedgerRowTransactionOf(l), *changed)});
+    const std::string payee = PayeeRecords::PayeeNameByNumber(now.payeeNo, LedgerConnection::CurrentYear());
+    named.push_back({now.transNo, "now " + LedgerTransactionText(now, payee) + (now.status == 0 ? ", voided" : "") +
+                                      ChangesText(l, *LedgerRowTransactionOf(l), *changed, payee)});
   }
   return FoundRowText(m.row, named);
 }
@@ -633,11 +660,24 @@ std::optional<std::vector<BrokenMatch>> BrokenMatchesAmong(const std::vector<std
     if (!listedRead) return std::nullopt;
     listed = std::move(*listedRead);
   }
+  // The names of the memo payees they still name, in one read more.
+  std::vector<std::int32_t> memo;
+  for (const auto& [matchNo, ledgerRows] : ledgerRowsOf)
+    for (const std::int32_t l : ledgerRows)
+      if (const std::int32_t p = MemoPayeeToRead(*LedgerRowTransactionOf(l), trnOf(l)); p != 0) memo.push_back(p);
+  std::map<std::int32_t, std::string> memoNames;
+  if (!memo.empty()) {
+    std::optional<std::map<std::int32_t, std::string>> namesRead = LiveRecords::MemoPayeeNames(memo);
+    if (!namesRead) return std::nullopt;
+    memoNames = std::move(*namesRead);
+  }
   const auto fromRead = [&](std::int32_t l, const LedgerRowTransaction& as) {
     HeldNow now{.trn = trnOf(l), .lines = {}, .formerPayeeListed = false};
     if (now.trn && LinesToCompare(as, *now.trn)) now.lines = BookedLinesOf(*now.trn, Session::JournalAccountNo(), lines);
     if (const std::int32_t p = FormerPayeeToRead(as, now.trn); p != 0)
       now.formerPayeeListed = std::binary_search(listed.begin(), listed.end(), p);
+    if (const std::int32_t p = MemoPayeeToRead(as, now.trn); p != 0)
+      now.otherMemoPayeeName = OtherMemoPayeeName(l, p, memoNames);
     return now;
   };
   std::vector<BrokenMatch> broken;
@@ -1057,6 +1097,11 @@ void UpdateMatchedLedgerStatus(std::int32_t row, BrokenMatch& broken) {
           const std::optional<std::vector<std::int32_t>> listed = LiveRecords::PayeesListed({p});
           if (!listed) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
           now.formerPayeeListed = !listed->empty();
+        }
+        if (const std::int32_t p = MemoPayeeToRead(as, now.trn); p != 0) {
+          const std::optional<std::map<std::int32_t, std::string>> names = LiveRecords::MemoPayeeNames({p});
+          if (!names) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
+          now.otherMemoPayeeName = OtherMemoPayeeName(l, p, *names);
         }
         return now;
       });

@@ -155,10 +155,12 @@ void RegisterWindow::wireGrids() {
       // The user has looked at a row that waited for it: its Post? box is the user's now.
       const bool waited = Register::RowWaitsForCheck(row);
       Register::SetRowWaitsForCheck(row, false);
+      // True also in a later session, or for another user of the folder, whose load of the row
+      // from the unposted file came after the change.
       static const std::string mayBeInLedger =
           std::string(kv::CrLf) + kv::CrLf +
-          "After this statement was loaded, another user changed or deleted a ledger transaction that may be its "
-          "line.";
+          "A post left this row waiting for your check: another user had changed or deleted a ledger transaction "
+          "that may be its line.";
       if (state == 1 && (!Register::IsValidTrn(row) || Register::IsRowMatched(row))) {
         Register::ResetPostCheckBox(row);
         // Unpaired from a transaction another user changed, a row has only the payee and account

@@ -963,8 +963,9 @@ TEST_P(PostRunTest, AStatusIsCarriedOnlyIntoTheTransactionItsLedgerRowWasReadAs)
 // a memo payee's transactions to another payee, so another payee under the number is another
 // user's change or another's entry, told, and the status goes into nothing, whether the memo
 // payee's row is still there or went with the transaction it named; where a memo payee gone from
-// the list was taken for a merge, and the status went into another payee's entry. A memo payee
-// renamed keeps the transaction the line.
+// the list was taken for a merge, and the status went into another payee's entry. A memo payee's
+// name written in other letter case keeps the transaction the line; another name under its number
+// is told, as the memo payee of another entry that took both numbers once they were freed.
 TEST_P(PostRunTest, AStatusIsCarriedIntoAMemoPayeesTransactionOnlyWhileItIsThatPayees) {
   struct Case {
     const char* meanwhile;
@@ -985,6 +986,11 @@ TEST_P(PostRunTest, AStatusIsCarriedIntoAMemoPayeesTransactionOnlyWhileItIsThatP
   std::vector<std::string> anotherMemoPayee = reentered(-6);
   anotherMemoPayee.push_back(
       "INSERT INTO MemoPayees (Entity_No, Memo_Pay_No, Yr, Memo_Pay_Name) VALUES (1, 6, 2024, 'MARKET CART')");
+  // The memo payee numbers are the year's largest plus one: the entry re-entered in its place may
+  // take the deleted memo payee's number too, under another name.
+  std::vector<std::string> anotherMemoPayeeOfItsNumber = reentered(-5);
+  anotherMemoPayeeOfItsNumber.push_back(
+      "INSERT INTO MemoPayees (Entity_No, Memo_Pay_No, Yr, Memo_Pay_Name) VALUES (1, 5, 2024, 'MARKET CART')");
   const Case cases[] = {
       {"nothing", {}, "-5|2\n", nullptr},
       {"its memo payee renamed",
@@ -999,27 +1005,42 @@ TEST_P(PostRunTest, AStatusIsCarriedIntoAMemoPayeesTransactionOnlyWhileItIsThatP
        "03/15/2024  charge 12.34  CORNER SHOP; its payee was CORNER STALL"},
       {"deleted with its memo payee, another memo payee's entry of its figures taking its number", anotherMemoPayee,
        "-6|1\n", "03/15/2024  charge 12.34  MARKET CART; its payee was CORNER STALL"},
+      {"deleted with its memo payee, another memo payee's entry of its figures taking both its numbers",
+       anotherMemoPayeeOfItsNumber, "-5|1\n", "03/15/2024  charge 12.34  MARKET CART; its payee was CORNER STALL"},
+      {"its memo payee given another name",
+       {"UPDATE MemoPayees SET Memo_Pay_Name = 'MARKET CART' WHERE Entity_No = 1 AND Yr = 2024 AND Memo_Pay_No = 5"},
+       "-5|1\n", "03/15/2024  charge 12.34  MARKET CART; its payee was CORNER STALL"},
   };
   viewMatched.Checked = true;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.meanwhile);
-    db->execute("DELETE FROM MemoPayees", {});
-    db->execute("INSERT INTO MemoPayees (Entity_No, Memo_Pay_No, Yr, Memo_Pay_Name) VALUES (1, 5, 2024, 'CORNER STALL')",
-                {});
-    ledgerGrid.MaxRows = 1;
-    ASSERT_NO_FATAL_FAILURE(matchRowWith(1, 901, 1, {.payee = "CORNER STALL", .payNo = "-5", .status = "C"}, -5));
-    ASSERT_TRUE(IsRowToBePosted(1));
-    for (const std::string& sql : c.statements) db->execute(sql, {});
-    if (c.now)
-      ui->expectMsgBox(kvtest::ChangedRowBoxText("03/15/2024  charge 12.34  CORNER STALL: ledger transaction 901 (now " +
-                                                 std::string(c.now) + ")"),
-                       kv::mb::OK, kv::mb::Exclamation);
-    const PostRun::RunReport report = PostTransactions(1, 1);
-    EXPECT_EQ(rows("SELECT Pay_No, Status FROM Transactions WHERE Trans_No = 901"), c.stored);
-    EXPECT_EQ(report.toCheck, c.now ? 1 : 0);
-    EXPECT_EQ(IsRowMatched(1), !c.now);
-    EXPECT_FALSE(IsRowToBePosted(1));
-    EXPECT_TRUE(ui->allAnswered());
+  // With the status to carry, checked as it is written; of equal status, checked at the run's end.
+  for (const bool carry : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.meanwhile) + (carry ? ", a status to carry" : ", equal status"));
+      db->execute("DELETE FROM MemoPayees", {});
+      db->execute(
+          "INSERT INTO MemoPayees (Entity_No, Memo_Pay_No, Yr, Memo_Pay_Name) VALUES (1, 5, 2024, 'CORNER STALL')", {});
+      ledgerGrid.MaxRows = 1;
+      ASSERT_NO_FATAL_FAILURE(
+          matchRowWith(1, 901, 1, {.payee = "CORNER STALL", .payNo = "-5", .status = carry ? "C" : "V"}, -5));
+      ASSERT_EQ(IsRowToBePosted(1), carry);
+      for (const std::string& sql : c.statements) db->execute(sql, {});
+      if (c.now)
+        ui->expectMsgBox(kvtest::ChangedRowBoxText("03/15/2024  charge 12.34  CORNER STALL: ledger transaction 901 "
+                                                   "(now " + std::string(c.now) + ")"),
+                         kv::mb::OK, kv::mb::Exclamation);
+      if (!carry) ui->expectMsgBox("No transactions checked to be posted.");
+      const PostRun::RunReport report = PostTransactions(1, 1);
+      const std::string stored = c.stored;
+      EXPECT_EQ(rows("SELECT Pay_No, Status FROM Transactions WHERE Trans_No = 901"),
+                carry ? stored : stored.substr(0, stored.find('|')) + "|1\n");
+      // A run that found nothing marked reports nothing: its box said all there is.
+      if (carry) {
+        EXPECT_EQ(report.toCheck, c.now ? 1 : 0);
+      }
+      EXPECT_EQ(IsRowMatched(1), !c.now);
+      EXPECT_FALSE(IsRowToBePosted(1));
+      EXPECT_TRUE(ui->allAnswered());
+    }
   }
 }
 

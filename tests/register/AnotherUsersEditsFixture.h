@@ -61,12 +61,18 @@ enum class Edit {
   // Deleted, and an entry of another payee still in the list takes its number with the same
   // figures (date, amount, check number, account and status): the figures alone are no line.
   RepostOtherPayeeSameFigures,
+  MemoPayee,  // given a memo payee (a name typed for it alone) of a new number
+  // Deleted with its memo payee if it had one, and an entry of a new memo payee takes its number
+  // with the same figures; the memo payee's number is the year's largest plus one, so it may be
+  // the deleted one's.
+  RepostMemoPayeeSameFigures,
 };
 inline constexpr Edit kEdits[] = {Edit::Delete,     Edit::Payee,           Edit::Account,
                                   Edit::Date,       Edit::Amount,          Edit::CheckNo,
                                   Edit::Memo,       Edit::Status,          Edit::Split,
                                   Edit::MergePayee, Edit::RepostSamePayee, Edit::RepostOtherPayee,
-                                  Edit::RepostOtherPayeeSameFigures};
+                                  Edit::RepostOtherPayeeSameFigures, Edit::MemoPayee,
+                                  Edit::RepostMemoPayeeSameFigures};
 inline const char* EditName(Edit e) {
   switch (e) {
     case Edit::Delete: return "delete";
@@ -82,6 +88,8 @@ inline const char* EditName(Edit e) {
     case Edit::RepostSamePayee: return "deleted, its number re-posted of its payee";
     case Edit::RepostOtherPayee: return "deleted, its number re-posted of another payee";
     case Edit::RepostOtherPayeeSameFigures: return "deleted, its number re-posted of another payee, same figures";
+    case Edit::MemoPayee: return "given a memo payee";
+    case Edit::RepostMemoPayeeSameFigures: return "deleted, its number re-posted of a memo payee, same figures";
   }
   return "?";
 }
@@ -110,7 +118,7 @@ inline Standing StandingAfter(const std::vector<Edit>& edits) {
 inline bool LineUnderItsNumber(const std::vector<Edit>& edits) {
   for (const Edit e : edits)
     if (e == Edit::Delete || e == Edit::RepostSamePayee || e == Edit::RepostOtherPayee ||
-        e == Edit::RepostOtherPayeeSameFigures)
+        e == Edit::RepostOtherPayeeSameFigures || e == Edit::RepostMemoPayeeSameFigures)
       return StandingAfter(edits) == Standing::Line;
   return true;
 }
@@ -120,7 +128,9 @@ inline const char* ChangeWords(Edit e) {
   switch (e) {
     case Edit::Payee:
     case Edit::RepostOtherPayee:
-    case Edit::RepostOtherPayeeSameFigures: return "its payee was ";
+    case Edit::RepostOtherPayeeSameFigures:
+    case Edit::MemoPayee:
+    case Edit::RepostMemoPayeeSameFigures: return "its payee was ";
     case Edit::Account:
     case Edit::Split: return "its account was ";
     case Edit::Date: return "its date was ";
@@ -276,6 +286,14 @@ class AnotherUsersEdits : public Fixture {
       other->execute("DELETE FROM Distributions" + trn, {});
       other->execute("DELETE FROM Transactions" + trn, {});
     };
+    // A new memo payee as a post makes one: the year's largest number plus one.
+    const auto newMemoPayee = [&] {
+      const long long memo = number("SELECT MAX(Memo_Pay_No) FROM MemoPayees WHERE Entity_No = 1 AND Yr = 2024") + 1;
+      other->execute("INSERT INTO MemoPayees (Entity_No, Memo_Pay_No, Yr, Memo_Pay_Name) VALUES (1, ?, 2024, "
+                     "'CORNER STALL')",
+                     {memo});
+      return -memo;
+    };
     switch (e) {
       case Edit::Delete: deleteIt(); return;
       case Edit::Payee: other->execute("UPDATE Transactions SET Pay_No = ?" + trn, {luigi}); return;
@@ -326,9 +344,13 @@ class AnotherUsersEdits : public Fixture {
                                                                   ? payeeNamed("StreamFlix")
                                                                   : luigi);
         return;
+      case Edit::MemoPayee:
+        if (there) other->execute("UPDATE Transactions SET Pay_No = ?" + trn, {newMemoPayee()});
+        return;
       case Edit::RepostSamePayee:
       case Edit::RepostOtherPayee:
       case Edit::RepostOtherPayeeSameFigures:
+      case Edit::RepostMemoPayeeSameFigures:
         if (there) {
           const std::vector<kv::FieldValue> was = {fields.at(0).at(0), fields.at(0).at(1), fields.at(0).at(2),
                                                    fields.at(0).at(3)};
@@ -336,8 +358,11 @@ class AnotherUsersEdits : public Fixture {
           const double amount = fields.at(0).at(5).toDouble();
           const long long account = fields.at(0).at(6).toInteger();
           deleteIt();
+          if (payee < 0)
+            other->execute("DELETE FROM MemoPayees WHERE Entity_No = 1 AND Yr = 2024 AND Memo_Pay_No = ?", {-payee});
           if (e == Edit::RepostSamePayee) repost(n, was, payee, amount + 1, account);
           else if (e == Edit::RepostOtherPayee) repost(n, was, luigi, 45.67, groceries);
+          else if (e == Edit::RepostMemoPayeeSameFigures) repost(n, was, newMemoPayee(), amount, account);
           else repost(n, was, payeeNamed("Main Street Grocery"), amount, account);
         }
         return;

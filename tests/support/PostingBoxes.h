@@ -34,17 +34,17 @@ inline std::string ChangedRowBoxText(const std::string& named, const std::string
 // "an account", "a payee and an account"): the wait ends, the row stays unmarked, and it is told.
 inline std::string WaitingRowNeedsText(const std::string& lacks) {
   return "This row needs " + lacks +
-         " before it can be posted.\r\n\r\nAfter this statement was loaded, another user changed or deleted a "
-         "ledger transaction that may be its line. If the ledger does not hold its line, give the row " +
+         " before it can be posted.\r\n\r\nA post left this row waiting for your check: another user had changed "
+         "or deleted a ledger transaction that may be its line. If the ledger does not hold its line, give the row " +
          lacks + ": it is then marked to post. If the ledger holds its line, leave the row unmarked.";
 }
 
 // A click on the Post? box of a row that waited for the user's check and lacks nothing: the wait
 // ends, the row is marked, and it is told that the ledger may hold its line.
 inline constexpr const char* WaitingRowMarkedText =
-    "This row is marked to post.\r\n\r\nAfter this statement was loaded, another user changed or deleted a ledger "
-    "transaction that may be its line. Post it only if the ledger does not hold its line; if the ledger holds its "
-    "line, clear its Post? box.";
+    "This row is marked to post.\r\n\r\nA post left this row waiting for your check: another user had changed or "
+    "deleted a ledger transaction that may be its line. Post it only if the ledger does not hold its line; if the "
+    "ledger holds its line, clear its Post? box.";
 
 // The window's words after a run that put one such deleted row back, marked, and left nothing else.
 inline constexpr const char* OneRowPutBackText =
