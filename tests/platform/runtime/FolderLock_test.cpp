@@ -423,6 +423,44 @@ TEST(FolderLock, ALockFileAMemberCannotOpenIsNeverReplaced) {
   }
 }
 
+// In a group's folder where each may remove only their own files (the sticky bit, as in a 3775 team
+// folder), a lock file an earlier release left shut to the other members (their own or the group's
+// read only) cannot be replaced by them: a member's save is refused, saying the lock file is another
+// user's in a folder where she may remove only her own files, and that the administrator's removal
+// helps, where it said permission denied and asked for a right to create files she had. Nothing is
+// replaced; once it is removed, her save makes one every member can lock.
+TEST(FolderLock, AnotherMembersLockFileInAFolderWhereEachRemovesOnlyTheirOwnIsToldSo) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  int n = 0;
+  for (const mode_t mode : {0600, 0640, 0644}) {
+    SCOPED_TRACE(mode);
+    const std::string name = "team" + std::to_string(++n), shared = dir.file(name);
+    const std::string lockFile =
+        MakeShareWithLockFile(dir, name, false, kvtest::kFirstUser, kvtest::kSharedGroup, mode);
+    ASSERT_EQ(::chmod(shared.c_str(), 03775), 0);
+    struct stat old {}, st {};
+    ASSERT_EQ(::stat(lockFile.c_str(), &old), 0);
+    EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Refused")),
+              "0 The settings cannot be locked against other programs' saves (the lock file is another user's, "
+              "which this user may not lock, and in that folder each user may remove only their own files, so it "
+              "cannot be replaced), so the change was not saved:\r\n" +
+                  lockFile +
+                  "\r\nAsk your administrator to remove it while no program of this folder saves: the program then "
+                  "makes one that every user who may save here can lock.");
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, old.st_ino) << "nothing replaced";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 1) << "nothing left behind";
+    std::filesystem::remove(lockFile);
+    EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Second")), "1");
+    const auto take = [&] { return std::string(FolderLock(shared + "/Other.gdo", 0).Held() ? "held" : "refused"); };
+    EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, take), "held")
+        << "the new one is the other member's to lock";
+  }
+}
+
 // Where the folder's access list cannot be read (a network or FUSE file system whose list reads
 // fail; here a stand-in for the file system's read), who may write the folder cannot be told: the
 // first member's save makes the lock file its own alone, and the other member's save is refused,
