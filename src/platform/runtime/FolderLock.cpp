@@ -347,6 +347,12 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
     r.error = names(lockFile, old) ? error : ESTALE;
     return r;
   };
+  // Another program that may replace it is putting its own in place: this save waits for that one.
+  const auto refusedUnlessReplaced = [&](int error) {
+    if (!nextHeld(next)) return refused(error);
+    r.error = EAGAIN;
+    return r;
+  };
   if (!S_ISREG(old.st_mode) || old.st_nlink != 1 || ::stat(folder.c_str(), &dir) != 0 ||
       ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
     return refused(EACCES);
@@ -358,18 +364,13 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
   }
   // Where each may remove only their own files (the sticky bit), another's stays.
   const uid_t user = ::geteuid();
-  if ((dir.st_mode & S_ISVTX) && dir.st_uid != user && old.st_uid != user) return refused(kOthersToKeep);
+  if ((dir.st_mode & S_ISVTX) && dir.st_uid != user && old.st_uid != user) return refusedUnlessReplaced(kOthersToKeep);
   step("old opened");
   const int held = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (held < 0) {
     if (errno == ENOENT) return refused(ESTALE);
     if (errno != EACCES && errno != EPERM) return refused(errno);
-    // Another program that may open it is putting its own in place: this save waits for that one.
-    if (nextHeld(next)) {
-      r.error = EAGAIN;
-      return r;
-    }
-    return refused(kHolderUntold);
+    return refusedUnlessReplaced(kHolderUntold);
   }
   struct stat opened {};
   r.error = ::fstat(held, &opened) != 0 || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino

@@ -1336,6 +1336,35 @@ TEST(FolderLock, ASaveBesideAnotherProgramsMakingOrReplacingOfTheLockWaitsItsTur
   ::signal(SIGPIPE, pipeWas);
 }
 
+// In a group's folder where each may remove only their own files (the sticky bit), the owner of a
+// lock file an earlier release left open beyond the folder's writers (0644: shut to the group's
+// writing) replaces it, while another member saves: her save, which may not replace the owner's
+// file, waits for the owner's replacement once its new file stands at the next name, and then takes
+// the new one, where it was refused for a lock file that was about to be opened to her.
+TEST(FolderLock, AMembersSaveWaitsForTheOwnersReplacementInAFolderWhereEachRemovesOnlyTheirOwn) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+  int n = 0;
+  for (const char* step : {"next named", "old still named"}) {
+    SCOPED_TRACE(step);
+    const std::string name = "team" + std::to_string(++n), folder = dir.file(name), file = folder + "/Demo.gdo";
+    MakeShareWithLockFile(dir, name, false, kvtest::kFirstUser, kvtest::kSharedGroup, 0644);
+    ASSERT_EQ(::chmod(folder.c_str(), 03775), 0);
+    SteppedProgram owner(kvtest::kFirstUser), member(kvtest::kSecondUser);
+    ASSERT_EQ(owner.take(file, step), "stopped");
+    EXPECT_EQ(member.take(file, ""), "busy") << "waits for the owner's replacement";
+    EXPECT_EQ(member.answer("let go"), "let go");
+    EXPECT_EQ(owner.answer("go"), "held");
+    EXPECT_EQ(owner.answer("let go"), "let go");
+    EXPECT_EQ(member.take(file, ""), "held") << "the new one is hers to lock";
+    EXPECT_EQ(member.answer("let go"), "let go");
+  }
+  ::signal(SIGPIPE, pipeWas);
+}
+
 // A program of the earlier release, told "replace <lock file>", puts a new lock file of its own in
 // place of the one it finds there and holds it, as that release did: without the next name, the old
 // one read-locked, the two exchanged in one step and put back where what came out was not the old
