@@ -310,11 +310,12 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
         mark = std::to_string(++spare);
       }
       field16 = splitField(std::move(field16), mark, count, line);
-      ofShares = trade && line != nullptr && (Register::RowSignedCents(row) < 0) == (line->cents < 0);
-    } else {
+    }
+    if (line != nullptr)
+      ofShares = trade && (Register::RowSignedCents(row) < 0) == (line->cents < 0);
+    else if (held == nullptr || held->rows.size() < 2)
       ofShares = trade && Edition::IsBrokerEdition() && Register::GetRowAccountNumber(row) > 0 &&
                  Register::OwnShareUnits(row) != 0;
-    }
     std::optional<std::string> shares;
     if (ofShares && !Register::RowStandsOnItsHolding(row, &accounts)) {
       const std::int64_t own = Register::OwnShareUnits(row);
@@ -483,9 +484,15 @@ void SplitLinesRead::End() {
   kv::SpreadGrid& grid = Register::RegisterGrid();
   long long mark = -1;
   for (const Line& line : lines_) {
-    if (line.read.size() < 2 || static_cast<std::int64_t>(line.read.size()) != line.rows) continue;
     // The line's own mark, after every mark the register holds (rows of another file read before).
     if (mark < 0) mark = Register::HighestSplitLineMark();
+    if (line.read.size() < 2 || static_cast<std::int64_t>(line.read.size()) != line.rows) {
+      // Each row of a line not read whole (its last row left, a file edited) is a line by itself,
+      // yet a split line's row still: saved again, it says so, and is never given the account
+      // payee memory gives its whole statement line.
+      for (const std::int32_t row : line.read) grid.SetText(Register::col::SplitLine, row, std::to_string(++mark));
+      continue;
+    }
     const std::string shared = std::to_string(++mark);
     for (const std::int32_t row : line.read) grid.SetText(Register::col::SplitLine, row, shared);
     for (const std::int64_t place : line.byAmount)

@@ -109,7 +109,8 @@ class SplitLinesRead {
   void ByAmount(std::int64_t mark, const std::vector<std::int64_t>& places);
   // The file has been read: the marks of its complete lines go to their rows, after the highest
   // mark the register holds (Register::HighestSplitLineMark), and the rows that took their shares
-  // by amount say so (Register::SetRowSharesByAmount).
+  // by amount say so (Register::SetRowSharesByAmount). Each row of a line not read whole takes a
+  // mark of its own: a line by itself, which a save writes as a split line's row again.
   void End();
 
  private:

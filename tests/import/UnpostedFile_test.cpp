@@ -206,10 +206,20 @@ TEST_F(Unposted, ASplitLineIsWrittenAsTheRowsItStillHas) {
   EXPECT_EQ(Register::RowsOfItsLine(3), (std::vector<std::int32_t>{3, 4}));
   for (const std::int32_t r : {5, 6}) EXPECT_EQ(Register::RowsOfItsLine(r), std::vector<std::int32_t>{r});
   EXPECT_EQ(grid.GetText(Register::col::MatchNo, 2), "12");
+  // Written again, a row read as its line's last says so again: read as a row by itself once more,
+  // it would be given the account payee memory gives its whole line.
+  const auto writtenAgain = [this] {
+    SaveUnpostedTransactions(dir.file("again.unp"));
+    std::vector<std::string> again;
+    for (const std::string& line : kv::SplitLines(dir.read("again.unp"))) again.push_back(SplitUnpostedLine(line).at(15));
+    return again;
+  };
+  EXPECT_EQ(writtenAgain(), (std::vector<std::string>{"split 1/2", "12 split 1/2", "split 2/2", "split 2/2", "", "split 3/1"}));
 
   readBack({lines[0], lines[1], lines[2], lines[4]});  // one of line 8's rows taken out
   EXPECT_EQ(Register::RowsOfItsLine(1), (std::vector<std::int32_t>{1, 2}));
   EXPECT_EQ(Register::RowsOfItsLine(3), std::vector<std::int32_t>{3});
+  EXPECT_EQ(writtenAgain(), (std::vector<std::string>{"split 1/2", "12 split 1/2", "split 2/1", ""}));
 }
 
 // A line of shares gives each of its rows written the whole line's amount and quantity, the rows
@@ -240,6 +250,10 @@ TEST_F(Unposted, ALineOfSharesCarriesItsFiguresToEveryRowWritten) {
   EXPECT_EQ(Register::RowsOfItsLine(1), std::vector<std::int32_t>{1});
   EXPECT_EQ(Register::LineFiguresOf(1), sale);
   EXPECT_EQ(Register::LineFiguresOf(2), std::nullopt);
+  // Read back, the row keeps a mark of its own.
+  EXPECT_EQ(SplitUnpostedLine(UnpostedLine(1)).at(15), "split 1/1 line 2400.00 40.0000");
+  // One carrying figures without a mark takes one above every mark the register holds.
+  grid.SetText(Register::col::SplitLine, 1, "");
   grid.SetText(Register::col::SplitLine, 3, "7");  // a line of another file read before
   EXPECT_EQ(SplitUnpostedLine(UnpostedLine(1)).at(15), "split 8/1 line 2400.00 40.0000");
 

@@ -113,6 +113,31 @@ TEST_P(UnpostedRoads, RowsOfASplitLineComeBackWithoutTheAccountPayeeMemoryGivesT
        }});
 }
 
+// The fuel split into 30.00 and 15.67, its 30.00 posted in a block: the 15.67, its line's only row
+// left, comes back without an account, told. Left so, it is written to the file again (File > Save
+// Unposted, as a post of other rows writes it too) and opened again: it comes back without one
+// again, told, never on Fuel, which payee memory gives its line. It lost its line's mark at the
+// first Open, was written as a row by itself, and the second Open put it on Fuel, marked to post.
+TEST_P(UnpostedRoads, ALinesLastRowLeftWithoutAnAccountStaysWithoutOneThroughAnotherSave) {
+  start();
+  const int fuel = rowNamed("GAS-N-GO #1234");
+  split(fuel, {"30.00"});
+  postBlock(fuel, fuel);
+  const Box told = splitRowsToldBox({"03/23/2024  charge 15.67  Gas-N-Go"});
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again ? "saved and opened again" : "opened");
+    const auto boxes = [&] { ui->expectMsgBox(told.text, told.answer, mb::Exclamation); };
+    if (again)
+      ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted({}, boxes));
+    else
+      ASSERT_NO_FATAL_FAILURE(openUnposted({}, boxes));
+    kv::RunEvent([&] { window().activatedByUser(); });
+    const int left = rowShowing("15.67");
+    EXPECT_EQ(window().grdKVTrn.GetText(col::AccountName, left), "");
+    EXPECT_FALSE(Register::IsRowToBePosted(left));
+  }
+}
+
 // An OFX bank statement of March 2024 for the demo's checking account; each line: its type, day,
 // signed amount, name, FITID and check number.
 struct BankLine {

@@ -71,7 +71,7 @@ class PostingRoads : public Fixture {
   // the rows given their accounts again after the Open or not. The file keeps no account and payee
   // memory gives a line one: read back, each row comes back without an account, unmarked, and the
   // load's box names them; given its account, the ledger is the direct post's; left, nothing of it
-  // is booked.
+  // is booked, and the file that post writes gives it back without an account again.
   struct SplitRowAccounts {
     std::string line;           // the statement line's amount as the register shows it
     std::string first, second;  // its rows once split: the first typed, the second the remainder
@@ -144,6 +144,15 @@ class PostingRoads : public Fixture {
           EXPECT_FALSE(w.grdKVTrn.RowHidden(left));
           EXPECT_FALSE(Register::IsRowToBePosted(left));
           EXPECT_EQ(c.booked(), "0");
+          // That post wrote the row left to the file again: opened, it comes back without an
+          // account again, told, never on the account payee memory gives its line.
+          const std::string leftText = Register::RowText(left);
+          ASSERT_NO_FATAL_FAILURE(this->openUnposted(
+              {}, [&] { this->ui->expectMsgBox(c.told({leftText}), kv::mb::OK, kv::mb::Exclamation); }));
+          kv::RunEvent([&] { this->window().activatedByUser(); });
+          const int again = rowShowing(c.second);
+          EXPECT_EQ(w.grdKVTrn.GetText(Register::col::AccountName, again), "");
+          EXPECT_FALSE(Register::IsRowToBePosted(again));
         }
       }
     }
