@@ -34,6 +34,9 @@ constexpr int kNotLockFile = -8;
 // A lock file shut to this user stands in a folder whose writers cannot be told (its access list
 // cannot be read): a new one would be as shut to the others, so none is made.
 constexpr int kWritersUntold = -9;
+// A lock file shut to this user is another user's in a folder where each may remove only their own
+// files (the sticky bit): it cannot be replaced.
+constexpr int kOthersToKeep = -10;
 
 // What stands at the lock file's name where the lock needs a plain file of its own.
 int plantedThing(const struct stat& st) {
@@ -59,7 +62,9 @@ const char* plantedName(int error) {
   }
 }
 
-bool isPlanted(int error) { return error < 0 && error != kHolderUntold && error != kWritersUntold; }
+bool isPlanted(int error) {
+  return error < 0 && error != kHolderUntold && error != kWritersUntold && error != kOthersToKeep;
+}
 
 // The locks this process holds, one per lock file, with the holds nested in it.
 struct Holding {
@@ -97,6 +102,9 @@ std::string reasonOf(int error) {
   if (error == kHolderUntold)
     return "the lock file is another user's, which this user may not open, so whether a save holds it cannot be "
            "told";
+  if (error == kOthersToKeep)
+    return "the lock file is another user's, which this user may not lock, and in that folder each user may remove "
+           "only their own files, so it cannot be replaced";
   if (isPlanted(error)) return std::string(plantedName(error)) + " stands at the lock file's name";
   switch (error) {
     case ENOLCK: return "the file system keeps no locks";
@@ -273,7 +281,8 @@ struct Replacement {
   int fd = -1;
   int oldHeld = -1;
   // EAGAIN while another program holds the old one or puts its own in place; ESTALE where the
-  // name holds another file since; EACCES where this user may not replace it; kHolderUntold where
+  // name holds another file since; EACCES where this user may not replace it; kOthersToKeep where
+  // it is another user's in a folder where each may remove only their own files; kHolderUntold where
   // nobody can tell whether a save holds it; kWritersUntold where the folder's writers cannot be
   // told (listError: why); else what stands at `at` or the errno of the failure.
   int error = 0;
@@ -338,6 +347,12 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
     r.error = names(lockFile, old) ? error : ESTALE;
     return r;
   };
+  // Another program that may replace it is putting its own in place: this save waits for that one.
+  const auto refusedUnlessReplaced = [&](int error) {
+    if (!nextHeld(next)) return refused(error);
+    r.error = EAGAIN;
+    return r;
+  };
   if (!S_ISREG(old.st_mode) || old.st_nlink != 1 || ::stat(folder.c_str(), &dir) != 0 ||
       ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
     return refused(EACCES);
@@ -349,18 +364,13 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
   }
   // Where each may remove only their own files (the sticky bit), another's stays.
   const uid_t user = ::geteuid();
-  if ((dir.st_mode & S_ISVTX) && dir.st_uid != user && old.st_uid != user) return refused(EACCES);
+  if ((dir.st_mode & S_ISVTX) && dir.st_uid != user && old.st_uid != user) return refusedUnlessReplaced(kOthersToKeep);
   step("old opened");
   const int held = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (held < 0) {
     if (errno == ENOENT) return refused(ESTALE);
     if (errno != EACCES && errno != EPERM) return refused(errno);
-    // Another program that may open it is putting its own in place: this save waits for that one.
-    if (nextHeld(next)) {
-      r.error = EAGAIN;
-      return r;
-    }
-    return refused(kHolderUntold);
+    return refusedUnlessReplaced(kHolderUntold);
   }
   struct stat opened {};
   r.error = ::fstat(held, &opened) != 0 || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino
@@ -592,8 +602,9 @@ RuntimeError FolderLock::Refusal() const {
                                          : "Ask your administrator to give ") +
              "every user who may save here read and write on the lock file. Removing it does not help: the next "
              "save makes one of its own, as shut to the others.";
-  } else if (error_ == kHolderUntold) {
-    // Replaced unseen, a save holding it would run beside the next one.
+  } else if (error_ == kHolderUntold || error_ == kOthersToKeep) {
+    // Replaced unseen, a save holding it would run beside the next one; another's in a folder where
+    // each removes only their own stays until someone who may remove it does.
     number = err::PermissionDenied;
     advice = "Ask your administrator to remove it while no program of this folder saves: the program then makes "
              "one that every user who may save here can lock.";

@@ -20,7 +20,10 @@
 // out is a file an earlier release's program put there meanwhile, as that release does without
 // the next name). After taking the lock, a program checks that the name still holds
 // the file it locked; a save that finds the name changed under it (another program's replacement
-// went ahead) looks again and waits its turn. A lock file this user may not even open is never
+// went ahead) looks again and waits its turn. Another user's lock file in a folder where each may
+// remove only their own files (the sticky bit) is never replaced by this user: the save is refused,
+// saying so, unless its owner is putting a replacement in place: the save then waits for that one.
+// A lock file this user may not even open is never
 // replaced: whether a save holds it cannot be told, and the save is refused, saying so, unless
 // another program is putting its replacement in place (it holds the next name's file): the save
 // then waits for that one. Where the folder's access list cannot be read, who may write it cannot be

@@ -423,6 +423,44 @@ TEST(FolderLock, ALockFileAMemberCannotOpenIsNeverReplaced) {
   }
 }
 
+// In a group's folder where each may remove only their own files (the sticky bit, as in a 3775 team
+// folder), a lock file an earlier release left shut to the other members (their own or the group's
+// read only) cannot be replaced by them: a member's save is refused, saying the lock file is another
+// user's in a folder where she may remove only her own files, and that the administrator's removal
+// helps, where it said permission denied and asked for a right to create files she had. Nothing is
+// replaced; once it is removed, her save makes one every member can lock.
+TEST(FolderLock, AnotherMembersLockFileInAFolderWhereEachRemovesOnlyTheirOwnIsToldSo) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  int n = 0;
+  for (const mode_t mode : {0600, 0640, 0644}) {
+    SCOPED_TRACE(mode);
+    const std::string name = "team" + std::to_string(++n), shared = dir.file(name);
+    const std::string lockFile =
+        MakeShareWithLockFile(dir, name, false, kvtest::kFirstUser, kvtest::kSharedGroup, mode);
+    ASSERT_EQ(::chmod(shared.c_str(), 03775), 0);
+    struct stat old {}, st {};
+    ASSERT_EQ(::stat(lockFile.c_str(), &old), 0);
+    EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Refused")),
+              "0 The settings cannot be locked against other programs' saves (the lock file is another user's, "
+              "which this user may not lock, and in that folder each user may remove only their own files, so it "
+              "cannot be replaced), so the change was not saved:\r\n" +
+                  lockFile +
+                  "\r\nAsk your administrator to remove it while no program of this folder saves: the program then "
+                  "makes one that every user who may save here can lock.");
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, old.st_ino) << "nothing replaced";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 1) << "nothing left behind";
+    std::filesystem::remove(lockFile);
+    EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Second")), "1");
+    const auto take = [&] { return std::string(FolderLock(shared + "/Other.gdo", 0).Held() ? "held" : "refused"); };
+    EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, take), "held")
+        << "the new one is the other member's to lock";
+  }
+}
+
 // Where the folder's access list cannot be read (a network or FUSE file system whose list reads
 // fail; here a stand-in for the file system's read), who may write the folder cannot be told: the
 // first member's save makes the lock file its own alone, and the other member's save is refused,
@@ -1295,6 +1333,35 @@ TEST(FolderLock, ASaveBesideAnotherProgramsMakingOrReplacingOfTheLockWaitsItsTur
       }
   }
   EXPECT_GT(met, 0);
+  ::signal(SIGPIPE, pipeWas);
+}
+
+// In a group's folder where each may remove only their own files (the sticky bit), the owner of a
+// lock file an earlier release left open beyond the folder's writers (0644: shut to the group's
+// writing) replaces it, while another member saves: her save, which may not replace the owner's
+// file, waits for the owner's replacement once its new file stands at the next name, and then takes
+// the new one, where it was refused for a lock file that was about to be opened to her.
+TEST(FolderLock, AMembersSaveWaitsForTheOwnersReplacementInAFolderWhereEachRemovesOnlyTheirOwn) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+  int n = 0;
+  for (const char* step : {"next named", "old still named"}) {
+    SCOPED_TRACE(step);
+    const std::string name = "team" + std::to_string(++n), folder = dir.file(name), file = folder + "/Demo.gdo";
+    MakeShareWithLockFile(dir, name, false, kvtest::kFirstUser, kvtest::kSharedGroup, 0644);
+    ASSERT_EQ(::chmod(folder.c_str(), 03775), 0);
+    SteppedProgram owner(kvtest::kFirstUser), member(kvtest::kSecondUser);
+    ASSERT_EQ(owner.take(file, step), "stopped");
+    EXPECT_EQ(member.take(file, ""), "busy") << "waits for the owner's replacement";
+    EXPECT_EQ(member.answer("let go"), "let go");
+    EXPECT_EQ(owner.answer("go"), "held");
+    EXPECT_EQ(owner.answer("let go"), "let go");
+    EXPECT_EQ(member.take(file, ""), "held") << "the new one is hers to lock";
+    EXPECT_EQ(member.answer("let go"), "let go");
+  }
   ::signal(SIGPIPE, pipeWas);
 }
 
