@@ -1,11 +1,13 @@
 // Generated statements for the benchmarks, written straight to a file so that the benchmark's own
 // memory stays small: OFX bank statements (lines of about 230 bytes a transaction, a check every
-// fifth line), OFX investment statements (buys, then the securities' list) and QIF bank files.
+// fifth line), OFX investment statements (buys, then the securities' list) and QIF bank files;
+// and, as text, broker CSV, tab-separated and fixed-record statements.
 // A style chooses the line ends (CR LF, LF, or none: one line) and whether the amounts show their
 // cents ("-61.23") or are whole units ("-61", a file that never shows its decimal mark).
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace kvbench {
@@ -96,6 +98,79 @@ void WriteStatementFile(const std::string& path, Write write, Args&&... args) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   write(f, args...);
   std::fclose(f);
+}
+
+// One of the writers above (a callable taking the FILE) as text.
+template <class Write>
+std::string StatementText(Write write) {
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  std::FILE* f = ::open_memstream(&bytes, &size);
+  write(f);
+  std::fclose(f);
+  std::string text(bytes, size);
+  std::free(bytes);
+  return text;
+}
+
+// A broker CSV of `transactions` 46-field lines (buys and sells of 977 securities, a quoted name
+// holding a comma) under a heading, CR LF lines.
+inline std::string BrokerCsvText(int transactions) {
+  std::string text = "ACCOUNT_IDENTIFIER,SECURITY,KIND\r\n";
+  char buf[400];
+  for (int i = 1; i <= transactions; ++i) {
+    std::snprintf(buf, sizeof buf,
+                  "A1,%09d,CUSIP,,,,,,%s,2024%02d%02d,2024%02d%02d,9.95,%d,,%s%d.%02d,,,,,,,,,,,,,,,,,,,,,\"Security %d, "
+                  "Inc\",memo %d,,,,,,,,,\r\n",
+                  i % 977, i % 3 ? "buy" : "sell", 1 + i % 12, 1 + i % 28, 1 + i % 12, 1 + i % 28, 1 + i % 500,
+                  i % 3 ? "-" : "", 1 + i % 5000, i % 100, i % 977, i);
+    text += buf;
+  }
+  return text;
+}
+
+// A tab-separated statement of `transactions` records of account 5551234 under its heading, CR LF
+// lines.
+inline std::string TabSeparatedText(int transactions) {
+  std::string text = "Account\tDescription\tTrade\tSettle\tAmount\tQty\tSymbol\tSecurity\tClass\r\n";
+  char buf[300];
+  for (int i = 1; i <= transactions; ++i) {
+    std::snprintf(buf, sizeof buf, "Jane Doe (5551234)\t%s\t%02d/%02d/2024\t%02d/%02d/2024\t%d.%02d\t%d\tSYM%d\tSecurity %d\t%s\r\n",
+                  i % 2 ? "PURCHASE" : "DIVIDEND INCOME", 1 + i % 12, 1 + i % 28, 1 + i % 12, 1 + i % 28, 1 + i % 5000,
+                  i % 100, 1 + i % 500, i % 977, i % 977, i % 2 ? "COMMON STOCKS" : "MUTUAL FUNDS");
+    text += buf;
+  }
+  return text;
+}
+
+// `transactions` fixed records of account ACC00001, a comment line after every tenth, CR LF lines.
+inline std::string FixedRecordText(int transactions) {
+  std::string text;
+  char buf[200];
+  for (int i = 1; i <= transactions; ++i) {
+    std::snprintf(buf, sizeof buf, "ACC00001 by %02d%02d24 cs %-9s%12.2f %-7s%12.3f SCHWAB  %9.2f %02d%02d24 X\r\n",
+                  1 + i % 12, 1 + i % 28, "IBM", -1.0 * (1 + i % 5000), "IBM", 1.0 * (1 + i % 500), 9.95, 1 + i % 12,
+                  1 + i % 28);
+    text += buf;
+    if (i % 10 == 0) text += "ACC00001 xc 010124 a comment line\r\n";
+  }
+  return text;
+}
+
+// The lines of a CR LF text ended by LF, CR LF and CR in turn.
+inline std::string WithMixedLineEnds(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  int turn = 0;
+  for (std::size_t from = 0; from < text.size();) {
+    std::size_t end = text.find("\r\n", from);
+    if (end == std::string::npos) end = text.size();
+    out.append(text, from, end - from);
+    out += turn == 0 ? "\n" : turn == 1 ? "\r\n" : "\r";
+    turn = (turn + 1) % 3;
+    from = end + 2;
+  }
+  return out;
 }
 
 }  // namespace kvbench

@@ -31,44 +31,9 @@ namespace {
 
 constexpr int kTransactions = 20000;
 
-std::string csv() {
-  std::string text = "ACCOUNT_IDENTIFIER,SECURITY,KIND\r\n";
-  char buf[400];
-  for (int i = 1; i <= kTransactions; ++i) {
-    std::snprintf(buf, sizeof buf,
-                  "A1,%09d,CUSIP,,,,,,%s,2024%02d%02d,2024%02d%02d,9.95,%d,,%s%d.%02d,,,,,,,,,,,,,,,,,,,,,\"Security %d, "
-                  "Inc\",memo %d,,,,,,,,,\r\n",
-                  i % 977, i % 3 ? "buy" : "sell", 1 + i % 12, 1 + i % 28, 1 + i % 12, 1 + i % 28, 1 + i % 500,
-                  i % 3 ? "-" : "", 1 + i % 5000, i % 100, i % 977, i);
-    text += buf;
-  }
-  return text;
-}
-
-std::string tabs() {
-  std::string text = "Account\tDescription\tTrade\tSettle\tAmount\tQty\tSymbol\tSecurity\tClass\r\n";
-  char buf[300];
-  for (int i = 1; i <= kTransactions; ++i) {
-    std::snprintf(buf, sizeof buf, "Jane Doe (5551234)\t%s\t%02d/%02d/2024\t%02d/%02d/2024\t%d.%02d\t%d\tSYM%d\tSecurity %d\t%s\r\n",
-                  i % 2 ? "PURCHASE" : "DIVIDEND INCOME", 1 + i % 12, 1 + i % 28, 1 + i % 12, 1 + i % 28, 1 + i % 5000,
-                  i % 100, 1 + i % 500, i % 977, i % 977, i % 2 ? "COMMON STOCKS" : "MUTUAL FUNDS");
-    text += buf;
-  }
-  return text;
-}
-
-std::string fixed() {
-  std::string text;
-  char buf[200];
-  for (int i = 1; i <= kTransactions; ++i) {
-    std::snprintf(buf, sizeof buf, "ACC00001 by %02d%02d24 cs %-9s%12.2f %-7s%12.3f SCHWAB  %9.2f %02d%02d24 X\r\n",
-                  1 + i % 12, 1 + i % 28, "IBM", -1.0 * (1 + i % 5000), "IBM", 1.0 * (1 + i % 500), 9.95, 1 + i % 12,
-                  1 + i % 28);
-    text += buf;
-    if (i % 10 == 0) text += "ACC00001 xc 010124 a comment line\r\n";
-  }
-  return text;
-}
+std::string csv() { return kvbench::BrokerCsvText(kTransactions); }
+std::string tabs() { return kvbench::TabSeparatedText(kTransactions); }
+std::string fixed() { return kvbench::FixedRecordText(kTransactions); }
 
 std::string long104() {
   std::string text;
@@ -95,39 +60,11 @@ std::string unposted() {
   return text;
 }
 
-template <class Write>
-std::string generated(Write write) {
-  char* bytes = nullptr;
-  std::size_t size = 0;
-  std::FILE* f = ::open_memstream(&bytes, &size);
-  write(f);
-  std::fclose(f);
-  std::string text(bytes, size);
-  std::free(bytes);
-  return text;
-}
-
 std::string qif() {
-  return generated([](std::FILE* f) { kvbench::WriteQifStatement(f, kTransactions, {}); });
+  return kvbench::StatementText([](std::FILE* f) { kvbench::WriteQifStatement(f, kTransactions, {}); });
 }
 std::string ofx() {
-  return generated([](std::FILE* f) { kvbench::WriteOfxStatement(f, kTransactions, {}, "12345"); });
-}
-
-// The same lines ended by LF, CR LF and CR in turn.
-std::string mixed(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  int turn = 0;
-  for (std::size_t from = 0; from < text.size();) {
-    std::size_t end = text.find("\r\n", from);
-    if (end == std::string::npos) end = text.size();
-    out.append(text, from, end - from);
-    out += turn == 0 ? "\n" : turn == 1 ? "\r\n" : "\r";
-    turn = (turn + 1) % 3;
-    from = end + 2;
-  }
-  return out;
+  return kvbench::StatementText([](std::FILE* f) { kvbench::WriteOfxStatement(f, kTransactions, {}, "12345"); });
 }
 
 struct Reader {
@@ -142,7 +79,7 @@ void read(benchmark::State& state, const Reader& r, bool mixedEnds) {
   kv::test::TestBackend ui;
   kvtest::TempFolder dir;
   const std::string text = r.make();
-  dir.write(r.name, mixedEnds ? mixed(text) : text);
+  dir.write(r.name, mixedEnds ? kvbench::WithMixedLineEnds(text) : text);
   TransactionCodes::OFXTrnTypeList();
   Register::SetBankId(r.institution);
   Register::SetBankAccountNumber(r.account);

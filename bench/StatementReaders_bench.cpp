@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "GeneratedStatements.h"
@@ -32,58 +31,13 @@ namespace {
 // A generated statement as text (GeneratedStatements.h writes it), CR LF lines, amounts in cents.
 template <class Write>
 std::string generatedText(Write write, int n) {
-  char* bytes = nullptr;
-  std::size_t size = 0;
-  std::FILE* f = ::open_memstream(&bytes, &size);
-  write(f, n, kvbench::StatementStyle{});
-  std::fclose(f);
-  std::string text(bytes, size);
-  std::free(bytes);
-  return text;
+  return kvbench::StatementText([&](std::FILE* f) { write(f, n, kvbench::StatementStyle{}); });
 }
 
 std::string qif(int n) { return generatedText(kvbench::WriteQifStatement, n); }
-
-std::string csv(int n) {
-  std::string text = "ACCOUNT_IDENTIFIER,SECURITY,KIND\r\n";
-  char buf[400];
-  for (int i = 1; i <= n; ++i) {
-    std::snprintf(buf, sizeof buf,
-                  "A1,%09d,CUSIP,,,,,,%s,2024%02d%02d,2024%02d%02d,9.95,%d,,%s%d.%02d,,,,,,,,,,,,,,,,,,,,,\"Security %d, "
-                  "Inc\",memo %d,,,,,,,,,",
-                  i % 977, i % 3 ? "buy" : "sell", 1 + i % 12, 1 + i % 28, 1 + i % 12, 1 + i % 28, 1 + i % 500,
-                  i % 3 ? "-" : "", i % 5000, i % 100, i % 977, i);
-    text += buf;
-    text += "\r\n";
-  }
-  return text;
-}
-
-std::string mspw(int n) {
-  std::string text = "Account\tDescription\tTrade\tSettle\tAmount\tQty\tSymbol\tSecurity\tClass\r\n";
-  char buf[300];
-  for (int i = 1; i <= n; ++i) {
-    std::snprintf(buf, sizeof buf, "Jane Doe (5551234)\t%s\t%02d/%02d/2024\t%02d/%02d/2024\t%d.%02d\t%d\tSYM%d\tSecurity %d\t%s\r\n",
-                  i % 2 ? "PURCHASE" : "DIVIDEND INCOME", 1 + i % 12, 1 + i % 28, 1 + i % 12, 1 + i % 28, i % 5000,
-                  i % 100, i % 500, i % 977, i % 977, i % 2 ? "COMMON STOCKS" : "MUTUAL FUNDS");
-    text += buf;
-  }
-  return text;
-}
-
-std::string fixedRecord(int n) {
-  std::string text;
-  char buf[200];
-  for (int i = 1; i <= n; ++i) {
-    std::snprintf(buf, sizeof buf, "ACC00001 by %02d%02d24 cs %-9s%12.2f %-7s%12.3f SCHWAB  %9.2f %02d%02d24 X\r\n",
-                  1 + i % 12, 1 + i % 28, "IBM", -1.0 * (i % 5000), "IBM", 1.0 * (i % 500), 9.95, 1 + i % 12,
-                  1 + i % 28);
-    text += buf;
-    if (i % 10 == 0) text += "ACC00001 xc 010124 a comment line\r\n";
-  }
-  return text;
-}
-
+std::string csv(int n) { return kvbench::BrokerCsvText(n); }
+std::string mspw(int n) { return kvbench::TabSeparatedText(n); }
+std::string fixedRecord(int n) { return kvbench::FixedRecordText(n); }
 std::string investment(int n) { return generatedText(kvbench::WriteOfxInvestmentStatement, n); }
 
 // Lines as the runtime's line input gives them: up to CR LF.
@@ -245,19 +199,7 @@ void BM_DriverCsvOneLongLine(benchmark::State& state) {
 }
 // The fixed records and CSV lines of the plain benchmarks above with every line end mixed (LF, CR
 // LF and CR by turns): they read at the cost of the plain files.
-std::string mixed(std::string text) {
-  std::string out;
-  out.reserve(text.size());
-  int turn = 0;
-  for (std::size_t from = 0; from < text.size();) {
-    const std::size_t end = text.find("\r\n", from);
-    out.append(text, from, end - from);
-    out += turn == 0 ? "\n" : turn == 1 ? "\r\n" : "\r";
-    turn = (turn + 1) % 3;
-    from = end + 2;
-  }
-  return out;
-}
+std::string mixed(const std::string& text) { return kvbench::WithMixedLineEnds(text); }
 std::string fixedRecordMixed(int n) { return mixed(fixedRecord(n)); }
 void BM_DriverFixedRecordMixed(benchmark::State& state) { driverRun<fixedRecordMixed>(state, "TA", "ACC00001"); }
 std::string csvMixed(int n) { return mixed(csv(n)); }
