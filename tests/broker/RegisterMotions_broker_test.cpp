@@ -18,7 +18,7 @@ class RegisterMotions : public kvtest::RegisterMotions<kvtest::BrokerWindowTest>
   }
 };
 
-TEST_P(RegisterMotions, NoMotionChangesWhatPostOrASaveDoes) { expectMotionsChangeNothing(8, 30); }
+TEST_P(RegisterMotions, NoMotionChangesWhatPostOrASaveDoes) { expectMotionsChangeNothing(16, 40); }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterMotions, kvtest::AllEngines(), kvtest::EngineName);
 

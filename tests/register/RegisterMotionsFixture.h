@@ -1,7 +1,7 @@
 // The register's ordinary motions between the load and Post change nothing that Post or a save
 // reads: generated sequences (seeded, so each replays alike) of clicks on the cells of both grids,
 // Tab, Shift+Tab, Return, the arrows, Home and End, Page Up and Page Down, sorts by a heading and by
-// the pop-up menu, Find, View > Matched Transactions, the Font dialog (bold and regular), a print,
+// the pop-up menu, Find, View > Matched Transactions, the Font dialog (bold and regular), the prints,
 // the summary window, and no edit. After them every row of both grids holds what it held before
 // them (its cells' texts, its Post? mark, its match, its status-change mark, its flags: waiting,
 // chosen to post, shares lent), the unposted file a save writes holds the same lines, and Post
@@ -339,8 +339,13 @@ class RegisterMotions : public OneLedgerRestarts<Fixture> {
         break;
       }
       case 15:
-        log += "Print New Transactions; ";
-        w.mnuFilePrint.userClick();
+        if (draw(2) == 0) {
+          log += "Print New Transactions; ";
+          w.mnuFilePrint.userClick();
+        } else {
+          log += "Print Screen; ";
+          w.mnuFilePrintScreen.userClick();
+        }
         break;
       case 16:
         log += "Transactions Summary; ";
