@@ -230,7 +230,12 @@ class AnotherUsersEdits : public OneLedgerRestarts<Fixture> {
   // transaction (the demo's, cleared in the statement and open in the ledger) or equal to it.
   void runTable(Road road, bool statusToCarry, LineAtLoad at = {}) {
     int failed = 0;
+    // The roads of a row left waiting take the edits that leave it waiting: those that change the
+    // transaction under its number or put another's entry there.
+    const bool waitingRoad = road == Road::ClickedMarkedSaveOpenPost || road == Road::ClickedClearedSaveOpenPost ||
+                             road == Road::EnteredByHandSaveOpenPost;
     for (const std::vector<Edit>& edits : EveryEditAndPair()) {
+      if (waitingRoad && StandingAfter(edits, at.memoPayee) != Standing::Changed) continue;
       std::string name = std::string(RoadName(road)) + (statusToCarry ? ", a status to carry" : ", equal status") +
                          (at.payeeRemembered ? "" : ", no payee of its own") +
                          (at.memoPayee ? ", a memo payee's transaction" : "");
