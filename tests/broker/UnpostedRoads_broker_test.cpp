@@ -321,6 +321,51 @@ TEST_P(UnpostedRoads, ALinePostedInPartsLeavesTheLedgerItsWholePostLeaves) {
   }
 }
 
+// The sale split 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission (-50.00) on
+// Interest Expense, posted in three parts, each run writing the rest to the unposted file and the
+// next opening it: the commission, then the 1,050.00, then the 1,400.00. The file the second run
+// writes gives the figures of both rows posted before it, and the last row posts the line's price
+// and leaves the ledger the direct post of the line leaves.
+TEST_P(UnpostedRoads, ALinePostedInThreePartsLeavesTheLedgerItsWholePostLeaves) {
+  const auto splitSale = [&] {
+    const int sale = rowOfAmount("2,400.00");
+    splitWithShares(sale, {{"1400", "25"}, {"1050", "15"}});
+    giveAccount(sale + 2, "Interest Expense");
+    return sale;
+  };
+  start();
+  splitSale();
+  postMarkedRows(window().CountRowsToPost(1, window().grdKVTrn.DataRowCnt()));
+  const std::string direct = ledgerFigures();
+  freshLedger();
+  start();
+  RegisterWindow& w = window();
+  int sale = splitSale();
+  // Only the row of the amount marked, and the lines before the sale as the direct post has them.
+  const auto postAlone = [&](int row) {
+    for (int r = sale; r <= w.grdKVTrn.DataRowCnt(); ++r) {
+      if (Register::IsPostChecked(r) != (r == row)) {
+        EXPECT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, r)) << r;
+      }
+    }
+    ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) + " Transactions for Mar?",
+                     mb::Yes);
+    closeSummary();
+    w.mnuFilePost.userClick();
+    ASSERT_TRUE(ui->allAnswered());
+    sale = 1;
+  };
+  ASSERT_NO_FATAL_FAILURE(postAlone(rowOfAmount("50.00")));
+  ASSERT_NO_FATAL_FAILURE(openUnposted());
+  ASSERT_NO_FATAL_FAILURE(postAlone(rowOfAmount("1,050.00")));
+  ASSERT_NO_FATAL_FAILURE(openUnposted([](std::string text) {
+    EXPECT_NE(text.find("\"split 1/1 line 2400.00 40.0000\" posted 1000.00 15.0000 account "), std::string::npos) << text;
+    return text;
+  }));
+  postMarkedRows(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt()));
+  EXPECT_EQ(ledgerFigures(), direct);
+}
+
 // The demo's ACME dividend of 45.00 (ACME Dividends, whose remembered account is Dividends) split
 // into 30.00 and 15.00, the 15.00 on Dividends, on Interest Income or on none at the save, through
 // the unposted file (see expectSplitRowsBackOnTheirAccounts): a row that had Dividends comes back on
