@@ -344,9 +344,9 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
   }
   for (auto& [shared, line] : byMark) {
     line.figures = Register::FiguresOfRows(line.rows);
-    for (const std::int32_t row : line.rows)
-      if (!std::binary_search(line.written.begin(), line.written.end(), row))
-        line.inTheLedger += Register::RowPartOfLine(row);
+    const Register::LineFigures saved = Register::FiguresOfRows(line.written);
+    line.inTheLedger = {.cents = line.figures.cents - saved.cents,
+                        .quantityUnits = line.figures.quantityUnits - saved.quantityUnits};
   }
   long long spare = -1;
   std::map<std::int32_t, AccountsTable::AccountSummary> accounts;  // read once for the rows' holdings
