@@ -321,6 +321,25 @@ TEST_P(UnpostedRoads, ALinePostedInPartsLeavesTheLedgerItsWholePostLeaves) {
   }
 }
 
+// The buy of 10 ACME, not split, put on ZZ ACME, a second holding of ACME's security, through the
+// unposted file: payee memory gives its line ACME, so the row comes back without an account, told,
+// and given ZZ ACME again posts as directly. It came back on ACME, marked, and bought there.
+TEST_P(UnpostedRoads, ARowOfSharesOnASecondHoldingComesBackWithoutAnAccount) {
+  expectTheSameLedger(
+      {.ledgerBefore = [&] { addSecondAcmeHolding(); },
+       .prepare = [&] { giveAccount(rowOfAmount("1,000.00"), "ZZ ACME"); },
+       .atOpen = {{rowsBackWithoutAccountText({"03/05/2024  charge 1,000.00  ACME Securities"}), mb::OK}},
+       .prepareAgain =
+           [&] {
+             kv::RunEvent([&] { window().activatedByUser(); });
+             EXPECT_EQ(window().grdKVTrn.GetText(col::AccountName, rowOfAmount("1,000.00")), "");
+             giveAccount(rowOfAmount("1,000.00"), "ZZ ACME");
+           },
+       .afterPost = {kBrokerAllPosted}});
+  EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name IN ('ACME', 'ZZ ACME') ORDER BY Account_Name"),
+            "60\n10\n");
+}
+
 // The sale split 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission (-50.00) on
 // Interest Expense, posted in three parts, each run writing the rest to the unposted file and the
 // next opening it: the commission, then the 1,050.00, then the 1,400.00. The file the second run
