@@ -123,9 +123,21 @@ struct ShownChart {
   static std::string firstStartingBalance(QTableView* grid) {
     return grid->model()->index(0, 2).data().toString().toStdString();
   }
+  // The refresh timer's real ticks are let pass without running it until releaseTheRefresh, so that
+  // a loaded machine's late event loop cannot run the refresh before the test fires it.
+  void holdTheRefresh() {
+    held_ = true;
+    w.Timer1.Timer = [this, fill = w.Timer1.Timer] {
+      if (!held_) fill();
+    };
+  }
+  void releaseTheRefresh() { held_ = false; }
   DemoChartLedger demo;
   kv::qt::QtBackend ui;
   ChartWindow& w = ChartWindow::instance();
+
+ private:
+  bool held_ = false;
 };
 
 TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
@@ -143,6 +155,7 @@ TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
   kvtest::qt::saveShot(ui, w, "qtui_chart.png");
 
   // A click on a class: the grid follows once the refresh timer has run.
+  chart.holdTheRefresh();
   QTreeWidgetItem* income = tree->topLevelItem(0)->child(3);
   tree->setCurrentItem(income);
   kvtest::qt::settle();
@@ -150,6 +163,7 @@ TEST(QtChartWindow, DrawsTheDemoChartAndTheSplitterFollowsTheMouse) {
   // The refresh is armed, not run: its tick fills the grid (fired here rather than waited for).
   ASSERT_TRUE(w.Timer1.running());
   EXPECT_EQ(grid->model()->rowCount(), 34);
+  chart.releaseTheRefresh();
   w.Timer1.fire();
   kvtest::qt::settle();
   EXPECT_EQ(grid->model()->rowCount(), 5);
@@ -178,10 +192,11 @@ TEST(QtChartWindow, LettersTypedIntoTheTreeSelectANodeAndTheGridFollowsOnce) {
   ASSERT_NE(tree, nullptr);
   ASSERT_NE(grid, nullptr);
   int fills = 0;
-  w.Timer1.Timer = [&w, &fills, fill = w.Timer1.Timer] {
+  w.Timer1.Timer = [&fills, fill = w.Timer1.Timer] {
     ++fills;
     fill();
   };
+  chart.holdTheRefresh();
   tree->setFocus();
   for (const char c : std::string("home r")) {
     const int key = c == ' ' ? Qt::Key_Space : Qt::Key_A + (c - 'a');
@@ -195,6 +210,7 @@ TEST(QtChartWindow, LettersTypedIntoTheTreeSelectANodeAndTheGridFollowsOnce) {
   EXPECT_EQ(tree->currentItem()->text(0).toStdString(), "Home Repairs");
   ASSERT_TRUE(w.Timer1.running());
   EXPECT_EQ(fills, 0);
+  chart.releaseTheRefresh();
   w.Timer1.fire();
   kvtest::qt::settle();
   EXPECT_EQ(fills, 1);
