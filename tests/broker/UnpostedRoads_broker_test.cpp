@@ -307,7 +307,7 @@ TEST_P(UnpostedRoads, ASplitSalePostsThePriceItsLinePostsUnsplit) {
 TEST_P(UnpostedRoads, ALinePostedInPartsLeavesTheLedgerItsWholePostLeaves) {
   const std::vector<PartsOfALine> lines = {
       {"a sale by amount", "2,400.00", "ACME",
-       {{"1000", "", ""}, {"800", "", "Interest Expense", true}, {"350", "", ""}, {"250", "", "Interest Expense", true}}},
+       {{"1000", "", ""}, {"800", "", "Interest Expense", true}, {"400", "", ""}, {"200", "", "Interest Expense", true}}},
       {"a sale typed, its commission taken out", "2,400.00", "ACME",
        {{"1400", "25", ""}, {"1050", "15", ""}, {"-50", "", "Interest Expense"}}},
       {"a buy by amount", "1,000.00", "ACME", {{"600", "", ""}, {"390", "", ""}, {"10", "", "Bank Fees", true}}},
@@ -340,49 +340,91 @@ TEST_P(UnpostedRoads, ARowOfSharesOnASecondHoldingComesBackWithoutAnAccount) {
             "60\n10\n");
 }
 
-// The sale split 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission (-50.00) on
-// Interest Expense, posted in three parts, each run writing the rest to the unposted file and the
-// next opening it: the commission, then the 1,050.00, then the 1,400.00. The file the second run
-// writes gives the figures of both rows posted before it, and the last row posts the line's price
-// and leaves the ledger the direct post of the line leaves.
+// The sale posted in three parts, each run writing the rest to the unposted file and the next
+// opening it: split 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission (-50.00) on
+// Interest Expense, the commission going first, then the 1,050.00, then the 1,400.00; and split
+// 1,000.00, 800.00, 400.00 and 200.00, the 800.00 and the 200.00 on Interest Expense, those two
+// going first one after the other. The file the second run writes gives the figures of both rows
+// posted before it and the transactions they are in (the first carried over from the file the
+// first run wrote); the rows left post the line's price, and the 1,000.00 pairs with none of its
+// line's rows posted before (as a deposit of several), and the ledger is the direct post's. The
+// 1,000.00 was shown matched with the 800.00 and the 200.00 and never sold its shares.
 TEST_P(UnpostedRoads, ALinePostedInThreePartsLeavesTheLedgerItsWholePostLeaves) {
-  const auto splitSale = [&] {
-    const int sale = rowOfAmount("2,400.00");
-    splitWithShares(sale, {{"1400", "25"}, {"1050", "15"}});
-    giveAccount(sale + 2, "Interest Expense");
-    return sale;
+  const struct {
+    const char* name;
+    std::vector<SplitLine> split;
+    std::vector<const char*> onExpense;  // the rows on Interest Expense
+    const char* first;
+    const char* second;  // back without its account after the first part where on Interest Expense
+  } lines[] = {
+      {"typed, its commission taken out", {{"1400", "25"}, {"1050", "15"}}, {"50.00"}, "50.00", "1,050.00"},
+      {"by amount", {{"1000", ""}, {"800", ""}, {"400", ""}}, {"800.00", "200.00"}, "800.00", "200.00"},
   };
-  start();
-  splitSale();
-  postMarkedRows(window().CountRowsToPost(1, window().grdKVTrn.DataRowCnt()));
-  const std::string direct = ledgerFigures();
-  freshLedger();
-  start();
-  RegisterWindow& w = window();
-  int sale = splitSale();
-  // Only the row of the amount marked, and the lines before the sale as the direct post has them.
-  const auto postAlone = [&](int row) {
-    for (int r = sale; r <= w.grdKVTrn.DataRowCnt(); ++r) {
-      if (Register::IsPostChecked(r) != (r == row)) {
-        EXPECT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, r)) << r;
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.name);
+    const auto splitSale = [&] {
+      const int sale = rowOfAmount("2,400.00");
+      splitWithShares(sale, line.split);
+      for (const char* amount : line.onExpense) giveAccount(rowOfAmount(amount), "Interest Expense");
+      return sale;
+    };
+    freshLedger();
+    start();
+    splitSale();
+    postMarkedRows(window().CountRowsToPost(1, window().grdKVTrn.DataRowCnt()));
+    const std::string direct = ledgerFigures();
+    freshLedger();
+    start();
+    RegisterWindow& w = window();
+    int sale = splitSale();
+    // Only the row of the amount marked, and the lines before the sale as the direct post has them.
+    const auto postAlone = [&](int row) {
+      for (int r = sale; r <= w.grdKVTrn.DataRowCnt(); ++r) {
+        if (Register::IsPostChecked(r) != (r == row)) {
+          EXPECT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, r)) << r;
+        }
       }
+      ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) +
+                           " Transactions for Mar?",
+                       mb::Yes);
+      closeSummary();
+      w.mnuFilePost.userClick();
+      ASSERT_TRUE(ui->allAnswered());
+      sale = 1;
+    };
+    ASSERT_NO_FATAL_FAILURE(postAlone(rowOfAmount(line.first)));
+    const bool secondOnExpense = std::string(line.second) == line.onExpense.back();
+    const std::string secondText = Register::RowText(rowOfAmount(line.second));
+    ASSERT_NO_FATAL_FAILURE(openUnposted({}, [&] {
+      if (secondOnExpense) ui->expectMsgBox(rowsBackWithoutAccountText({secondText}), mb::OK, mb::Exclamation);
+    }));
+    if (secondOnExpense) {
+      kv::RunEvent([&] { w.activatedByUser(); });
+      giveAccount(rowOfAmount(line.second), "Interest Expense");
     }
-    ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) + " Transactions for Mar?",
-                     mb::Yes);
-    closeSummary();
-    w.mnuFilePost.userClick();
-    ASSERT_TRUE(ui->allAnswered());
-    sale = 1;
-  };
-  ASSERT_NO_FATAL_FAILURE(postAlone(rowOfAmount("50.00")));
-  ASSERT_NO_FATAL_FAILURE(openUnposted());
-  ASSERT_NO_FATAL_FAILURE(postAlone(rowOfAmount("1,050.00")));
-  ASSERT_NO_FATAL_FAILURE(openUnposted([](std::string text) {
-    EXPECT_NE(text.find("\"split 1/1 line 2400.00 40.0000\" posted 1000.00 15.0000 account "), std::string::npos) << text;
-    return text;
-  }));
-  postMarkedRows(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt()));
-  EXPECT_EQ(ledgerFigures(), direct);
+    ASSERT_NO_FATAL_FAILURE(postAlone(rowOfAmount(line.second)));
+    // Each transaction the rows posted before are in, as the ledger holds it: its number, the
+    // sale's date packed (03/12/2024), its amount, check number and account.
+    const auto in = [&](const char* amount, const char* checkNo) {
+      const std::string numbers =
+          rows(std::string("SELECT Trans_No, Account_No FROM Transactions WHERE Yr = 2024 AND Amount = ") + amount);
+      const std::size_t bar = numbers.find('|');
+      return "in " + numbers.substr(0, bar) + " 22636 " + amount + ".00 " + checkNo + " " +
+             numbers.substr(bar + 1, numbers.size() - bar - 2) + " ";
+    };
+    const std::string note = line.split.front().shares.empty()
+                                 ? "\"split 1/2 line 2400.00 40.0000\" posted 1000.00 0.0000 " + in("800", "-2") +
+                                       in("200", "-2") + "account "
+                                 : "\"split 1/1 line 2400.00 40.0000\" posted 1000.00 15.0000 " + in("50", "0") +
+                                       in("1050", "-2") + "account ";
+    ASSERT_NO_FATAL_FAILURE(openUnposted([&](std::string text) {
+      EXPECT_NE(text.find(note), std::string::npos) << note << "\n" << text;
+      return text;
+    }));
+    for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r) EXPECT_FALSE(Register::IsRowMatched(r)) << Register::RowText(r);
+    postMarkedRows(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt()));
+    EXPECT_EQ(ledgerFigures(), direct);
+  }
 }
 
 // The demo's ACME dividend of 45.00 (ACME Dividends, whose remembered account is Dividends) split
