@@ -293,6 +293,69 @@ TEST_P(UnpostedRoads, ASplitSalePostsThePriceItsLinePostsUnsplit) {
   }
 }
 
+// Figures edited by hand in the rows of one line as the file gives them, each row's its own: the
+// sale split 1,400.00 and 1,000.00 saved whole, its 1,000.00's line figures alone a hundred times;
+// and split 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission, the 1,400.00 posted,
+// the 1,050.00's line figures a hundred times and its posted figures taking its 15 shares off
+// (negative). Either is told, and the rows post their own price. The first row's figures alone were
+// checked, and the posted figures' shares cancelled the rows' as if they held none: the 1,000.00
+// and the 1,050.00 priced their sold positions at 6,000 with no word.
+TEST_P(UnpostedRoads, AFigureEditedOnAnyRowOfALineIsTold) {
+  const struct {
+    const char* name;
+    bool typed;
+    const char* from;  // the text edited, its last time in the file
+    const char* to;
+    const char* row;   // the line's first row, as the box names it
+    const char* own;   // the rows' figures as the box tells them
+    const char* prices;  // the sold positions' prices
+  } cases[] = {
+      {"the second row's line figures", false, "split 1/2 line 2400.00 40.0000\"", "split 1/2 line 240000.00 40.0000\"",
+       "03/12/2024  deposit 1,400.00  ACME Securities", "2,400.00 for 40 shares, 60 a share", "60\n60\n"},
+      {"the line figures, the posted shares taking the rows' off", true,
+       "line 2400.00 40.0000\" posted 1400.00 25.0000", "line 240000.00 40.0000\" posted 0.00 -15.0000",
+       "03/12/2024  deposit 1,050.00  ACME Securities", "1,000.00 for 15 shares, 66.666667 a share", "60\n66.6666666666667\n"},
+  };
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!first) freshLedger();
+    first = false;
+    start();
+    const int sale = rowOfAmount("2,400.00");
+    const auto edit = [&](std::string text) {
+      const std::size_t at = text.rfind(c.from);
+      EXPECT_NE(at, std::string::npos) << text;
+      if (at != std::string::npos) text.replace(at, std::string(c.from).size(), c.to);
+      return text;
+    };
+    if (c.typed) {
+      splitWithShares(sale, {{"1400", "25"}, {"1050", "15"}});
+      giveAccount(sale + 2, "Interest Expense");
+      postBlock(sale, sale);
+      ASSERT_NO_FATAL_FAILURE(
+          openUnposted(edit, [&] { expectRowsBackWithoutAccount({"03/12/2024  charge 50.00  ACME Securities"}); }));
+      kv::RunEvent([&] { window().activatedByUser(); });
+      giveAccount(rowOfAmount("50.00"), "Interest Expense");
+    } else {
+      split(sale, {"1400"});
+      ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted(edit));
+    }
+    RegisterWindow& w = window();
+    ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) + " Transactions for Mar?",
+                     mb::Yes);
+    ui->expectMsgBox("The figures an unposted file gave 1 split line do not agree with its rows, and are not used: "
+                     "its rows post their own price.\r\n\r\n" +
+                         std::string(c.row) + ": its line 240,000.00 for 40 shares, 6,000 a share; its rows " + c.own,
+                     mb::OK, mb::Exclamation);
+    closeSummary();
+    ui->expectMsgBox(kBrokerAllPosted.text, kBrokerAllPosted.answer);
+    w.mnuFilePost.userClick();
+    ASSERT_TRUE(ui->allAnswered());
+    EXPECT_EQ(rows("SELECT Price FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' ORDER BY Account_Name"), c.prices);
+  }
+}
+
 // The investor's lines split and posted in parts through the unposted file (see
 // expectAnyPartsPostedFirstToPostAsTheWholeLine): the sale of 40 ACME for 2,400.00 split 1,000.00,
 // 800.00, 350.00 and 250.00, the 800.00 and the 250.00 on Interest Expense (lending their shares to
