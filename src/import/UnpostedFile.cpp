@@ -27,6 +27,7 @@
 #include "register/ArrivedTransactions.h"
 #include "register/DownloadContext.h"
 #include "register/LineShares.h"
+#include "register/Matching.h"
 #include "register/RegisterGrid.h"
 #include "register/RowAudit.h"
 #include "register/RowCells.h"
@@ -197,13 +198,17 @@ std::optional<SplitMark> splitMarkOf(std::string_view field) {
 
 // The note after the 16 fields of a row a load gives back only the account it had (a row of a split
 // line, or a row by itself of shares): the words "account" and the row's account number at the
-// save (0 for none), and, for a line of shares some of whose rows were posted before the save,
-// "posted" with those rows' amount and quantity: `posted 800.00 0.0000 account 57`. Older versions
-// pass over text after a field's closing quote, and read the row as they read it without the note.
-constexpr std::string_view kPostedWord = "posted", kAccountWord = "account";
+// save (0 for none); for a line of shares some of whose rows were posted before the save, "posted"
+// with those rows' amount and quantity; and for a split line some of whose rows are in the ledger
+// already, "in" with each transaction they are in: its number, and its packed date, amount, check
+// number and account as the ledger held them (`posted 800.00 0.0000 in 4711 22629 800.00 -2 12
+// account 57`). Older versions pass over text after a field's closing quote, and read the row as
+// they read it without the note.
+constexpr std::string_view kPostedWord = "posted", kInWord = "in", kAccountWord = "account";
 
 struct RowNote {
   std::optional<Register::LineFigures> posted;
+  std::vector<Register::LineTransaction> inLedger;
   std::int32_t account = 0;
 };
 
@@ -212,11 +217,24 @@ std::string noteText(const RowNote& note) {
   if (note.posted)
     text = std::string(kPostedWord) + ' ' + fixedText(note.posted->cents, 2) + ' ' +
            fixedText(note.posted->quantityUnits, 4) + ' ';
+  for (const Register::LineTransaction& t : note.inLedger)
+    text += std::string(kInWord) + ' ' + std::to_string(t.transNo) + ' ' + std::to_string(t.identity.date) + ' ' +
+            fixedText(t.identity.cents, 2) + ' ' + std::to_string(t.identity.checkNo) + ' ' +
+            std::to_string(t.identity.account) + ' ';
   return text + std::string(kAccountWord) + ' ' + std::to_string(note.account);
 }
 
-// A note as a save writes it, its words in any order, each once and the account among them;
-// nullopt for any other text.
+// A whole number of T's range, as to_string writes it; nullopt for any other text.
+template <class T>
+std::optional<T> wholeOf(std::string_view text) {
+  T n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
+// A note as a save writes it, its words in any order, each once but "in" and the account among
+// them; nullopt for any other text.
 std::optional<RowNote> noteOf(std::string_view text) {
   std::vector<std::string_view> words;
   for (std::size_t at = 0; at < text.size();) {
@@ -234,6 +252,16 @@ std::optional<RowNote> noteOf(std::string_view text) {
       if (!cents || !quantity) return std::nullopt;
       note.posted = Register::LineFigures{.cents = *cents, .quantityUnits = *quantity};
       i += 3;
+    } else if (words[i] == kInWord && left >= 5) {
+      const std::optional<std::int32_t> number = wholeOf<std::int32_t>(words[i + 1]);
+      const std::optional<std::int16_t> date = wholeOf<std::int16_t>(words[i + 2]);
+      const std::optional<std::int64_t> cents = fixedUnits(words[i + 3], 2);
+      const std::optional<std::int32_t> check = wholeOf<std::int32_t>(words[i + 4]);
+      const std::optional<std::int32_t> onAccount = wholeOf<std::int32_t>(words[i + 5]);
+      if (!number || !date || !cents || !check || !onAccount) return std::nullopt;
+      note.inLedger.push_back(
+          {.transNo = *number, .identity = {.date = *date, .cents = *cents, .checkNo = *check, .account = *onAccount}});
+      i += 6;
     } else if (words[i] == kAccountWord && !account && left >= 1) {
       const std::optional<std::int64_t> number = splitNumber(words[i + 1]);
       if (!number) return std::nullopt;
@@ -329,6 +357,7 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
     std::vector<std::int32_t> rows, written;  // all its rows, and those the save writes
     Register::LineFigures figures;
     Register::LineFigures inTheLedger;  // of its rows the save leaves out: posted, or matched
+    std::vector<Register::LineTransaction> transactions;  // those rows are in, and its rows carry
   };
   std::vector<std::int32_t> rows;
   std::unordered_map<std::string, Line> byMark;
@@ -344,11 +373,27 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
       byMark[mark].written.push_back(row);
     }
   }
+  // The rows of split lines the save leaves out (posted, or matched), whose transactions the rows
+  // written name: read back, they pair with none of them.
+  std::vector<std::int32_t> leftOut;
+  for (const auto& [shared, line] : byMark)
+    for (const std::int32_t r : line.rows)
+      if (std::find(line.written.begin(), line.written.end(), r) == line.written.end()) leftOut.push_back(r);
+  const auto paired = Register::TransactionsPairedWith(leftOut);
   for (auto& [shared, line] : byMark) {
     line.figures = Register::FiguresOfRows(line.rows);
     const Register::LineFigures saved = Register::FiguresOfRows(line.written);
     line.inTheLedger = {.cents = line.figures.cents - saved.cents,
                         .quantityUnits = line.figures.quantityUnits - saved.quantityUnits};
+    for (const std::int32_t r : line.rows) {
+      std::vector<Register::LineTransaction> of = Register::CarriedLineTransactions(r);
+      if (const auto found = paired.find(r); found != paired.end()) of.insert(of.end(), found->second.begin(), found->second.end());
+      for (const Register::LineTransaction& t : of)
+        if (std::find(line.transactions.begin(), line.transactions.end(), t) == line.transactions.end())
+          line.transactions.push_back(t);
+    }
+    std::sort(line.transactions.begin(), line.transactions.end(),
+              [](const auto& a, const auto& b) { return a.transNo < b.transNo; });
   }
   long long spare = -1;
   std::map<std::int32_t, AccountsTable::AccountSummary> accounts;  // read once for the rows' holdings
@@ -401,7 +446,9 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
     // without them), so that the rows left can be told from the line's figures at the next Open.
     std::string note;
     if (split || ofShares) {
-      RowNote noted{.posted = std::nullopt, .account = std::max(Register::GetRowAccountNumber(row), 0)};
+      RowNote noted{.posted = std::nullopt,
+                    .inLedger = held != nullptr ? held->transactions : Register::CarriedLineTransactions(row),
+                    .account = std::max(Register::GetRowAccountNumber(row), 0)};
       if (line != nullptr) {
         Register::LineFigures posted = Register::CarriedPostedFigures(row).value_or(Register::LineFigures{});
         if (held != nullptr) posted += held->inTheLedger;
@@ -675,6 +722,7 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   if (note) Register::SetRowAccountAtSave(row, note->account);
   if (lent) Register::SetRowLendsWithoutAccount(row, true);
   if (split && split->line) Register::CarryLineFigures(row, *split->line, note ? note->posted : std::nullopt);
+  if (split && note && !note->inLedger.empty()) Register::CarryLineTransactions(row, note->inLedger);
   if (split) lines.Add(row, split->mark, split->rows);
   if (split && apart && !apart->byAmount.empty()) lines.ByAmount(split->mark, apart->byAmount);
 }

@@ -21,14 +21,19 @@
 // Payee memory gives a statement line one account, and each row of a split line has its own: the
 // load gives such a row, and a row by itself of shares, only the account it had at the save. Its
 // line says which after its 16 fields, past field 16's closing quote, in a note: "account" and the
-// account's number (0 for none), and, for a row of a line of shares some of whose rows are in the
+// account's number (0 for none); for a row of a line of shares some of whose rows are in the
 // ledger already (posted before the save, or read back without them), "posted" with their amount
-// and quantity:
-//   ...,"","split 7/3 line 2400.00 40.0000" posted 800.00 0.0000 account 57
+// and quantity; and for a row of any split line some of whose rows are in the ledger already, "in"
+// with each transaction they are in, as the ledger held it: its number, packed date, amount, check
+// number and account:
+//   ...,"","split 7/3 line 2400.00 40.0000" posted 800.00 0.0000 in 4711 22636 800.00 -2 12 account 57
 // Read back, the row comes back on the account the note names where the load gives it that one,
-// and any other without an account, unmarked and told, never on another; and the line's figures
-// are used where the rows with those posted give the line's price (a line posted in parts at its
-// price, however it was split or which rows went first), a figure edited by hand told. Every older
+// and any other without an account, unmarked and told, never on another; the line's figures are
+// used where the rows with those posted give the line's price (a line posted in parts at its
+// price, however it was split or which rows went first), a figure edited by hand told; and
+// matching pairs the row, and its line as one row, with none of those transactions where the
+// ledger still holds them as named (they are the line's other rows: the 1,000.00 left of a line
+// whose 800.00 and 200.00 were posted is no deposit of those two). Every older
 // version passes over text after a field's closing quote, and reads the line as it reads it
 // without the note. A row of a file without notes (an older version's) comes back without an
 // account, but a trade of a line of shares on the line's side, which the load gives its

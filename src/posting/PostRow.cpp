@@ -400,11 +400,12 @@ void CopyRowToLedgerGrid(std::int32_t row, const Written& written) {
   const kv::SpreadGrid& grid = RegisterGrid();
   kv::SpreadGrid& ledger = LedgerGrid();
   const std::int32_t at = AppendLedgerRow();
-  // A split line's mark, shares and figures are the register row's alone: columns 32 to 35 of a
-  // ledger row are its sold tax basis and its second line's (a line's amount among them, which
-  // the subtotals add up).
+  // A split line's mark, shares, figures and transactions are the register row's alone: columns 32
+  // to 38 of a ledger row are its sold tax basis and its second and third lines' (a line's amount
+  // among them, which the subtotals add up).
   for (int c = col::Match; c <= kMaxCols; ++c)
-    if (c != col::Post && (c < col::SplitLine || c > col::ShownShares)) ledger.SetText(c, at, grid.GetText(c, row));
+    if (c != col::Post && (c < col::SplitLine || c > col::ShownShares) && c != col::LineTransactions)
+      ledger.SetText(c, at, grid.GetText(c, row));
   SetLedgerRowTransNo(at, written.transNo);
   NoteLedgerRowTransaction(at, {.identity = written.identity, .payeeNo = written.payeeNo, .lines = {}});
   // The row's transaction is this program's own: no other program posted it.

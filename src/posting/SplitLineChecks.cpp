@@ -1,5 +1,6 @@
 #include "posting/SplitLineChecks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -87,8 +88,11 @@ void DropFiguresNotTheRows(const std::vector<std::int32_t>& rows, const std::set
     if (held.count(row) != 0 || seen.count(row) != 0) continue;
     const std::vector<std::int32_t> line = Register::RowsOfItsLine(row);
     seen.insert(line.begin(), line.end());
-    if (Register::CarriedFiguresAgree(row)) continue;
-    const std::optional<Register::LineFigures> carried = Register::CarriedLineFigures(row);
+    // Each row posts the figures it carries, which a file edited by hand may give one row of a line
+    // and not another: the line's are used only where every row's agree.
+    const auto disagrees = std::find_if(line.begin(), line.end(), [](std::int32_t r) { return !Register::CarriedFiguresAgree(r); });
+    if (disagrees == line.end()) continue;
+    const std::optional<Register::LineFigures> carried = Register::CarriedLineFigures(*disagrees);
     const Register::LineFigures own = Register::RowsOwnFigures(row);
     Register::DropCarriedLineFigures(row);
     ++lines;

@@ -14,9 +14,9 @@ namespace SplitLineChecks {
 // - a row that holds shares lent by rows of its line this run leaves (their accounts hold none,
 //   and they are not marked or lie outside the block) would take shares those rows come back
 //   for: it is unmarked, left for the user, and named in a box with the rows that lent them;
-// - a line whose figures (read back from an unposted file) do not agree with its rows
-//   (Register::CarriedFiguresAgree) posts its rows' own price: its figures are dropped, and the
-//   box names the line with both prices.
+// - a line the figures of any of whose rows (read back from an unposted file, each row's own) do
+//   not agree with its rows (Register::CarriedFiguresAgree) posts its rows' own price: its figures
+//   are dropped, and the box names the line with both prices.
 void CheckLinesBeforeRun(const std::vector<std::int32_t>& rows);
 
 }  // namespace SplitLineChecks

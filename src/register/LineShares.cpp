@@ -332,7 +332,11 @@ bool CarriedFiguresAgree(std::int32_t row) {
   // The rows posted before the save are the rest of the line: with them the rows are the line
   // whole, at its price, however it was split or which of them went first.
   if (figures->posted) {
+    // Rows left of no shares (a commission alone) post no price.
+    if (own.quantityUnits == 0) return true;
     own += *figures->posted;
+    // Rows of shares that with those posted hold none (posted figures edited) are no line's rows.
+    if (own.quantityUnits == 0) return false;
     return priceAgrees(carried, own, n);
   }
   if (priceAgrees(carried, own, n)) return true;

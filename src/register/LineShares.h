@@ -150,7 +150,7 @@ void CarryLineFigures(std::int32_t row, const LineFigures& line, const std::opti
 // of both, as they are no part of the other rows' price. Only the price decides: figures of the
 // rows' shares at another amount do not agree, though the rows hold every share of the line. True
 // where the row carries none, or where the rows hold no shares to price; false for figures of no
-// shares beside rows that hold some.
+// shares beside rows that hold some, and for rows of shares that with those posted hold none.
 bool CarriedFiguresAgree(std::int32_t row);
 // Every row of the row's line carries no figures: its rows post their own price.
 void DropCarriedLineFigures(std::int32_t row);

@@ -277,6 +277,7 @@ struct SplitRuns {
 // out (a run pass 3 matches, where it lies).
 struct PayeeDayLines {
   std::uint32_t seen = 0;  // the version of the day the lines are as of
+  bool whole = true;       // false: lines taken out for a row alone are back, so gathered again
   SplitRuns runs;
 };
 struct PayeeDayHash {
@@ -584,13 +585,49 @@ struct MatchEngine::Impl {
     return deposit ? p.cents : -p.cents;
   }
 
-  void markLedger(int l) {
+  void markLedger(int l, bool matched = true) {
     const auto at = static_cast<std::size_t>(l);
-    ledgerMatched[at] = 1;
+    ledgerMatched[at] = matched ? 1 : 0;
     if (dateGroupsBuilt && dateGroupOfLedger[at] >= 0)
       dateGroups[static_cast<std::size_t>(dateGroupOfLedger[at])].stale = true;
     if (daysBuilt) ++dayVersion[static_cast<std::size_t>(ledgerDay[at])];
   }
+
+  // By row: the ledger rows no pass pairs it with (KeepApart).
+  std::unordered_map<int, std::vector<int>> apart;
+
+  // While a pass tries row r, the ledger rows kept apart from it look matched, and only then: the
+  // passes pass over them as over rows matched, and every other row finds them again after.
+  class KeptApart {
+   public:
+    KeptApart(Impl& m, int r) : m_(m) {
+      if (m.apart.empty()) return;
+      const auto found = m.apart.find(r);
+      if (found == m.apart.end()) return;
+      // Pass 2's groups leave out the rows matched when they are made: made now, they hold these.
+      if (!m.dateGroupsBuilt) m.buildDateGroups();
+      for (const int l : found->second) {
+        if (m.ledgerMatched[static_cast<std::size_t>(l)]) continue;
+        m.markLedger(l);
+        hidden_.push_back(l);
+      }
+    }
+    ~KeptApart() {
+      for (const int l : hidden_) {
+        m_.markLedger(l, false);
+        // The lines of its payee and day were gathered without it: they are gathered again.
+        if (!m_.daysBuilt) continue;
+        for (const auto& [key, at] : m_.payeeDayIndex)
+          if (key.first == m_.ledgerDay[static_cast<std::size_t>(l)]) m_.payeeDays[static_cast<std::size_t>(at)].whole = false;
+      }
+    }
+    KeptApart(const KeptApart&) = delete;
+    KeptApart& operator=(const KeptApart&) = delete;
+
+   private:
+    Impl& m_;
+    std::vector<int> hidden_;
+  };
 };
 
 MatchEngine::MatchEngine(MatchWindows windows, MemoOf rowMemo, std::size_t rowCount, std::size_t ledgerCount)
@@ -646,9 +683,16 @@ void MatchEngine::KeepPair(int r, const std::vector<int>& ledgerRows) {
   for (int l : ledgerRows) m.markLedger(l);
 }
 
+void MatchEngine::KeepApart(int r, std::vector<int> ledgerRows) {
+  if (ledgerRows.empty()) return;
+  std::vector<int>& apart = impl_->apart[r];
+  apart.insert(apart.end(), ledgerRows.begin(), ledgerRows.end());
+}
+
 int MatchEngine::MatchSingle(int r) {
   Impl& m = *impl_;
   m.prepareGroups();
+  const Impl::KeptApart keptApart(m, r);
   const Prepared& row = m.rows[static_cast<std::size_t>(r)];
   if (row.idKey < 0 || row.cents == kNoCents) return -1;
   auto found = m.amountGroups.find(GroupKey{row.idKey, row.cents});
@@ -694,6 +738,7 @@ std::string PayeeMatchKey(const std::string& name) { return kv::UCase(kv::Trim(n
 std::vector<int> MatchEngine::MatchSplitLines(int r, const SplitKeys& keys) {
   Impl& m = *impl_;
   m.prepareGroups();
+  const Impl::KeptApart keptApart(m, r);
   const Prepared& row = m.rows[static_cast<std::size_t>(r)];
   if (m.rowMatched[static_cast<std::size_t>(r)] || row.cents == kNoCents) return {};
   const bool byCheck = m.kindOf(row) == WindowKind::CheckDays;
@@ -744,7 +789,8 @@ std::vector<int> MatchEngine::MatchSplitLines(int r, const SplitKeys& keys) {
     const auto [it, added] = m.payeeDayIndex.try_emplace({day->second, payeeKey}, static_cast<int>(m.payeeDays.size()));
     if (added) m.payeeDays.emplace_back();
     PayeeDayLines& lines = m.payeeDays[static_cast<std::size_t>(it->second)];
-    if (added) {
+    if (added || !lines.whole) {
+      lines.whole = true;
       std::vector<SplitRuns::Line> given;
       constexpr std::size_t Ahead = 8;
       for (std::size_t i = 0; i < dayLines.size(); ++i) {
@@ -836,6 +882,7 @@ std::vector<int> MatchEngine::RowsByDay(int count) const {
 std::vector<int> MatchEngine::MatchGroup(int r) {
   Impl& m = *impl_;
   m.prepareGroups();
+  const Impl::KeptApart keptApart(m, r);
   const Prepared& row = m.rows[static_cast<std::size_t>(r)];
   const DateInfo& date = m.dateOf(row);
   if (m.rowMatched[static_cast<std::size_t>(r)] || !IsDepositRow(r) || row.cents == kNoCents) return {};

@@ -95,6 +95,10 @@ class MatchEngine {
   // Before the passes: row r stays paired with the ledger rows given (a posted row with the ledger
   // rows posting wrote for it). Neither passes offer them again.
   void KeepPair(int r, const std::vector<int>& ledgerRows);
+  // Before the passes: no pass pairs row r with the ledger rows given (the rows of its statement
+  // line posted before, which are the line's other rows, never this one); to every other row they
+  // are offered as ever.
+  void KeepApart(int r, std::vector<int> ledgerRows);
   // Pass 1 for row r (0-based): the ledger row paired (0-based), now matched; -1 when none.
   int MatchSingle(int r);
   // Pass 2 for row r: the ledger rows of the group in ledger order (the seed first), now matched;

@@ -1,6 +1,7 @@
 #include "register/Matching.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -97,6 +98,43 @@ std::vector<SplitLineRow> splitLineRows() {
   std::erase_if(lines, [](const SplitLineRow& line) { return line.rows.size() < 2; });
   for (SplitLineRow& line : lines) line.keys = LineKeysOf(line.rows);
   return lines;
+}
+
+// The rows of a split line read back from an unposted file, and each such line as one row (r from
+// n on), pair with none of the transactions their line's rows were in the ledger as: where the
+// ledger row under a transaction's number still holds what it held, the engine keeps the row
+// apart from it. Nothing is read when no row carries any.
+void keepApartFromTheirLines(MatchEngine& engine, int n, const std::vector<SplitLineRow>& splitLines) {
+  std::vector<std::vector<LineTransaction>> carried(static_cast<std::size_t>(n));
+  bool any = false;
+  for (int row = 1; row <= n; ++row) {
+    carried[static_cast<std::size_t>(row - 1)] = CarriedLineTransactions(row);
+    any = any || !carried[static_cast<std::size_t>(row - 1)].empty();
+  }
+  if (!any) return;
+  const kv::SpreadGrid& ledger = LedgerGrid();
+  std::unordered_map<std::int32_t, std::vector<int>> byNumber;
+  for (int l = 1; l <= ledger.DataRowCnt(); ++l) byNumber[GetLedgerRowTransNo(l)].push_back(l - 1);
+  const auto ledgerRowsOf = [&](const std::vector<LineTransaction>& transactions, std::vector<int>& rows) {
+    for (const LineTransaction& t : transactions) {
+      const auto found = byNumber.find(t.transNo);
+      if (found == byNumber.end()) continue;
+      for (const int l : found->second) {
+        const std::optional<LedgerRowTransaction> as = LedgerRowTransactionOf(l + 1);
+        if (as && as->identity == t.identity) rows.push_back(l);
+      }
+    }
+  };
+  for (int r = 0; r < n; ++r) {
+    std::vector<int> rows;
+    ledgerRowsOf(carried[static_cast<std::size_t>(r)], rows);
+    engine.KeepApart(r, std::move(rows));
+  }
+  for (std::size_t k = 0; k < splitLines.size(); ++k) {
+    std::vector<int> rows;
+    for (const std::int32_t row : splitLines[k].rows) ledgerRowsOf(carried[static_cast<std::size_t>(row - 1)], rows);
+    engine.KeepApart(n + static_cast<int>(k), std::move(rows));
+  }
 }
 
 // Pass 3's keys of the register row: its payee (one of the list by its Pay#), and each ledger
@@ -288,6 +326,7 @@ void MatchTransactions(bool showProgress) {
     addRows(engine, ledger, ledgerCount, true);
     addRows(engine, grid, n, false);
     for (const SplitLineRow& line : splitLines) engine.AddRow(line.keys.id, line.keys.dateText, line.keys.cents);
+    keepApartFromTheirLines(engine, n, splitLines);
     for (const PostedPair& pair : posted) {
       std::vector<int> ledgerRows;
       for (const auto& [l, hidden] : pair.ledgerRows) ledgerRows.push_back(l - 1);
@@ -414,6 +453,61 @@ StatementRowKeys LineKeysOf(const std::vector<std::int32_t>& rows) {
     }
   }
   return line;
+}
+
+std::unordered_map<std::int32_t, std::vector<LineTransaction>> TransactionsPairedWith(
+    const std::vector<std::int32_t>& rows) {
+  std::unordered_map<std::int32_t, std::vector<LineTransaction>> paired;
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> byNumber;
+  for (const std::int32_t row : rows)
+    if (const std::int32_t number = matchNumberOf(RegisterGrid(), row); number >= 1) byNumber[number].push_back(row);
+  if (byNumber.empty()) return paired;
+  const kv::SpreadGrid& ledger = LedgerGrid();
+  for (int l = 1; l <= ledger.DataRowCnt(); ++l) {
+    const auto found = byNumber.find(matchNumberOf(ledger, l));
+    if (found == byNumber.end()) continue;
+    const std::optional<LedgerRowTransaction> as = LedgerRowTransactionOf(l);
+    if (!as) continue;
+    for (const std::int32_t row : found->second)
+      paired[row].push_back({.transNo = GetLedgerRowTransNo(l), .identity = as->identity});
+  }
+  return paired;
+}
+
+// The cell holds five whole numbers for each transaction: its number, packed date, cents, check
+// number and account.
+void CarryLineTransactions(std::int32_t row, const std::vector<LineTransaction>& transactions) {
+  std::string text;
+  for (const LineTransaction& t : transactions) {
+    for (const std::int64_t v : {std::int64_t{t.transNo}, std::int64_t{t.identity.date}, t.identity.cents,
+                                 std::int64_t{t.identity.checkNo}, std::int64_t{t.identity.account}})
+      text += (text.empty() ? "" : " ") + std::to_string(v);
+  }
+  GridSetText(col::LineTransactions, row, text);
+}
+
+std::vector<LineTransaction> CarriedLineTransactions(std::int32_t row) {
+  std::vector<LineTransaction> transactions;
+  std::string text;
+  if (!RegisterGrid().GetText(col::LineTransactions, row, text)) return transactions;
+  std::vector<std::int64_t> values;
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  while (at < end) {
+    std::int64_t v = 0;
+    const auto [next, error] = std::from_chars(at, end, v);
+    if (error != std::errc() || (next != end && *next != ' ')) return {};
+    values.push_back(v);
+    at = next == end ? end : next + 1;
+  }
+  if (values.size() % 5 != 0) return {};
+  for (std::size_t i = 0; i < values.size(); i += 5)
+    transactions.push_back({.transNo = static_cast<std::int32_t>(values[i]),
+                            .identity = {.date = static_cast<std::int16_t>(values[i + 1]),
+                                         .cents = values[i + 2],
+                                         .checkNo = static_cast<std::int32_t>(values[i + 3]),
+                                         .account = static_cast<std::int32_t>(values[i + 4])}});
+  return transactions;
 }
 
 std::vector<std::int32_t> UnpairedSplitLine(std::int32_t row) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "register/LedgerRows.h"
@@ -29,8 +30,10 @@ namespace Register {
 // own. Cancel ends the pass; after a Cancel in pass 1, pass 2 stops after its first row; after any
 // Cancel pass 3 is left out. After pass 3, a statement line split into several rows, none of them
 // paired, pairs as one row by the three passes. A row that waits for the user's check
-// (RowWaitsForCheck) pairs with nothing. Keeps MatchedTotal: the signed amounts of the rows
-// matched by this run.
+// (RowWaitsForCheck) pairs with nothing; a row of a split line, and the line as one row, with none
+// of the transactions its line's rows were in the ledger as before (CarriedLineTransactions), as
+// the ledger rows hold them now. Keeps MatchedTotal: the signed amounts of the rows matched by this
+// run.
 void MatchTransactions(bool showProgress);
 // No pairs (see above). The rows whose Post? cell matching had set are reset to unchecked boxes.
 void ClearAllMatches();
@@ -66,6 +69,26 @@ std::vector<int> MatchRowAgainst(const StatementRowKeys& row, const std::vector<
 // lines, a deposit group or a line split here takes only what they leave.
 std::vector<int> MatchRowAfterOthers(const StatementRowKeys& row, const std::vector<LedgerRowKeys>& ledger,
                                      const std::vector<StatementRowKeys>& others);
+
+// ---- a split line's transactions in the ledger ----
+// A transaction that a row of a split statement line is in the ledger as (its post, or what a load
+// paired it with): its number, and what it held as written or read, since a number alone may be
+// given out again after a delete.
+struct LineTransaction {
+  std::int32_t transNo = 0;
+  TransactionsTable::TrnIdentity identity;
+  bool operator==(const LineTransaction&) const = default;
+};
+// The transactions the ledger grid pairs with each of the rows (by match number, in one pass over
+// the ledger rows), as those rows show them; a row paired with none is left out.
+std::unordered_map<std::int32_t, std::vector<LineTransaction>> TransactionsPairedWith(
+    const std::vector<std::int32_t>& rows);
+// The transactions of the row's split line that the line's rows were in the ledger as when the
+// rows still to post were saved to an unposted file, which the row carries read back. Matching
+// never pairs the row with them (they are its line's other rows), and a later save names them
+// again. Empty where it carries none.
+void CarryLineTransactions(std::int32_t row, const std::vector<LineTransaction>& transactions);
+std::vector<LineTransaction> CarriedLineTransactions(std::int32_t row);
 
 // The rows of the row's split statement line when none of them is posted or paired yet: the line
 // may be in the ledger as one (another program posted it whole, or split otherwise). Empty for a

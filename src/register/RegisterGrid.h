@@ -107,8 +107,10 @@ inline constexpr int Account = 1, Code = 2, Date = 3, SecId = 4, CheckNo = 5, Re
                      ShownShares = 35,  // hidden: the shares the split window last showed a split line's
                                         // row (or its unposted file gave it), its own whatever its
                                         // account; empty where it showed none (LineShares.h)
-                     AccountAtSave = 36;  // hidden: while a load reads a row back from an unposted
+                     AccountAtSave = 36,  // hidden: while a load reads a row back from an unposted
                                           // file, the account it had at the save (RowAudit.h)
+                     LineTransactions = 38;  // hidden: the transactions a split line's rows posted
+                                             // before, carried by its rows read back (Matching.h)
 }  // namespace col
 
 // How one column is laid out. Kinds are the grid's cell types (spread::Type...); `shown` false

@@ -1,7 +1,7 @@
 // The words field 16 of the broker edition's unposted file may open with ("check", "apart" with a
 // row's own shares and the places of its line's rows by amount, the match number, "split" and
 // "line"), in every order and combination, and edited by hand, and the note after its closing quote
-// ("posted", "account"): each line gives its row, with the amount and the shares written, or its
+// ("posted", "in", "account"): each line gives its row, with the amount and the shares written, or its
 // report; never a crash, a row lost or another figure.
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "import/UnpostedFile.h"
 #include "platform/grids/CellValues.h"
 #include "register/LineShares.h"
+#include "register/Matching.h"
 #include "register/RowAudit.h"
 
 namespace {
@@ -164,18 +165,39 @@ TEST_F(UnpostedWords, WordsEditedByHandReadNoOtherFigure) {
 // The note after the closing quote of field 16, as a save writes it, in another order and edited by
 // hand, on a row of a sale split in two: the row reads its fields as written, the same fields a
 // line without the note gives (older versions read the line so, passing over the note). A note
-// that reads gives the account the load may give the row again and the figures of its line's rows
-// posted before beside the line's; any other still says the row was noted, and it comes back
-// without an account, the line's figures without the rows posted. The other row, without a note,
+// that reads gives the account the load may give the row again, and the figures of its line's rows
+// posted before beside the line's and the transactions they are in; any other still says the row
+// was noted, and it comes back without an account, the line's figures without the rows posted, and
+// no transactions. The other row, without a note,
 // is read as a file of an older version gives it: on the load's holding.
 TEST_F(UnpostedWords, ANoteAfterTheFieldsGivesItsAccountAndTheRowsPostedOrNothing) {
   using Figures = Register::LineFigures;
+  using Transactions = std::vector<Register::LineTransaction>;
+  const Register::LineTransaction t4711{.transNo = 4711, .identity = {.date = 22629, .cents = 80000, .checkNo = -2, .account = 12}},
+      t4712{.transNo = 4712, .identity = {.date = 22629, .cents = -5000, .checkNo = 0, .account = 31}};
   const struct {
     const char* note;
     std::int32_t account;           // 0 for none
     std::optional<Figures> posted;  // the figures of the line's rows posted before
+    Transactions inLedger = {};     // the transactions those rows are in
   } cases[] = {
       {"account 57", 57, std::nullopt},
+      {"in 4711 22629 800.00 -2 12 account 57", 57, std::nullopt, {t4711}},
+      {"posted 1400.00 23.3333 in 4711 22629 800.00 -2 12 in 4712 22629 -50.00 0 31 account 57", 57,
+       Figures{.cents = 140000, .quantityUnits = 233333}, {t4711, t4712}},
+      {"account 57 in 4712 22629 -50.00 0 31 posted 1400.00 23.3333 in 4711 22629 800.00 -2 12", 57,
+       Figures{.cents = 140000, .quantityUnits = 233333}, {t4712, t4711}},
+      {"in 2147483647 -32768 0.00 -2147483648 0 account 57", 57, std::nullopt,
+       {{.transNo = 2147483647, .identity = {.date = -32768, .cents = 0, .checkNo = -2147483648, .account = 0}}}},
+      {"in 2147483648 22629 800.00 -2 12 account 57", 0, std::nullopt},
+      {"in 4711 32768 800.00 -2 12 account 57", 0, std::nullopt},
+      {"in 4711 22629 800.00 -2 account 57", 0, std::nullopt},
+      {"in 4711 22629 800 -2 12 account 57", 0, std::nullopt},
+      {"in +4711 22629 800.00 -2 12 account 57", 0, std::nullopt},
+      {"in nan 22629 800.00 -2 12 account 57", 0, std::nullopt},
+      {"in 4711 22629 800.00 -2 12", 0, std::nullopt},
+      {"in 4711 22629 800.00 -2 12 account 57 in", 0, std::nullopt},
+      {"in 4711 22629 800.00 -2 1\xe9 account 57", 0, std::nullopt},
       {"posted 1400.00 23.3333 account 57", 57, Figures{.cents = 140000, .quantityUnits = 233333}},
       {"account 57 posted 1400.00 23.3333", 57, Figures{.cents = 140000, .quantityUnits = 233333}},
       {"  posted -50.00 0.0000    account 0 ", 0, Figures{.cents = -5000, .quantityUnits = 0}},
@@ -204,12 +226,18 @@ TEST_F(UnpostedWords, ANoteAfterTheFieldsGivesItsAccountAndTheRowsPostedOrNothin
     EXPECT_EQ(Register::RowsOfItsLine(1).size(), 2u);
     EXPECT_EQ(Register::CarriedLineFigures(1), (Figures{.cents = 240000, .quantityUnits = 400000}));
     EXPECT_EQ(Register::CarriedPostedFigures(1), c.posted);
+    EXPECT_EQ(Register::CarriedLineTransactions(1), c.inLedger);
+    EXPECT_EQ(Register::CarriedLineTransactions(2), Transactions{});
     EXPECT_TRUE(Register::RowCameBackApart(1));
     EXPECT_EQ(Register::RowAccountAtSave(1), c.account);
     EXPECT_EQ(Register::LoadMayGiveAccount(1, 57), c.account == 57);
     EXPECT_FALSE(Register::RowCameBackApart(2));
     EXPECT_TRUE(Register::LoadMayGiveAccount(2, 57));
   }
+  // The transactions of a line on a row of none (a note put on another row by hand): it carries none.
+  read({saleLine("1400.00", "10.0000", "") + " in 4711 22629 800.00 -2 12 account 57"});
+  EXPECT_EQ(Register::CarriedLineTransactions(1), Transactions{});
+  EXPECT_EQ(Register::RowAccountAtSave(1), 57);
 }
 
 }  // namespace

@@ -293,6 +293,69 @@ TEST_P(UnpostedRoads, ASplitSalePostsThePriceItsLinePostsUnsplit) {
   }
 }
 
+// Figures edited by hand in the rows of one line as the file gives them, each row's its own: the
+// sale split 1,400.00 and 1,000.00 saved whole, its 1,000.00's line figures alone a hundred times;
+// and split 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission, the 1,400.00 posted,
+// the 1,050.00's line figures a hundred times and its posted figures taking its 15 shares off
+// (negative). Either is told, and the rows post their own price. The first row's figures alone were
+// checked, and the posted figures' shares cancelled the rows' as if they held none: the 1,000.00
+// and the 1,050.00 priced their sold positions at 6,000 with no word.
+TEST_P(UnpostedRoads, AFigureEditedOnAnyRowOfALineIsTold) {
+  const struct {
+    const char* name;
+    bool typed;
+    const char* from;  // the text edited, its last time in the file
+    const char* to;
+    const char* row;   // the line's first row, as the box names it
+    const char* own;   // the rows' figures as the box tells them
+    const char* prices;  // the sold positions' prices
+  } cases[] = {
+      {"the second row's line figures", false, "split 1/2 line 2400.00 40.0000\"", "split 1/2 line 240000.00 40.0000\"",
+       "03/12/2024  deposit 1,400.00  ACME Securities", "2,400.00 for 40 shares, 60 a share", "60\n60\n"},
+      {"the line figures, the posted shares taking the rows' off", true,
+       "line 2400.00 40.0000\" posted 1400.00 25.0000", "line 240000.00 40.0000\" posted 0.00 -15.0000",
+       "03/12/2024  deposit 1,050.00  ACME Securities", "1,000.00 for 15 shares, 66.666667 a share", "60\n66.6666666666667\n"},
+  };
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!first) freshLedger();
+    first = false;
+    start();
+    const int sale = rowOfAmount("2,400.00");
+    const auto edit = [&](std::string text) {
+      const std::size_t at = text.rfind(c.from);
+      EXPECT_NE(at, std::string::npos) << text;
+      if (at != std::string::npos) text.replace(at, std::string(c.from).size(), c.to);
+      return text;
+    };
+    if (c.typed) {
+      splitWithShares(sale, {{"1400", "25"}, {"1050", "15"}});
+      giveAccount(sale + 2, "Interest Expense");
+      postBlock(sale, sale);
+      ASSERT_NO_FATAL_FAILURE(
+          openUnposted(edit, [&] { expectRowsBackWithoutAccount({"03/12/2024  charge 50.00  ACME Securities"}); }));
+      kv::RunEvent([&] { window().activatedByUser(); });
+      giveAccount(rowOfAmount("50.00"), "Interest Expense");
+    } else {
+      split(sale, {"1400"});
+      ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted(edit));
+    }
+    RegisterWindow& w = window();
+    ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) + " Transactions for Mar?",
+                     mb::Yes);
+    ui->expectMsgBox("The figures an unposted file gave 1 split line do not agree with its rows, and are not used: "
+                     "its rows post their own price.\r\n\r\n" +
+                         std::string(c.row) + ": its line 240,000.00 for 40 shares, 6,000 a share; its rows " + c.own,
+                     mb::OK, mb::Exclamation);
+    closeSummary();
+    ui->expectMsgBox(kBrokerAllPosted.text, kBrokerAllPosted.answer);
+    w.mnuFilePost.userClick();
+    ASSERT_TRUE(ui->allAnswered());
+    EXPECT_EQ(rows("SELECT Price FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' ORDER BY Account_Name"), c.prices);
+  }
+}
+
 // The investor's lines split and posted in parts through the unposted file (see
 // expectAnyPartsPostedFirstToPostAsTheWholeLine): the sale of 40 ACME for 2,400.00 split 1,000.00,
 // 800.00, 350.00 and 250.00, the 800.00 and the 250.00 on Interest Expense (lending their shares to
@@ -307,7 +370,7 @@ TEST_P(UnpostedRoads, ASplitSalePostsThePriceItsLinePostsUnsplit) {
 TEST_P(UnpostedRoads, ALinePostedInPartsLeavesTheLedgerItsWholePostLeaves) {
   const std::vector<PartsOfALine> lines = {
       {"a sale by amount", "2,400.00", "ACME",
-       {{"1000", "", ""}, {"800", "", "Interest Expense", true}, {"350", "", ""}, {"250", "", "Interest Expense", true}}},
+       {{"1000", "", ""}, {"800", "", "Interest Expense", true}, {"400", "", ""}, {"200", "", "Interest Expense", true}}},
       {"a sale typed, its commission taken out", "2,400.00", "ACME",
        {{"1400", "25", ""}, {"1050", "15", ""}, {"-50", "", "Interest Expense"}}},
       {"a buy by amount", "1,000.00", "ACME", {{"600", "", ""}, {"390", "", ""}, {"10", "", "Bank Fees", true}}},
@@ -340,49 +403,91 @@ TEST_P(UnpostedRoads, ARowOfSharesOnASecondHoldingComesBackWithoutAnAccount) {
             "60\n10\n");
 }
 
-// The sale split 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission (-50.00) on
-// Interest Expense, posted in three parts, each run writing the rest to the unposted file and the
-// next opening it: the commission, then the 1,050.00, then the 1,400.00. The file the second run
-// writes gives the figures of both rows posted before it, and the last row posts the line's price
-// and leaves the ledger the direct post of the line leaves.
+// The sale posted in three parts, each run writing the rest to the unposted file and the next
+// opening it: split 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission (-50.00) on
+// Interest Expense, the commission going first, then the 1,050.00, then the 1,400.00; and split
+// 1,000.00, 800.00, 400.00 and 200.00, the 800.00 and the 200.00 on Interest Expense, those two
+// going first one after the other. The file the second run writes gives the figures of both rows
+// posted before it and the transactions they are in (the first carried over from the file the
+// first run wrote); the rows left post the line's price, and the 1,000.00 pairs with none of its
+// line's rows posted before (as a deposit of several), and the ledger is the direct post's. The
+// 1,000.00 was shown matched with the 800.00 and the 200.00 and never sold its shares.
 TEST_P(UnpostedRoads, ALinePostedInThreePartsLeavesTheLedgerItsWholePostLeaves) {
-  const auto splitSale = [&] {
-    const int sale = rowOfAmount("2,400.00");
-    splitWithShares(sale, {{"1400", "25"}, {"1050", "15"}});
-    giveAccount(sale + 2, "Interest Expense");
-    return sale;
+  const struct {
+    const char* name;
+    std::vector<SplitLine> split;
+    std::vector<const char*> onExpense;  // the rows on Interest Expense
+    const char* first;
+    const char* second;  // back without its account after the first part where on Interest Expense
+  } lines[] = {
+      {"typed, its commission taken out", {{"1400", "25"}, {"1050", "15"}}, {"50.00"}, "50.00", "1,050.00"},
+      {"by amount", {{"1000", ""}, {"800", ""}, {"400", ""}}, {"800.00", "200.00"}, "800.00", "200.00"},
   };
-  start();
-  splitSale();
-  postMarkedRows(window().CountRowsToPost(1, window().grdKVTrn.DataRowCnt()));
-  const std::string direct = ledgerFigures();
-  freshLedger();
-  start();
-  RegisterWindow& w = window();
-  int sale = splitSale();
-  // Only the row of the amount marked, and the lines before the sale as the direct post has them.
-  const auto postAlone = [&](int row) {
-    for (int r = sale; r <= w.grdKVTrn.DataRowCnt(); ++r) {
-      if (Register::IsPostChecked(r) != (r == row)) {
-        EXPECT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, r)) << r;
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.name);
+    const auto splitSale = [&] {
+      const int sale = rowOfAmount("2,400.00");
+      splitWithShares(sale, line.split);
+      for (const char* amount : line.onExpense) giveAccount(rowOfAmount(amount), "Interest Expense");
+      return sale;
+    };
+    freshLedger();
+    start();
+    splitSale();
+    postMarkedRows(window().CountRowsToPost(1, window().grdKVTrn.DataRowCnt()));
+    const std::string direct = ledgerFigures();
+    freshLedger();
+    start();
+    RegisterWindow& w = window();
+    int sale = splitSale();
+    // Only the row of the amount marked, and the lines before the sale as the direct post has them.
+    const auto postAlone = [&](int row) {
+      for (int r = sale; r <= w.grdKVTrn.DataRowCnt(); ++r) {
+        if (Register::IsPostChecked(r) != (r == row)) {
+          EXPECT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, r)) << r;
+        }
       }
+      ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) +
+                           " Transactions for Mar?",
+                       mb::Yes);
+      closeSummary();
+      w.mnuFilePost.userClick();
+      ASSERT_TRUE(ui->allAnswered());
+      sale = 1;
+    };
+    ASSERT_NO_FATAL_FAILURE(postAlone(rowOfAmount(line.first)));
+    const bool secondOnExpense = std::string(line.second) == line.onExpense.back();
+    const std::string secondText = Register::RowText(rowOfAmount(line.second));
+    ASSERT_NO_FATAL_FAILURE(openUnposted({}, [&] {
+      if (secondOnExpense) ui->expectMsgBox(rowsBackWithoutAccountText({secondText}), mb::OK, mb::Exclamation);
+    }));
+    if (secondOnExpense) {
+      kv::RunEvent([&] { w.activatedByUser(); });
+      giveAccount(rowOfAmount(line.second), "Interest Expense");
     }
-    ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) + " Transactions for Mar?",
-                     mb::Yes);
-    closeSummary();
-    w.mnuFilePost.userClick();
-    ASSERT_TRUE(ui->allAnswered());
-    sale = 1;
-  };
-  ASSERT_NO_FATAL_FAILURE(postAlone(rowOfAmount("50.00")));
-  ASSERT_NO_FATAL_FAILURE(openUnposted());
-  ASSERT_NO_FATAL_FAILURE(postAlone(rowOfAmount("1,050.00")));
-  ASSERT_NO_FATAL_FAILURE(openUnposted([](std::string text) {
-    EXPECT_NE(text.find("\"split 1/1 line 2400.00 40.0000\" posted 1000.00 15.0000 account "), std::string::npos) << text;
-    return text;
-  }));
-  postMarkedRows(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt()));
-  EXPECT_EQ(ledgerFigures(), direct);
+    ASSERT_NO_FATAL_FAILURE(postAlone(rowOfAmount(line.second)));
+    // Each transaction the rows posted before are in, as the ledger holds it: its number, the
+    // sale's date packed (03/12/2024), its amount, check number and account.
+    const auto in = [&](const char* amount, const char* checkNo) {
+      const std::string numbers =
+          rows(std::string("SELECT Trans_No, Account_No FROM Transactions WHERE Yr = 2024 AND Amount = ") + amount);
+      const std::size_t bar = numbers.find('|');
+      return "in " + numbers.substr(0, bar) + " 22636 " + amount + ".00 " + checkNo + " " +
+             numbers.substr(bar + 1, numbers.size() - bar - 2) + " ";
+    };
+    const std::string note = line.split.front().shares.empty()
+                                 ? "\"split 1/2 line 2400.00 40.0000\" posted 1000.00 0.0000 " + in("800", "-2") +
+                                       in("200", "-2") + "account "
+                                 : "\"split 1/1 line 2400.00 40.0000\" posted 1000.00 15.0000 " + in("50", "0") +
+                                       in("1050", "-2") + "account ";
+    ASSERT_NO_FATAL_FAILURE(openUnposted([&](std::string text) {
+      EXPECT_NE(text.find(note), std::string::npos) << note << "\n" << text;
+      return text;
+    }));
+    for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r) EXPECT_FALSE(Register::IsRowMatched(r)) << Register::RowText(r);
+    postMarkedRows(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt()));
+    EXPECT_EQ(ledgerFigures(), direct);
+  }
 }
 
 // The demo's ACME dividend of 45.00 (ACME Dividends, whose remembered account is Dividends) split

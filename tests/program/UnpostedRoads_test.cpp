@@ -87,12 +87,32 @@ TEST_P(UnpostedRoads, TheDemoStatementWithItsFuelSplit) {
                        .readBack = [&] { EXPECT_EQ(rowsOfLine("GAS-N-GO #1234"), 2u); }});
 }
 
-// The fuel split into 30.00 on Fuel, 10.00 on Auto Repair and 5.67 on Fuel, posted in parts through
-// the unposted file (see expectAnyPartsPostedFirstToPostAsTheWholeLine): every set of its rows
-// posted first leaves the ledger the direct post of the line leaves.
+// Lines split and posted in parts through the unposted file (see
+// expectAnyPartsPostedFirstToPostAsTheWholeLine): the fuel split into 30.00 on Fuel, 10.00 on Auto
+// Repair and 5.67 on Fuel; into 20.00, 15.00, 5.67 and 5.00, and into 20.00, 20.00 and 5.67; and the
+// interest of 1.23 split into 0.50, 0.30, 0.23 on Interest Income and 0.20. Every set of a line's
+// rows posted first leaves the ledger the direct post of the line leaves. A row left that one of
+// its line's rows posted before equals, or that some of them add up to, was matched with them at
+// the Open and never posted: the 20.00 with the posted 15.00 and 5.00 (as the line's split lines
+// in the ledger) or with the other 20.00, the 0.50 with the 0.30 and 0.20 (as a deposit of
+// several).
 TEST_P(UnpostedRoads, AFuelSplitPostedInPartsLeavesTheLedgerItsWholePostLeaves) {
-  expectAnyPartsPostedFirstToPostAsTheWholeLine(
-      {"the fuel", "45.67", "Fuel", {{"30.00", "", ""}, {"10.00", "", "Auto Repair"}, {"5.67", "", ""}}}, {}, {});
+  const std::vector<PartsOfALine> lines = {
+      {"the fuel", "45.67", "Fuel", {{"30.00", "", ""}, {"10.00", "", "Auto Repair"}, {"5.67", "", ""}}},
+      {"the fuel, a row the sum of two", "45.67", "Fuel", {{"20.00", "", ""}, {"15.00", "", ""}, {"5.67", "", ""}, {"5.00", "", ""}}},
+      {"the fuel, two rows alike", "45.67", "Fuel", {{"20.00", "", ""}, {"20.00", "", ""}, {"5.67", "", ""}}},
+      {"the interest", "1.23", "Bank Fees", {{"0.50", "", ""}, {"0.30", "", ""}, {"0.23", "", "Interest Income"}, {"0.20", "", ""}}},
+  };
+  // The interest's payee remembered (Main Street Bank, whose account is Bank Fees), as the fuel's is.
+  const auto remembered = [&] {
+    ASSERT_NE(kv::WritePrivateProfileString("0012345678", "INT--interest paid", "Main Street Bank",
+                                            ledger->folder().file("Demo Household.gdo")),
+              0);
+  };
+  for (const PartsOfALine& line : lines) {
+    expectAnyPartsPostedFirstToPostAsTheWholeLine(line, remembered, {});
+    if (HasFatalFailure()) return;
+  }
 }
 
 // The fuel of 45.67 (Gas-N-Go, whose remembered account is Fuel) split into 30.00 and 15.67, the

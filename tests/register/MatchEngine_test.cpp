@@ -41,7 +41,7 @@ class Reference {
       if (kv::Trim(c.id) != id) continue;
       if (c.cents != row.cents || row.cents == Register::kNoCents) continue;
       if (!within(c.dateText, row.dateText, row.id)) continue;
-      if (ledgerMatched_[l]) continue;
+      if (taken(r, l)) continue;
       if (best < 0) best = l;
       else if (days(ledger_[best].dateText, row.dateText) > days(c.dateText, row.dateText)) best = l;
       else if (memoPrefix(c.memo, row.memo)) best = l;
@@ -59,12 +59,12 @@ class Reference {
     const std::string id = kv::Trim(row.id);
     for (int seed = 0; seed < static_cast<int>(ledger_.size()); ++seed) {
       const MatchRow& s = ledger_[seed];
-      if (ledgerMatched_[seed] || kv::Trim(s.id) != id || !within(s.dateText, row.dateText, id)) continue;
+      if (taken(r, seed) || kv::Trim(s.id) != id || !within(s.dateText, row.dateText, id)) continue;
       std::vector<int> members;
       __int128 sum = 0;
       bool beyond = false;
       for (int l = seed; l < static_cast<int>(ledger_.size()); ++l) {
-        if (ledgerMatched_[l] || kv::Trim(ledger_[l].id) != id || ledger_[l].dateText != s.dateText) continue;
+        if (taken(r, l) || kv::Trim(ledger_[l].id) != id || ledger_[l].dateText != s.dateText) continue;
         members.push_back(l);
         beyond = beyond || ledger_[l].cents == Register::kNoCents;
         sum += ledger_[l].cents;
@@ -92,7 +92,7 @@ class Reference {
     std::vector<int> lines;
     for (int l = 0; l < static_cast<int>(ledger_.size()); ++l) {
       const MatchRow& c = ledger_[l];
-      if (ledgerMatched_[l] || c.cents == Register::kNoCents || !sameDay(c.dateText, row.dateText)) continue;
+      if (taken(r, l) || c.cents == Register::kNoCents || !sameDay(c.dateText, row.dateText)) continue;
       const bool ofPayee = payeeNo > 0 ? ledgerPayees[l].second == payeeNo
                                        : !payee.empty() && Register::PayeeMatchKey(ledgerPayees[l].first) == payee;
       if (CheckNumbers::HoldsCheckNumber(c.id)) {
@@ -124,6 +124,8 @@ class Reference {
   }
 
   bool rowMatched(int r) const { return rowMatched_[r]; }
+  // Row r never takes ledger row l, which every other row may take.
+  void keepApart(int r, int l) { apart_.emplace_back(r, l); }
 
  private:
   static bool isDate(const std::string& t) { return kv::IsDate(t); }
@@ -149,9 +151,14 @@ class Reference {
     return !t.empty() && rowMemo.rfind(t, 0) == 0;
   }
 
+  bool taken(int r, int l) const {
+    return ledgerMatched_[l] || std::find(apart_.begin(), apart_.end(), std::pair{r, l}) != apart_.end();
+  }
+
   std::vector<MatchRow> rows_, ledger_;
   MatchWindows w_;
   std::vector<bool> rowMatched_, ledgerMatched_;
+  std::vector<std::pair<int, int>> apart_;
 };
 
 // One run's outcome as text: "r:1:l" for a pass-1 pair, "r:2:l,l" for a group.
@@ -179,15 +186,24 @@ struct EngineAdapter {
   std::vector<int> group(int r) { return e.MatchGroup(r); }
 };
 
-std::string engineRun(const std::vector<MatchRow>& rows, const std::vector<MatchRow>& ledger, MatchWindows w) {
+// Row r never takes ledger row l (MatchEngine::KeepApart).
+using Apart = std::vector<std::pair<int, int>>;
+
+void keepApart(MatchEngine& engine, const Apart& apart) {
+  for (const auto& [r, l] : apart) engine.KeepApart(r, {l});
+}
+
+std::string engineRun(const std::vector<MatchRow>& rows, const std::vector<MatchRow>& ledger, MatchWindows w,
+                      const Apart& apart = {}) {
   MatchEngine engine(rows, ledger, w);
+  keepApart(engine, apart);
   EngineAdapter a{engine};
   return run(a, static_cast<int>(rows.size()), rows, [&](int r) { return engine.RowMatched(r); });
 }
 
 // The same with the rows' memos asked for through MemoOf, each at most once.
 std::string engineRunReadingMemos(const std::vector<MatchRow>& rows, const std::vector<MatchRow>& ledger,
-                                  MatchWindows w) {
+                                  MatchWindows w, const Apart& apart = {}) {
   std::vector<MatchRow> withoutMemos = rows;
   for (MatchRow& m : withoutMemos) m.memo = "not asked for";
   std::vector<int> asked(rows.size());
@@ -195,6 +211,7 @@ std::string engineRunReadingMemos(const std::vector<MatchRow>& rows, const std::
     ++asked[static_cast<std::size_t>(r)];
     return rows[static_cast<std::size_t>(r)].memo;
   });
+  keepApart(engine, apart);
   EngineAdapter a{engine};
   std::string outcome = run(a, static_cast<int>(rows.size()), rows, [&](int r) { return engine.RowMatched(r); });
   for (int n : asked)
@@ -202,8 +219,10 @@ std::string engineRunReadingMemos(const std::vector<MatchRow>& rows, const std::
   return outcome;
 }
 
-std::string referenceRun(const std::vector<MatchRow>& rows, const std::vector<MatchRow>& ledger, MatchWindows w) {
+std::string referenceRun(const std::vector<MatchRow>& rows, const std::vector<MatchRow>& ledger, MatchWindows w,
+                         const Apart& apart = {}) {
   Reference ref(rows, ledger, w);
+  for (const auto& [r, l] : apart) ref.keepApart(r, l);
   return run(ref, static_cast<int>(rows.size()), rows, [&](int r) { return ref.rowMatched(r); });
 }
 
@@ -229,8 +248,19 @@ std::vector<MatchRow> generate(std::mt19937& rng, int count, bool ledger, bool c
   return rows;
 }
 
+// About a third of n rows each kept apart from one to four of m ledger rows.
+Apart someApart(std::mt19937& rng, int n, int m) {
+  Apart apart;
+  if (m == 0) return apart;
+  for (int r = 0; r < n; ++r) {
+    if (rng() % 3 != 0) continue;
+    for (int k = 1 + static_cast<int>(rng() % 4); k > 0; --k) apart.emplace_back(r, static_cast<int>(rng() % static_cast<unsigned>(m)));
+  }
+  return apart;
+}
+
 TEST(MatchEngine, AgreesWithThePassesAsWrittenOnGeneratedTables) {
-  std::mt19937 rng(20240315);
+  std::mt19937 rng(20240315), apartRng(20240316);
   const MatchWindows windows[] = {{7, 7}, {0, 0}, {3, 9999}, {1, 5}, {-1, 2}};
   for (int round = 0; round < 400; ++round) {
     const int n = 1 + static_cast<int>(rng() % 40);
@@ -243,6 +273,12 @@ TEST(MatchEngine, AgreesWithThePassesAsWrittenOnGeneratedTables) {
     const std::string reference = referenceRun(rows, ledger, w);
     ASSERT_EQ(engineRun(rows, ledger, w), reference) << "round " << round;
     ASSERT_EQ(engineRunReadingMemos(rows, ledger, w), reference) << "round " << round;
+    // Rows kept apart from some ledger rows (their lines' rows posted before), drawn apart from
+    // the tables so that these stay as they were.
+    const Apart apart = someApart(apartRng, n, m);
+    const std::string referenceApart = referenceRun(rows, ledger, w, apart);
+    ASSERT_EQ(engineRun(rows, ledger, w, apart), referenceApart) << "round " << round << " kept apart";
+    ASSERT_EQ(engineRunReadingMemos(rows, ledger, w, apart), referenceApart) << "round " << round << " kept apart";
   }
 }
 
@@ -499,7 +535,7 @@ INSTANTIATE_TEST_SUITE_P(Rule, SplitLines, ::testing::Values(
 // both kinds: the engine, taking the rows day by day as the register does, pairs each row with
 // the lines the rule as written gives it in the rows' own order.
 TEST(MatchEngine, SplitLinesAgreeWithTheRuleAsWrittenOnGeneratedTables) {
-  std::mt19937 rng(20240322);
+  std::mt19937 rng(20240322), apartRng(20240323);
   static const char* ids[] = {"Chg", "Chg", "Dep", "1001", "1002"};
   static const char* dates[] = {"03/01/2024", "3/1/2024", "03/02/2024", "03/03/2024", "n/a"};
   // Payees of the list (Acme is 1, renamed Zed on some rows; a 3 named Acme too), and names alone.
@@ -526,7 +562,12 @@ TEST(MatchEngine, SplitLinesAgreeWithTheRuleAsWrittenOnGeneratedTables) {
       rows.push_back({pick(ids), pick(dates), cents, ""});
       rowPayees.emplace_back(pick(payees));
     }
+    for (const bool kept : {false, true}) {
+    // Rows kept apart from some ledger rows, drawn apart from the tables so that these stay as
+    // they were.
+    const Apart apart = kept ? someApart(apartRng, n, m) : Apart{};
     Reference ref(rows, ledger, {7, 7});
+    for (const auto& [r, l] : apart) ref.keepApart(r, l);
     std::string expected = run(ref, n, rows, [&](int r) { return ref.rowMatched(r); });
     for (int r = 0; r < n; ++r) {
       if (ref.rowMatched(r)) continue;
@@ -538,6 +579,7 @@ TEST(MatchEngine, SplitLinesAgreeWithTheRuleAsWrittenOnGeneratedTables) {
     }
 
     MatchEngine engine(rows, ledger, {7, 7});
+    keepApart(engine, apart);
     EngineAdapter a{engine};
     std::string outcome = run(a, n, rows, [&](int r) { return engine.RowMatched(r); });
     std::vector<std::vector<int>> paired(static_cast<std::size_t>(n));
@@ -557,7 +599,8 @@ TEST(MatchEngine, SplitLinesAgreeWithTheRuleAsWrittenOnGeneratedTables) {
       for (int l : paired[static_cast<std::size_t>(r)]) outcome += std::to_string(l) + ",";
       outcome += ' ';
     }
-    ASSERT_EQ(outcome, expected) << "round " << round;
+    ASSERT_EQ(outcome, expected) << "round " << round << (kept ? " kept apart" : "");
+    }
   }
 }
 

@@ -268,6 +268,62 @@ TEST_F(Matching, SplitLinesAreOfThePayeeThePayNumberNames) {
   EXPECT_FALSE(IsRowMatched(3));
 }
 
+// The rows left of a split line (mark 7) some of whose rows were posted before the save, read back
+// carrying the transactions those are in: a row of them never pairs with those transactions, nor
+// does the line as one row, where the ledger row under each number still holds what it held. A
+// row of no such line pairs with them as ever; where the numbers hold other transactions than those
+// carried (deleted, and the numbers given out again), the line's rows pair with them as ever. The
+// 100.00 left of a line whose 60.00 and 40.00 were posted was matched as a deposit of several, and
+// the two 30.00 left of one whose 60.00 was posted matched it as their line: shown matched, they
+// never posted.
+TEST_F(Matching, ARowOfALinePostedInPartsPairsWithNoneOfItsLinesTransactions) {
+  const TransactionsTable::TrnIdentity sixty{.date = 22629, .cents = 6000, .checkNo = -2, .account = 57},
+      forty{.date = 22629, .cents = 4000, .checkNo = -2, .account = 57};
+  const struct {
+    const char* name;
+    std::vector<double> line, others;  // the line's rows read back, and rows by themselves
+    std::vector<double> posted;        // the line's rows in the ledger: transactions 101, 102, ...
+    std::vector<int> pairedApart;      // the rows paired (1-based) where the rows are kept apart
+    std::vector<int> pairedAsEver;     // and where their numbers hold other transactions now
+  } cases[] = {
+      {"a row the sum of two posted", {100, 7}, {100}, {60, 40}, {3}, {1}},
+      {"the rows left the sum of one posted", {30, 30}, {}, {60}, {}, {1, 2}},
+  };
+  for (const auto& c : cases) {
+    for (const bool numberGivenOut : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (numberGivenOut ? ", the numbers given out again since" : ""));
+      // Both grids empty.
+      grid.MaxRows = 0;
+      grid.MaxRows = 100;
+      ledger.MaxRows = 0;
+      ledger.MaxRows = 100;
+      int r = 0;
+      for (const double amount : c.line) {
+        row(++r, "Dep", "03/15/2024", amount);
+        grid.SetText(col::SplitLine, r, "7");
+      }
+      for (const double amount : c.others) row(++r, "Dep", "03/15/2024", amount);
+      std::vector<LineTransaction> carried;
+      for (int l = 1; l <= static_cast<int>(c.posted.size()); ++l) {
+        ledgerRow(l, "Dep", "03/15/2024", c.posted[static_cast<std::size_t>(l - 1)]);
+        TransactionsTable::TrnIdentity as = l == 1 ? sixty : forty;
+        NoteLedgerRowTransaction(l, {.identity = as, .payeeNo = 0, .lines = {}, .foundForRow = false});
+        // What the rows carry was on another account: the ledger's is another transaction.
+        if (numberGivenOut) as.account = 58;
+        carried.push_back({100 + l, as});
+      }
+      for (int k = 1; k <= static_cast<int>(c.line.size()); ++k) CarryLineTransactions(k, carried);
+      EXPECT_EQ(CarriedLineTransactions(1), carried);
+      MatchTransactions(false);
+      std::vector<int> paired;
+      for (int k = 1; k <= r; ++k)
+        if (IsRowMatched(k)) paired.push_back(k);
+      EXPECT_EQ(paired, numberGivenOut ? c.pairedAsEver : c.pairedApart);
+      for (int k = 1; k <= static_cast<int>(c.line.size()); ++k) EXPECT_EQ(IsPostChecked(k), !IsRowMatched(k)) << k;
+    }
+  }
+}
+
 TEST_F(Matching, WindowAndMemoRules) {
   RegisterOptions::SetNumberofMatchDays(3);
   RegisterOptions::SetNumberofMatchDaysforChecks(RegisterOptions::kUnlimitedMatchDays);
