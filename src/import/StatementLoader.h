@@ -89,13 +89,18 @@ struct LoadFlags {
   bool OfxHeaderAccepted = false;   // the current file's OFX header line was accepted
   bool LinesSkipped = false;        // a statement line was skipped, its report telling why
   bool ReadFailed = false;          // a step of reading a file failed, told in the error box
-  bool Aborted = false;             // the answer to that box was Abort: the load ends there
+  bool Aborted = false;             // the answer to that box was Abort, or the user cancelled the
+                                    // load in its progress window: the load ends there
 };
 // Reads one file into register rows through the reader of the download's institution id. A
 // failing step shows the error box: Abort leaves the file and sets Aborted (the load ends: it
 // reads no further file and keeps nothing of what it read), Retry repeats the step, Ignore goes on
-// with the next line (a file that cannot be opened has none). Either answer sets ReadFailed.
+// with the next line (a file that cannot be opened has none). Either answer sets ReadFailed. A
+// file of 8 MB or more shows its progress in the progress window, the share of its bytes read;
+// Cancel there leaves the file as Abort does.
 void ReadTransactionFile(const std::string& path, const std::string& bankAccountNumber, LoadFlags& flags);
+// The size from which a file shows its progress (tests); reset() restores 8 MB.
+void SetLongLoadBytes(std::uint64_t bytes);
 
 // The account field of one line: the first comma field of an unposted-file line, the MSPW
 // account, characters 1 to 8 (trimmed) of a fixed-record line, the first field of a BAA line.
