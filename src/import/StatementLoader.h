@@ -22,10 +22,11 @@
 //               back to them (Cancel puts them back); then the grid is trimmed to its data rows
 //               and the register's Print, Post and Split items follow. No row read: the rows kept
 //               aside come back as they were, edits included, and the load says why.
-//   abandoned - a file could not be read and the user chose Abort in the error box: nothing the
-//               load read stays, the rows kept aside come back (without them the register is
-//               empty, its caption and statement as before), and the status bar names the file
-//               not loaded; no other box follows the error box. After Ignore, a load that read no
+//   abandoned - a file could not be read and the user chose Abort in the error box, or Cancel in
+//               the progress window of a long load: nothing the load read stays, the rows kept
+//               aside come back (without them the register is empty, its caption and statement
+//               as before), and the status bar names the file not loaded; no other box follows
+//               the error box. After Ignore, a load that read no
 //               row says the file could not be read. Neither says the file held no transactions
 //               (it was never read), and no summary follows either (LastLoadRead).
 #pragma once

@@ -436,7 +436,9 @@ bool RecordReader::readFileLine(std::string& line, std::uint64_t& farPast) {
 }
 
 bool RecordReader::holdsRecordsPast(std::string_view line) const {
-  if (line.size() <= kFixedCharacters) return false;
+  // A record begins with 12 characters; a CS file's line of 104 is read as one 104-character record.
+  if (line.size() < kFixedCharacters + kFixedStartCharacters) return false;
+  if (layout_ == Layout::Fixed104 && line.size() == kLongRecordCharacters) return false;
   const Characters characters(line);
   // A 104-character record of a CS file is whole at its 104 characters, any other at 89.
   const std::size_t own =
@@ -579,6 +581,8 @@ bool RecordReader::fixedGoesOn(std::string_view record, std::string_view next) c
   using Kind = FixedField::Kind;
   const Characters characters(record);
   const std::size_t last = characters.count();
+  // A fixed record is whole at its 89 characters (in a file of 104-character records too).
+  if (last >= kFixedCharacters) return false;
   const FixedField* field = fixedFieldAt(last);
   // A writer ends a record after a field, trimmed of its blanks: a record that ends with a blank,
   // or inside a figure or a date, was cut there.

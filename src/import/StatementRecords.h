@@ -88,7 +88,8 @@ class RecordReader {
       : file_(file), layout_(layout), ofDownload_(std::move(ofDownload)) {}
 
   // The next record into `record` (its room reused); false at the end of the file. A record a line
-  // end cut comes as its lines joined by LFs.
+  // end cut comes as its lines joined by LFs; a line far past its format's length as its start
+  // alone (LineFarPast).
   bool Next(std::string& record);
 
   // What the layout makes of one line.
