@@ -709,8 +709,9 @@ bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view nex
   if (blank(last)) {
     if (fields > 1) return fieldsAfterRead(n, next, true);
     // A figure alone under the field after a CSV record's amount may be the amount's rest, which
-    // an unquoted comma in it ("-1,234.56") put there: the two are refused together.
-    if (!tabs) return n == kCsvAfterAmountField && figureReads(rest);
+    // an unquoted comma in it ("-1,234.56") put there: where the two make one figure, they are
+    // refused together.
+    if (!tabs) return n == kCsvAfterAmountField && figureReads(fields_[kCsvAmountField] + "," + std::string(rest));
     return isClass && MspwReader::IsSecurityClass(rest);
   }
   // The line end came right before a delimiter: the line's first field is empty, and its other

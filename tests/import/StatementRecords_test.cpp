@@ -249,8 +249,9 @@ const RecordCase kRecordCases[] = {
     {"CSV, a 46-field record cut where its last fields are empty: a line of commas completes it", Layout::Csv,
      kCsvHeading + "\n" + csvRecord("-1.00").substr(0, csvRecord("-1.00").size() - 4) + "\n,,,,\n" + csvRecord("-2.00"),
      {kCsvHeading, csvRecord("-1.00").substr(0, csvRecord("-1.00").size() - 4) + "\n,,,,", csvRecord("-2.00")}},
-    {"CSV, a figure alone under a short line ending with field 16 empty: the amount's rest", Layout::Csv,
-     "ACC1,,TICKER,,,,,,interest,20240105,,,,,-1,\n234.56\n", {"ACC1,,TICKER,,,,,,interest,20240105,,,,,-1,\n234.56"}},
+    {"CSV, a figure alone under a short line ending with field 16 empty: the amount's rest or its own", Layout::Csv,
+     "ACC1,,TICKER,,,,,,interest,20240105,,,,,-1,\n234.56\nACC1,,TICKER,,,,,,interest,20240106,,,,,-2.00,\n1465.00\n",
+     {"ACC1,,TICKER,,,,,,interest,20240105,,,,,-1,\n234.56", "ACC1,,TICKER,,,,,,interest,20240106,,,,,-2.00,", "1465.00"}},
     {"fixed records, trimmed, a title, a total and figures between them", Layout::Fixed,
      trimmedCash("ACC00001", "1,237.56") + "\nSTATEMENT TOTAL\n" + trimmedCash("ACC00001", "1,242.56") + "\nTOTAL\n" +
          kv::RTrim(fixedRecord("-1.00")) + "\n1465.00\n" + kv::RTrim(fixedRecord("-2.00")) + "\n" + std::string(36, ' ') +
