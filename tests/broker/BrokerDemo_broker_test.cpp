@@ -211,10 +211,11 @@ TEST_P(BrokerDemo, ARememberedNameTwoPayeesCarryIsLeftToTheUser) {
   kvtest::AddPayees(*connection, {"\tACME Securities", "\xC2\xA0" "Beta Fund Shares", "ACME Dividends\xC2\xA0"});
   // The rows left are told once the load has shown them, each name with its rows.
   ui->expectMsgBox("3 rows were left without a payee: the names remembered for them are each carried by more than "
-                   "one payee, and by none exactly as remembered.\r\n\r\n     ACME Securities (2 rows)\r\n"
-                   "     ACME Dividends (1 row)\r\n\r\nType the name in a row's Payee/Payor cell to choose the payee "
-                   "from the list. Another program may have stored one of the payees after a blank or a tab: merging "
-                   "it into the other ends the choice.");
+                   "one payee.\r\n\r\n     ACME Securities (2 rows): 2 payees carry it, 1 of them with a blank, a tab "
+                   "or another blank before or after it\r\n     ACME Dividends (1 row): 2 payees carry it, 2 of them "
+                   "with a blank, a tab or another blank before or after it\r\n\r\nType the name in a row's "
+                   "Payee/Payor cell to choose the payee from the list. Renaming one of the payees to the name the "
+                   "other carries merges the two, which ends the choice.");
   start();
   EXPECT_TRUE(ui->allAnswered());
   int marked = 0;
