@@ -332,15 +332,21 @@ TEST(RecordReaderCounts, AreTheFieldsTheReaderSplits) {
 
 // Files of the same bytes in lines of different lengths, read through the load driver with every
 // box answered: each reader's cost goes with the bytes, so a file of long lines costs what one of
-// short lines costs. A search from each field to the line's end (a quote's partner looked for from
-// every comma) makes a line of 32 KB cost 32 times what 32 lines of 1 KB cost, and fails here. A
-// line past what the reader holds is passed over at the cost of reading it.
+// short lines costs. The lines are of two kinds: records that read, their name or memo grown to
+// the line's length with the quotes and commas a field's end is looked for among; and lines of
+// thousands of quoted fields, which no record holds and which are refused. A search from each field
+// to the line's end (a quote's partner looked for from every comma) makes a line of 32 KB cost 32
+// times what 32 lines of 1 KB cost, and fails here. A line past what the reader holds (a fixed line
+// holding records one after another, a line past kHeldLineBytes) is passed over at the cost of
+// reading it. The cost is the thread's CPU time, the least of three reads: a busy machine's other
+// work is not counted.
 class RecordReaderCosts : public kvtest::RegisterTest {
  protected:
   RecordReaderCosts() { TransactionCodes::OFXTrnTypeList(); }
 
-  // The CPU seconds this thread spends reading the file, the least of three reads.
-  double cost(const std::string& text, const char* institution, const char* name) {
+  // The CPU seconds this thread spends reading the file, the least of three reads; `rows`, the
+  // rows the file gave.
+  double cost(const std::string& text, const char* institution, const char* name, int& rows) {
     const std::string path = kv::AppPath() + "/" + name;
     kv::WriteWholeFile(path, text);
     Register::SetBankId(institution);
@@ -357,37 +363,72 @@ class RecordReaderCosts : public kvtest::RegisterTest {
       clock_gettime(CLOCK_THREAD_CPUTIME_ID, &to);
       least = std::min(least, static_cast<double>(to.tv_sec - from.tv_sec) + (to.tv_nsec - from.tv_nsec) * 1e-9);
     }
+    rows = grid.DataRowCnt();
     return least;
   }
 };
 
 TEST_F(RecordReaderCosts, GoWithALinesLengthNotItsSquare) {
+  // `piece` repeated to `room` characters.
+  const auto grown = [](const std::string& piece, std::size_t room) {
+    std::string text;
+    while (text.size() + piece.size() <= room) text += piece;
+    return text;
+  };
+  const auto csvLine = [&](std::size_t length) {
+    const std::size_t room = length - csvRecord("-1.00", "\"\"").size();
+    return csvRecord("-1.00", "\"" + grown("a,", room) + "\"");
+  };
+  const auto unpostedLine = [&](std::size_t length) {
+    const std::string before = "\"12345\",\"DEBIT\",\"01/05/2024\",\"\",\"\",\"\",\"-1.00\",\"";
+    const std::string after = "\"" + std::string(8, ',');
+    // A doubled quote stands for one in an unposted field.
+    return before + grown("a,\"\"b\"\" ", length - before.size() - after.size()) + after;
+  };
+  const auto tabLine = [&](std::size_t length) {
+    const std::string before = "Jane Doe (5551234)\tPURCHASE\t01/08/2024\t01/05/2024\t-1.00\t10\tACME\tACME";
+    const std::string after = "\tCOMMON STOCKS";
+    return before + grown(" \"a\",", length - before.size() - after.size()) + after;
+  };
+  const auto fields = [&](const std::string& field) {
+    return [&grown, field](std::size_t length) { return grown(field, length); };
+  };
   const struct {
     const char* name;
     const char* institution;
     const char* file;
-    std::string field;  // repeated to a line's length
+    std::function<std::string(std::size_t)> line;  // a line of about that length
+    bool rows;                                      // whether a line up to kHeldLineBytes reads
   } readers[] = {
-      {"broker CSV", "BAA", "statement.csv", "\"a\","},
-      {"unposted file", "OFX", "statement.unp", "\"a\","},
-      {"tab-separated", "MSPW", "statement.txt", "\"a\"\t"},
-      {"fixed record", "TA", "statement.txt", "ACC00001 by 011524 cs \"A\"   "},
+      {"broker CSV record", "BAA", "statement.csv", csvLine, true},
+      {"unposted row", "OFX", "statement.unp", unpostedLine, true},
+      {"tab-separated record", "MSPW", "statement.txt", tabLine, true},
+      {"broker CSV fields", "BAA", "statement.csv", fields("\"a\","), false},
+      {"tab-separated fields", "MSPW", "statement.txt", fields("\"a\"\t"), false},
+      // An unposted line of more than 16 fields ends its file in the error box: its first line
+      // would be all that is read, so only its rows are tried.
+      // A fixed line is never longer than its record: a long one holds records one after another.
+      {"fixed records", "TA", "statement.txt", fields("ACC00001 by 011524 cs \"A\"   "), false},
   };
   constexpr std::size_t kBytes = 256 * 1024;
-  const auto lines = [](const std::string& field, std::size_t length) {
-    std::string line;
-    while (line.size() + field.size() <= length) line += field;
-    std::string text;
-    for (std::size_t bytes = 0; bytes < kBytes; bytes += length) text += line + "\r\n";
-    return text;
-  };
   for (const auto& r : readers) {
     SCOPED_TRACE(r.name);
-    const double shortLines = cost(lines(r.field, 1024), r.institution, r.file);
+    const auto lines = [&r](std::size_t length) {
+      const std::string line = r.line(length);
+      std::string text;
+      for (std::size_t bytes = 0; bytes < kBytes; bytes += line.size()) text += line + "\r\n";
+      return std::pair{text, static_cast<int>(kBytes / line.size() + (kBytes % line.size() != 0))};
+    };
+    const auto [shortText, shortCount] = lines(1024);
+    int rows = 0;
+    const double shortLines = cost(shortText, r.institution, r.file, rows);
+    EXPECT_EQ(rows, r.rows ? shortCount : 0);
     for (const std::size_t length : {std::size_t{32 * 1024}, 2 * StatementRecords::kHeldLineBytes}) {
       SCOPED_TRACE(length);
+      const auto [text, count] = lines(length);
       // A margin for a loaded machine: the square of a line's length costs many times more.
-      EXPECT_LT(cost(lines(r.field, length), r.institution, r.file), 4 * shortLines + 0.005);
+      EXPECT_LT(cost(text, r.institution, r.file, rows), 4 * shortLines + 0.005);
+      EXPECT_EQ(rows, r.rows && length <= StatementRecords::kHeldLineBytes ? count : 0);
     }
   }
 }
