@@ -5,14 +5,17 @@
 // the driver reads; the benchmark uses nothing but the driver, so that the same source measures
 // an earlier release too. Instructions, in a Release build:
 //   valgrind --tool=callgrind --toggle-collect='StatementLoader::ReadTransactionFile(*' \
-//     build-release/bench_StatementFileReads_bench --benchmark_filter='BM_Read/csv/plain$' \
+//     build-release/bench_StatementFileReads_bench --benchmark_filter='read/csv/plain$' \
 //     --benchmark_min_time=0.000001
 // Each reader's plain file costs what it cost before records were ended by what they hold, within
 // 5 %, and its mixed file what its plain one costs. Millions of instructions, plain and mixed, the
 // release before and now: CSV 1,256 and 1,255 / 1,004 and 1,004 (its account is the line's first
 // field, no longer split out of all 46); tab-separated 843 / 854; fixed records 961 / 975;
 // 104-character records 809 / 823; unposted 439 / 320 (each line counted once, its account taken
-// alone); QIF 767 / 779; OFX 182 / 188.
+// alone); QIF 767 / 779; OFX 182 / 188. With lines judged by the line before them and lines far
+// past a record refused unheld, before and after: CSV 1,005 / 1,005; tab-separated 853 / 855;
+// fixed records 975 / 976; 104-character records 824 / 825; unposted 332 / 326; QIF 777 / 777;
+// OFX 188 / 188.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

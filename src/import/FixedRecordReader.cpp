@@ -264,6 +264,8 @@ void ReadCs104Line(std::string_view line, bool& /*StopFlag*/) {
 
 void BeginFixedRecordFile() { refusedAccount.reset(); }
 
+void reset() { BeginFixedRecordFile(); }
+
 bool IsCommentRowCode(std::string_view code) { return code == "xc" || code == "; "; }
 
 std::string CsTransactionCode(std::string_view word) {

@@ -33,6 +33,8 @@ void ReadCs104Line(std::string_view line, bool& StopFlag);
 // The start of a file: its first comment lines follow no refused record. The comment lines after a
 // record refused (told, no row added) go with it, never to the row of a record read before it.
 void BeginFixedRecordFile();
+// No record refused (test fixtures).
+void reset();
 
 // Whether a row's code is one this reader gives a row it makes of a comment line ("xc" or "; "):
 // a note that holds no figure.

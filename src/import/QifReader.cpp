@@ -180,11 +180,16 @@ void detailLine(std::string_view tag, const std::string& value, QifFile& file) {
   }
   // A line that begins with no field letter or mark (a digit, a sign, a point) is no field: a line
   // end cut the line before it, whose figure may be the part before the cut.
+  // Right after a "^" (the record's first line) no line was cut: such a line (a total, a figure
+  // alone) is a line of its own, told as any field the reader does not know, and the record after
+  // it reads.
+  const bool recordsFirstLine = r.Lines.find('\n') == std::string::npos;
   const unsigned char first = static_cast<unsigned char>(tag.empty() ? ' ' : tag[0]);
-  if (!std::isalpha(first) && first < 0x80 && tag != "%") {
+  if (!std::isalpha(first) && first < 0x80 && tag != "%" && !recordsFirstLine) {
     r.Cut = true;
     return;
   }
+  if (recordsFirstLine) r.Lines.clear();
   std::string text = std::string(tag) + value + "\r\n\r\nIndefined QIF tag: " + std::string(tag) + "\r\n" +
                      "with value:" + "\r\n" + value;
   if (file.AccountType.empty()) text += "\r\n\r\nThis file does not appear to be a valid QIF file. Please verify.";

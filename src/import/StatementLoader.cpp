@@ -12,6 +12,7 @@
 #include "base/TextFields.h"
 #include "desktop/BusyPointer.h"
 #include "desktop/Launchers.h"
+#include "dialogs/Progress.h"
 #include "import/BrokerCsvReader.h"
 #include "import/DecimalMarks.h"
 #include "import/FileSelectionWindow.h"
@@ -60,6 +61,9 @@ LoadControls bound;
 SelectionShow fileSelection;
 bool positions = false;
 bool lastLoadRead = true;  // the last load was read, not left by a read error with nothing read
+// A file of at least so many bytes loads long enough to show its progress.
+constexpr std::uint64_t kLongLoadBytes = 8 * 1024 * 1024;
+std::uint64_t longLoadBytes = kLongLoadBytes;
 
 void setEnabled(kv::Menu* item, bool on) {
   if (item) item->Enabled = on;
@@ -564,7 +568,7 @@ bool LoadTransactions() {
   }
   BusyPointer::PleaseWaitOff();
   // A file that could not be read has nothing a summary could show.
-  lastLoadRead = !flags.ReadFailed;
+  lastLoadRead = !flags.ReadFailed && !flags.Aborted;
   if (flags.Aborted) {
     // The error box has told why: no other box follows, and the register is as it was (empty, and
     // laid out as after a load that brought no row, when no rows were in hand).
@@ -679,6 +683,17 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   std::optional<Register::HeldRedraw> held;
   if (grid) held.emplace(*grid);
 
+  // A long load shows its progress, the share of the file's bytes read; Cancel abandons it as Abort
+  // in a read error's box does (nothing it read stays).
+  std::optional<Progress::Shown> progress;
+  std::int64_t size = 0;
+  try {
+    size = kv::FileLength(path);
+  } catch (const kv::RuntimeError&) {
+    // A file that cannot be measured loads without its progress: its reading tells the rest.
+  }
+  if (size > 0 && static_cast<std::uint64_t>(size) >= longLoadBytes)
+    progress.emplace("Loading transaction file", "Loading transaction file", path);
   bool aborted = false;
   // What the two steps of a line work on (a statement of 100,000 transactions has a million
   // lines, so the steps are called directly). An OFX statement's lines are read where they stand
@@ -692,9 +707,17 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
     bool more = false, stop = false;
   } r{file, records, f, {}, {}, false, false};
   const bool ofxLines = f.ofxId && !f.unposted;
+  constexpr int kLinesBetweenProgress = 256;
+  int linesSinceProgress = 0;
   // A lone LF or CR ends a line as CR LF does, so the readers of OFX and QIF files see a line at a
   // time whichever line ends the file was written with.
-  const auto readLine = [&r] { r.more = r.file->AnyLineInput(r.line); };
+  // An OFX file may hold its whole statement on one line; a QIF line is one field, and a QIF line
+  // far past any field's length (a file whose line ends were lost) is read from its start alone.
+  std::uint64_t qifLineBytes = 0;
+  const auto readLine = [&r, &qifLineBytes, qif = f.qifId && !f.unposted] {
+    r.more = qif ? r.file->AnyLineInputUpTo(r.line, StatementRecords::kHeldLineBytes, qifLineBytes)
+                 : r.file->AnyLineInput(r.line);
+  };
   const auto readRecord = [&r] { r.more = r.records->Next(r.part); };
   const auto handLine = [&r] { HandLineOn(r.f, r.part, r.stop); };
   const auto handOfxLine = [&r] {
@@ -710,6 +733,24 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
       break;
     }
     if (!r.more) break;
+    if (progress && ++linesSinceProgress == kLinesBetweenProgress) {
+      linesSinceProgress = 0;
+      std::int16_t percent = static_cast<std::int16_t>(file->Position() * 100 / static_cast<std::uint64_t>(size));
+      bool cancelled = false;
+      Progress::UpdateRowProgress("", percent, cancelled);
+      if (cancelled) {
+        flags.Aborted = true;
+        aborted = true;
+        break;
+      }
+    }
+    // A line far past its format's length is refused from its start, whatever account it begins
+    // with: its records may be any account's.
+    if (recordFile ? r.records->LineFarPast() > 0 : qifLineBytes > r.line.size()) {
+      StatementRows::ReportLineFarPast(recordFile ? std::string_view(r.part) : r.line);
+      qifLineBytes = 0;
+      continue;
+    }
     if (!recordFile) {
       // An editor's byte-order mark (a file's, or a second download's joined on) is no part of its line.
       if (!r.line.empty() && r.line[0] == kByteOrderMark[0] && r.line.starts_with(kByteOrderMark))
@@ -735,6 +776,7 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
 
   if (StatementRows::LinesSkippedThisFile()) flags.LinesSkipped = true;
   if (bound.mnuPositions) bound.mnuPositions->Visible = false;
+  progress.reset();
   held.reset();
   BusyPointer::PleaseWaitOff();
   if (file) failed(kv::RunStep("closing", [&] { file->Close(); }, ask));
@@ -822,11 +864,14 @@ void ShowTrnOptionsDialog() {
   open = false;
 }
 
+void SetLongLoadBytes(std::uint64_t bytes) { longLoadBytes = bytes; }
+
 void reset() {
   bound = {};
   fileSelection = nullptr;
   positions = false;
   lastLoadRead = true;
+  longLoadBytes = kLongLoadBytes;
 }
 
 }  // namespace StatementLoader

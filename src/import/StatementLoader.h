@@ -22,10 +22,11 @@
 //               back to them (Cancel puts them back); then the grid is trimmed to its data rows
 //               and the register's Print, Post and Split items follow. No row read: the rows kept
 //               aside come back as they were, edits included, and the load says why.
-//   abandoned - a file could not be read and the user chose Abort in the error box: nothing the
-//               load read stays, the rows kept aside come back (without them the register is
-//               empty, its caption and statement as before), and the status bar names the file
-//               not loaded; no other box follows the error box. After Ignore, a load that read no
+//   abandoned - a file could not be read and the user chose Abort in the error box, or Cancel in
+//               the progress window of a long load: nothing the load read stays, the rows kept
+//               aside come back (without them the register is empty, its caption and statement
+//               as before), and the status bar names the file not loaded; no other box follows
+//               the error box. After Ignore, a load that read no
 //               row says the file could not be read. Neither says the file held no transactions
 //               (it was never read), and no summary follows either (LastLoadRead).
 #pragma once
@@ -89,13 +90,18 @@ struct LoadFlags {
   bool OfxHeaderAccepted = false;   // the current file's OFX header line was accepted
   bool LinesSkipped = false;        // a statement line was skipped, its report telling why
   bool ReadFailed = false;          // a step of reading a file failed, told in the error box
-  bool Aborted = false;             // the answer to that box was Abort: the load ends there
+  bool Aborted = false;             // the answer to that box was Abort, or the user cancelled the
+                                    // load in its progress window: the load ends there
 };
 // Reads one file into register rows through the reader of the download's institution id. A
 // failing step shows the error box: Abort leaves the file and sets Aborted (the load ends: it
 // reads no further file and keeps nothing of what it read), Retry repeats the step, Ignore goes on
-// with the next line (a file that cannot be opened has none). Either answer sets ReadFailed.
+// with the next line (a file that cannot be opened has none). Either answer sets ReadFailed. A
+// file of 8 MB or more shows its progress in the progress window, the share of its bytes read;
+// Cancel there leaves the file as Abort does.
 void ReadTransactionFile(const std::string& path, const std::string& bankAccountNumber, LoadFlags& flags);
+// The size from which a file shows its progress (tests); reset() restores 8 MB.
+void SetLongLoadBytes(std::uint64_t bytes);
 
 // The account field of one line: the first comma field of an unposted-file line, the MSPW
 // account, characters 1 to 8 (trimmed) of a fixed-record line, the first field of a BAA line.

@@ -25,9 +25,14 @@ constexpr std::size_t kCsvAmountField = 15, kTabAmountField = 5, kUnpostedAmount
 // 16 after the amount, the name (36) and the memo (37). A tab-separated record's quantity follows
 // its amount, and its class (9) ends it.
 constexpr std::size_t kCsvCommissionField = 12, kCsvNameField = 36, kCsvMemoField = 37, kTabClassField = 9;
+// A CSV record's field after its amount, which a writer may fill with a figure or a date; a comma
+// inside an unquoted amount ("-1,234.56") puts the amount's rest there.
+constexpr std::size_t kCsvAfterAmountField = 16;
+// A tab-separated record's dates, its amount and quantity.
+constexpr std::size_t kTabSettledField = 3, kTabDateField = 4, kTabQuantityField = 6;
 constexpr std::size_t kFixedAmountStart = 32;
 // A fixed record's start: its account, a blank, its code and a blank.
-constexpr std::size_t kFixedStartCharacters = 12;
+constexpr std::size_t kFixedStartCharacters = 12, kFixedAccountCharacters = 8;
 
 bool blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
@@ -185,6 +190,46 @@ bool longRecordStart(const Characters& line) {
          std::all_of(date.begin(), date.end(), isDigit) && line.at(16, 16) == " ";
 }
 
+// A fixed record's fields from its amount on, in their columns: figures and the date right-aligned
+// (no writer ends a record before a figure's last column), texts left-aligned, blanks between.
+struct FixedField {
+  std::size_t from, to;
+  enum class Kind { Figure, Date, Text, Blank } kind;
+};
+constexpr FixedField kFixedFields[] = {
+    {32, 43, FixedField::Kind::Figure}, {44, 50, FixedField::Kind::Text},   {51, 51, FixedField::Kind::Blank},
+    {52, 63, FixedField::Kind::Figure}, {64, 70, FixedField::Kind::Text},   {71, 71, FixedField::Kind::Blank},
+    {72, 80, FixedField::Kind::Figure}, {81, 81, FixedField::Kind::Blank},  {82, 87, FixedField::Kind::Date},
+    {88, 88, FixedField::Kind::Blank},  {89, 89, FixedField::Kind::Text},
+};
+
+// The field of a fixed record that holds a column from the amount on; none past the record.
+const FixedField* fixedFieldAt(std::size_t column) {
+  for (const FixedField& f : kFixedFields)
+    if (column >= f.from && column <= f.to) return &f;
+  return nullptr;
+}
+
+bool sixDigits(std::string_view text) {
+  return text.size() == 6 && std::all_of(text.begin(), text.end(), isDigit);
+}
+
+// A figure of a record as its reader reads one: whole, and written.
+bool figureReads(std::string_view text) {
+  return !StatementRows::BlankFigure(text) && StatementRows::WholeNumber(text).has_value();
+}
+
+// Whether a figure and the text after it still make one figure of its field: money ends at its
+// cents ("-124.67" goes on with no digit, "-124." with "67").
+bool figureGoesOn(std::string_view figure, std::string_view rest, bool money) {
+  if (money) {
+    const std::size_t point = trimmed(figure).find('.');
+    if (point != std::string_view::npos && trimmed(figure).size() - point > 2 && !rest.empty() && isDigit(rest.front()))
+      return false;
+  }
+  return figureReads(std::string(figure) + std::string(rest));
+}
+
 }  // namespace
 
 bool RecordReader::Next(std::string& record) {
@@ -192,16 +237,40 @@ bool RecordReader::Next(std::string& record) {
   if (haveAhead_) {
     record.swap(ahead_);
     shape = aheadShape_;
+    farPast_ = aheadFarPast_;
     haveAhead_ = false;
   } else {
-    if (!readLine(record)) return false;
-    shape = ShapeOf(record);
+    if (!readLine(record, farPast_)) return false;
+    if (farPast_ == 0) shape = ShapeOf(record);
+  }
+  // A line far past any record's length is handed on as its start, joined to nothing.
+  if (farPast_ > 0) {
+    recordSeen_ = true;
+    return true;
   }
   if (shape.heading && (layout_ == Layout::Csv || layout_ == Layout::Tabs)) {
     // A writer that ends its heading with an empty field ends every line so: its lines hold as many.
     headingFields_ = shape.size > 1 && shape.trailing > 0 ? shape.size : 0;
   }
-  if (shape.blank || shape.heading) return true;
+  if (shape.blank) {
+    // A fixed record whose account is written right-aligned, cut inside the blanks before it: the
+    // blanks and the line after them begin a record, which that line alone does not ("  " and
+    // "678901 by ..."). The two go together, never the line as another account's.
+    const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
+    if (fixed && !record.empty() && record.size() < kFixedAccountCharacters &&
+        record.find('\t') == std::string::npos) {
+      const std::string* after = peekLine();
+      if (after && !ShapeOf(*after).blank && !startsRecord(*after) && fixedStart(Characters(record + *after))) {
+        std::uint64_t unused = 0;
+        std::string rest;
+        readLine(rest, unused);
+        record += '\n';
+        record += rest;
+      }
+    }
+    return true;
+  }
+  if (shape.heading) return true;
   const bool first = !recordSeen_;
   recordSeen_ = true;
   Extent extent{shape.size, shape.open, shape.trailing};
@@ -216,10 +285,10 @@ bool RecordReader::Next(std::string& record) {
     // A tab-separated record ends with its class, which its reader reads and its table tells
     // whole: a line end inside it leaves a line of the record's count and the class's rest, a line
     // without a tab that begins no record.
-    if (layout_ == Layout::Tabs && extent.size == kTabClassField && readLine(ahead_)) {
-      aheadShape_ = ShapeOf(ahead_);
-      if (!aheadShape_.blank && !aheadShape_.heading && aheadShape_.size == 1 && !startsRecord(ahead_) &&
-          lastFieldGoesOn(record, trimmed(ahead_), 1)) {
+    if (layout_ == Layout::Tabs && extent.size == kTabClassField && readLine(ahead_, aheadFarPast_)) {
+      if (aheadFarPast_ == 0) aheadShape_ = ShapeOf(ahead_);
+      if (aheadFarPast_ == 0 && !aheadShape_.blank && !aheadShape_.heading && aheadShape_.size == 1 &&
+          !startsRecord(ahead_) && lastFieldGoesOn(record, ahead_, 1)) {
         record += '\n';
         record += ahead_;
       } else {
@@ -234,10 +303,16 @@ bool RecordReader::Next(std::string& record) {
   if (ownStart || (first && shape.readable)) noteAccount(record);
   bool cut = false;
   while (extent.size < whole() || extent.open) {
-    if (!readLine(ahead_)) break;
-    aheadShape_ = ShapeOf(ahead_);
-    if (!joins(record, extent, ownStart, shape.readable, cut, ahead_, aheadShape_)) {
+    if (!readLine(ahead_, aheadFarPast_)) break;
+    if (aheadFarPast_ == 0) aheadShape_ = ShapeOf(ahead_);
+    if (aheadFarPast_ > 0 || !joins(record, extent, ownStart, shape.readable, cut, ahead_, aheadShape_)) {
       haveAhead_ = true;
+      break;
+    }
+    // Lines that would join into more than a line the reader holds are far past any record too:
+    // the record goes on as its start alone.
+    if (record.size() + 1 + ahead_.size() > kHeldLineBytes) {
+      farPast_ = record.size() + 1 + ahead_.size();
       break;
     }
     extent = extended(extent, ahead_, aheadShape_);
@@ -330,75 +405,318 @@ LineShape RecordReader::ShapeOf(std::string_view line) {
   return shape;
 }
 
-bool RecordReader::readLine(std::string& line) {
+bool RecordReader::readLine(std::string& line, std::uint64_t& farPast) {
+  if (havePeeked_) {
+    line.swap(peeked_);
+    farPast = peekedFarPast_;
+    havePeeked_ = false;
+    return true;
+  }
+  return readFileLine(line, farPast);
+}
+
+const std::string* RecordReader::peekLine() {
+  if (!havePeeked_) havePeeked_ = readFileLine(peeked_, peekedFarPast_);
+  return havePeeked_ && peekedFarPast_ == 0 ? &peeked_ : nullptr;
+}
+
+bool RecordReader::readFileLine(std::string& line, std::uint64_t& farPast) {
   std::string_view view;
-  if (!file_.AnyLineInput(view)) return false;
-  if (view.starts_with(kByteOrderMark)) view.remove_prefix(kByteOrderMark.size());
+  std::uint64_t length = 0;
+  if (!file_.AnyLineInputUpTo(view, kHeldLineBytes, length)) return false;
+  farPast = 0;
+  if (view.starts_with(kByteOrderMark)) {
+    view.remove_prefix(kByteOrderMark.size());
+    length -= kByteOrderMark.size();
+  }
   line.assign(view);
+  const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
+  if (length > line.size() || (fixed && holdsRecordsPast(line))) farPast = length;
   return true;
+}
+
+bool RecordReader::holdsRecordsPast(std::string_view line) const {
+  // A record begins with 12 characters; a CS file's line of 104 is read as one 104-character record.
+  if (line.size() < kFixedCharacters + kFixedStartCharacters) return false;
+  if (layout_ == Layout::Fixed104 && line.size() == kLongRecordCharacters) return false;
+  const Characters characters(line);
+  // A 104-character record of a CS file is whole at its 104 characters, any other at 89.
+  const std::size_t own =
+      layout_ == Layout::Fixed104 && longRecordStart(characters) ? kLongRecordCharacters : kFixedCharacters;
+  if (characters.count() <= own) return false;
+  // Blanks at its end are a writer's padding.
+  const std::size_t written = characters.count() - (line.size() - (line.find_last_not_of(' ') + 1));
+  if (written > 2 * own) return true;
+  const Characters after(characters.at(own + 1, characters.count()));
+  return fixedStart(after) || (layout_ == Layout::Fixed104 && after.at(1, 1) != ";" && longRecordStart(after));
 }
 
 bool RecordReader::joins(std::string_view record, const Extent& extent, bool ownStart, bool readable, bool cut,
                          std::string_view next, const LineShape& shape) {
   if (shape.blank || shape.heading) return false;
+  const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
   const Extent joined = extended(extent, next, shape);
   // A line after a quoted field left open begins inside it: only a whole account at its start, or
   // a record's shape, makes it a record's start.
   if (extent.open ? startsRecord(next, false) : startsRecord(next)) {
+    if (cut) {
+      // The record's last line is only the start of an account, taken as the rest of a figure the
+      // line end cut ("-124." and "67"): where this line holds the account's rest ("890,..."), the
+      // two may as well be a record's start cut inside its account, and go with the record.
+      const std::string_view last = record.substr(record.rfind('\n') + 1);
+      if (extent.open || !partOfAccountOnly(last)) return false;
+      std::string whole(last);
+      whole += next;
+      return knownAccount(whole) && !knownAccount(next);
+    }
+    // A line that is only the start of an account of the file is the rest of a record before it
+    // whose last figure goes on with it ("...,-124." and "67").
+    if (!extent.open && readable && partOfAccountOnly(next) && goesOnAsFigure(record, next)) return true;
     // A line that begins a record is never another's rest, but where a line end cut a record
     // inside its account, quoted or not: the line before it begins no record and reaches no
     // amount, and the two name an account of the file or the download's, which the line alone
     // does not.
-    const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
     const bool insideStart = fixed ? Characters(record).count() < kFixedStartCharacters
                                    : !ownStart && accountAsWritten(record).size() == trimmedStart(record).size();
-    if (cut || readable || !insideStart) return false;
+    if (readable || !insideStart || knownAccount(next)) return false;
+    // The line before is the start of an account of the file ("ACC" of ACC1, or ACC1 itself, before
+    // "10,..."), or the two name one: the line is its rest, never a record of account "10".
     std::string whole(record);
     whole += next;
-    return knownAccount(whole) && !knownAccount(next);
+    return partOfAccountOnly(record) || knownAccount(whole);
   }
   if (extent.open) return fits(joined);
-  // A fixed record is whole at its length or past it, padded with blanks or a field after it: a
-  // short one takes a line that begins no record however long the two are.
-  const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
-  if (!fixed && !fits(joined)) return false;
+  if (layout_ == Layout::Unposted && !cut && readable) {
+    // The program writes every field quoted: a row that reaches its amount, its quotes closed, goes
+    // on only into a line of its quoted fields, a delimiter first (a quote, where the row ends with
+    // its delimiter), never into a total, a title, a line of commas or the next row's account.
+    std::string_view start = trimmed(next);
+    if (!trimmed(record).ends_with(',')) {
+      if (!start.starts_with(',')) return false;
+      start = trimmed(start.substr(1));
+    }
+    if (!start.starts_with('"')) return false;
+  }
+  if (fixed) {
+    // A fixed record is whole at its length or past it, padded with blanks or a field after it: a
+    // short one takes a line that begins no record however long the two are, but where it reads
+    // alone (it reaches its amount) and the line fills none of its fields after its last.
+    if (cut || !readable) return true;
+    const Characters characters(record);
+    const bool readsAloneAsFixed = characters.count() >= kFixedAmountStart && !isFixedComment(characters) &&
+                                   fixedStart(characters);
+    return !readsAloneAsFixed || fixedGoesOn(record, next);
+  }
+  if (!fits(joined)) return false;
   // A line that reads as a record alone is one, of whatever account or type: its reading holds
-  // together, and joined to the line before it, it would take that line's record with it.
-  if (readsAlone(next)) return false;
+  // together, and joined to the line before it, it would take that line's record with it. But a
+  // line that falls short of its amount takes it where it begins a record by its account, or
+  // where the two make one record of a record's start and amount: the line is that record's rest,
+  // its fields read one place to the left.
+  if (readsAlone(next)) return !cut && !readable && completes(record, next);
   // A line under a record that reads alone is the rest of the record's last field and of the
   // fields after it, or a line of its own (a total, a title between records): the fields it would
-  // go on with tell which.
-  if (!cut && !shape.open && readsAlone(record)) {
-    if (shape.size == 1) return lastFieldGoesOn(record, trimmed(next), 1);
-    const std::string_view first = next.substr(0, next.find(layout_ == Layout::Tabs ? '\t' : ','));
-    return lastFieldGoesOn(record, trimmed(first), shape.size);
-  }
+  // go on with tell which. A line that begins a record whose rest is the line after it (the next
+  // record cut after its account, "678901" and "<TAB>PURCHASE...") is that record's start, not the
+  // rest of a name or a memo.
+  if (!cut && !shape.open && readsAlone(record))
+    return lastFieldGoesOn(record, next, shape.size) && !startsWithNextLine(next);
   return true;
 }
 
-bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view rest, std::size_t fields) {
-  // The record's last field as its reader splits it, and its number.
-  std::size_t n = 0;
-  std::string_view last;
+bool RecordReader::startsWithNextLine(std::string_view line) {
+  if (blank(accountAsWritten(line))) return false;
+  const std::string* after = peekLine();
+  if (!after) return false;
+  const LineShape shape = ShapeOf(*after);
+  if (shape.blank || shape.heading || startsRecord(*after)) return false;
+  std::string whole(line);
+  whole += *after;
+  return startsByShape(whole);
+}
+
+bool RecordReader::partOfAccountOnly(std::string_view line) {
+  const std::string_view start = trimmedStart(line);
+  if (blank(start)) return false;
+  return std::any_of(accounts_.begin(), accounts_.end(), [start](const std::string& account) {
+    return start.size() <= account.size() && std::string_view(account).starts_with(start);
+  });
+}
+
+bool RecordReader::goesOnAsFigure(std::string_view record, std::string_view next) {
+  switch (layout_) {
+    case Layout::Csv:
+    case Layout::Tabs: {
+      if (!readsAlone(record)) return false;
+      std::size_t n = 0;
+      const std::string_view last = lastField(record, n);
+      return figureField(n) && !blank(last) && figureGoesOn(last, trimmed(next), moneyField(n));
+    }
+    case Layout::Fixed:
+    case Layout::Fixed104: {
+      const Characters characters(record);
+      const FixedField* field = fixedFieldAt(characters.count());
+      if (!field || field->kind != FixedField::Kind::Figure || characters.count() == field->to) return false;
+      std::string whole(record);
+      whole += next;
+      return figureReads(Characters(whole).at(field->from, field->to));
+    }
+    case Layout::Unposted: return false;
+  }
+  return false;
+}
+
+bool RecordReader::completes(std::string_view record, std::string_view next) {
+  std::string whole(record);
+  whole += next;
+  if (!readsAlone(whole)) return false;
+  if (startsByShape(whole)) return true;
+  // The record's own line begins with an account of the file, or the download's, and its delimiter.
+  const std::string_view start = trimmedStart(record);
+  const std::string_view account = accountAsWritten(record);
+  return start.size() > account.size() && knownAccount(record);
+}
+
+bool RecordReader::fixedGoesOn(std::string_view record, std::string_view next) const {
+  using Kind = FixedField::Kind;
+  const Characters characters(record);
+  const std::size_t last = characters.count();
+  // A fixed record is whole at its 89 characters (in a file of 104-character records too).
+  if (last >= kFixedCharacters) return false;
+  const FixedField* field = fixedFieldAt(last);
+  // A writer ends a record after a field, trimmed of its blanks: a record that ends with a blank,
+  // or inside a figure or a date, was cut there.
+  if (record.back() == ' ' || !field) return true;
+  if ((field->kind == Kind::Figure || field->kind == Kind::Date) && last < field->to) return true;
+  std::string whole(record);
+  whole += next;
+  const Characters joined(whole);
+  const std::size_t end = joined.count();
+  // The line fills the fields after the record's last as a record holds them: blanks between,
+  // figures that read whole and a date of six digits where they stand, none of them cut.
+  for (const FixedField& f : kFixedFields) {
+    if (f.to <= last || f.from > end) continue;
+    const std::string_view text = joined.at(f.from, f.to);
+    switch (f.kind) {
+      case Kind::Blank:
+        if (!blank(text)) return false;
+        break;
+      case Kind::Figure:
+        if (end < f.to || (!blank(text) && !StatementRows::WholeNumber(text))) return false;
+        break;
+      case Kind::Date:
+        if (end < f.to || (!blank(text) && !sixDigits(text))) return false;
+        break;
+      case Kind::Text: break;
+    }
+  }
+  // A line that fills none of the record's columns (its text past them) adds nothing to it.
+  if (end <= last || blank(joined.at(last + 1, std::min(end, kFixedCharacters)))) return false;
+  // A name or a bank the line end cut goes on into the line.
+  if (field->kind == Kind::Text && last < field->to) return true;
+  // Else the line fills more than the text field after the record (its name, its bank): a title, a
+  // total or a figure alone under a trimmed record would fill that field as well.
+  const FixedField* after = fixedFieldAt(last + 1);
+  return !after || end > (after->kind == Kind::Text || after->kind == Kind::Blank ? after->to : last + 1);
+}
+
+bool RecordReader::fieldsAfterRead(std::size_t from, std::string_view next, bool mustRead) {
   const bool tabs = layout_ == Layout::Tabs;
+  std::int32_t count = 0;
   if (tabs) {
+    nextFields_.assign(1, std::string());
+    for (std::size_t pos = 0;;) {
+      const std::size_t tab = next.find('\t', pos);
+      nextFields_.emplace_back(trimmed(next.substr(pos, tab == std::string_view::npos ? std::string_view::npos : tab - pos)));
+      if (tab == std::string_view::npos) break;
+      pos = tab + 1;
+    }
+    count = static_cast<std::int32_t>(nextFields_.size()) - 1;
+  } else {
+    TextFields::ParseFieldsDelimited(next, count, nextFields_, ",");
+    // Nothing after the delimiter is still a field: an empty one.
+    if (count == 0) {
+      count = 1;
+      nextFields_.resize(2);
+      nextFields_[1].clear();
+    }
+  }
+  const std::size_t end = from + static_cast<std::size_t>(count) - 1;  // the joined record's last field
+  // Past the memo no reader reads: a writer fills fields there, empty or not, only in a record of
+  // the format's count or more ("sep=," under a line ending at its memo's comma makes 38).
+  if (!tabs && end > kCsvMemoField && end < nominal()) return false;
+  bool reads = false;
+  for (std::size_t i = 1; i <= static_cast<std::size_t>(count); ++i) {
+    const std::string_view text = nextFields_[i];
+    const std::size_t at = from + i - 1;
+    if (blank(text)) continue;
+    if (tabs) {
+      if (at == kTabSettledField || at == kTabDateField) {
+        if (!dateShaped(text)) return false;
+      } else if (at == kTabAmountField || at == kTabQuantityField) {
+        if (!figureReads(text)) return false;
+      } else if (at == kTabClassField) {
+        if (!MspwReader::IsSecurityClass(text)) return false;
+      } else if (at > kTabClassField) {
+        return false;
+      }
+      reads = true;
+    } else if (at >= kCsvCommissionField && at <= kCsvAfterAmountField) {
+      if (!figureReads(text)) return false;
+      reads = true;
+    } else if (at == kCsvNameField || at == kCsvMemoField) {
+      reads = true;
+    }
+  }
+  // A line that brings the record to the file's whole count completes it, whatever it holds: a
+  // line of commas under a record that falls short of the file's 46 fields is its rest.
+  return reads || !mustRead || end >= nominal();
+}
+
+std::string_view RecordReader::lastField(std::string_view record, std::size_t& n) {
+  if (layout_ == Layout::Tabs) {
     const std::string_view work = trimmed(record);
     n = static_cast<std::size_t>(std::count(work.begin(), work.end(), '\t')) + 1;
-    last = work.substr(std::min(work.rfind('\t') + 1, work.size()));
-  } else {
-    std::int32_t count = 0;
-    TextFields::ParseFieldsDelimited(record, count, fields_, ",");
-    n = static_cast<std::size_t>(count);
-    last = fields_[n];
+    return work.substr(std::min(work.rfind('\t') + 1, work.size()));
   }
+  std::int32_t count = 0;
+  TextFields::ParseFieldsDelimited(record, count, fields_, ",");
+  n = static_cast<std::size_t>(count);
+  return fields_[n];
+}
+
+bool RecordReader::figureField(std::size_t n) const {
+  return layout_ == Layout::Tabs ? n == kTabAmountField || n == kTabQuantityField
+                                 : n >= kCsvCommissionField && n <= kCsvAfterAmountField;
+}
+
+bool RecordReader::moneyField(std::size_t n) const {
+  return layout_ == Layout::Tabs ? n == kTabAmountField : n == kCsvCommissionField || n == kCsvAmountField;
+}
+
+bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view next, std::size_t fields) {
+  std::size_t n = 0;
+  const std::string_view last = lastField(record, n);
+  const bool tabs = layout_ == Layout::Tabs;
+  const char delimiter = tabs ? '\t' : ',';
+  const std::size_t firstEnd = fields > 1 ? next.find(delimiter) : std::string_view::npos;
+  const std::string_view rest = trimmed(next.substr(0, firstEnd));
+  const std::string_view after = firstEnd == std::string_view::npos ? std::string_view() : next.substr(firstEnd + 1);
   const bool isClass = tabs && n == kTabClassField;
-  // A line of several fields fills the record's fields from its last on: it may be their rest
-  // but where it fills only fields between a CSV record's figures and its name, as a total's
-  // figure under a short record does.
-  const bool readsFieldsAfter = fields > 1 && (tabs || n <= kCsvAmountField + 1 || n + fields - 1 >= kCsvNameField);
-  // The line end came after the record's last delimiter: the line is no rest of a field, but the
-  // class a line without one left to the next line.
-  if (blank(last)) return readsFieldsAfter || (isClass && MspwReader::IsSecurityClass(rest));
+  // The line end came after the record's last delimiter: the line fills the fields after it as a
+  // record does (a total, "sep=," or a line of commas under a short line fills none of them so),
+  // or is the class a line without one left to the next line.
+  if (blank(last)) {
+    if (fields > 1) return fieldsAfterRead(n, next, true);
+    // A figure alone under the field after a CSV record's amount may be the amount's rest, which
+    // an unquoted comma in it ("-1,234.56") put there: where the two make one figure, they are
+    // refused together.
+    if (!tabs) return n == kCsvAfterAmountField && figureReads(fields_[kCsvAmountField] + "," + std::string(rest));
+    return isClass && MspwReader::IsSecurityClass(rest);
+  }
+  // The line end came right before a delimiter: the line's first field is empty, and its other
+  // fields go on as the fields after the record's last, which it must fill as a record does.
+  if (blank(rest) && fields > 1) return fieldsAfterRead(n + 1, after, true);
   const std::string joined = std::string(last) + std::string(rest);
   // A class goes on only where the two make one the table holds, with or without the blank a line
   // end at it took ("COMMON" and "STOCKS"). A class the table holds neither alone nor with the line
@@ -406,11 +724,14 @@ bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view res
   if (isClass)
     return MspwReader::IsSecurityClass(joined) || MspwReader::IsSecurityClass(std::string(last) + " " + std::string(rest));
   // A figure goes on where the two still make one ("-240" and "09.95"), never into a total's word.
-  if (tabs ? n == kTabAmountField || n == kTabAmountField + 1 : n >= kCsvCommissionField && n <= kCsvAmountField + 1)
-    return !StatementRows::BlankFigure(joined) && StatementRows::WholeNumber(joined).has_value();
+  const bool figure = figureField(n);
+  if (figure && !figureGoesOn(last, rest, moneyField(n))) return false;
   // A name or a memo may be cut anywhere: the two are refused together. A field no reader reads
-  // (a CSV's between field 16 and the name, or past the memo) changes no reading.
-  return tabs || n == kCsvNameField || n == kCsvMemoField || readsFieldsAfter;
+  // (a CSV's between field 16 and the name, or past the memo) changes no reading alone.
+  if (!figure && !tabs && n != kCsvNameField && n != kCsvMemoField && fields == 1) return false;
+  // The line's other fields go on as the fields after the record's last: where it has them, they
+  // read as a record's.
+  return fields == 1 || fieldsAfterRead(n + 1, after, !figure && !tabs && n != kCsvNameField && n != kCsvMemoField);
 }
 
 bool RecordReader::knownAccount(std::string_view text) {
@@ -441,8 +762,10 @@ bool RecordReader::startsByShape(std::string_view line) {
     case Layout::Csv: {
       std::int32_t count = 0;
       TextFields::ParseFieldsDelimited(line, count, fields_, ",");
-      // Its account, its transaction type (a word) in field 9 and its date in field 10.
-      return count >= 10 && !blank(field(1)) && wordShaped(field(9)) && dateShaped(field(10));
+      // Its account, its transaction type (a word) in field 9 and its date in field 10; or a line
+      // that ends where its date would begin (a line end after its type's comma).
+      if (count < 9 || blank(field(1)) || !wordShaped(field(9))) return false;
+      return count == 9 || (count == 10 && blank(field(10))) || dateShaped(field(10));
     }
     case Layout::Tabs: {
       // Its account, its description (a word) and its date in field 4.
@@ -454,7 +777,10 @@ bool RecordReader::startsByShape(std::string_view line) {
         if (tab == std::string_view::npos) break;
         from = tab + 1;
       }
-      return parts.size() >= 4 && !blank(parts[0]) && wordShaped(parts[1]) && dateShaped(parts[3]);
+      if (parts.size() < 4 || blank(parts[0]) || !wordShaped(parts[1])) return false;
+      // Or a line that ends where its date would begin, after its settlement date or none.
+      if (blank(parts[3]) && work.back() == '\t') return blank(parts[2]) || dateShaped(parts[2]);
+      return dateShaped(parts[3]);
     }
     case Layout::Unposted: {
       // Its account, its code and its date, the first three of the 16 fields.
@@ -544,6 +870,8 @@ RecordReader::Extent RecordReader::extended(const Extent& extent, std::string_vi
 }
 
 bool RecordReader::fits(const Extent& extent) const {
+  // The program writes an unposted row's 16 fields and no more.
+  if (layout_ == Layout::Unposted) return extent.size <= kUnpostedFields;
   // Empty fields or blanks past the format's count are a writer's padding, not a record's.
   const std::size_t past = extent.size > nominal() ? extent.size - nominal() : 0;
   return extent.size - std::min(past, extent.trailing) <= whole();

@@ -5,37 +5,50 @@
 // comma or a tab, and trim the blanks and empty fields at a record's end. Owns nothing beyond the
 // reading of one file.
 //
-// A line that begins a record by its own fields (its account, code and date where a record holds
-// them, or the account of a record read before it followed by its delimiter) is never another
-// record's rest. A line that falls short of its record takes the next line as its rest where the
-// joined reading holds together and the written one does not: the next line begins no record,
-// reads as no record alone (a CSV or tab-separated line with its account, its date or none and its
-// amount is one, whatever its type), and the two hold no more than a record of the file holds
-// (empty fields or blanks past the format's count not counted), or the short line ends inside a
-// fixed record's figure, which no writer ends a record in. A line end cut inside the account is the
-// one case where a line that looks like a record's start is a rest: the short line alone begins no
-// record nor reaches its amount, and the two together name the account of a record read before or
-// the download's, which the line alone does not. A record a line end cut is handed on as its lines
-// joined by LFs, for its reader to refuse whole and name with them
-// (StatementRows::RecordBrokenByLineFeed). A blank line and a heading are never part of another
-// record. A line without a delimiter under a record that reads alone is its rest only where the
-// record's last field may go on into it: a figure the two still make one of, a tab-separated
-// record's class (a line of the record's count too) that its table holds with the line, a name or
-// a memo; a total or a title under a record that ends with its delimiter, a figure, a class its
-// table does not hold or a field no reader reads is a line of its own. So is a line of several
-// fields whose first does not go on with a figure, or that fills only fields between a CSV
-// record's figures and its name ("Total,1465.00" under short lines). A line that ends inside a
-// quoted field (its quote at the field's start) goes on into the next as far as the field's
-// closing quote, a line end inside the quotes being such a cut too.
+// A line is a record's start by what a record's start holds (its account, code and date where a
+// record holds them, or the account of a record read before it, or the download's, followed by its
+// delimiter), judged with the line before it: a line that completes the one before into one whole
+// record is that record's rest, whatever it reads like alone.
+// - A line that falls short of its amount takes the next line as its rest where the two hold no
+//   more than a record of the file holds (empty fields or blanks past the format's count not
+//   counted) and the next line begins no record. A line that reads as a record alone (a CSV or
+//   tab-separated line with its account, its date or none and its amount, whatever its type) is
+//   one of its own, but under a line that begins a record by its account ("67890," and the rest
+//   of the record after it, one field to the left), or where the two make one record of a
+//   record's start and amount ("67890,A" and "CME,...").
+// - A line end cut inside the account: the short line alone begins no record nor reaches its
+//   amount, and the two together name the account of a record read before or the download's,
+//   which the line alone does not. A line that is only the start of such an account (a line end
+//   in it) is the rest of a record before it whose last figure goes on with it ("-124." and "67"):
+//   the two are refused together, and so is the line after it where the two name an account.
+// - A record that reads alone takes a line that begins no record where its last field goes on
+//   into it: a figure the two still make one of, a tab-separated record's class that its table
+//   holds with the line, a name or a memo, or the fields after its last where the line fills them
+//   as a record holds them (a CSV record's name or memo, its figures where they stand; a fixed
+//   record's fields in their columns with the blanks between, more than the name or the bank
+//   after its last). A total, a title, a figure alone, "sep=," or a line of commas fills none of
+//   them as a record does ("Total,1465.00" under a short line, the name column of a trimmed fixed
+//   record): it is a line of its own, and the records beside it read. A fixed record that ends
+//   inside a figure, a date or with a blank was cut there, whatever follows.
+// A record a line end cut is handed on as its lines joined by LFs, for its reader to refuse whole
+// and name with them (StatementRows::RecordBrokenByLineFeed). A blank line and a heading are never
+// part of another record. A line that ends inside a quoted field (its quote at the field's start)
+// goes on into the next as far as the field's closing quote, a line end inside the quotes being
+// such a cut too.
+//
+// A line far past its format's length (more than kHeldLineBytes, a file whose line ends were lost;
+// a fixed line holding a second record after its own, or running on past twice its length) is
+// handed on as its start alone, never held whole, for the driver to refuse (LineFarPast).
 //
 // One pass, linear in a line's length: each line is read once, and a line as long as its record is
 // handed on after one count of its fields (a scan for commas, tabs and quotes); only a short line
 // and a tab-separated line that ends with its class are looked at further, with the line after
-// them read ahead and handed on next when it is a record of its own. A byte-order mark at the start of a line (a file's, or a second download's joined on)
-// is no part of it.
+// them read ahead and handed on next when it is a record of its own. A byte-order mark at the
+// start of a line (a file's, or a second download's joined on) is no part of it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -44,6 +57,9 @@
 #include "platform/runtime/Files.h"
 
 namespace StatementRecords {
+
+// The bytes of a line the reader holds: a longer line is far past any record's length.
+constexpr std::size_t kHeldLineBytes = 64 * 1024;
 
 // How a file lays out its records.
 enum class Layout {
@@ -72,15 +88,33 @@ class RecordReader {
       : file_(file), layout_(layout), ofDownload_(std::move(ofDownload)) {}
 
   // The next record into `record` (its room reused); false at the end of the file. A record a line
-  // end cut comes as its lines joined by LFs.
+  // end cut comes as its lines joined by LFs; a line far past its format's length as its start
+  // alone (LineFarPast).
   bool Next(std::string& record);
 
   // What the layout makes of one line.
   LineShape ShapeOf(std::string_view line);
 
+  // The record handed on last is a line far past its format's length, or a record whose lines
+  // grew past kHeldLineBytes: only its start is held. Its whole length in bytes, else 0.
+  std::uint64_t LineFarPast() const { return farPast_; }
+
  private:
   // The next line of the file, a byte-order mark at its start left out; false at the file's end.
-  bool readLine(std::string& line);
+  // `farPast`: the line's bytes where it is far past its format's length (its start alone read),
+  // else 0.
+  bool readLine(std::string& line, std::uint64_t& farPast);
+  // The line readLine reads next, read ahead and kept for it; none at the file's end or where that
+  // line is far past its format's length.
+  const std::string* peekLine();
+  // readLine from the file itself.
+  bool readFileLine(std::string& line, std::uint64_t& farPast);
+  // Whether a line with an account begins a record whose rest is the line after it: the line after
+  // begins no record, and the two joined begin one by their fields.
+  bool startsWithNextLine(std::string_view line);
+  // Whether a fixed line holds more than one record: a record begins after its own length, or it
+  // runs on past twice that length (blanks at its end aside).
+  bool holdsRecordsPast(std::string_view line) const;
   // The size of a record, whether it ends inside a quoted field, and the empty fields or blanks at
   // its end.
   struct Extent {
@@ -93,6 +127,24 @@ class RecordReader {
   // than one line; `readable`, its first line alone reaches its amount.
   bool joins(std::string_view record, const Extent& extent, bool ownStart, bool readable, bool cut,
              std::string_view next, const LineShape& shape);
+  // Whether a line that begins a record by the start of an account alone (a line end cut inside
+  // it) is the rest of `record` (one line, reading alone): its last figure goes on into it.
+  bool goesOnAsFigure(std::string_view record, std::string_view next);
+  // Whether a line is only the start of an account of a record read before, or all of it, with no
+  // delimiter after it.
+  bool partOfAccountOnly(std::string_view line);
+  // Whether the record's first line and the next, joined, make one record of a record's start (its
+  // account, code and date) that reads alone.
+  bool completes(std::string_view record, std::string_view next);
+  // Whether a line that begins no record goes on with a fixed record that reads alone (one line):
+  // the record ends inside a figure, a date or with a blank, or the line fills the fields after
+  // its last in their columns, and more than the text field after it.
+  bool fixedGoesOn(std::string_view record, std::string_view next) const;
+  // Whether the fields of `next`, falling on the record's fields from `from` on (its first on
+  // field `from`), read as a record's: figures and dates that read, a class its table holds,
+  // nothing past the memo unless the two make a record of the file's whole count, and (`mustRead`)
+  // something a reader reads, or the whole count.
+  bool fieldsAfterRead(std::size_t from, std::string_view next, bool mustRead);
   // The fields of a delimited text as its reader splits them, a quoted field it leaves `open`
   // counted with the fields before it; `trailing`, the empty fields at its end.
   std::size_t delimitedFields(std::string_view text, bool& open, std::size_t& trailing) const;
@@ -111,11 +163,18 @@ class RecordReader {
   // Whether a delimited line reads as a record alone: its account, its date (or none) and its amount
   // where its reader finds them, whatever its type.
   bool readsAlone(std::string_view line);
-  // Whether a line of `fields` fields whose first is `rest` (trimmed) goes on with the last field
-  // of a record that reads alone: a figure the two still make, a class the two make (a line end at
-  // its blank taking the blank), a name or a memo, or fields after it a reader reads; never a field
-  // no reader reads, nor a field after the record's last delimiter but a class.
-  bool lastFieldGoesOn(std::string_view record, std::string_view rest, std::size_t fields);
+  // Whether the line `next` (of `fields` fields) goes on with the last field of a record that reads
+  // alone: a figure the two still make, a class the two make (a line end at its blank taking the
+  // blank), a name or a memo, with the line's other fields read as fields after it
+  // (fieldsAfterRead); or, after the record's last delimiter, fields after it that read so, or the
+  // class a line without one left to the next line. Never a field no reader reads alone.
+  bool lastFieldGoesOn(std::string_view record, std::string_view next, std::size_t fields);
+  // A delimited record's last field as its reader splits it; `n`, its number.
+  std::string_view lastField(std::string_view record, std::size_t& n);
+  // Whether field `n` of a delimited record holds a figure its reader reads, or money (which ends
+  // at its cents).
+  bool figureField(std::size_t n) const;
+  bool moneyField(std::size_t n) const;
   // Whether a text names an account of a record read before, or the download's.
   bool knownAccount(std::string_view text);
   // The account field of a line as it stands at its start, and the delimiter after it ("" for a
@@ -140,6 +199,12 @@ class RecordReader {
   LineShape aheadShape_;
   bool haveAhead_ = false;
   std::vector<std::string> fields_;  // a line's fields where its start is looked at
+  std::vector<std::string> nextFields_;  // the fields of a line that may go on with a record
+  std::uint64_t farPast_ = 0;      // the record handed on last is only the start of so many bytes
+  std::uint64_t aheadFarPast_ = 0;  // the same of the line read ahead
+  std::string peeked_;              // the line after the line read ahead, where it was looked at
+  std::uint64_t peekedFarPast_ = 0;
+  bool havePeeked_ = false;
   bool recordSeen_ = false;  // a line that is neither blank nor a heading was read
   std::vector<std::string> accounts_;  // the accounts of the records read, as written (a few, the latest)
 };

@@ -24,6 +24,7 @@ bool undatedReportsSilenced = false;
 bool unreadNumberReportsSilenced = false;
 bool extraFieldReportsSilenced = false;
 bool brokenRecordReportsSilenced = false;
+bool farPastReportsSilenced = false;
 bool linesSkipped = false;  // a line of the current file was skipped
 std::int32_t fileStartRows = 0;  // data rows of the grid when the current file began
 
@@ -376,6 +377,7 @@ void BeginStatementFile() {
   unreadNumberReportsSilenced = false;
   extraFieldReportsSilenced = false;
   brokenRecordReportsSilenced = false;
+  farPastReportsSilenced = false;
   linesSkipped = false;
   fileStartRows = Register::RegisterGrid().DataRowCnt();
 }
@@ -409,6 +411,19 @@ void ReportRecordBrokenByLineFeed(std::string_view record) {
   reportSkipped("Statement line broken by a line end skipped:\r\n" + text, brokenRecordReportsSilenced);
 }
 
+void ReportLineFarPast(std::string_view start) {
+  // No more than a box shows, and its last character whole: the line's start may end inside one.
+  start = start.substr(0, 6 * 1500);
+  std::size_t end = start.size();
+  while (end > 0 && (static_cast<unsigned char>(start[end - 1]) & 0xC0) == 0x80) --end;
+  if (end > 0 && static_cast<unsigned char>(start[end - 1]) >= 0xC0) start = start.substr(0, end - 1);
+  std::string buffer;
+  std::string text = MessageBoxes::ShortForBox(std::string(LineAsUtf8(start, buffer)));
+  reportSkipped("Statement line far longer than a record of its file skipped (the line ends between its records "
+                "may have been lost):\r\n" + text,
+                farPastReportsSilenced);
+}
+
 std::string WithoutLineFeeds(std::string_view record) {
   std::string whole;
   whole.reserve(record.size());
@@ -422,6 +437,7 @@ void reset() {
   unreadNumberReportsSilenced = false;
   extraFieldReportsSilenced = false;
   brokenRecordReportsSilenced = false;
+  farPastReportsSilenced = false;
   linesSkipped = false;
   fileStartRows = 0;
 }

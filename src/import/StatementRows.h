@@ -225,6 +225,14 @@ std::string_view LineAsUtf8(std::string_view line, std::string& buffer);
 // more lines of it are not shown."), until the user silences such reports for the file, and the
 // caller adds no row.
 void ReportRecordBrokenByLineFeed(std::string_view record);
+// The report of a line far past its format's length (a file whose line ends were lost), refused
+// from its start alone (StatementRecords::RecordReader::LineFarPast), with one silencing for every
+// such report of the file:
+//   Statement line far longer than a record of its file skipped (the line ends between its
+//   records may have been lost):
+// and as much of the line's start as a box shows, never cut inside a character. The caller adds
+// no row.
+void ReportLineFarPast(std::string_view start);
 // A record a line end cut, its lines joined again without their LFs: as its writer wrote it, to
 // tell its account by.
 std::string WithoutLineFeeds(std::string_view record);

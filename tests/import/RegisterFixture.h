@@ -1,7 +1,9 @@
 // The setting of the reader and register-row tests: a register window stand-in holding the two
 // grids, the status bar and the Remember Payee box (the register grid laid out with all 38 columns, as after a load and
 // the display pass), bound as the register's controls; the scripted test backend; a temporary
-// program folder for the register options file "Demo.gdo"; and every module state reset.
+// program folder for the register options file "Demo.gdo"; and every module state reset, every
+// reader's included (the "Continue to receive messages?" flags a test's No sets), so that the tests
+// pass in any order.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +12,14 @@
 #include <vector>
 
 #include "base/Session.h"
+#include "dialogs/Progress.h"
+#include "import/BrokerCsvReader.h"
+#include "import/FixedRecordReader.h"
 #include "import/OfxBankStatements.h"
+#include "import/OfxInvestmentStatements.h"
+#include "import/OfxPositions.h"
+#include "import/QifReader.h"
+#include "import/StatementLoader.h"
 #include "import/StatementRows.h"
 #include "platform/forms/CommonControls.h"
 #include "platform/forms/Controls.h"
@@ -46,7 +55,14 @@ class RegisterTest : public ::testing::Test {
     Register::reset();
     RegisterOptions::reset();
     OfxBankStatements::reset();
+    OfxInvestmentStatements::reset();
+    OfxPositions::reset();
+    QifReader::reset();
+    BrokerCsvReader::reset();
+    FixedRecordReader::reset();
+    StatementLoader::reset();
     StatementRows::reset();
+    Progress::reset();
     TransactionCodes::reset();
     Session::reset();
   }

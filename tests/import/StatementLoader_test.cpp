@@ -11,6 +11,8 @@
 #include <ostream>
 
 #include "base/TextEdits.h"
+#include "dialogs/Progress.h"
+#include "dialogs/ProgressDialog.h"
 #include "import/FixedColumns.h"
 #include "import/RegisterFixture.h"
 #include "import/UnpostedFile.h"
@@ -339,6 +341,60 @@ TEST_F(ReadTransactionFile, EveryLineEndReadsTheSameRows) {
       EXPECT_EQ(grid.GetValue(Register::col::Amount, 3001), "-1234.56");
     }
   }
+}
+
+// A long load shows its progress in the progress window, the share of the file's bytes read, and
+// closes it at its end; Cancel there leaves the file as Abort does: nothing after it is read, and
+// the load ends (Aborted). The size from which a load counts as long is the test's.
+TEST_F(ReadTransactionFile, ALongLoadShowsItsProgressAndCancelLeavesIt) {
+  std::string text;
+  for (int i = 1; i <= 2000; ++i) {
+    // Line 1000 has no date: its report comes half way through the file.
+    text += "ACC1,,TICKER,,,,,,interest," + std::string(i == 1000 ? "" : "20240105") + ",,,,," +
+            std::to_string(i) + ".00" + CrLf;
+  }
+  dir.write("s.csv", text);
+  StatementLoader::SetLongLoadBytes(text.size() / 2);
+  Register::SetBankId("BAA");
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "read to its end");
+    clearGrid();
+    StatementRows::reset();
+    std::string caption, file, percent;
+    ui.expectMsgBoxStartingWith("Statement line without a date skipped:", kv::mb::Yes).whileShown([&] {
+      ProgressDialog* window = Progress::ProgressWindow();
+      ASSERT_NE(window, nullptr);
+      caption = window->Caption();
+      file = window->lblProgress(1).Caption();
+      percent = window->lblProgress(3).Caption();
+      if (cancel) window->cmdCancel.Click();
+      ui.advance(1);  // the next update of the window comes
+    });
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(dir.file("s.csv"), "ACC1", flags);
+    // The window showed the file and a share below that of the report's line.
+    EXPECT_EQ(caption, "Loading transaction file");
+    EXPECT_EQ(file, dir.file("s.csv"));
+    ASSERT_TRUE(percent.ends_with('%')) << percent;
+    EXPECT_GT(std::stoi(percent), 0);
+    EXPECT_LE(std::stoi(percent), 50);
+    EXPECT_EQ(Progress::ProgressWindow(), nullptr);
+    EXPECT_EQ(flags.Aborted, cancel);
+    if (cancel) {
+      EXPECT_LT(grid.DataRowCnt(), 1300);
+    } else {
+      EXPECT_EQ(grid.DataRowCnt(), 1999);
+    }
+  }
+  // A smaller file shows none.
+  StatementLoader::SetLongLoadBytes(text.size() + 1);
+  clearGrid();
+  ui.expectMsgBoxStartingWith("Statement line without a date skipped:", kv::mb::Yes).whileShown([] {
+    EXPECT_EQ(Progress::ProgressWindow(), nullptr);
+  });
+  StatementLoader::LoadFlags flags;
+  StatementLoader::ReadTransactionFile(dir.file("s.csv"), "ACC1", flags);
+  EXPECT_EQ(grid.DataRowCnt(), 1999);
 }
 
 class ReadTransactionFileErrors : public kvtest::RegisterTest {

@@ -1,9 +1,9 @@
 // What each reader makes of a table of statement files, against what the release before made of
 // them: tests/fixtures/readings/ holds the files and, beside each, its reading in each edition
 // (<file>.bank.reading, <file>.broker.reading). A reading lists the rows the file gave (each
-// non-empty cell of columns 1 to 16), every box shown while it was read, in order, and the
-// statement balance and period. A new rule that changes a row, a box or a balance of these files
-// fails here, naming what changed.
+// non-empty cell of columns 1 to 16), every box shown while it was read, in order, the statement
+// balance and period, and, where no row was read, what the load tells the user. A new rule that
+// changes a row, a box or a balance of these files fails here, naming what changed.
 //
 // The readings were recorded from the release before. An entry changed on purpose keeps its old
 // text, with the new one and the reason:
@@ -138,6 +138,30 @@ constexpr ReadingShape kShapes[] = {
     // the first's.
     {"shape-ta-short-right-lf-all.txt", "TA", "*", true, true},
     {"shape-ta-short-right-crlf-a2.txt", "TA", "67890", true, true},
+    // A dividend whose field 16 holds its pay date, cut by a line end right after its account's
+    // comma and inside field 2 (the rest, a field to the left, reads alone), in lines of 46, 16, 37
+    // and 47 fields (a comma ending each), LF, CR LF and CR.
+    {"cut-field16-csv46.csv", "BAA", "*", true, true},
+    {"cut-field16-csv16.csv", "BAA", "67890", true, true},
+    {"cut-field16-csv37.csv", "BAA", "*", true, true},
+    {"cut-field16-csv47.csv", "BAA", "67890", true, true},
+    // Short records cut inside their cents where the rest begins like an account of the file
+    // (67890 and 678901), the rest and the next record's start cut in its account among them.
+    {"cut-cents-csv15.csv", "BAA", "*", true, true},
+    {"cut-cents-ta.txt", "TA", "67890", true, true},
+    {"cut-cents-tab.txt", "MSPW", "*", true, true},
+    // Titles, totals, figures, "sep=," and lines of commas between records of every reader.
+    {"between-csv-short.csv", "BAA", "*", true, true},
+    {"between-ta-trimmed.txt", "TA", "*", true, true},
+    {"between-tab.txt", "MSPW", "*", true, true},
+    {"between-rows.unp", "OFX", "*", true, true},
+    {"between-bank.qif", "QIF", "12345", true, true},
+    // OFX files without their header: nothing is read, and the load says why.
+    {"headerless-bank.ofx", "OFX", "12345", true, true},
+    {"headerless-xml.ofx", "OFX", "12345", true, true},
+    {"headerless-investment.ofx", "OFX", "X0-1001", true, true},
+    // Fixed records whose line ends were lost, four on one line.
+    {"lost-line-ends-ta.txt", "TA", "ACC00001", true, true},
 };
 
 // The shapes the edition of this test program reads.
@@ -269,6 +293,9 @@ TEST_P(StatementReadings, ReadAsTheReleaseBeforeReadThemSaveWhatChangedOnPurpose
   if (!OfxBankStatements::GetStatementStartDate().empty() || !OfxBankStatements::GetStatementEndDate().empty())
     read.push_back("period: " + OfxBankStatements::GetStatementStartDate() + " " +
                    OfxBankStatements::GetStatementEndDate());
+  // A file that gives nothing says why: the load's message, naming the file as the fixture does.
+  if (grid.DataRowCnt() == 0)
+    read.push_back("told: " + escapedEntry(StatementLoader::EmptyLoadMessage(flags, shape.account, shape.file)));
   std::ostringstream want, got;
   for (const std::string& e : expected.entries) want << e << "\n";
   for (const std::string& e : read) got << e << "\n";

@@ -5,10 +5,14 @@
 // the file does not write, and no record next to a cut one is lost. The generator is seeded: a
 // failure repeats. The record reader's own rules are tried on small files first.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -66,6 +70,20 @@ std::string unpostedRecord(const std::string& amount) {
   return "\"12345\",\"DEBIT\",\"01/05/2024\",\"\",\"\",\"\",\"" + amount + "\",\"Shop\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"";
 }
 
+// A dividend of account 67890 whose field 16 holds its pay date: cut after its account's comma,
+// its rest, a field to the left, reads alone (account CME, type 20260310, amount 20260318).
+std::string dividendRecord(const std::string& account = "67890") {
+  return account + ",ACME,TICKER,,,,,,dividend,20260310,20260310,,100,1.25,125.00,20260318" + std::string(20, ',') +
+         "ACME CORP,memo" + std::string(9, ',');
+}
+std::string shortCashRecord(const std::string& account, const std::string& amount) {
+  return account + ",,TICKER,,,,,,interest,20240105,,,,," + amount;
+}
+// A trimmed fixed cash record of `account` whose amount ends at column 43.
+std::string trimmedCash(const std::string& account, const std::string& amount) {
+  return kvtest::at({{1, account}, {10, "dv"}, {13, "011524"}, {20, "cs"}, {32, std::string(12 - amount.size(), ' ') + amount}});
+}
+
 const RecordCase kRecordCases[] = {
     {"CSV, every line end", Layout::Csv,
      kCsvHeading + "\r\n" + csvRecord("-1.00") + "\n" + csvRecord("-2.00") + "\r" + csvRecord("-3.00") + "\n\r" +
@@ -91,11 +109,9 @@ const RecordCase kRecordCases[] = {
      "ACC3,,TICKER,,,,,,interest,,,,,,3.25\n",
      {"ACC1,,TICKER,,,,,,interest,20240123,,,,,1.25", "ACC2,,TICKER,,,,,,,20240124,,,,,2.25",
       "ACC3,,TICKER,,,,,,interest,,,,,,3.25"}},
-    {"CSV, lines ending with a comma without a heading, one cut in its last field", Layout::Csv,
-     csvRecord("-1.00") + ",\n" + csvRecord("-2.00", "ACME") + "\n CORP" + std::string(10, ',') + ",\n" +
-         csvRecord("-3.00") + ",",
-     {csvRecord("-1.00") + ",", csvRecord("-2.00", "ACME") + "\n CORP" + std::string(10, ',') + ",",
-      csvRecord("-3.00") + ","}},
+    {"CSV, lines ending with a comma without a heading, one cut in its name", Layout::Csv,
+     csvRecord("-1.00") + ",\n" + csvRecord("-2.00", "ACME\n CORP") + ",\n" + csvRecord("-3.00") + ",",
+     {csvRecord("-1.00") + ",", csvRecord("-2.00", "ACME\n CORP") + ",", csvRecord("-3.00") + ","}},
     {"CSV, a quoted name holding a line break", Layout::Csv,
      csvRecord("-1.00", "\"ACME\r\nCORP\"") + "\r\n" + csvRecord("-2.00"),
      {csvRecord("-1.00", "\"ACME\nCORP\""), csvRecord("-2.00")}},
@@ -145,11 +161,20 @@ const RecordCase kRecordCases[] = {
      "Total\nACC1,ACME,TICKER,,,,,,buy,20240125,,,,,-3.00,,,,,,,,,,,,,,,,,,,,,ACME CORP,\nEnd of statement\n",
      {"ACC1,,TICKER,,,,,,interest,20240123,,,,,1.25", "Page 2", "ACC1,,TICKER,,,,,,interest,20240124,,,,,2.25,,,,,",
       "Total", "ACC1,ACME,TICKER,,,,,,buy,20240125,,,,,-3.00,,,,,,,,,,,,,,,,,,,,,ACME CORP,", "End of statement"}},
-    {"CSV, short lines, a total with its figure under each", Layout::Csv,
+    {"CSV, short lines, a total with its figure, sep= and a line of commas under each", Layout::Csv,
      "ACC1,,TICKER,,,,,,interest,20240123,,,,,1.25\nTotal,1.25\nACC1,,TICKER,,,,,,interest,20240124,,,,,2.25,,,,,\n"
-     "Total,2.25\nACC1,,TICKER,,,,,,interest,20240125,,,,,3.25,\n,\n",
+     "Total,2.25\nACC1,,TICKER,,,,,,interest,20240125,,,,,3.25,\n,\nACC1,,TICKER,,,,,,interest,20240126,,,,,4.25,\n"
+     "sep=,\nACC1,ACME,TICKER,,,,,,interest,20240127,,,,,5.25" + std::string(21, ',') + "ACME CORP,\nTotal,1465.00\n"
+     "ACC1,ACME,TICKER,,,,,,interest,20240128,,,,,6.25" + std::string(21, ',') + "ACME CORP,\nsep=,\n"
+     "ACC1,ACME,TICKER,,,,,,interest,20240129,,,,,7.25" + std::string(21, ',') + "ACME CORP,\n,,,,,\n",
      {"ACC1,,TICKER,,,,,,interest,20240123,,,,,1.25", "Total,1.25", "ACC1,,TICKER,,,,,,interest,20240124,,,,,2.25,,,,,",
-      "Total,2.25", "ACC1,,TICKER,,,,,,interest,20240125,,,,,3.25,\n,"}},
+      "Total,2.25", "ACC1,,TICKER,,,,,,interest,20240125,,,,,3.25,", ",", "ACC1,,TICKER,,,,,,interest,20240126,,,,,4.25,",
+      "sep=,", "ACC1,ACME,TICKER,,,,,,interest,20240127,,,,,5.25" + std::string(21, ',') + "ACME CORP,", "Total,1465.00",
+      "ACC1,ACME,TICKER,,,,,,interest,20240128,,,,,6.25" + std::string(21, ',') + "ACME CORP,", "sep=,",
+      "ACC1,ACME,TICKER,,,,,,interest,20240129,,,,,7.25" + std::string(21, ',') + "ACME CORP,", ",,,,,"}},
+    {"CSV, short lines cut after the name's comma, the memo and the fields after it on the next", Layout::Csv,
+     "ACC1,ACME,TICKER,,,,,,interest,20240127,,,,,5.25" + std::string(21, ',') + "ACME CORP,\nmemo,,,,,,,,,\n",
+     {"ACC1,ACME,TICKER,,,,,,interest,20240127,,,,,5.25" + std::string(21, ',') + "ACME CORP,\nmemo,,,,,,,,,"}},
     {"CSV, short lines cut after a comma, the rest reaching the figures or the name", Layout::Csv,
      "ACC1,,TICKER,,,,,,buy,20240123,,,,,-1.25\n,9.95,,,,,,,,,,,,,,,,,,,,ACME\nACC1,,TICKER,,,,,,buy,20240124,,,,,-2.25,,,,,\n"
      ",,,,,,,,,,,,,,,ACME CORP,memo\n",
@@ -195,6 +220,64 @@ const RecordCase kRecordCases[] = {
     {"104-character records, one cut after its 89th character", Layout::Fixed104,
      longRecord("-10.00").substr(0, 89) + "\n" + longRecord("-10.00").substr(89) + "\r\n" + longRecord("-20.00"),
      {longRecord("-10.00").substr(0, 89) + "\n" + longRecord("-10.00").substr(89), longRecord("-20.00")}},
+    // A line is a record's start by what a record's start holds, judged with the line before it.
+    {"CSV, a record cut after its account's comma and inside field 2: the rest reads alone", Layout::Csv,
+     ("67890" + csvRecord("-1.00").substr(4)) + "\n67890,\n" + dividendRecord().substr(6) + "\n67890,A\n" +
+         dividendRecord().substr(7) + "\n" + ("67890" + csvRecord("-2.00").substr(4)),
+     {("67890" + csvRecord("-1.00").substr(4)), "67890,\n" + dividendRecord().substr(6),
+      "67890,A\n" + dividendRecord().substr(7), ("67890" + csvRecord("-2.00").substr(4))}},
+    {"CSV, the first record of a file cut after its account's comma: the two make a record", Layout::Csv,
+     "67890,\n" + dividendRecord().substr(6) + "\n", {"67890,\n" + dividendRecord().substr(6)}},
+    {"CSV, short records cut inside their cents, the rest like an account of the file", Layout::Csv,
+     shortCashRecord("67890", "20.50") + "\n" + shortCashRecord("67890", "-124.") + "\n67\n" +
+         shortCashRecord("678901", "30.75") + "\n" + shortCashRecord("67890", "12.") + "\n67\n" +
+         shortCashRecord("67890", "21.50").substr(2) + "\n" + shortCashRecord("678901", "0.67") + "\n67\n" +
+         shortCashRecord("67890", "1.00").substr(2) + "\n",
+     {shortCashRecord("67890", "20.50"), shortCashRecord("67890", "-124.") + "\n67", shortCashRecord("678901", "30.75"),
+      // The rest, and a record's start cut in its account after it: refused with the record.
+      shortCashRecord("67890", "12.") + "\n67\n" + shortCashRecord("67890", "21.50").substr(2),
+      // A whole figure: the line is the start of the next record's account.
+      shortCashRecord("678901", "0.67"), "67\n" + shortCashRecord("67890", "1.00").substr(2)}},
+    {"fixed records, trimmed, cut inside their cents, the rest like an account of the file", Layout::Fixed,
+     trimmedCash("67890", "20.50") + "\r\n" + trimmedCash("67890", "-124.67").substr(0, 41) + "\r\n67\r\n" +
+         trimmedCash("678901", "30.75") + "\r\n",
+     {trimmedCash("67890", "20.50"), trimmedCash("67890", "-124.67").substr(0, 41) + "\n67", trimmedCash("678901", "30.75")}},
+    {"tab-separated, short lines cut inside their cents, the rest like an account of the file", Layout::Tabs,
+     "67890\tDEPOSIT\t\t01/05/2024\t20.50\n67890\tDEPOSIT\t\t01/06/2024\t-124.\n67\n678901\tDEPOSIT\t\t01/07/2024\t30.75",
+     {"67890\tDEPOSIT\t\t01/05/2024\t20.50", "67890\tDEPOSIT\t\t01/06/2024\t-124.\n67",
+      "678901\tDEPOSIT\t\t01/07/2024\t30.75"}},
+    {"CSV, a 46-field record cut where its last fields are empty: a line of commas completes it", Layout::Csv,
+     kCsvHeading + "\n" + csvRecord("-1.00").substr(0, csvRecord("-1.00").size() - 4) + "\n,,,,\n" + csvRecord("-2.00"),
+     {kCsvHeading, csvRecord("-1.00").substr(0, csvRecord("-1.00").size() - 4) + "\n,,,,", csvRecord("-2.00")}},
+    {"CSV, a figure alone under a short line ending with field 16 empty: the amount's rest or its own", Layout::Csv,
+     "ACC1,,TICKER,,,,,,interest,20240105,,,,,-1,\n234.56\nACC1,,TICKER,,,,,,interest,20240106,,,,,-2.00,\n1465.00\n",
+     {"ACC1,,TICKER,,,,,,interest,20240105,,,,,-1,\n234.56", "ACC1,,TICKER,,,,,,interest,20240106,,,,,-2.00,", "1465.00"}},
+    {"fixed records, trimmed, a title, a total and figures between them", Layout::Fixed,
+     trimmedCash("ACC00001", "1,237.56") + "\nSTATEMENT TOTAL\n" + trimmedCash("ACC00001", "1,242.56") + "\nTOTAL\n" +
+         kv::RTrim(fixedRecord("-1.00")) + "\n1465.00\n" + kv::RTrim(fixedRecord("-2.00")) + "\n" + std::string(36, ' ') +
+         "1465.00\n" + trimmedCash("ACC00001", "1,252.56"),
+     {trimmedCash("ACC00001", "1,237.56"), "STATEMENT TOTAL", trimmedCash("ACC00001", "1,242.56"), "TOTAL",
+      kv::RTrim(fixedRecord("-1.00")), "1465.00", kv::RTrim(fixedRecord("-2.00")), std::string(36, ' ') + "1465.00",
+      trimmedCash("ACC00001", "1,252.56")}},
+    {"fixed records, trimmed, cut after a field: the rest fills the fields after it in their columns", Layout::Fixed,
+     fixedRecord("-1.00").substr(0, 43) + "\n" + kv::RTrim(fixedRecord("-1.00").substr(43)) + "\n" +
+         kvtest::at({{1, kv::RTrim(fixedRecord("-2.00"))}, {64, "SCHWAB"}, {72, "     9.95"}}).substr(0, 63) + "\n" +
+         kvtest::at({{1, kv::RTrim(fixedRecord("-2.00"))}, {64, "SCHWAB"}, {72, "     9.95"}}).substr(63) + "\n",
+     {fixedRecord("-1.00").substr(0, 43) + "\n" + kv::RTrim(fixedRecord("-1.00").substr(43)),
+      kvtest::at({{1, kv::RTrim(fixedRecord("-2.00"))}, {64, "SCHWAB"}, {72, "     9.95"}}).substr(0, 63) + "\n" +
+          kvtest::at({{1, kv::RTrim(fixedRecord("-2.00"))}, {64, "SCHWAB"}, {72, "     9.95"}}).substr(63)}},
+    {"tab-separated, short lines, a total, a figure and a title under lines ending with a tab", Layout::Tabs,
+     "Jane Doe (5551234)\tDEPOSIT\t\t01/08/2024\t25.00\t\nTotal\t1465.00\nJane Doe (5551234)\tDEPOSIT\t\t01/09/2024\t26.00\t\n"
+     "1465.00\nJane Doe (5551234)\tDEPOSIT\t\t01/10/2024\t27.00\t\n\t10\tACME",
+     {"Jane Doe (5551234)\tDEPOSIT\t\t01/08/2024\t25.00\t", "Total\t1465.00", "Jane Doe (5551234)\tDEPOSIT\t\t01/09/2024\t26.00\t",
+      "1465.00", "Jane Doe (5551234)\tDEPOSIT\t\t01/10/2024\t27.00\t\n\t10\tACME"}},
+    {"unposted rows of 15 fields, a total and a line of commas under them, one cut after a field", Layout::Unposted,
+     unpostedRecord("-1.00").substr(0, unpostedRecord("-1.00").size() - 3) + "\nTotal\n" +
+         unpostedRecord("-2.00").substr(0, unpostedRecord("-2.00").size() - 3) + "\n,,,,,\n" +
+         unpostedRecord("-3.00").substr(0, unpostedRecord("-3.00").size() - 3) + "\n,\"\"\n",
+     {unpostedRecord("-1.00").substr(0, unpostedRecord("-1.00").size() - 3), "Total",
+      unpostedRecord("-2.00").substr(0, unpostedRecord("-2.00").size() - 3), ",,,,,",
+      unpostedRecord("-3.00").substr(0, unpostedRecord("-3.00").size() - 3) + "\n,\"\""}},
     {"unposted rows, one cut between two fields", Layout::Unposted,
      unpostedRecord("-1.00").substr(0, 40) + "\r\n" + unpostedRecord("-1.00").substr(40) + "\n" +
          unpostedRecord("-2.00"),
@@ -241,6 +324,173 @@ TEST(RecordReaderCounts, AreTheFieldsTheReaderSplits) {
       ASSERT_EQ(shape.size, UnpostedFile::SplitUnpostedLine(line).size());
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What a line costs: its length, never its length squared; and a line far past any record, whose
+// line ends were lost, is read without being held.
+
+// Files of the same bytes in lines of different lengths, read through the load driver with every
+// box answered: each reader's cost goes with the bytes, so a file of long lines costs what one of
+// short lines costs. The lines are of two kinds: records that read, their name or memo grown to
+// the line's length with the quotes and commas a field's end is looked for among; and lines of
+// thousands of quoted fields, which no record holds and which are refused. A search from each field
+// to the line's end (a quote's partner looked for from every comma) makes a line of 32 KB cost 32
+// times what 32 lines of 1 KB cost, and fails here. A line past what the reader holds (a fixed line
+// holding records one after another, a line past kHeldLineBytes) is passed over at the cost of
+// reading it. The cost is the thread's CPU time, the least of three reads: a busy machine's other
+// work is not counted.
+class RecordReaderCosts : public kvtest::RegisterTest {
+ protected:
+  RecordReaderCosts() { TransactionCodes::OFXTrnTypeList(); }
+
+  // The CPU seconds this thread spends reading the file, the least of three reads; `rows`, the
+  // rows the file gave.
+  double cost(const std::string& text, const char* institution, const char* name, int& rows) {
+    const std::string path = kv::AppPath() + "/" + name;
+    kv::WriteWholeFile(path, text);
+    Register::SetBankId(institution);
+    ui.answerUnexpectedBoxes(kv::mb::Yes);
+    double least = HUGE_VAL;
+    for (int round = 0; round < 3; ++round) {
+      clearGrid();
+      StatementRows::reset();
+      ui.clearShownBoxes();
+      timespec from{}, to{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &from);
+      StatementLoader::LoadFlags flags;
+      StatementLoader::ReadTransactionFile(path, "*", flags);
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &to);
+      least = std::min(least, static_cast<double>(to.tv_sec - from.tv_sec) + (to.tv_nsec - from.tv_nsec) * 1e-9);
+    }
+    rows = grid.DataRowCnt();
+    return least;
+  }
+};
+
+TEST_F(RecordReaderCosts, GoWithALinesLengthNotItsSquare) {
+  // `piece` repeated to `room` characters.
+  const auto grown = [](const std::string& piece, std::size_t room) {
+    std::string text;
+    while (text.size() + piece.size() <= room) text += piece;
+    return text;
+  };
+  const auto csvLine = [&](std::size_t length) {
+    const std::size_t room = length - csvRecord("-1.00", "\"\"").size();
+    return csvRecord("-1.00", "\"" + grown("a,", room) + "\"");
+  };
+  const auto unpostedLine = [&](std::size_t length) {
+    const std::string before = "\"12345\",\"DEBIT\",\"01/05/2024\",\"\",\"\",\"\",\"-1.00\",\"";
+    const std::string after = "\"" + std::string(8, ',');
+    // A doubled quote stands for one in an unposted field.
+    return before + grown("a,\"\"b\"\" ", length - before.size() - after.size()) + after;
+  };
+  const auto tabLine = [&](std::size_t length) {
+    const std::string before = "Jane Doe (5551234)\tPURCHASE\t01/08/2024\t01/05/2024\t-1.00\t10\tACME\tACME";
+    const std::string after = "\tCOMMON STOCKS";
+    return before + grown(" \"a\",", length - before.size() - after.size()) + after;
+  };
+  const auto fields = [&](const std::string& field) {
+    return [&grown, field](std::size_t length) { return grown(field, length); };
+  };
+  const struct {
+    const char* name;
+    const char* institution;
+    const char* file;
+    std::function<std::string(std::size_t)> line;  // a line of about that length
+    bool rows;                                      // whether a line up to kHeldLineBytes reads
+  } readers[] = {
+      {"broker CSV record", "BAA", "statement.csv", csvLine, true},
+      {"unposted row", "OFX", "statement.unp", unpostedLine, true},
+      {"tab-separated record", "MSPW", "statement.txt", tabLine, true},
+      {"broker CSV fields", "BAA", "statement.csv", fields("\"a\","), false},
+      {"tab-separated fields", "MSPW", "statement.txt", fields("\"a\"\t"), false},
+      // An unposted line of more than 16 fields ends its file in the error box: its first line
+      // would be all that is read, so only its rows are tried.
+      // A fixed line is never longer than its record: a long one holds records one after another.
+      {"fixed records", "TA", "statement.txt", fields("ACC00001 by 011524 cs \"A\"   "), false},
+  };
+  constexpr std::size_t kBytes = 256 * 1024;
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.name);
+    const auto lines = [&r](std::size_t length) {
+      const std::string line = r.line(length);
+      std::string text;
+      for (std::size_t bytes = 0; bytes < kBytes; bytes += line.size()) text += line + "\r\n";
+      return std::pair{text, static_cast<int>(kBytes / line.size() + (kBytes % line.size() != 0))};
+    };
+    const auto [shortText, shortCount] = lines(1024);
+    int rows = 0;
+    const double shortLines = cost(shortText, r.institution, r.file, rows);
+    EXPECT_EQ(rows, r.rows ? shortCount : 0);
+    for (const std::size_t length : {std::size_t{32 * 1024}, 2 * StatementRecords::kHeldLineBytes}) {
+      SCOPED_TRACE(length);
+      const auto [text, count] = lines(length);
+      // A margin for a loaded machine: the square of a line's length costs many times more.
+      EXPECT_LT(cost(text, r.institution, r.file, rows), 4 * shortLines + 0.005);
+      EXPECT_EQ(rows, r.rows && length <= StatementRecords::kHeldLineBytes ? count : 0);
+    }
+  }
+}
+
+// A broker CSV of 16 MB whose line ends were lost is one line: refused from its start, in a box
+// that names it, and read in memory of a few blocks, where it was held whole and split into its
+// 1.5 million fields (30 MB took 665 MB). Its rows would be any account's: the box comes for the
+// download's account too. Measured in a child process, whose peak memory is its own.
+class LineFarPastAnyRecord : public kvtest::RegisterTest {
+ protected:
+  LineFarPastAnyRecord() { TransactionCodes::OFXTrnTypeList(); }
+};
+
+TEST_F(LineFarPastAnyRecord, IsRefusedFromItsStartWithoutBeingHeld) {
+  constexpr std::size_t kBytes = 16 * 1024 * 1024;
+  const std::string path = kv::AppPath() + "/statement.csv";
+  {
+    std::string text;
+    text.reserve(kBytes + 200);
+    for (int i = 0; text.size() < kBytes; ++i) text += csvRecord("-" + std::to_string(i % 900 + 1) + ".00");
+    kv::WriteWholeFile(path, text);
+  }
+  Register::SetBankId("BAA");
+  ui.answerUnexpectedBoxes(kv::mb::Yes);
+  // The peak of the child's resident memory over what it held before the read, in kB.
+  const auto kilobytes = [](const char* key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
+    return -1L;
+  };
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const long before = kilobytes("VmRSS:");
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(path, "ACC1", flags);
+    const long grown = kilobytes("VmHWM:") - before;
+    const int rows = grid.DataRowCnt();
+    const std::string shown = ui.shownBoxes().size() == 1 ? ui.shownBoxes()[0].prompt : std::string();
+    const std::string report = std::to_string(grown) + " " + std::to_string(rows) + " " + shown;
+    [[maybe_unused]] const ssize_t written = ::write(pipe[1], report.data(), report.size());
+    ::_exit(0);
+  }
+  ::close(pipe[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  std::size_t at = 0;
+  const long grown = std::stol(report, &at);
+  report.erase(0, at + 1);
+  EXPECT_LT(grown, 3L * static_cast<long>(kBytes / 1024)) << "kB past the memory before the read";
+  ASSERT_EQ(report.substr(0, 2), "0 ");
+  const std::string told =
+      "Statement line far longer than a record of its file skipped (the line ends between its records may have "
+      "been lost):\r\n" + csvRecord("-1.00") + csvRecord("-2.00");
+  EXPECT_EQ(report.substr(2, told.size()), told);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -756,6 +756,8 @@ TextFile::TextFile(TextFile&& other) noexcept
       buffer_(std::move(other.buffer_)),
       pos_(other.pos_),
       end_(other.end_),
+      passed_(other.passed_),
+      start_(std::move(other.start_)),
       atEnd_(other.atEnd_),
       ended_(other.ended_),
       lineEnds_(other.lineEnds_) {}
@@ -769,6 +771,8 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     buffer_ = std::move(other.buffer_);
     pos_ = other.pos_;
     end_ = other.end_;
+    passed_ = other.passed_;
+    start_ = std::move(other.start_);
     atEnd_ = other.atEnd_;
     ended_ = other.ended_;
     lineEnds_ = other.lineEnds_;
@@ -787,6 +791,7 @@ bool TextFile::readMore() {
   const std::size_t had = end_ - pos_;
   if (pos_ > 0 && had > 0) std::memmove(buffer_.data(), buffer_.data() + pos_, had);
   lineEnds_.Shift(pos_);
+  passed_ += pos_;
   pos_ = 0;
   end_ = had;
   constexpr std::size_t kBlock = 64 * 1024;
@@ -872,6 +877,44 @@ bool TextFile::WholeLinesInput(std::string_view& lines) {
   return true;
 }
 
+bool TextFile::anyLineInputUpToReading(std::string_view& line, std::size_t most, std::uint64_t& length) {
+  if (mode_ != Mode::Input) throw RuntimeError(err::BadFileMode);
+  if (ended_ != Ended::Whole) skipLineEnd();
+  const auto lineEnd = [this] { return lineEnds_.Next(std::string_view(buffer_.data(), end_), pos_); };
+  std::size_t end = lineEnd();
+  // The buffer grows for a line up to `most` bytes, never for a longer one.
+  while (end >= end_ && end_ - pos_ <= most && readMore()) end = lineEnd();
+  if (pos_ >= end_) return false;
+  const std::size_t held = std::min(end, end_) - pos_;
+  if (held <= most) {
+    line = std::string_view(buffer_.data() + pos_, held);
+    length = held;
+    pos_ += held;
+    if (end < end_) {
+      ++pos_;
+      passLineEnd(buffer_[end]);
+    }
+    return true;
+  }
+  // Longer: its start is kept aside, and the rest is read a block at a time and let go.
+  start_.assign(buffer_.data() + pos_, most);
+  length = 0;
+  for (;;) {
+    end = lineEnd();
+    if (end < end_) {
+      length += end - pos_;
+      pos_ = end + 1;
+      passLineEnd(buffer_[end]);
+      break;
+    }
+    length += end_ - pos_;
+    pos_ = end_;
+    if (!readMore()) break;
+  }
+  line = start_;
+  return true;
+}
+
 bool TextFile::skipLineEnd() {
   // Done before the next line, not after the last: the byte may be in the next block, and
   // reading that would have moved the line handed on.
@@ -916,8 +959,10 @@ void TextFile::Close() {
     if (::close(fd) != 0) throw FileError(errno, path_, "closing");
   }
   buffer_.clear();
+  start_.clear();
   pos_ = 0;
   end_ = 0;
+  passed_ = 0;
   ended_ = Ended::Whole;
   lineEnds_ = {};
 }

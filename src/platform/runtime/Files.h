@@ -231,6 +231,24 @@ class TextFile {
   // few bytes of each line and at no more. Line ends as AnyLineInput's; none is split between
   // two views.
   bool WholeLinesInput(std::string_view& lines);
+  // As AnyLineInput, but a line of more than `most` bytes is handed on as its first `most` bytes
+  // alone, the rest of it passed over without being held: a file whose line ends were lost is
+  // never read into memory whole. `length`: the whole line's bytes.
+  bool AnyLineInputUpTo(std::string_view& line, std::size_t most, std::uint64_t& length) {
+    if (mode_ == Mode::Input && ended_ == Ended::Whole) {
+      const std::size_t end = lineEnds_.Next(std::string_view(buffer_.data(), end_), pos_);
+      if (end < end_ && end - pos_ <= most) {
+        line = std::string_view(buffer_.data() + pos_, end - pos_);
+        length = line.size();
+        pos_ = end + 1;
+        passLineEnd(buffer_[end]);
+        return true;
+      }
+    }
+    return anyLineInputUpToReading(line, most, length);
+  }
+  // The bytes of the file read and handed on so far, line ends included: a long read's progress.
+  std::uint64_t Position() const { return passed_ + pos_; }
   // True when no byte is left to read (it reads ahead to know).
   bool Eof();
   // Print # without and with the line end (CR LF).
@@ -249,6 +267,8 @@ class TextFile {
   bool skipLineEnd();
   // AnyLineInput where the buffer may not hold the line's end.
   bool anyLineInputReading(std::string_view& line);
+  // AnyLineInputUpTo where the buffer may not hold the line's end, or the line is longer.
+  bool anyLineInputUpToReading(std::string_view& line, std::size_t most, std::uint64_t& length);
   // pos_ is past the byte that ended a line (`first`): the rest of its end (the LF of a CR LF, the
   // CR of an LF CR) is passed over now where the buffer holds the byte after it, else before the
   // next line.
@@ -268,6 +288,8 @@ class TextFile {
   int fd_ = -1;
   std::string buffer_;  // input: the room read into; what is read and not yet handed on is pos_ to end_
   std::size_t pos_ = 0, end_ = 0;
+  std::uint64_t passed_ = 0;  // input: bytes of the file before the buffer's front
+  std::string start_;         // input: the start of a line longer than AnyLineInputUpTo keeps in place
   bool atEnd_ = false;  // input: the last read found the end of the file
   // input: how the last line ended, when the rest of its end may follow unread
   enum class Ended : unsigned char { Whole, AtCr, AtLf } ended_ = Ended::Whole;

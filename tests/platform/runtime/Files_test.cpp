@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
@@ -942,6 +943,33 @@ TEST_F(FilesTest, AnyLineInputEndsALineAtCrLfCrOrLf) {
     ASSERT_EQ(lines, crLinesSplitAtLf(text)) << text.substr(text.size() > 40 ? text.size() - 40 : 0);
   }
   EXPECT_EQ(crLinesSplitAtLf("a\n\rb\n\r\nc\r\rd\n"), (std::vector<std::string>{"a", "b", "c", "", "d"}));
+}
+
+// AnyLineInputUpTo hands on the lines AnyLineInput hands on, a line longer than it keeps cut to
+// its start, with each line's whole length; the position moves past each line and its end, and
+// ends at the file's size.
+TEST_F(FilesTest, AnyLineInputUpToCutsALongLineToItsStartAndPassesOverItsRest) {
+  std::vector<std::string> texts = lineEndTexts();
+  texts.push_back("short\r\n" + std::string(5 * 64 * 1024 + 7, 'y') + "\r\nafter\n" + std::string(70000, 'z'));
+  for (const std::size_t most : {std::size_t{3}, std::size_t{100}, std::size_t{64 * 1024}}) {
+    for (const std::string& text : texts) {
+      WriteWholeFile(at("upto.txt"), text);
+      TextFile in = TextFile::Open(at("upto.txt"), TextFile::Mode::Input);
+      const std::vector<std::string> whole = crLinesSplitAtLf(text);
+      std::size_t i = 0;
+      std::uint64_t length = 0, handedOn = 0;
+      for (std::string_view line; in.AnyLineInputUpTo(line, most, length); ++i) {
+        ASSERT_LT(i, whole.size());
+        ASSERT_EQ(length, whole[i].size());
+        ASSERT_EQ(line, std::string_view(whole[i]).substr(0, most));
+        handedOn += length;
+        ASSERT_GE(in.Position(), handedOn + i);
+        ASSERT_LE(in.Position(), text.size());
+      }
+      EXPECT_EQ(i, whole.size());
+      EXPECT_EQ(in.Position(), text.size());
+    }
+  }
 }
 
 // WholeLinesInput hands on pieces that end where a line ends, each line end whole in one piece:
