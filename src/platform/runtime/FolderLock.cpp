@@ -517,7 +517,7 @@ bool removeEndedMakersFiles(const std::string& lockFile) {
     const int fd = openName(made, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st {};
-    if (lookAtOpenFile(fd, st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size > 0) {
+    if (lookAtOpenFile(fd, st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
       const int locked = LockWholeFile(fd, false, false);
       if (locked == 0 && stillNamed(made, fd)) ::unlink(made.c_str());
       if (locked == EAGAIN) noneAtWork = false;

@@ -1771,7 +1771,8 @@ TEST(FolderLock, ANewLockFileWhoseProgramEndedOnItsWayIsRemovedByTheNextHoldAndN
 // lock file an earlier release left open beyond the folder's writers (0644: shut to the group's
 // writing) replaces it, while another member saves: her save, which may not replace the owner's
 // file, waits for the owner's replacement once its new file stands at the next name, and then takes
-// the new one, where it was refused for a lock file that was about to be opened to her.
+// the new one, where it was refused for a lock file that was about to be opened to her. A wait that
+// ends while the owner's save holds the new one is told busy.
 TEST(FolderLock, AMembersSaveWaitsForTheOwnersReplacementInAFolderWhereEachRemovesOnlyTheirOwn) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const kvtest::TempFolder dir;
@@ -1793,6 +1794,19 @@ TEST(FolderLock, AMembersSaveWaitsForTheOwnersReplacementInAFolderWhereEachRemov
     EXPECT_EQ(member.take(file, ""), "held") << "the new one is hers to lock";
     EXPECT_EQ(member.answer("let go"), "let go");
   }
+  // Her save met the owner's file before the owner's program showed anything, and waited; the wait,
+  // ended while the owner's save holds the new one, is told busy, not the old file's refusal.
+  const std::string folder = dir.file("team0"), file = folder + "/Demo.gdo";
+  MakeShareWithLockFile(dir, "team0", false, kvtest::kFirstUser, kvtest::kSharedGroup, 0644);
+  ASSERT_EQ(::chmod(folder.c_str(), 03775), 0);
+  SteppedProgram owner(kvtest::kFirstUser), member(kvtest::kSecondUser);
+  ASSERT_EQ(owner.take(file, "looked"), "stopped");
+  EXPECT_EQ(member.save(file, ""), "waiting");
+  EXPECT_EQ(owner.answer("go"), "held");
+  EXPECT_EQ(member.answer("try"), "waiting");
+  EXPECT_EQ(member.answer("no more"), "busy");
+  EXPECT_EQ(member.answer("let go"), "let go");
+  EXPECT_EQ(owner.answer("let go"), "let go");
   ::signal(SIGPIPE, pipeWas);
 }
 
