@@ -205,9 +205,16 @@ std::string nextNameOf(const std::string& lockFile) { return lockFile + ".next";
 // a dot, and six letters or digits (mkstemp's). Programs of earlier releases name theirs so too.
 constexpr std::size_t kMadeNameLetters = 6;
 
+// Swaps the files of the two names in one step.
+int exchange(const std::string& from, const std::string& to) {
+  if (fileSystem.exchange) return fileSystem.exchange(from, to);
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
+}
+
 // A new lock file of this program's with no name yet, in `folder` (O_TMPFILE): nobody sees it until
 // it is named, by then locked. -1 where the file system makes none (a network share), or where a
-// file of no name could not be given one (/proc, through which it is named, is missing).
+// file of no name could not be given one (/proc, through which it is named, is missing): EOPNOTSUPP
+// (or the kernel's EISDIR or EINVAL); else why the file could not be made.
 int makeUnnamed(const std::string& folder) {
   if (fileSystem.makeUnnamed) return fileSystem.makeUnnamed(folder);
   static const bool nameable = ::access("/proc/self/fd", X_OK) == 0;
@@ -243,6 +250,10 @@ NewFile newLockedFile(const std::string& lockFile, int& error) {
   const std::string folder = FolderOf(lockFile);
   NewFile made;
   if ((made.fd = makeUnnamed(folder)) < 0) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOSYS) {
+      error = errno;
+      return made;
+    }
     made.temp = lockFile + "." + std::string(kMadeNameLetters, 'X');
     if ((made.fd = ::mkostemp(made.temp.data(), O_CLOEXEC)) < 0) {
       error = errno;
@@ -344,7 +355,9 @@ int takeOverNext(const std::string& next, const std::string& folder, int& why) {
     why = errno == ENOENT ? ESTALE : errno == EACCES || errno == EPERM ? kHolderUntold : errno;
     return -1;
   }
-  if ((why = LockWholeFile(fd, true, false)) == 0 && !stillNamed(next, fd)) why = ESTALE;
+  // Where it went meanwhile, the lock file's name is found holding another file than the old one,
+  // or the held one is found no longer at it.
+  why = LockWholeFile(fd, true, false);
   if (why == 0 && (lookAtOpenFile(fd, st) != 0 || st.st_nlink != 1 || LetsInBeyondWriters(fd, folder)))
     why = kNotLockFile;
   if (why == 0) return fd;
@@ -382,12 +395,12 @@ struct Replacement {
 int putInPlace(const std::string& next, const std::string& lockFile, const struct stat& old, int held) {
   if (!names(lockFile, old)) return ESTALE;
   step("old still named");
-  if (::renameat2(AT_FDCWD, next.c_str(), AT_FDCWD, lockFile.c_str(), RENAME_EXCHANGE) == 0) {
+  if (exchange(next, lockFile) == 0) {
     if (stillNamed(next, held)) {
       ::unlink(next.c_str());
       return 0;
     }
-    return ::renameat2(AT_FDCWD, next.c_str(), AT_FDCWD, lockFile.c_str(), RENAME_EXCHANGE) == 0 ? ESTALE : errno;
+    return exchange(next, lockFile) == 0 ? ESTALE : errno;
   }
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
   return ::rename(next.c_str(), lockFile.c_str()) == 0 ? 0 : errno;
@@ -684,7 +697,9 @@ int FolderLock::tryLock() {
       // Gone since the look (another program's rename went between): looked at afresh.
       if (openError == ENOENT) return ESTALE;
       return failed(openError == ELOOP ? kLink : openError, lockFile_);
-    } else if (lookAtOpenFile(fd, st) != 0 || !sameFile(st, found)) {
+    } else if (lookAtOpenFile(fd, st) != 0) {
+      // (A file opened there other than the one looked at is judged as itself: the hold ends only on
+      // the file the name holds once it is locked.)
       ::close(fd);
       return ESTALE;
     } else if (!heldHere(st) && LetsInBeyondWriters(fd, folder)) {

@@ -156,12 +156,15 @@ void SetLockStepHook(std::function<void(const char* step)> hook);
 // descriptor) or -1 with errno. A test answers what the file system can answer at any read but
 // not at will: a file met just as another program's rename takes its last name (no link), a
 // failing read. makeUnnamed makes a new file of no name in a folder (O_TMPFILE) or fails as a file
-// system that makes none. An empty function: the system's own.
+// system that makes none (EOPNOTSUPP) or has no room; exchange swaps two names in one step
+// (renameat2 RENAME_EXCHANGE) or fails as a file system that cannot (EINVAL, a network share). An
+// empty function: the system's own.
 struct LockFileSystem {
   std::function<int(const std::string& path, struct stat& st)> lookAtName;
   std::function<int(const std::string& path, int flags)> open;
   std::function<int(int fd, struct stat& st)> lookAtOpenFile;
   std::function<int(const std::string& folder)> makeUnnamed;
+  std::function<int(const std::string& from, const std::string& to)> exchange;
 };
 void SetLockFileSystem(LockFileSystem fileSystem);
 

@@ -437,7 +437,7 @@ TEST(FolderLock, AMemberReplacesALockFileAnEarlierReleaseLeftWrong) {
 // so it is never replaced, and her save, once it has waited for its maker's program to make it right
 // (a wait that ends at once here), is refused, saying why, where the owner's was replaced unseen and
 // two saves could run at once. Its maker's next save makes it right for the folder's writers, and
-// hers goes on after that.
+// hers goes on after that; so it does once the administrator removes it, as the refusal says.
 TEST(FolderLock, ALockFileAMemberCannotOpenIsNeverReplaced) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const kvtest::TempFolder dir;
@@ -480,6 +480,15 @@ TEST(FolderLock, ALockFileAMemberCannotOpenIsNeverReplaced) {
     ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, c.maker->uid) << "made right by its maker's save";
   }
+  // The refusal's advice followed as written: the lock file removed, the next save makes one every
+  // member locks.
+  const std::string shared = dir.file("removed");
+  const std::string lockFile =
+      MakeShareWithLockFile(dir, "removed", false, kvtest::kFirstUser, kvtest::kSharedGroup, 0600);
+  EXPECT_NE(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Refused")), "1");
+  std::filesystem::remove(lockFile);
+  for (const kvtest::UnixUser* user : {&kvtest::kSecondUser, &kvtest::kFirstUser})
+    EXPECT_EQ(kvtest::AsUser(*user, SaveSetting(shared, "User" + std::to_string(user->uid))), "1") << user->uid;
 }
 
 // In a group's folder where each may remove only their own files (the sticky bit, as in a 3775 team
@@ -842,10 +851,10 @@ TEST(FolderLock, AnEarlierReleasesSaveOnTheReplacedLockFileWaitsForTheSave) {
   EXPECT_EQ(st.st_uid, kvtest::kSecondUser.uid) << "replaced";
 }
 
-// A lock file of more than one name is locked as it is, its mode and owner left alone: after a
-// hard-linked copy of the program folder (cp -al), every save of both folders goes on, where each
-// was refused as though a link stood there; a second name of a file elsewhere planted at the
-// lock file's name is not opened to the folder's users (0600 stays, where it became 0666).
+// A lock file of more than one name is locked as it is, its mode and owner left alone, and never
+// replaced: after a hard-linked copy of the program folder (cp -al), every save of both folders goes
+// on, where each was refused as though a link stood there; a second name of a file elsewhere planted
+// at the lock file's name is not opened to the folder's users (0600 stays, where it became 0666).
 TEST(FolderLock, ALockFileOfMoreNamesThanOneIsLockedAsItIs) {
   const kvtest::TempFolder dir;
   const std::string program = dir.file("program"), snapshot = dir.file("snapshot"), open = dir.file("open");
@@ -876,6 +885,21 @@ TEST(FolderLock, ALockFileOfMoreNamesThanOneIsLockedAsItIs) {
   ASSERT_EQ(::stat(dir.file("secret").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u) << "the hard link's file is not opened to the folder's users";
   EXPECT_EQ(dir.read("secret"), "kept");
+  if (!kvtest::CanActAsOtherUsers()) return;
+  // An earlier release's lock file open to every user, with a second name in a hard-linked copy of
+  // the team's folder: a member's save locks it as it is, where the two folders' lock files would
+  // part once it was replaced in one of them.
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string team = MakeShareWithLockFile(dir, "team", false, kvtest::kFirstUser, kvtest::kSharedGroup, 0664);
+  std::filesystem::create_directory(dir.file("team copy"));
+  std::filesystem::create_hard_link(team, dir.file("team copy/.settings.lock"));
+  struct stat before {};
+  ASSERT_EQ(::stat(team.c_str(), &before), 0);
+  EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(dir.file("team"), "Second")), "1");
+  ASSERT_EQ(::stat(team.c_str(), &st), 0);
+  EXPECT_EQ(st.st_ino, before.st_ino) << "not replaced";
+  EXPECT_EQ(st.st_nlink, 2u);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
 
 // Where no lock can be taken for a reason other than another holder, nothing is held, nothing is
@@ -954,6 +978,20 @@ TEST(FolderLock, WhereNoLockCanBeTakenTheRefusalSaysWhy) {
             "not saved:\r\n" +
                 shut + "/.settings.lock\r\n" + administrator);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shut), {}), 0);
+  // A file at the next name that is no lock file of this folder (open to every user), met where a
+  // wrong lock file is to be replaced, is never put in place: the wrong one is locked as it is,
+  // where the one at the next name took its place, open to every user.
+  const std::string team = MakeSharedFolder(dir, "team", kSharedFolders[0]), teamLock = team + "/.settings.lock";
+  dir.write("team/.settings.lock", "");
+  dir.write("team/.settings.lock.next", "");
+  ASSERT_EQ(::chmod(teamLock.c_str(), 0664), 0);
+  ASSERT_EQ(::chmod((teamLock + ".next").c_str(), 0666), 0);
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat(teamLock.c_str(), &before), 0);
+  EXPECT_TRUE(FolderLock(team + "/Demo.gdo", 0).Held());
+  ASSERT_EQ(::stat(teamLock.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_TRUE(std::filesystem::exists(teamLock + ".next"));
 }
 
 // A locked step that fails asks its error box with the lock let go (another program may save
@@ -1438,11 +1476,14 @@ TEST(FolderLock, ASaveBesideAnotherProgramsMakingOrReplacingOfTheLockWaitsItsTur
 
 // What a read of the lock is answered in the table below: as the file system answers (the name's
 // file gone, another program's file at the name, the file met just as another program's rename
-// takes its last name, the read refused, the read failing), the real file system made to match
+// takes its last name, an open that meets another file than the one the name holds after it, as
+// two programs' exchanges of the name pass, the read refused, the read failing), or as it stands
+// after an administrator removed the next name's file by hand; the real file system made to match
 // where it can be.
-enum class Answer { Gone, Another, NoLink, Shut, Failing };
-const char* const kAnswerNames[] = {"gone", "another program's file at the name", "met at no link", "refused (EACCES)",
-                                    "failing (EIO)"};
+enum class Answer { Gone, Another, NoLink, Swapped, Shut, Failing, NextRemoved };
+const char* const kAnswerNames[] = {"gone",          "another program's file at the name", "met at no link",
+                                    "another file opened than the name holds", "refused (EACCES)",
+                                    "failing (EIO)", "the next name's file removed by hand"};
 
 // The name a descriptor's file has in `folder`, or empty where it has none there (a new one of no
 // name yet, one whose name went).
@@ -1455,24 +1496,36 @@ std::string NameOfOpenFile(int fd, const std::string& folder) {
   return inFolder && !path.ends_with(" (deleted)") && path.find("/#") == std::string::npos ? path : std::string();
 }
 
-// A member's hold of the folder's lock, each read of the lock's answered by the file system but the
-// read numbered `at` (counted from 1; 0: none), answered `answer`; the file `other` is another
-// program's lock file, which takes the name where the answer says so. What the hold gave: "held"
-// where the file at the lock file's name is the one held and nothing is left beside it, "refused: "
-// and why, or what was wrong; and how many reads it made.
-std::string HoldAnswering(const std::string& folder, const std::string& other, int at, Answer answer, int& reads) {
+// A member's hold of the folder's lock on the file system `fileSystem` stands for, each read of the
+// lock's answered by the file system but the read numbered `at` (counted from 1; 0: none), answered
+// `answer`; the file `other` is another program's lock file, as this release makes it, which takes
+// the name where the answer says so. What the hold gave: "held" where the file at the lock file's
+// name is the one held and nothing is left beside it, "refused: " and why, or what was wrong; and
+// how many reads it made.
+std::string HoldAnswering(const LockFileSystem& fileSystem, const std::string& folder, const std::string& other,
+                          int at, Answer answer, int& reads) {
   const std::string lockFile = folder + "/.settings.lock";
   reads = 0;
+  struct stat others {};
+  ::stat(other.c_str(), &others);
   // Where the answer cannot be given (a file of no name gone), the case is none of the table's.
-  bool given = at == 0;
+  bool given = at == 0, nameTaken = false;
   const auto realFor = [&](const std::string& path) {
     if (path.empty()) return false;
-    if (answer == Answer::Gone) return ::unlink(path.c_str()) == 0;
-    return ::rename(other.c_str(), path.c_str()) == 0;
+    const bool done = answer == Answer::Gone ? ::unlink(path.c_str()) == 0 : ::rename(other.c_str(), path.c_str()) == 0;
+    nameTaken = nameTaken || (done && path == lockFile);
+    return done;
   };
-  LockFileSystem answers;
+  // Removed by hand before the read, which the file system then answers itself.
+  const auto removeNext = [&] {
+    if (answer != Answer::NextRemoved) return false;
+    given = ::unlink((lockFile + ".next").c_str()) == 0;
+    return true;
+  };
+  LockFileSystem answers = fileSystem;
   answers.lookAtName = [&](const std::string& path, struct stat& st) {
-    if (++reads != at) return ::lstat(path.c_str(), &st);
+    if (++reads == at && removeNext()) return ::lstat(path.c_str(), &st);
+    if (reads != at || answer == Answer::Swapped) return ::lstat(path.c_str(), &st);
     given = answer != Answer::NoLink || ::lstat(path.c_str(), &st) == 0;
     if (answer == Answer::Shut || answer == Answer::Failing) return errno = answer == Answer::Shut ? EACCES : EIO, -1;
     const struct stat was = st;
@@ -1483,14 +1536,18 @@ std::string HoldAnswering(const std::string& folder, const std::string& other, i
     return 0;
   };
   answers.open = [&](const std::string& path, int flags) {
-    if (++reads != at || answer == Answer::NoLink) return ::open(path.c_str(), flags);
+    if (++reads == at && removeNext()) return ::open(path.c_str(), flags);
+    if (reads != at || answer == Answer::NoLink) return ::open(path.c_str(), flags);
     given = true;
+    if (answer == Answer::Swapped) return ::open(other.c_str(), flags);
     if (answer == Answer::Shut || answer == Answer::Failing) return errno = answer == Answer::Shut ? EACCES : EIO, -1;
     given = realFor(path);
     return ::open(path.c_str(), flags);
   };
   answers.lookAtOpenFile = [&](int fd, struct stat& st) {
-    if (++reads != at || answer == Answer::Shut || answer == Answer::NoLink) return ::fstat(fd, &st);
+    if (++reads == at && removeNext()) return ::fstat(fd, &st);
+    if (reads != at || answer == Answer::Shut || answer == Answer::NoLink || answer == Answer::Swapped)
+      return ::fstat(fd, &st);
     given = true;
     if (answer == Answer::Failing) return errno = EIO, -1;
     // The open file's name taken: it has no link left.
@@ -1520,6 +1577,13 @@ std::string HoldAnswering(const std::string& folder, const std::string& other, i
       ::close(fd);
     }
   }
+  // Held where the answer itself took the lock file's name from the file found there; where another
+  // program's lock file took it, that one is held, never replaced.
+  struct stat held {};
+  if (said == "held" && nameTaken && (answer == Answer::Another || answer == Answer::NoLink) &&
+      (::stat(lockFile.c_str(), &held) != 0 || held.st_ino != others.st_ino))
+    said = "held, another program's lock file replaced";
+  if (said == "held" && nameTaken) said += ", the old one's name taken by the answer";
   for (const std::string& name : NamesIn(folder))
     if (name.starts_with(".settings.lock.") && name != ".settings.lock.next") said += ", " + name + " left";
   return given ? said : "none";
@@ -1528,14 +1592,18 @@ std::string HoldAnswering(const std::string& folder, const std::string& other, i
 // Each read the lock makes of the names and files it meets (the lock file's, the next name's, the old
 // one's, its own new one's) answered in turn, one at a time, with each answer the file system can
 // give it: gone, another program's file at the name, met at no link (just as another program's
-// rename took its last name), refused, failing. Over each lock file a member's save meets: none, this
-// release's, an earlier release's she replaces (open to every user, or the owner's shut to both),
-// one beside a new one left at the next name, another member's in a folder where each removes only
-// their own files, and where the file system makes no files of no name. A file gone, taken or met at
-// no link is looked at afresh: the save holds the file the name holds, and is never refused for what
-// stood there before (a lock file met at no link was refused as "not replaceable"). A refused or
-// failing read is told for what it is, or taken another way, and the save never holds a file no
-// longer at the name; nothing is left beside the lock file.
+// rename took its last name), another file opened than the name holds, refused, failing; or the next
+// name's file removed by hand before it, where a save told the folder missing ran unguarded. Over each
+// lock file a member's save meets: none, this release's, an earlier release's she replaces (open to
+// every user, or the owner's shut to both), one an earlier release's save holds all the while, one
+// beside a new one left at the next name, another member's in a folder where each removes only
+// their own files; where the file system makes no files of no name, and where it cannot exchange
+// two names. A file gone, taken, met at no link or swapped is looked at afresh: the save holds the
+// file the name holds (another program's lock file that took it is held, never replaced), and is
+// never refused for what stood there before (a lock file met at no link was refused as "not
+// replaceable"). A refused or failing read is told for what it is, or taken another way. The save
+// never holds a file no longer at the name, nor puts its own in place of one a save holds; nothing
+// is left beside the lock file.
 TEST(FolderLock, EveryAnswerAReadOfTheLockMeetsIsLookedAtAfreshOrToldForWhatItIs) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const kvtest::TempFolder dir = SharedFoldersParent();
@@ -1551,6 +1619,8 @@ TEST(FolderLock, EveryAnswerAReadOfTheLockMeetsIsLookedAtAfreshOrToldForWhatItIs
     bool nextLeft = false;  // a new lock file a program left at .settings.lock.next when it ended
     bool unnamedFiles = true;
     std::string refusal = {};  // the refusal the save may meet whatever the answers
+    bool heldBeside = false;   // an earlier release's save holds the lock file all the while
+    bool exchanges = true;     // false: the file system cannot exchange two names (a network share)
   };
   const SharedFolder& teams = kSharedFolders[0];
   const std::string sticky =
@@ -1568,6 +1638,16 @@ TEST(FolderLock, EveryAnswerAReadOfTheLockMeetsIsLookedAtAfreshOrToldForWhatItIs
       {"none, made under a name of its own", &teams, nullptr, 0, 0, false, false},
       {"an earlier release's, replaced under a name of its own", &teams, &first, kvtest::kSharedGroup, 0664, false,
        false},
+      {"an earlier release's, open to every user, held by that release's save", &teams, &first, kvtest::kSharedGroup,
+       0664, false, true, std::string("refused: ") + SettingsBusyText, true},
+      {"an earlier release's, open to every user, where two names cannot be exchanged", &teams, &first,
+       kvtest::kSharedGroup, 0664, false, true, {}, false, false},
+      {"the owner's, shut to both members, where two names cannot be exchanged", &kSharedFolders[2],
+       &kvtest::kOutsider, kvtest::kOutsider.primary, 0644, false, true, {}, false, false},
+      {"an earlier release's, beside a new one left on its way, where two names cannot be exchanged", &teams, &first,
+       kvtest::kSharedGroup, 0664, true, true, {}, false, false},
+      {"an earlier release's, held by that release's save, where two names cannot be exchanged", &teams, &first,
+       kvtest::kSharedGroup, 0664, false, true, std::string("refused: ") + SettingsBusyText, true, false},
   };
   int n = 0, cases = 0;
   for (const Shape& shape : shapes) {
@@ -1593,16 +1673,29 @@ TEST(FolderLock, EveryAnswerAReadOfTheLockMeetsIsLookedAtAfreshOrToldForWhatItIs
       Answer answer;
     };
     const auto holdAll = [&](const std::vector<Hold>& holds) {
+      // An earlier release's save holding each lock file, where the shape has one.
+      std::optional<kvtest::OtherProcessHold> saves;
+      if (shape.heldBeside) {
+        saves.emplace([&] {
+          return std::all_of(holds.begin(), holds.end(), [](const Hold& h) {
+            return kvtest::HoldRecordLock(h.folder + "/.settings.lock", true);
+          });
+        });
+        EXPECT_TRUE(saves->held());
+      }
       return kvtest::AsUser(kvtest::kSecondUser, [&] {
-        if (!shape.unnamedFiles) {
-          LockFileSystem none;
-          none.makeUnnamed = NoUnnamedFiles;
-          SetLockFileSystem(none);
+        LockFileSystem fileSystem;
+        if (!shape.unnamedFiles) fileSystem.makeUnnamed = NoUnnamedFiles;
+        if (!shape.exchanges) {
+          fileSystem.exchange = [](const std::string&, const std::string&) {
+            errno = EINVAL;
+            return -1;
+          };
         }
         std::string said;
         for (const Hold& h : holds) {
           int reads = 0;
-          std::string one = HoldAnswering(h.folder, h.folder + "/other", h.at, h.answer, reads);
+          std::string one = HoldAnswering(fileSystem, h.folder, h.folder + "/other", h.at, h.answer, reads);
           std::replace_if(one.begin(), one.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
           said += one + (h.at == 0 ? " " + std::to_string(reads) : std::string()) + "\n";
         }
@@ -1612,12 +1705,16 @@ TEST(FolderLock, EveryAnswerAReadOfTheLockMeetsIsLookedAtAfreshOrToldForWhatItIs
     // The reads a hold makes where each is answered as the file system answers.
     const std::string plain = holdAll({{makeCase(), 0, Answer::Gone}});
     const std::string plainSaid = plain.substr(0, plain.rfind(' '));
-    EXPECT_EQ(plainSaid, shape.refusal.empty() ? "held" : plainSaid) << plain;
+    const bool asShaped =
+        shape.heldBeside ? plainSaid.starts_with(shape.refusal) : shape.refusal.empty() == (plainSaid == "held");
+    EXPECT_TRUE(asShaped) << plain;
     const int reads = std::atoi(plain.c_str() + plain.rfind(' ') + 1);
     EXPECT_GT(reads, 2) << plain;
     std::vector<Hold> holds;
     for (int at = 1; at <= reads; ++at)
-      for (const Answer answer : {Answer::Gone, Answer::Another, Answer::NoLink, Answer::Shut, Answer::Failing})
+      for (const Answer answer :
+           {Answer::Gone, Answer::Another, Answer::NoLink, Answer::Swapped, Answer::Shut, Answer::Failing,
+            Answer::NextRemoved})
         holds.push_back({makeCase(), at, answer});
     const std::string said = holdAll(holds);
     std::size_t from = 0;
@@ -1630,7 +1727,11 @@ TEST(FolderLock, EveryAnswerAReadOfTheLockMeetsIsLookedAtAfreshOrToldForWhatItIs
                    kAnswerNames[static_cast<int>(h.answer)]);
       if (one == "none") continue;
       ++cases;
-      if (one == "held") continue;
+      if (one.starts_with("held, the old one's name taken by the answer")) continue;
+      if (one == "held") {
+        EXPECT_FALSE(shape.heldBeside) << "held beside the earlier release's save";
+        continue;
+      }
       // Never a refusal for what stood at a name before: only what the read met, or the shape's own.
       const bool own = !shape.refusal.empty() && one.starts_with(shape.refusal);
       if (h.answer == Answer::Shut) {
@@ -1807,6 +1908,74 @@ TEST(FolderLock, AMembersSaveWaitsForTheOwnersReplacementInAFolderWhereEachRemov
   EXPECT_EQ(member.answer("no more"), "busy");
   EXPECT_EQ(member.answer("let go"), "let go");
   EXPECT_EQ(owner.answer("let go"), "let go");
+  ::signal(SIGPIPE, pipeWas);
+}
+
+// A hold within a hold of the same thread is part of it, also over a lock file an earlier release
+// left wrong that the first could not replace (here: no room for a new one), and so locked as it is:
+// the second never tries to replace the file the first holds, which would wait on its own thread's
+// hold until it was told busy.
+TEST(FolderLock, AHoldWithinAHoldIsPartOfItOverALockFileTheFirstCouldNotReplace) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  const NoWait noWait;
+  const std::string shared = dir.file("shared"), lockFile = MakeFirstMembersLockFile(dir, 0664);
+  EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser,
+                           [&] {
+                             LockFileSystem full;
+                             full.makeUnnamed = [](const std::string&) {
+                               errno = ENOSPC;
+                               return -1;
+                             };
+                             SetLockFileSystem(full);
+                             const FolderLock first(shared + "/Demo.gdo", 0);
+                             const FolderLock second(shared + "/Other.gdo", 0);
+                             SetLockFileSystem({});
+                             return std::string(first.Held() ? "held" : "not held") + ", " +
+                                    (second.Held() ? "held" : second.Busy() ? "busy" : "refused");
+                           }),
+            "held, held");
+  struct stat st {};
+  ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kvtest::kFirstUser.uid) << "locked as it is";
+}
+
+// Another member's program putting its new lock file in place, stopped with it at the next name
+// (before and after it has seen the old one still named), is left to it: a save meanwhile waits,
+// and the lock file's name and the next name hold what they held, where a save that took the next
+// file over without waiting for its holder would put it in place itself.
+TEST(FolderLock, AReplacementUnderWayIsLeftToItsMaker) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+  int n = 0;
+  for (const char* step : {"next named", "old still named"}) {
+    SCOPED_TRACE(step);
+    const std::string name = "shared" + std::to_string(++n), file = dir.file(name) + "/Demo.gdo";
+    const std::string lockFile =
+        MakeShareWithLockFile(dir, name, false, kvtest::kFirstUser, kvtest::kSharedGroup, 0664);
+    SteppedProgram maker(kvtest::kFirstUser), other(kvtest::kSecondUser);
+    ASSERT_EQ(maker.take(file, step), "stopped");
+    struct stat old {}, next {}, st {};
+    ASSERT_EQ(::stat(lockFile.c_str(), &old), 0);
+    ASSERT_EQ(::stat((lockFile + ".next").c_str(), &next), 0);
+    EXPECT_EQ(other.take(file, ""), "busy");
+    EXPECT_EQ(other.answer("let go"), "let go");
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, old.st_ino) << "the old one still at the lock file's name";
+    ASSERT_EQ(::stat((lockFile + ".next").c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, next.st_ino) << "the maker's still at the next name";
+    EXPECT_EQ(maker.answer("go"), "held");
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, next.st_ino) << "put in place by its maker";
+    EXPECT_EQ(maker.answer("let go"), "let go");
+    EXPECT_EQ(other.take(file, ""), "held");
+    EXPECT_EQ(other.answer("let go"), "let go");
+  }
   ::signal(SIGPIPE, pipeWas);
 }
 
