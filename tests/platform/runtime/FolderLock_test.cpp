@@ -1880,12 +1880,16 @@ TEST(FolderLock, AMembersSaveWaitsForTheOwnersReplacementInAFolderWhereEachRemov
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   const kvtest::CreationMask umask022(022);
   const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+  // The team folder `name` (3775) with the owner's lock file; the options file's path there.
+  const auto teamFolder = [&](const std::string& name) {
+    MakeShareWithLockFile(dir, name, false, kvtest::kFirstUser, kvtest::kSharedGroup, 0644);
+    EXPECT_EQ(::chmod(dir.file(name).c_str(), 03775), 0);
+    return dir.file(name) + "/Demo.gdo";
+  };
   int n = 0;
   for (const char* step : {"next named", "old still named"}) {
     SCOPED_TRACE(step);
-    const std::string name = "team" + std::to_string(++n), folder = dir.file(name), file = folder + "/Demo.gdo";
-    MakeShareWithLockFile(dir, name, false, kvtest::kFirstUser, kvtest::kSharedGroup, 0644);
-    ASSERT_EQ(::chmod(folder.c_str(), 03775), 0);
+    const std::string file = teamFolder("team" + std::to_string(++n));
     SteppedProgram owner(kvtest::kFirstUser), member(kvtest::kSecondUser);
     ASSERT_EQ(owner.take(file, step), "stopped");
     EXPECT_EQ(member.take(file, ""), "busy") << "waits for the owner's replacement";
@@ -1897,9 +1901,7 @@ TEST(FolderLock, AMembersSaveWaitsForTheOwnersReplacementInAFolderWhereEachRemov
   }
   // Her save met the owner's file before the owner's program showed anything, and waited; the wait,
   // ended while the owner's save holds the new one, is told busy, not the old file's refusal.
-  const std::string folder = dir.file("team0"), file = folder + "/Demo.gdo";
-  MakeShareWithLockFile(dir, "team0", false, kvtest::kFirstUser, kvtest::kSharedGroup, 0644);
-  ASSERT_EQ(::chmod(folder.c_str(), 03775), 0);
+  const std::string file = teamFolder("team0");
   SteppedProgram owner(kvtest::kFirstUser), member(kvtest::kSecondUser);
   ASSERT_EQ(owner.take(file, "looked"), "stopped");
   EXPECT_EQ(member.save(file, ""), "waiting");
