@@ -2,10 +2,13 @@
 // payee (PayeeSearch::FindPayeeByDisplayName), in a ledger of 32,000 payees (the most an entity
 // holds) some of which another program stored after blanks (one or two blanks, or a TAB): three in
 // every 2,500 (38 in all), or three in every 25 (3,840, each of which a search meets in the index
-// of names). A hit of a name stored trimmed, a hit of a name stored after blanks, and misses of a
-// payee that is gone (a name, and a "for" text of a name that is there). Reported for each: the
-// statements one search runs, its wall time (the mean of many) and the process's CPU time. On
-// SQLite (on a RAM disk) and on MariaDB (when KORVANE_TEST_MYSQL names a server).
+// of names). A hit of a name stored trimmed, a hit of a name stored after blanks, misses of a
+// payee that is gone (a name, and a "for" text of a name that is there), and a miss of a name
+// that begins every payee's name (Payee, among 32,000 Payee 00042). Reported for each: the
+// statements one search runs, its wall time (the mean of many), the process's CPU time, and the
+// statements the first search of a session runs beside it (MariaDB learns the order of the
+// table's names then). On SQLite (on a RAM disk) and on MariaDB (when KORVANE_TEST_MYSQL names a
+// server), with the payee table in the schema's collation or in one a host may have made it of.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +29,7 @@
 #include "platform/db/Connection.h"
 #include "platform/runtime/Folders.h"
 #include "platform/runtime/Text.h"
+#include "support/HostCollations.h"
 #include "support/TestLedger.h"
 #include "testui/TestBackend.h"
 
@@ -46,9 +50,24 @@ std::pair<std::string, std::string> PayeeTexts(int i, int every) {
   return {blank + name, i % 7 == 0 ? blank + "Home" : std::string()};
 }
 
+// The table of payees of a benchmark: SQLite's; MariaDB's in the schema's collation, or converted
+// into another character set and collation, as a host may have made it.
+struct Table {
+  kv::Engine engine;
+  const char* collation;  // MariaDB: empty for the schema's
+};
+const Table kTables[] = {{kv::Engine::SQLite, ""},
+                         {kv::Engine::MariaDB, ""},
+                         {kv::Engine::MariaDB, "latin1_swedish_ci"},
+                         {kv::Engine::MariaDB, "ascii_general_ci"},
+                         {kv::Engine::MariaDB, "utf8mb3_general_ci"},
+                         {kv::Engine::MariaDB, "utf8mb4_general_ci"},
+                         {kv::Engine::MariaDB, "utf8mb4_bin"}};
+
 // The payees and their index in the order the search compares them: each text upper-cased and
 // laid into 255 blanks, byte by byte.
-void FillLedger(kv::Connection& c, int every) {
+void FillLedger(kv::Connection& c, const Table& table, int every) {
+  kvtest::ConvertTables(c, {"Payee"}, table.collation);
   std::vector<std::pair<std::string, int>> order;
   c.execute("BEGIN", {});
   for (int i = 1; i <= kPayees; ++i) {
@@ -66,7 +85,7 @@ void FillLedger(kv::Connection& c, int every) {
 }
 
 struct SearchBench {
-  SearchBench(kv::Engine engine, int every) : ledger(kvbench::LedgerOnRamDisk(engine, false)) {
+  SearchBench(const Table& table, int every) : ledger(kvbench::LedgerOnRamDisk(table.engine, false)) {
     kv::SetAppPath(ledger->folder().path());
     kv::SetWindowsFolder(ledger->folder().path());
     ledger->writeHvsqlIni();
@@ -74,7 +93,7 @@ struct SearchBench {
     QueryRunner::reset();
     LedgerConnection::SetCurrentEntityNo(1);
     LedgerConnection::SetCurrentYear(2024);
-    FillLedger(*ledger->connect(), every);
+    FillLedger(*ledger->connect(), table, every);
     LedgerConnection::EnsureConnection();
     PayeeIndexTable::PayeeIndex().assign(101, 0);
     PayeeIndexTable::PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
@@ -105,17 +124,17 @@ struct SearchBench {
   std::unique_ptr<kvtest::TempLedger> ledger;
 };
 
-// Arguments: the engine, the payees of which some are stored after blanks (5 or 500: see
+// Arguments: the table (kTables), the payees of which some are stored after blanks (5 or 500: see
 // PayeeTexts), and the case: 0 a hit stored trimmed, 1 a hit stored after blanks, 2 a gone name, 3
-// a gone "for" text of a name that is there.
+// a gone "for" text of a name that is there, 4 a name that begins every payee's name.
 void BM_WholeNameSearch(benchmark::State& state) {
-  const auto engine = static_cast<kv::Engine>(state.range(0));
-  if (const std::string why = kvtest::SkipReason(engine); !why.empty()) {
+  const Table& table = kTables[state.range(0)];
+  if (const std::string why = kvtest::SkipReason(table.engine); !why.empty()) {
     state.SkipWithError(why.c_str());
     return;
   }
   const int every = static_cast<int>(state.range(1));
-  SearchBench bench(engine, every);
+  SearchBench bench(table, every);
   // The k-th search of the case, spread over the index: the display name shown and the payee it
   // finds (0 none).
   const auto shownOf = [&](int k) -> std::pair<std::string, int> {
@@ -128,9 +147,12 @@ void BM_WholeNameSearch(benchmark::State& state) {
     switch (state.range(2)) {
       case 2: return {std::string(name) + " Gone", 0};
       case 3: return {std::string(name) + "/Gone", 0};
+      case 4: return {"Payee", 0};
       default: return {std::string(name) + (PayeeTexts(number, every).second.empty() ? "" : "/Home"), number};
     }
   };
+  // The session's first search, which learns what it needs of the table.
+  const int learning = bench.search(shownOf(0).first).second;
   int statements = 0, most = 0;
   double seconds = 0;
   const std::clock_t cpuStart = std::clock();
@@ -153,10 +175,14 @@ void BM_WholeNameSearch(benchmark::State& state) {
   state.counters["cpu_us_per_search"] = static_cast<double>(std::clock() - cpuStart) * 1e6 / CLOCKS_PER_SEC / searches;
   state.counters["statements_per_search"] = statements / searches;
   state.counters["most_statements"] = most;
+  state.counters["first_search_statements"] = learning;
 }
+// SQLite and the schema's collation with either share of payees after blanks; every other
+// collation with the few.
 BENCHMARK(BM_WholeNameSearch)
-    ->ArgNames({"engine", "every", "case"})
-    ->ArgsProduct({{static_cast<int>(kv::Engine::SQLite), static_cast<int>(kv::Engine::MariaDB)}, {500, 5}, {0, 1, 2, 3}})
+    ->ArgNames({"table", "every", "case"})
+    ->ArgsProduct({{0, 1}, {500, 5}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{2, 3, 4, 5, 6}, {500}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

@@ -240,6 +240,7 @@ void insertAccount(ChartWindow& w, std::int32_t position, const TreePlace& place
   const std::string name = kv::Trim(AccountRecords::CurrentAccount().Name);
   if (name.empty()) return;
   if (NameCharacters::RefuseControlCharacters(name)) return;
+  if (AccountRecords::RefuseNameNotHeld(name)) return;
   const std::int32_t found = ChartSelection::FindAccountNamePosition(w, name);
   if (found < 0) return addNewAccount(w, position, place, name, -found);
   moveExistingAccount(w, position, place, AccountIndexCache::AccountIndex()[at(found)]);

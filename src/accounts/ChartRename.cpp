@@ -202,6 +202,7 @@ void AfterLabelEdit(ChartWindow& w, int& cancel, std::string& newString, const O
         ShowNameExistsMessage(name);
         return;
       }
+      if (AccountRecords::RefuseNameNotHeld(account)) return;
       if (!renameAccount(w, account, chartRows)) return;
       // The selection may have been found again in a reloaded tree.
       node = w.tvwCOA.SelectedItem();

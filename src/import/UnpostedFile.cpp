@@ -85,8 +85,10 @@ constexpr std::string_view kLineWord = " line ";
 // earlier versions wrote it (none for a row that lent them), which an older version reads.
 constexpr std::string_view kApartWord = "apart ";
 
-// The line of a row, its field 16 as given; `shares`, field 9 when given.
-std::string lineOf(std::int32_t row, const std::string& field16, const std::optional<std::string>& shares = {}) {
+// The line of a row, its field 16 as given; `shares`, field 9 when given; `note`, the row's note
+// after its fields (rowNote), when it has one.
+std::string lineOf(std::int32_t row, const std::string& field16, const std::optional<std::string>& shares = {},
+                   const std::string& note = {}) {
   Register::RegisterGrid().Row = row;
   std::string line;
   for (int col = 1; col <= kFields; ++col) {
@@ -98,6 +100,7 @@ std::string lineOf(std::int32_t row, const std::string& field16, const std::opti
                    : col == Register::col::Shares ? (shares ? *shares : Register::SharesToSave(row))
                                                   : Register::GridGetText(col, row));
   }
+  if (!note.empty()) line += ' ' + note;
   return line;
 }
 
@@ -192,6 +195,59 @@ std::optional<SplitMark> splitMarkOf(std::string_view field) {
   return SplitMark{matchNo, *mark, *rows, line};
 }
 
+// The note after the 16 fields of a row a load gives back only the account it had (a row of a split
+// line, or a row by itself of shares): the words "account" and the row's account number at the
+// save (0 for none), and, for a line of shares some of whose rows were posted before the save,
+// "posted" with those rows' amount and quantity: `posted 800.00 0.0000 account 57`. Older versions
+// pass over text after a field's closing quote, and read the row as they read it without the note.
+constexpr std::string_view kPostedWord = "posted", kAccountWord = "account";
+
+struct RowNote {
+  std::optional<Register::LineFigures> posted;
+  std::int32_t account = 0;
+};
+
+std::string noteText(const RowNote& note) {
+  std::string text;
+  if (note.posted)
+    text = std::string(kPostedWord) + ' ' + fixedText(note.posted->cents, 2) + ' ' +
+           fixedText(note.posted->quantityUnits, 4) + ' ';
+  return text + std::string(kAccountWord) + ' ' + std::to_string(note.account);
+}
+
+// A note as a save writes it, its words in any order, each once and the account among them;
+// nullopt for any other text.
+std::optional<RowNote> noteOf(std::string_view text) {
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t blank = std::min(text.find(' ', at), text.size());
+    if (blank > at) words.push_back(text.substr(at, blank - at));
+    at = blank + 1;
+  }
+  RowNote note;
+  bool account = false;
+  for (std::size_t i = 0; i < words.size();) {
+    const std::size_t left = words.size() - i - 1;
+    if (words[i] == kPostedWord && !note.posted && left >= 2) {
+      const std::optional<std::int64_t> cents = fixedUnits(words[i + 1], 2);
+      const std::optional<std::int64_t> quantity = fixedUnits(words[i + 2], 4);
+      if (!cents || !quantity) return std::nullopt;
+      note.posted = Register::LineFigures{.cents = *cents, .quantityUnits = *quantity};
+      i += 3;
+    } else if (words[i] == kAccountWord && !account && left >= 1) {
+      const std::optional<std::int64_t> number = splitNumber(words[i + 1]);
+      if (!number) return std::nullopt;
+      note.account = static_cast<std::int32_t>(*number);
+      account = true;
+      i += 2;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!account) return std::nullopt;
+  return note;
+}
+
 constexpr std::string_view kByWord = "by";
 
 // What the word of a row that stood apart from its line's holding says: the row's own shares
@@ -260,7 +316,9 @@ std::vector<std::int64_t> placesByAmount(const std::vector<std::int32_t>& writte
 // figures that holds no mark takes one of its own, above every mark the register holds. A row of a
 // line of shares that does not stand on its line's holding (Register::RowStandsOnItsHolding; a
 // row against the line aside, which no load gives a holding) says so, with its own shares, and its
-// field 9 holds what it holds. A row that waits for the user's check says so first.
+// field 9 holds what it holds. A row that waits for the user's check says so first. A row of a
+// split line, and a row by itself of shares, notes its account after its fields, and a line of
+// shares the figures of its rows in the ledger already (RowNote).
 std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<std::int32_t>& also = {}) {
   const kv::SpreadGrid& grid = Register::RegisterGrid();
   // Each mark's line as the register holds it, read in one pass: its rows still to post, its rows
@@ -269,6 +327,7 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
     std::size_t toSave = 0;
     std::vector<std::int32_t> rows, written;  // all its rows, and those the save writes
     Register::LineFigures figures;
+    Register::LineFigures inTheLedger;  // of its rows the save leaves out: posted, or matched
   };
   std::vector<std::int32_t> rows;
   std::unordered_map<std::string, Line> byMark;
@@ -283,7 +342,12 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
       byMark[mark].written.push_back(row);
     }
   }
-  for (auto& [shared, line] : byMark) line.figures = Register::FiguresOfRows(line.rows);
+  for (auto& [shared, line] : byMark) {
+    line.figures = Register::FiguresOfRows(line.rows);
+    const Register::LineFigures saved = Register::FiguresOfRows(line.written);
+    line.inTheLedger = {.cents = line.figures.cents - saved.cents,
+                        .quantityUnits = line.figures.quantityUnits - saved.quantityUnits};
+  }
   long long spare = -1;
   std::map<std::int32_t, AccountsTable::AccountSummary> accounts;  // read once for the rows' holdings
   std::vector<std::pair<std::int32_t, std::string>> lines;
@@ -304,7 +368,8 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
     bool ofShares = false;
     // A row of a split line says so however many of its rows are left: read back, it is not given
     // the account payee memory gives the whole statement line.
-    if (count >= 2 || line != nullptr || marked) {
+    const bool split = count >= 2 || line != nullptr || marked;
+    if (split) {
       if (!marked) {
         if (spare < 0) spare = Register::HighestSplitLineMark();
         mark = std::to_string(++spare);
@@ -329,7 +394,20 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
       field16 = word + (field16.empty() ? "" : " " + field16);
     }
     if (Register::RowWaitsForCheck(row)) field16 = withWaitWord(std::move(field16));
-    lines.emplace_back(row, lineOf(row, field16, shares));
+    // A row a load would give the account payee memory gives its statement line says which it had;
+    // a line of shares, the figures of its rows in the ledger already (posted before, or read back
+    // without them), so that the rows left can be told from the line's figures at the next Open.
+    std::string note;
+    if (split || ofShares) {
+      RowNote noted{.posted = std::nullopt, .account = std::max(Register::GetRowAccountNumber(row), 0)};
+      if (line != nullptr) {
+        Register::LineFigures posted = Register::CarriedPostedFigures(row).value_or(Register::LineFigures{});
+        if (held != nullptr) posted += held->inTheLedger;
+        if (posted != Register::LineFigures{}) noted.posted = posted;
+      }
+      note = noteText(noted);
+    }
+    lines.emplace_back(row, lineOf(row, field16, shares, note));
   }
   return lines;
 }
@@ -412,7 +490,8 @@ std::string StatementUnpostedFileName(const std::string& statementPath) {
   return statementPath + ".unp";
 }
 
-std::vector<std::string> SplitUnpostedLine(std::string_view line) {
+std::vector<std::string> SplitUnpostedLine(std::string_view line, std::string* note) {
+  if (note != nullptr) note->clear();
   std::vector<std::string> fields;
   const std::string trimmed = kv::Trim(line);
   if (trimmed.empty()) return fields;
@@ -448,6 +527,8 @@ std::vector<std::string> SplitUnpostedLine(std::string_view line) {
       if (closed) {
         fields.push_back(std::move(field));
         const std::size_t next = work.find(',', i + 1);
+        // What stands between the line's last closing quote and its end is its note.
+        if (note != nullptr && next + 1 == work.size()) *note = kv::Trim(std::string_view(work).substr(i + 1, next - i - 1));
         pos = next == std::string::npos ? work.size() : next + 1;
         continue;
       }
@@ -515,9 +596,14 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   line = StatementRows::LineAsUtf8(line, buffer);
   // Every row is saved on a line of its own: a row a line end cut (an editor's) is refused whole.
   if (StatementRows::RecordBrokenByLineFeed(line)) return;
-  std::vector<std::string> fields = SplitUnpostedLine(line);
+  std::string noteText;
+  std::vector<std::string> fields = SplitUnpostedLine(line, &noteText);
   if (fields.size() > kFields) throw kv::RuntimeError(kv::err::SubscriptOutOfRange);
   if (fields.empty()) return;  // a blank line
+  // A note stands after the 16 fields of a row a save wrote whole; one that does not read still
+  // says the row was such a row.
+  const bool noted = fields.size() == kFields && !noteText.empty();
+  const std::optional<RowNote> note = noted ? noteOf(noteText) : std::nullopt;
   // A line that ends before its amount (a line broken in an editor) holds none: it is never read
   // as 0.
   if (fields.size() < static_cast<std::size_t>(Register::col::Amount)) {
@@ -575,16 +661,18 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   if (split) matchNo = std::string(split->matchNo);
   for (int col = 1; col <= kFields; ++col) StatementRows::SetGridCellText(col, fields[static_cast<std::size_t>(col - 1)]);
   if (waits) Register::SetRowWaitsForCheck(row, true);
-  // The rows of a split line each had an account of their own, which the file does not keep and
-  // payee memory, one account for the whole statement line, does not give back: they come back
-  // without one. A trade of shares is the exception: the load gives it its own security's holding,
+  // The rows of a split line each had an account of their own, and payee memory gives the whole
+  // statement line one: a row the note names its account comes back on it where the load gives it
+  // that one, and any other without one. A row of a file without notes (an older version's) comes
+  // back without one too, but a trade of shares: the load gives it its own security's holding,
   // where it stood at the save (else its "apart" says so); a row of the trade of no shares (a
   // commission taken out of a sale) comes back without one.
   const bool onItsHolding = Edition::IsBrokerEdition() && TransactionCodes::MovesHolding(position) &&
                             StatementRows::WholeNumber(shares).value_or(0) != 0.0;
-  if (apart || (split && !onItsHolding)) Register::SetRowCameBackApart(row, true);
+  if (noted || apart || (split && !onItsHolding)) Register::SetRowCameBackApart(row, true);
+  if (note) Register::SetRowAccountAtSave(row, note->account);
   if (lent) Register::SetRowLendsWithoutAccount(row, true);
-  if (split && split->line) Register::CarryLineFigures(row, *split->line);
+  if (split && split->line) Register::CarryLineFigures(row, *split->line, note ? note->posted : std::nullopt);
   if (split) lines.Add(row, split->mark, split->rows);
   if (split && apart && !apart->byAmount.empty()) lines.ByAmount(split->mark, apart->byAmount);
 }
@@ -595,6 +683,7 @@ void TellRowsBackWithoutTheirAccount() {
   for (std::int32_t row = 1; row <= grid.DataRowCnt(); ++row) {
     if (!Register::RowCameBackApart(row)) continue;
     Register::SetRowCameBackApart(row, false);
+    Register::SetRowAccountAtSave(row, 0);
     // One the load matched (its line in the ledger already) or gave an account needs none.
     if (!Register::IsRowMatched(row) && Register::GetRowAccountNumber(row) <= 0) named.push_back(Register::RowText(row));
   }
@@ -602,16 +691,12 @@ void TellRowsBackWithoutTheirAccount() {
   const bool one = named.size() == 1;
   std::string rows;
   for (const std::string& text : named) rows += text + "\r\n";
-  // A bank row has no holding: it is told as the split line's row it is.
-  const std::string why = Edition::IsBrokerEdition()
-                              ? std::string("when it was saved ") + (one ? "the row was" : "each was") +
-                                    " on another account than the holding of its security, or on none."
-                              : std::string(one ? "the row is" : "each is") +
-                                    " one of a split line, whose rows each have an account of their own.";
   MessageBoxes::AlertExclamation(
       std::to_string(named.size()) + (one ? " row came" : " rows came") +
-      " back from the unposted file without an account: the file keeps no account, and " + why + "\r\n\r\n" +
-      rows + "\r\n" +
+      " back from the unposted file without an account: a row comes back only on the account it had when it was "
+      "saved, and " + (one ? "the row" : "each") +
+      " had another than the one the load gives it, or none, or the file does not say which.\r\n\r\n" + rows +
+      "\r\n" +
       (one ? "The row is shown unmarked. Give it its account, then post it."
            : "The rows are shown unmarked. Give each its account, then post it."));
 }

@@ -8,10 +8,7 @@
 // A statement line the split editor made into several rows says so in field 16 of each of its
 // rows: after the match number (and a blank when there is one) "split", the line's mark and the
 // count of the line's rows written, as in "split 7/2" or "12 split 7/2": a line some of whose rows
-// were posted is written as the rows it still has, one row by itself too ("split 7/1"). The file
-// keeps no account, and payee memory gives a statement line one: read back, a row of a split line
-// comes back without an account, unmarked and told, but a trade of a line of shares on the line's
-// side, which the load gives its security's holding where it stood (see "apart" below). A line
+// were posted is written as the rows it still has, one row by itself too ("split 7/1"). A line
 // of shares adds its whole amount and
 // quantity, the rows posted among them ("split 7/1 line 2400.00 40.0000"), so that each row posts
 // the line's price however it is read back. Read back, rows of one mark are that line's rows again
@@ -21,14 +18,30 @@
 // row as a line of its own; an older version reading a marked file takes field 16 as it takes any
 // match number: the display pass clears it.
 //
+// Payee memory gives a statement line one account, and each row of a split line has its own: the
+// load gives such a row, and a row by itself of shares, only the account it had at the save. Its
+// line says which after its 16 fields, past field 16's closing quote, in a note: "account" and the
+// account's number (0 for none), and, for a row of a line of shares some of whose rows are in the
+// ledger already (posted before the save, or read back without them), "posted" with their amount
+// and quantity:
+//   ...,"","split 7/3 line 2400.00 40.0000" posted 800.00 0.0000 account 57
+// Read back, the row comes back on the account the note names where the load gives it that one,
+// and any other without an account, unmarked and told, never on another; and the line's figures
+// are used where the rows with those posted give the line's price (a line posted in parts at its
+// price, however it was split or which rows went first), a figure edited by hand told. Every older
+// version passes over text after a field's closing quote, and reads the line as it reads it
+// without the note. A row of a file without notes (an older version's) comes back without an
+// account, but a trade of a line of shares on the line's side, which the load gives its
+// security's holding where it stood (see "apart" below).
+//
 // A row of a line of shares on its side, or a row by itself of shares on an account, that at the
 // save did not stand on the holding of its security (it was on an account holding no shares, on
 // another holding, or, a split line's, on none; Register::RowStandsOnItsHolding) says so with
 // "apart" and its own shares opening field 16 ("apart 25.0000 split 7/2 line ...", "apart 40.0000");
 // its field 9 holds the shares it held (none where it lent them to the line's holding), as earlier
-// versions wrote it. The file keeps no account: read back, the row comes back without one,
-// unmarked and told, with its own shares, lending them again where it lent them, never on the
-// holding payee memory would give it. Where a row lent its shares and its line's rows took them
+// versions wrote it. Read back, the row holds its own shares, lending them again where it lent
+// them, and comes back on the account its note names or without one, never on the holding payee
+// memory would give it. Where a row lent its shares and its line's rows took them
 // some by amount and some typed, it names those by amount by their places in the line, each after
 // its word ("apart 1.5000 by 2 by 3 12 split 7/4 ...", 12 the match number), so that they take them
 // again as they did. An older version reads
@@ -137,15 +150,16 @@ class SplitLinesRead {
 void AddUnpostedRow(std::string_view line, SplitLinesRead& lines);
 // One line read alone: a row of a split line of several rows is a line of its own.
 void AddUnpostedRow(std::string_view line);
-// After a load: the rows an unposted file brought back without an account, as they stood apart
-// from their line's holding at the save (Register::RowCameBackApart), named in one box that says
-// what to do; the load's mark is then let go (the rows wait unmarked, as any row without an
-// account). Nothing when there are none.
+// After a load: the rows an unposted file brought back without an account, the load giving them
+// none they had at the save (Register::RowCameBackApart), named in one box that says what to do;
+// the load's mark is then let go (the rows wait unmarked, as any row without an account). Nothing
+// when there are none.
 void TellRowsBackWithoutTheirAccount();
 
 // The fields of a line: the trimmed line split at commas, leading blanks of each field dropped;
 // a field that starts with a double quote runs to its closing quote ("" inside stands for one
-// quote) and may hold commas.
-std::vector<std::string> SplitUnpostedLine(std::string_view line);
+// quote) and may hold commas; what follows a closing quote up to the next comma is passed over.
+// `note`, when given, receives what follows the last field's closing quote, trimmed ("" for none).
+std::vector<std::string> SplitUnpostedLine(std::string_view line, std::string* note = nullptr);
 
 }  // namespace UnpostedFile

@@ -258,6 +258,22 @@ std::shared_ptr<kv::Connection> OwnConnection() {
   return connection && connection->isOpen() ? connection : nullptr;
 }
 
+bool RefuseTextsNotHeld(const std::string& table, const std::vector<std::pair<std::string, std::string>>& columnTexts,
+                        const std::string& kind, const std::string& shown, const std::string& what) {
+  const std::shared_ptr<kv::Connection> connection = OwnConnection();
+  if (!connection) return false;
+  for (const auto& [column, text] : columnTexts) {
+    const std::optional<char32_t> c = connection->firstNotHeld(table, column, text);
+    if (!c) continue;
+    std::string character;
+    kv::AppendUtf8(character, *c);
+    kv::MsgBox(kind + "\r\n     " + shown + "\r\ncannot be saved: the ledger's " + what +
+               " cannot hold the character \"" + character + "\".");
+    return true;
+  }
+  return false;
+}
+
 std::unique_ptr<kv::Recordset> OpenWholeTable(const std::shared_ptr<kv::Connection>& connection,
                                               const std::string& table) {
   auto rs = std::make_unique<kv::Recordset>();

@@ -185,6 +185,14 @@ void BeginLevel(kv::TransactionLevel& level, kv::Connection& connection);
 // SQLConnection, opened when it is not; null when it cannot be (the connection layer has told
 // the user).
 std::shared_ptr<kv::Connection> OwnConnection();
+// Where one of the texts holds a character its column of the table cannot hold (the host may have
+// made the table of a character set smaller than Unicode: latin1 holds no İ, ascii no é), tells
+// the user, naming the record (kind and shown: "Payee/Payor:", "Ostrava/Home") and what it is
+// ("payee names"), and answers true: the write would be refused or store another character. A
+// connection that cannot be had refuses nothing here (the write reports it). Errors of its own
+// statements reach the caller.
+bool RefuseTextsNotHeld(const std::string& table, const std::vector<std::pair<std::string, std::string>>& columnTexts,
+                        const std::string& kind, const std::string& shown, const std::string& what);
 // A working recordset of an operation's own on the whole table: server cursor, keyset,
 // pessimistic locking.
 std::unique_ptr<kv::Recordset> OpenWholeTable(const std::shared_ptr<kv::Connection>& connection,

@@ -25,13 +25,15 @@ constexpr int kPayeeStep = 3;  // the statement number the file-error prompt sho
 
 }  // namespace
 
-bool WriteNewPayee(std::int32_t& number, std::int32_t position, const PayeesTable::PayeeRecord& record) {
+bool WriteNewPayee(std::int32_t& number, std::int32_t position, const PayeesTable::PayeeRecord& record,
+                   const std::vector<PayeeIndexTable::NamedRows::Texts>& read) {
   OrderedIndex::IndexArray& index = PayeeIndexTable::PayeeIndex();
   PayeesTable::PayeeRecord payee = record;
   // The position lies between the neighbours PayeeIndex shows there, named as the search read
-  // them; another user may have changed the stored index since it was read, or renamed one of them.
+  // them; another user may have changed the stored index since it was read, or renamed one of
+  // them, since the search too.
   const PayeeIndexTable::NamedRows relied =
-      PayeeIndexTable::PAYIDXNamedRows(OrderedIndex::NeighboursOfInsert(index, position), 0);
+      PayeeIndexTable::PAYIDXNamedRows(OrderedIndex::NeighboursOfInsert(index, position), 0, read);
   bool stale = false;
   LedgerEdits::Refusal why = LedgerEdits::Refusal::Refused;
   const bool written = LedgerEdits::WriteInOneTransaction(
@@ -89,6 +91,8 @@ void ChangePayeeName(std::string& name, std::string& forText, std::int16_t& type
     std::int32_t number = 0;
     NextFreePayeeNumber(payeeIndexFlag, number);
     if (number == 0) return;
+    // A name the ledger's table cannot hold is told, and the window shows again.
+    if (PayeeRecords::RefuseNameNotHeld(name, forText)) continue;
     PayeeSearch::FindPayeeByWholeName(name, forText, position, 0);
     if (position > 0) {
       MessageBoxes::AlertInfo(std::string("Payee:") + CrLf + "     " + PayeeRecords::PayeeDisplayName(name, forText) + CrLf +
@@ -97,7 +101,8 @@ void ChangePayeeName(std::string& name, std::string& forText, std::int16_t& type
     }
     // The place the name takes as it is stored (a no-break space after it is part of it), where
     // the search reads it.
-    PayeeSearch::FindPayeeByStoredWholeName(name, forText, position, 0);
+    std::vector<PayeeIndexTable::NamedRows::Texts> read;
+    PayeeSearch::FindPayeeByStoredWholeName(name, forText, position, 0, &read);
     position = std::abs(position);
     PayeesTable::PayeeRecord added;
     PayeeRecords::ClearPayeeRecord(added);
@@ -105,7 +110,7 @@ void ChangePayeeName(std::string& name, std::string& forText, std::int16_t& type
     added.For = forText;
     added.PayeePayor = type;
     added.LoadEntries = 1;
-    if (!WriteNewPayee(number, position, added)) return;
+    if (!WriteNewPayee(number, position, added, read)) return;
     PayeeLookup::MarkPayeeListExtended();
     if (code == 3 || code == 7 || code == 4) {
       payeeNumber = number;

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "ledger/tables/PayeeIndexTable.h"
 #include "ledger/tables/PayeesTable.h"
 
 namespace AddPayee {
@@ -20,8 +22,11 @@ namespace AddPayee {
 // as it now stands: the write checks its neighbours there, so a place found before the index was
 // read again (NextFreePayeeNumber reads it when another user changed it) would pass the check at
 // the wrong place. Afterwards CurrentPayee holds it and PayeeIndex
-// has it. False, with the ledger and PayeeIndex as they were, when a step failed.
-bool WriteNewPayee(std::int32_t& number, std::int32_t position, const PayeesTable::PayeeRecord& record);
+// has it. False, with the ledger and PayeeIndex as they were, when a step failed. read: the
+// payees' texts as the search that found the position read them (PayeeSearch::
+// FindPayeeByStoredWholeName); the write relies on its neighbours carrying those still.
+bool WriteNewPayee(std::int32_t& number, std::int32_t position, const PayeesTable::PayeeRecord& record,
+                   const std::vector<PayeeIndexTable::NamedRows::Texts>& read);
 
 // payeeIndexFlag: -1 when PayeeIndex is loaded, 0 to load it first (it is then -1). number: the
 // smallest payee number from 1 that the index does not hold; 0 when it holds 32000 payees, after

@@ -191,6 +191,7 @@ void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber,
   auto& payee = PayeeRecords::CurrentPayee();
   const std::string name = kv::RTrim(payee.Name), forText = kv::RTrim(payee.For);
   if (NameCharacters::RefuseControlCharacters(name, forText)) return;
+  if (PayeeRecords::RefuseNameNotHeld(name, forText)) return;
   if (MessageBoxes::AlertYesNoCancel(std::string("Payee/Payor:") + CrLf + "     " +
                                      PayeeRecords::PayeeDisplayName(name, forText) + CrLf + "not found." + CrLf +
                                      CrLf + "Add new Payee/Payor?") != 1)
@@ -229,7 +230,8 @@ void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber,
     return;
   }
   // The place the name takes as it is stored, where the search reads it.
-  PayeeSearch::FindPayeeByStoredWholeName(name, forText, at, 0);
+  std::vector<PayeeIndexTable::NamedRows::Texts> read;
+  PayeeSearch::FindPayeeByStoredWholeName(name, forText, at, 0, &read);
   at = std::abs(at);
   // The new payee keeps what the record holds (the source's periodic data and lines) under its
   // own name and number, with the source's type and flag.
@@ -239,7 +241,7 @@ void AddCopyTargetPayee(std::int16_t& payeeIndexFlag, std::int32_t& payeeNumber,
   target.PayeePayor = type;
   target.MD = md;
   target.Lines.owner = AutoEntryLinesTable::AutoEntryLines::Owner::Fresh;
-  if (!AddPayee::WriteNewPayee(number, at, target)) return;
+  if (!AddPayee::WriteNewPayee(number, at, target, read)) return;
   positionMark = -at;
   position = at;
   payeeNumber = number;

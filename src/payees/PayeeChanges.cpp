@@ -98,9 +98,11 @@ struct Former {
 };
 
 // Step 5: the payee's row rewritten with the new texts and type, in its place or moved from
-// position from to position to of the index (both 0: not moved).
+// position from to position to of the index (both 0: not moved). read: the payees' texts as the
+// search for the place read them.
 void WriteChangedPayee(const Former& former, const std::string& name, const std::string& forText, std::int16_t type,
-                       std::int32_t from, std::int32_t to, std::int32_t& payeeNumber, std::int32_t& position) {
+                       std::int32_t from, std::int32_t to, std::int32_t& payeeNumber, std::int32_t& position,
+                       const std::vector<PayeeIndexTable::NamedRows::Texts>& read = {}) {
   if (!MaintainedPayee::MayChange(MaintainedPayee::PayeesRight, "change payees")) return;
   auto& current = PayeeRecords::CurrentPayee();
   // Only the name, "for" text and type go in, and only while the ledger holds those as the window
@@ -117,7 +119,7 @@ void WriteChangedPayee(const Former& former, const std::string& name, const std:
       moving ? OrderedIndex::NeighboursOfMove(PayeeIndexTable::PayeeIndex(), from, to)
       : from > 0 && to == from ? OrderedIndex::EntryAndNeighbours(PayeeIndexTable::PayeeIndex(), from)
                                : OrderedIndex::ReliedRows{},
-      former.number);
+      former.number, read);
   bool stale = false;
   LedgerEdits::Refusal why = LedgerEdits::Refusal::Refused;
   const bool written = LedgerEdits::WriteInOneTransaction(
@@ -294,25 +296,51 @@ void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::stri
       continue;
     }
 
-    if (payee.PayNo == former.number) {
-      const bool same = kv::RTrim(payee.For) == kv::RTrim(forText) && kv::RTrim(payee.Name) == kv::RTrim(name);
-      if (same && type == payee.PayeePayor) return;
+    // A name the ledger's table cannot hold is told, and the window shows again.
+    if (PayeeRecords::RefuseNameNotHeld(name, forText)) {
+      payee.PayNo = former.number;
+      PayeeRecords::ReadPayeeRecord(payee);
+      continue;
+    }
+    std::int32_t p = 0;
+    bool searched = false;
+    // The name is the payee's own, or only its case changed, and another payee carries it too.
+    bool ownName = false;
+    // What the turn writes for its own name when the user declines to merge into that payee.
+    const auto writeOwnName = [&]() -> bool {
+      const bool same = kv::RTrim(former.forText) == kv::RTrim(forText) && kv::RTrim(former.name) == kv::RTrim(name);
+      if (same && type == former.type) return true;
       // The write trims the texts it changes: a payee stored after blanks moves with them.
       const bool storedTrimmed = kv::LTrim(former.name) == former.name && kv::LTrim(former.forText) == former.forText;
-      if (storedTrimmed && (same || (kv::UCase(kv::RTrim(payee.For)) == kv::UCase(kv::RTrim(forText)) &&
-                                     kv::UCase(kv::RTrim(payee.Name)) == kv::UCase(kv::RTrim(name))))) {
-        WriteChangedPayee(former, name, forText, type, 0, 0, payeeNumber, position);
-        return;
+      if (!storedTrimmed) return false;
+      WriteChangedPayee(former, name, forText, type, 0, 0, payeeNumber, position);
+      return true;
+    };
+    if (payee.PayNo == former.number) {
+      const bool same = kv::RTrim(payee.For) == kv::RTrim(forText) && kv::RTrim(payee.Name) == kv::RTrim(name);
+      const bool storedTrimmed = kv::LTrim(former.name) == former.name && kv::LTrim(former.forText) == former.forText;
+      const bool caseOnly = kv::UCase(kv::RTrim(payee.For)) == kv::UCase(kv::RTrim(forText)) &&
+                            kv::UCase(kv::RTrim(payee.Name)) == kv::UCase(kv::RTrim(name));
+      if (same || (storedTrimmed && caseOnly)) {
+        // Another payee carrying the name as well (an exact copy of it, or in another case) is the
+        // one to merge into: renaming a payee to the name its twin carries is how the user ends
+        // the choice a remembered name leaves between them. Without one, nothing changed, or the
+        // case only.
+        PayeeSearch::FindPayeeByWholeName(name, forText, p, 0, former.number, PayeeSearch::Written::Typed);
+        searched = true;
+        ownName = p > 0;
+        if (!ownName && writeOwnName()) return;
       }
     }
 
-    payee.PayNo = former.number;
     std::int32_t from = 0;
-    Payees::FindPayeeIndex(from);
-    std::int32_t p = 0;
+    if (!ownName) {
+      payee.PayNo = former.number;
+      Payees::FindPayeeIndex(from);
+    }
     // Another payee that carries the new name is the one to merge into; the payee renamed is no
     // other payee of it.
-    PayeeSearch::FindPayeeByWholeName(name, forText, p, 0, former.number, PayeeSearch::Written::Typed);
+    if (!searched) PayeeSearch::FindPayeeByWholeName(name, forText, p, 0, former.number, PayeeSearch::Written::Typed);
     if (p > 0 && PayeeSearch::PayeeMatchState() == PayeeSearch::Ambiguous) {
       // Two other payees carry it (one of them after blanks): the user picks the one to merge into
       // from the list that opens on them; nothing picked (or the payee renamed itself), the window
@@ -334,9 +362,10 @@ void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::stri
       const bool nameKept = kv::Trim(name) == kv::Trim(former.name) && kv::Trim(forText) == kv::Trim(former.forText) &&
                             type == former.shown.PayeePayor;
       std::int32_t to = from;
+      std::vector<PayeeIndexTable::NamedRows::Texts> read;
       if (!nameKept && from > 0) {
         std::int32_t q = 0;
-        PayeeSearch::FindPayeeByStoredWholeName(name, forText, q, 0);
+        PayeeSearch::FindPayeeByStoredWholeName(name, forText, q, 0, &read);
         // A stored name that sorts as the payee's own does keeps its place.
         if (q <= 0) {
           to = -q;
@@ -344,7 +373,7 @@ void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::stri
         }
       }
       payee.PayNo = former.number;
-      WriteChangedPayee(former, name, forText, type, from, to, payeeNumber, position);
+      WriteChangedPayee(former, name, forText, type, from, to, payeeNumber, position, read);
       return;
     }
 
@@ -372,6 +401,13 @@ void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::stri
         std::string("Delete payee:") + CrLf + kIndent + Displayed(former.name, former.forText, former.number) + CrLf +
         "and reassign transactions to payee:" + CrLf + kIndent + Displayed(otherName, otherFor, other) + "?");
     if (agreed != kYesDefNo) {
+      // Declined for the payee's own name: it keeps it (in the case the user gave), beside its twin.
+      if (ownName) {
+        payee.PayNo = former.number;
+        PayeeRecords::ReadPayeeRecord(payee);
+        if (writeOwnName()) return;
+        continue;
+      }
       PayeeRecords::ReadPayeeRecord(payee);
       continue;
     }

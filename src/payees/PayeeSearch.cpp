@@ -43,7 +43,10 @@ std::string Fitted(const std::string& text, std::size_t length) {
 class Search {
  public:
   // typed: a key the user typed, whose hit a payee stored after blanks may share (afterBlanks).
-  Search(const std::string& key, std::int16_t type, bool typed) : type_(type), typed_(typed) {
+  // read: where the texts of each payee the search reads are noted (null: not noted).
+  Search(const std::string& key, std::int16_t type, bool typed,
+         std::vector<PayeeIndexTable::NamedRows::Texts>* read = nullptr)
+      : type_(type), typed_(typed), read_(read) {
     std::string k = kv::UCase(key);
     const std::size_t slash = k.find('/');
     hadSlashAfterFirst_ = slash != std::string::npos && slash > 0;
@@ -67,7 +70,7 @@ class Search {
     bool probe = false;  // the first probe is already read by shortcut()
     int direction = 1;
     for (;;) {
-      if (probe) ReadPayeeHeader(Payees::PayeeAt(p));
+      if (probe) readAt(p);
       probe = true;
       direction = 1;
       const std::string name = Fitted(PayeeRecords::CurrentPayee().Name, n_);
@@ -108,6 +111,7 @@ class Search {
     auto matches = [&] { return kv::UCase(payee.Name) == namePart_ && kv::UCase(payee.For) == forKey; };
     if (matches()) {
       ReadPayeeHeader(payee.PayNo);
+      noteRead();
       std::int32_t position = 0;
       if (matches()) Payees::FindPayeeIndex(position);
       if (position > 0) {
@@ -124,8 +128,20 @@ class Search {
         return position;
       }
     }
-    ReadPayeeHeader(Payees::PayeeAt(first));
+    readAt(first);
     return 0;
+  }
+
+  // Reads the payee at the position into CurrentPayee, and notes its texts as read.
+  void readAt(std::int32_t p) {
+    ReadPayeeHeader(Payees::PayeeAt(p));
+    noteRead();
+  }
+  void noteRead() {
+    const auto& payee = PayeeRecords::CurrentPayee();
+    // A payee without a row reads as empty texts: the write reads what it finds then.
+    if (!read_ || (payee.Name.empty() && payee.For.empty())) return;
+    read_->push_back({payee.PayNo, TableSupport::Presence::Present, payee.Name, payee.For});
   }
 
   std::int32_t hit(std::int32_t p) {
@@ -185,7 +201,7 @@ class Search {
   void scan(std::int32_t h, Mode mode, std::int32_t& result) {
     const std::int32_t count = Payees::PayeeIndexCount();
     auto visit = [&](std::int32_t i) -> int {  // 0 go on, 1 leave this direction, 2 end the scan
-      ReadPayeeHeader(Payees::PayeeAt(i));
+      readAt(i);
       const auto& payee = PayeeRecords::CurrentPayee();
       if (Fitted(payee.Name, n_) != namePart_) return 1;
       if (!forMatches(payee.For)) return 0;
@@ -218,6 +234,7 @@ class Search {
   std::int32_t counted_ = -1;  // the acceptable match seen, while it is the only one
   std::int16_t type_ = 0;
   bool typed_ = false;
+  std::vector<PayeeIndexTable::NamedRows::Texts>* read_ = nullptr;
 };
 
 }  // namespace
@@ -277,8 +294,10 @@ void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_
 }
 
 void FindPayeeByWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
-                          std::int16_t type, std::int32_t except, Written written) {
+                          std::int16_t type, std::int32_t except, Written written,
+                          std::vector<PayeesTable::PayeeRecord>* carriers) {
   RequireTypeFilter(type);
+  if (carriers) carriers->clear();
   state().matchState = NoMatch;
   position = 0;
   const std::string upperName = kv::UCase(kv::TrimBlanksOfAnyKind(name));
@@ -298,6 +317,8 @@ void FindPayeeByWholeName(const std::string& name, const std::string& forText, s
   // A name that only payees of the other type carry is still theirs.
   std::vector<Carrier>& pool = acceptable.empty() ? all : acceptable;
   if (pool.empty()) return;
+  if (carriers)
+    for (const Carrier& c : pool) carriers->push_back(c.payee);
   std::sort(pool.begin(), pool.end(), [](const Carrier& a, const Carrier& b) { return a.position < b.position; });
   const Carrier* chosen = &pool.front();
   state().matchState = 0;
@@ -321,15 +342,18 @@ void FindPayeeByWholeName(const std::string& name, const std::string& forText, s
 }
 
 void FindPayeeByStoredWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
-                                std::int16_t type) {
+                                std::int16_t type, std::vector<PayeeIndexTable::NamedRows::Texts>* read) {
+  if (read) read->clear();
   // As a payee writer trims a name.
-  position = RunSearch(Search(WholeKey(kv::Trim(name), kv::Trim(forText)), type, false), type);
+  position = RunSearch(Search(WholeKey(kv::Trim(name), kv::Trim(forText)), type, false, read), type);
 }
 
-void FindPayeeByDisplayName(const std::string& shown, std::int32_t& position, std::int16_t type, Written written) {
+void FindPayeeByDisplayName(const std::string& shown, std::int32_t& position, std::int16_t type, Written written,
+                            std::vector<PayeesTable::PayeeRecord>* carriers) {
   const std::size_t slash = shown.find('/');
-  if (slash == std::string::npos || slash == 0) return FindPayeeByWholeName(shown, "", position, type, NoPayee, written);
-  FindPayeeByWholeName(shown.substr(0, slash), shown.substr(slash + 1), position, type, NoPayee, written);
+  if (slash == std::string::npos || slash == 0)
+    return FindPayeeByWholeName(shown, "", position, type, NoPayee, written, carriers);
+  FindPayeeByWholeName(shown.substr(0, slash), shown.substr(slash + 1), position, type, NoPayee, written, carriers);
 }
 
 std::string PayeeKindWord(std::int16_t type) {

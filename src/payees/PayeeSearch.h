@@ -15,6 +15,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "ledger/tables/PayeeIndexTable.h"
+#include "ledger/tables/PayeesTable.h"
 
 namespace PayeeSearch {
 
@@ -43,23 +47,28 @@ void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_
 // carrying it exactly as written instead, where one alone does (the ASCII blanks and controls
 // around it aside, which no road keeps); Typed (a name the user typed) leaves every such name to
 // the user, as two payees beginning with it are. except: a payee left out (a payee renamed is no
-// other payee of its new name); NoPayee for none. A type filter outside 0..2 raises error 255.
+// other payee of its new name); NoPayee for none. carriers (when given): the payees that carry the
+// name, of the type filter where any is, as read. A type filter outside 0..2 raises error 255.
 inline constexpr std::int32_t NoPayee = -1;
 enum class Written { ExactlyDecides, Typed };
 void FindPayeeByWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
-                          std::int16_t type, std::int32_t except = NoPayee, Written written = Written::ExactlyDecides);
+                          std::int16_t type, std::int32_t except = NoPayee, Written written = Written::ExactlyDecides,
+                          std::vector<PayeesTable::PayeeRecord>* carriers = nullptr);
 // Where the index holds, or would hold, that name and "for" text as a payee writer stores them
 // (their outer blanks trimmed, kv::Trim): the binary search, reading the names as stored,
 // so that an entry placed there keeps the index in the order the search reads (each text
 // upper-cased and laid into blanks, byte by byte). Position as FindPayeeByName gives it: above 0
-// the payee whose stored texts are those, else minus the place where they belong.
+// the payee whose stored texts are those, else minus the place where they belong. read (when
+// given): the name and "for" text of each payee the search read, as it read them, which a write
+// at that place relies on.
 void FindPayeeByStoredWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
-                                std::int16_t type);
+                                std::int16_t type, std::vector<PayeeIndexTable::NamedRows::Texts>* read = nullptr);
 // FindPayeeByWholeName for a payee's display name ("name", or "name/for"), split at its first "/"
 // after the first character as the name window splits a typed name: "Gas-N-Go" is the payee
 // Gas-N-Go with no "for" text, never Gas-N-Go 4 nor Gas-N-Go with a "for" text.
 void FindPayeeByDisplayName(const std::string& shown, std::int32_t& position, std::int16_t type,
-                            Written written = Written::ExactlyDecides);
+                            Written written = Written::ExactlyDecides,
+                            std::vector<PayeesTable::PayeeRecord>* carriers = nullptr);
 // Moves by step (-1 previous, +1 next; 0 first takes the payee at the position as it is, then
 // moves by defaultStep) to the next payee that passes the type filter and the set-number range,
 // wrapping at the ends. A position of 0 or less starts from the current payee. After two rounds

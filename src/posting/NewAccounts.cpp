@@ -171,6 +171,7 @@ bool CreateAccount(const std::string& name, int cls, std::int32_t position, bool
 void PromptAddNewAccount(const std::string& text, std::int32_t position, std::int32_t row) {
   // Refused before the question: no answer could make it an account's name.
   if (NameCharacters::RefuseControlCharacters(text)) return;
+  if (AccountRecords::RefuseNameNotHeld(text)) return;
   if (!UserProfiles::UserCanAddAccounts()) {
     NewAccountEntry::AddAccountPermissionMessage();
     return;

@@ -142,27 +142,27 @@ void setShown(OpenRow& o, std::int64_t units) {
 // what their line's shares less those posted: where the shown ones add up to more, posted rows
 // took shares lent by rows still to post (those are theirs no longer: every row's shown shares
 // become the shares it holds); where to less, rows posted lent theirs to rows still to post,
-// which keep them as their own.
+// which keep them as their own: each holds what it held, its own what it holds less its part of
+// the shares the rows still to post lend, so that the line's rows hold the shares a post of the
+// whole line gives them, whichever of its rows went first (the lent shares rounded once).
 void settleShown(std::vector<OpenRow>& open) {
-  std::int64_t held = 0, shown = 0;
+  std::int64_t held = 0, shown = 0, lent = 0;
   bool anyHolder = false;
   for (const OpenRow& o : open) {
     if (o.stand == Stand::Against) continue;
     held += o.holds;
     shown += o.shown;
     anyHolder = anyHolder || o.stand == Stand::Holds;
+    if (o.stand == Stand::Lends) lent += o.shown;
   }
   const std::int64_t left = held - shown;
   if (left == 0) return;
   if (left > 0 && anyHolder) {
-    const std::vector<std::int64_t> parts = sharedAmongHolders(open, left);
-    bool placed = false;
-    for (std::size_t i = 0; i < open.size(); ++i) {
-      if (parts[i] == 0) continue;
-      setShown(open[i], open[i].shown + parts[i]);
-      placed = true;
-    }
-    if (placed) return;
+    const std::vector<std::int64_t> parts = sharedAmongHolders(open, lent);
+    for (std::size_t i = 0; i < open.size(); ++i)
+      if (open[i].stand == Stand::Holds && open[i].shown != open[i].holds - parts[i])
+        setShown(open[i], open[i].holds - parts[i]);
+    return;
   }
   for (OpenRow& o : open)
     if (o.stand != Stand::Against && (o.shown != o.holds || !o.shownSet)) setShown(o, o.holds);
@@ -235,18 +235,46 @@ std::vector<std::int64_t> ShareByAmounts(std::int64_t quantity, const std::vecto
   return parts;
 }
 
-std::optional<LineFigures> CarriedLineFigures(std::int32_t row) {
-  std::string carried;
-  if (!RegisterGrid().GetText(col::LineFigures, row, carried)) return std::nullopt;
+namespace {
+
+// The figures a row's cell holds (CarryLineFigures): its line's, and those of the line's rows posted
+// before the save where it gives them ("cents quantity" once or twice); nullopt where the cell
+// holds none that read.
+struct Carried {
   LineFigures line;
-  const std::size_t blank = carried.find(' ');
-  if (blank == std::string::npos) return std::nullopt;
-  const char* const end = carried.data() + carried.size();
-  const auto [atQuantity, centsError] = std::from_chars(carried.data(), carried.data() + blank, line.cents);
-  if (centsError != std::errc() || atQuantity != carried.data() + blank) return std::nullopt;
-  const auto [atEnd, quantityError] = std::from_chars(carried.data() + blank + 1, end, line.quantityUnits);
-  if (quantityError != std::errc() || atEnd != end) return std::nullopt;
-  return line;
+  std::optional<LineFigures> posted;
+};
+std::optional<Carried> carriedOf(std::int32_t row) {
+  std::string text;
+  if (!RegisterGrid().GetText(col::LineFigures, row, text)) return std::nullopt;
+  std::vector<std::int64_t> numbers;
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  while (at < end && numbers.size() < 4) {
+    std::int64_t n = 0;
+    const auto [next, error] = std::from_chars(at, end, n);
+    if (error != std::errc() || (next != end && *next != ' ')) return std::nullopt;
+    numbers.push_back(n);
+    at = next == end ? end : next + 1;
+  }
+  if (at != end || (numbers.size() != 2 && numbers.size() != 4)) return std::nullopt;
+  Carried carried{.line = {.cents = numbers[0], .quantityUnits = numbers[1]}, .posted = std::nullopt};
+  if (numbers.size() == 4) carried.posted = LineFigures{.cents = numbers[2], .quantityUnits = numbers[3]};
+  return carried;
+}
+
+}  // namespace
+
+std::optional<LineFigures> CarriedLineFigures(std::int32_t row) {
+  const std::optional<Carried> carried = carriedOf(row);
+  if (!carried) return std::nullopt;
+  return carried->line;
+}
+
+std::optional<LineFigures> CarriedPostedFigures(std::int32_t row) {
+  const std::optional<Carried> carried = carriedOf(row);
+  if (!carried) return std::nullopt;
+  return carried->posted;
 }
 
 LineFigures RowPartOfLine(std::int32_t row) { return {.cents = RowSignedCents(row), .quantityUnits = quantityUnits(row)}; }
@@ -266,8 +294,10 @@ std::optional<LineFigures> LineFiguresOf(std::int32_t row) {
   return FiguresOfRows(rows);
 }
 
-void CarryLineFigures(std::int32_t row, const LineFigures& line) {
-  GridSetText(col::LineFigures, row, std::to_string(line.cents) + ' ' + std::to_string(line.quantityUnits));
+void CarryLineFigures(std::int32_t row, const LineFigures& line, const std::optional<LineFigures>& posted) {
+  std::string text = std::to_string(line.cents) + ' ' + std::to_string(line.quantityUnits);
+  if (posted) text += ' ' + std::to_string(posted->cents) + ' ' + std::to_string(posted->quantityUnits);
+  GridSetText(col::LineFigures, row, text);
 }
 
 namespace {
@@ -293,12 +323,19 @@ bool priceAgrees(const LineFigures& line, const LineFigures& rows, std::int64_t 
 }  // namespace
 
 bool CarriedFiguresAgree(std::int32_t row) {
-  const std::optional<LineFigures> carried = CarriedLineFigures(row);
-  if (!carried) return true;
+  const std::optional<Carried> figures = carriedOf(row);
+  if (!figures) return true;
+  const LineFigures& carried = figures->line;
   const std::vector<std::int32_t> rows = RowsOfItsLine(row);
   const auto n = static_cast<std::int64_t>(rows.size());
-  const LineFigures own = FiguresOfRows(rows);
-  if (priceAgrees(*carried, own, n)) return true;
+  LineFigures own = FiguresOfRows(rows);
+  // The rows posted before the save are the rest of the line: with them the rows are the line
+  // whole, at its price, however it was split or which of them went first.
+  if (figures->posted) {
+    own += *figures->posted;
+    return priceAgrees(carried, own, n);
+  }
+  if (priceAgrees(carried, own, n)) return true;
   // A row against the line (a commission taken out of a sale) is no part of its rows' price: with
   // those the register holds taken out of both, the rows left of a line partly posted agree (the
   // 1,050.00 of a sale of 2,400.00 split into 1,400.00, 1,050.00 and -50.00, for 17.1429 of its 40
@@ -310,7 +347,7 @@ bool CarriedFiguresAgree(std::int32_t row) {
   for (const std::int32_t r : rows)
     if (againstLine(r, side)) against += RowPartOfLine(r);
   if (against.cents == 0) return false;
-  const LineFigures line{.cents = carried->cents - against.cents, .quantityUnits = carried->quantityUnits - against.quantityUnits};
+  const LineFigures line{.cents = carried.cents - against.cents, .quantityUnits = carried.quantityUnits - against.quantityUnits};
   const LineFigures shares{.cents = own.cents - against.cents, .quantityUnits = own.quantityUnits - against.quantityUnits};
   return priceAgrees(line, shares, n);
 }

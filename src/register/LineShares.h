@@ -128,22 +128,29 @@ LineFigures FiguresOfRows(const std::vector<std::int32_t>& rows);
 LineFigures RowsOwnFigures(std::int32_t row);
 // The figures the row carries (CarryLineFigures); nullopt where it carries none that read.
 std::optional<LineFigures> CarriedLineFigures(std::int32_t row);
+// The figures of the rows of the row's line posted before its rows were saved, which the row carries
+// beside its line's (CarryLineFigures); nullopt where it carries none.
+std::optional<LineFigures> CarriedPostedFigures(std::int32_t row);
 // The row's own part of its line's figures: its amount and its quantity, which LineFiguresOf adds
 // up over the line's rows.
 LineFigures RowPartOfLine(std::int32_t row);
 // The row carries the figures of the line it was one row of: rows read back from an unposted file
 // may be the line's rows no longer (some posted before the save, or taken out of the file), yet
-// they stay parts of that line, and a split of such a row keeps them on its rows.
-void CarryLineFigures(std::int32_t row, const LineFigures& line);
+// they stay parts of that line, and a split of such a row keeps them on its rows. `posted`: the
+// figures of the line's rows posted before the save, where the file gives them.
+void CarryLineFigures(std::int32_t row, const LineFigures& line, const std::optional<LineFigures>& posted = {});
 // Whether the figures the row carries agree with the rows of its line in the register (those
 // posted among them, RowsOwnFigures): their amounts and quantities lie on the same sides, and the
 // price they give is the rows' own, within the rounding of the rows' shares to the fourth decimal
-// (a unit of that decimal per row, and ten more, of the price; a cent per row), or is so once the
-// rows against the line the register holds (a commission taken out of a sale) are taken out of
-// both, as they are no part of the other rows' price. Only the price decides: figures of the rows'
-// shares at another amount do not agree, though the rows hold every share of the line. True where
-// the row carries none, or where the rows hold no shares to price; false for figures of no shares
-// beside rows that hold some.
+// (a unit of that decimal per row, and ten more, of the price; a cent per row). Where the row
+// carries the figures of its line's rows posted before the save (CarriedPostedFigures), they are
+// the rows' with those: the rows left of a line posted in parts need not be at its price (typed
+// shares, a fee or a commission posted first). Where it carries none, the price agrees too once
+// the rows against the line the register holds (a commission taken out of a sale) are taken out
+// of both, as they are no part of the other rows' price. Only the price decides: figures of the
+// rows' shares at another amount do not agree, though the rows hold every share of the line. True
+// where the row carries none, or where the rows hold no shares to price; false for figures of no
+// shares beside rows that hold some.
 bool CarriedFiguresAgree(std::int32_t row);
 // Every row of the row's line carries no figures: its rows post their own price.
 void DropCarriedLineFigures(std::int32_t row);
@@ -151,9 +158,9 @@ void DropCarriedLineFigures(std::int32_t row);
 // Whether the row stands on a holding of its own security: an investment account (chart code 2701
 // or a holding format) holding it or none, the row's security the one a load gives it (not
 // another the user said the row is of). False for a row without an account, on an account that
-// holds no shares, on another holding, or on a retirement plan a post would make one. A row so is
-// what an unposted file's load gives it again; any other comes back without an account.
-// `accounts`, when given, keeps each account read for the rows after (a save reads each once).
+// holds no shares, on another holding, or on a retirement plan a post would make one. A row not
+// so writes its own shares apart in the unposted file (UnpostedFile.h, "apart"), as it holds
+// others. `accounts`, when given, keeps each account read for the rows after (a save reads each once).
 bool RowStandsOnItsHolding(std::int32_t row, std::map<std::int32_t, AccountsTable::AccountSummary>* accounts = nullptr);
 
 // After rows were read from a file, from `firstRow` on: the shares (column 9) of each split line's

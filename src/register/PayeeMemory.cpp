@@ -39,10 +39,10 @@ std::int32_t lineAccount(const AutoEntryLinesTable::AutoEntryLines& lines, std::
 // sale's record (a sold format), a holding given a trade of no shares (a commission split out of
 // one) or a holding of another security than the row's (RowHoldingRefusal): the payee's account
 // is for its own security's trades, and the row's account cell is left for the user. Nor is it
-// given to a row back from an unposted file that stood apart from its line's holding at the save
-// (RowCameBackApart): the file keeps no account, and the payee's is not the one the row had.
+// given to a row back from an unposted file that had another at the save, or none, or of a file
+// that does not say which (LoadMayGiveAccount): the payee's is the whole statement line's.
 void applyLineAccount(std::int32_t row, std::int32_t account) {
-  if (account <= 0 || account == GetJournalAccountNo() || RowCameBackApart(row)) return;
+  if (account <= 0 || account == GetJournalAccountNo() || !LoadMayGiveAccount(row, account)) return;
   AccountRecords::ReadAccountWithBalances(account);
   if (AccountRecords::CurrentAccount().Name.rfind("~Del~", 0) == 0) return;
   if (RowHoldingRefusal(row, AccountRecords::CurrentAccount()) != HoldingRefusal::None) return;

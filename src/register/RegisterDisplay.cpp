@@ -383,23 +383,36 @@ std::string RememberedPayeeByName(const std::string& code, const std::string& se
 
 void OfferRememberedPayee(std::int32_t row, const std::string& payee, RememberedPayeeOffers& offers) {
   std::int32_t position = 0;
+  std::vector<PayeesTable::PayeeRecord> carriers;
   // A memory holds a payee's whole display name: the payee of that name, not the first one the
   // search lands on among the names that begin with it ("Gas-N-Go 4" for "Gas-N-Go").
-  PayeeSearch::FindPayeeByDisplayName(payee, position, 0);
+  PayeeSearch::FindPayeeByDisplayName(payee, position, 0, PayeeSearch::Written::ExactlyDecides, &carriers);
   if (position > 0) {
     if (PayeeSearch::PayeeMatchState() != PayeeSearch::Ambiguous) {
       ApplyPayeeToRow(row);
       return;
     }
-    // Two payees carry the name (one of them after blanks another program stored), and neither
-    // exactly as remembered: a memory never chooses between them. The row is left for the user,
-    // whose typing the name opens the list of them, and told after the pass.
+    // Two payees carry the name, and not one of them alone exactly as remembered: a memory never
+    // chooses between them. The row is left for the user, whose typing the name opens the list of
+    // them, and told after the pass with what is true of the payees that carry it.
     auto& left = offers.leftToUser;
-    const auto named = std::find_if(left.begin(), left.end(), [&](const auto& n) { return n.first == payee; });
-    if (named != left.end())
-      ++named->second;
-    else
-      left.emplace_back(payee, 1);
+    const auto named = std::find_if(left.begin(), left.end(), [&](const LeftName& n) { return n.name == payee; });
+    if (named != left.end()) {
+      ++named->rows;
+      return;
+    }
+    const std::size_t slash = payee.find('/');
+    const bool split = slash != std::string::npos && slash > 0;
+    const std::string name = split ? payee.substr(0, slash) : payee, forText = split ? payee.substr(slash + 1) : "";
+    LeftName noted{payee, 1, LeftName::Twins::Cases, static_cast<int>(carriers.size()), 0, 0};
+    for (const PayeesTable::PayeeRecord& c : carriers) {
+      if (c.Name == name && c.For == forText) ++noted.copies;
+      if (kv::TrimBlanksOfAnyKind(c.Name) != c.Name || kv::TrimBlanksOfAnyKind(c.For) != c.For) ++noted.withBlanks;
+    }
+    noted.twins = noted.copies > 1   ? LeftName::Twins::Copies
+                  : noted.withBlanks > 0 ? LeftName::Twins::Blanks
+                                         : LeftName::Twins::Cases;
+    left.push_back(noted);
     return;
   }
   // A payee searched for on a lost ledger (its loss told once) is not reported missing.
@@ -414,18 +427,27 @@ void TellRememberedNamesLeftToTheUser(const RememberedPayeeOffers& offers) {
   if (offers.leftToUser.empty()) return;
   int rows = 0;
   std::string names;
-  for (const auto& [name, count] : offers.leftToUser) {
-    rows += count;
-    names += "     " + name + " (" + std::to_string(count) + (count == 1 ? " row)" : " rows)") + "\r\n";
+  for (const LeftName& n : offers.leftToUser) {
+    rows += n.rows;
+    names += "     " + n.name + " (" + std::to_string(n.rows) + (n.rows == 1 ? " row): " : " rows): ") +
+             std::to_string(n.carriers) + " payees carry it";
+    switch (n.twins) {
+      case LeftName::Twins::Copies: names += ", " + std::to_string(n.copies) + " of them exactly as remembered"; break;
+      case LeftName::Twins::Blanks:
+        names += ", " + std::to_string(n.withBlanks) + " of them with a blank, a tab or another blank before or after it";
+        break;
+      case LeftName::Twins::Cases: names += " in other letter cases than remembered"; break;
+    }
+    names += "\r\n";
   }
   const bool one = rows == 1, oneName = offers.leftToUser.size() == 1;
   MessageBoxes::AlertExclamation(
       std::to_string(rows) + (one ? " row was" : " rows were") + " left without a payee: the " +
       (oneName ? "name" : "names") + " remembered for " + (one ? "it is" : "them " + std::string(oneName ? "is" : "are")) +
-      (oneName ? "" : " each") + " carried by more than one payee, and by none exactly as remembered.\r\n\r\n" +
-      names + "\r\nType the name in " + (one ? "the row's" : "a row's") +
-      " Payee/Payor cell to choose the payee from the list. Another program may have stored one of the payees "
-      "after a blank or a tab: merging it into the other ends the choice.");
+      (oneName ? "" : " each") + " carried by more than one payee.\r\n\r\n" + names + "\r\nType the name in " +
+      (one ? "the row's" : "a row's") +
+      " Payee/Payor cell to choose the payee from the list. Renaming one of the payees to the name the other carries "
+      "merges the two, which ends the choice.");
 }
 
 }  // namespace Register

@@ -16,12 +16,26 @@
 
 namespace Register {
 
+// A remembered name a pass left to the user: the payees that carry it, in one of three shapes. Two
+// or more carry it exactly as remembered (another program stored a copy); or some carry it with
+// blanks of some kind before or after it (the memory keeps no ASCII blank or tab there); or they
+// carry it in letter cases other than remembered.
+struct LeftName {
+  enum class Twins { Copies, Blanks, Cases };
+  std::string name;  // as remembered
+  int rows = 0;      // the rows left without a payee for it
+  Twins twins = Twins::Cases;
+  int carriers = 0;    // the payees that carry it
+  int copies = 0;      // of them, those stored exactly as remembered
+  int withBlanks = 0;  // of them, those stored with blanks of some kind around their name or "for" text
+};
+
 // One pass of remembered payees over the rows (a load's display, the options' OK): whether the
 // not-found question is still asked, and the remembered names left to the user, each with the
 // count of its rows, in the order met.
 struct RememberedPayeeOffers {
   bool prompting = true;
-  std::vector<std::pair<std::string, int>> leftToUser;
+  std::vector<LeftName> leftToUser;
 };
 
 // The pass; a register without rows changes nothing but the tallies (zero). With `greyCells`

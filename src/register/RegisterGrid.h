@@ -104,9 +104,11 @@ inline constexpr int Account = 1, Code = 2, Date = 3, SecId = 4, CheckNo = 5, Re
                                       // its line shares again; empty where it takes its part by amount
                      LineFigures = 34,  // hidden: a split line's whole amount and quantity, carried by
                                         // its rows read back from an unposted file (LineShares.h)
-                     ShownShares = 35;  // hidden: the shares the split window last showed a split line's
+                     ShownShares = 35,  // hidden: the shares the split window last showed a split line's
                                         // row (or its unposted file gave it), its own whatever its
                                         // account; empty where it showed none (LineShares.h)
+                     AccountAtSave = 36;  // hidden: while a load reads a row back from an unposted
+                                          // file, the account it had at the save (RowAudit.h)
 }  // namespace col
 
 // How one column is laid out. Kinds are the grid's cell types (spread::Type...); `shown` false

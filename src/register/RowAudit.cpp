@@ -199,6 +199,15 @@ void SetRowWaitsForCheck(std::int32_t row, bool waits) { setRowFlag(row, kWaitsF
 bool RowWaitsForCheck(std::int32_t row) { return rowFlag(row, kWaitsForCheck); }
 void SetRowCameBackApart(std::int32_t row, bool apart) { setRowFlag(row, kCameBackApart, apart); }
 bool RowCameBackApart(std::int32_t row) { return rowFlag(row, kCameBackApart); }
+void SetRowAccountAtSave(std::int32_t row, std::int32_t account) {
+  GridSetText(col::AccountAtSave, row, account > 0 ? std::to_string(account) : std::string());
+}
+std::int32_t RowAccountAtSave(std::int32_t row) {
+  return static_cast<std::int32_t>(kv::CLng(kv::Val(GridGetText(col::AccountAtSave, row))));
+}
+bool LoadMayGiveAccount(std::int32_t row, std::int32_t account) {
+  return !RowCameBackApart(row) || (account > 0 && account == RowAccountAtSave(row));
+}
 void SetRowLendsWithoutAccount(std::int32_t row, bool lends) { setRowFlag(row, kLendsWithoutAccount, lends); }
 bool RowLendsWithoutAccount(std::int32_t row) { return rowFlag(row, kLendsWithoutAccount); }
 void SetRowSharesByAmount(std::int32_t row, bool byAmount) { setRowFlag(row, kSharesByAmount, byAmount); }

@@ -67,13 +67,21 @@ void RefreshRowPostFlag(std::int32_t row);
 // row (a sort or an insert moves it along); a new row does not wait.
 void SetRowWaitsForCheck(std::int32_t row, bool waits);
 bool RowWaitsForCheck(std::int32_t row);
-// A row read back from an unposted file that, at the save, stood on another account than the
-// holding of its security, or on none, or was a row of a split line (whose rows each have their
-// own): the file keeps no account, so the load gives it none (payee memory's is not taken), and it
-// waits unmarked for the user to give it one. The load tells such rows, then lets the mark go.
-// Kept with the row, as the wait above.
+// A row read back from an unposted file whose account the load may not take from payee memory,
+// which gives its whole statement line one: a row of a split line (whose rows each have their own),
+// or a row by itself of shares. Where the file names the account the row had at the save
+// (RowAccountAtSave), the load gives it that one where payee memory gives it; else none, and it
+// waits unmarked for the user to give it one. The load tells the rows it left without one, then
+// lets the mark go. Kept with the row, as the wait above.
 void SetRowCameBackApart(std::int32_t row, bool apart);
 bool RowCameBackApart(std::int32_t row);
+// The account such a row had at the save, where the file says which (0 for none): the load gives it
+// that one again where payee memory gives it, and no other. Let go with the mark.
+void SetRowAccountAtSave(std::int32_t row, std::int32_t account);
+std::int32_t RowAccountAtSave(std::int32_t row);
+// Whether the load may give the row the account: any, but to a row that came back apart
+// (RowCameBackApart), only the one it had at the save.
+bool LoadMayGiveAccount(std::int32_t row, std::int32_t account);
 // A row of a split line read back from an unposted file that, at the save, lent its shares to its
 // line's holding (its account held none): while it has no account it still lends them
 // (Register::ReshareLine), until it is given one. Kept with the row, as the wait above.

@@ -211,10 +211,11 @@ TEST_P(BrokerDemo, ARememberedNameTwoPayeesCarryIsLeftToTheUser) {
   kvtest::AddPayees(*connection, {"\tACME Securities", "\xC2\xA0" "Beta Fund Shares", "ACME Dividends\xC2\xA0"});
   // The rows left are told once the load has shown them, each name with its rows.
   ui->expectMsgBox("3 rows were left without a payee: the names remembered for them are each carried by more than "
-                   "one payee, and by none exactly as remembered.\r\n\r\n     ACME Securities (2 rows)\r\n"
-                   "     ACME Dividends (1 row)\r\n\r\nType the name in a row's Payee/Payor cell to choose the payee "
-                   "from the list. Another program may have stored one of the payees after a blank or a tab: merging "
-                   "it into the other ends the choice.");
+                   "one payee.\r\n\r\n     ACME Securities (2 rows): 2 payees carry it, 1 of them with a blank, a tab "
+                   "or another blank before or after it\r\n     ACME Dividends (1 row): 2 payees carry it, 2 of them "
+                   "with a blank, a tab or another blank before or after it\r\n\r\nType the name in a row's "
+                   "Payee/Payor cell to choose the payee from the list. Renaming one of the payees to the name the "
+                   "other carries merges the two, which ends the choice.");
   start();
   EXPECT_TRUE(ui->allAnswered());
   int marked = 0;
@@ -501,9 +502,9 @@ TEST_P(BrokerDemo, AFeeSplitOutOfABuyLeavesTheSharesWithTheBuy) {
 // The buy of 10 ACME split into 990.00 and a fee of 10.00 on "Bank Fees", the fee posted alone in a
 // block: the 0.1 share the split window showed the fee is the buy's for good, so the buy, in the
 // unposted file that post wrote, opened again and posted, buys all 10 for 990.00, not the 9.9 the
-// split window showed it, with 0.1 share lost. Its line's figures (1,000.00 for 10 shares) give
-// another price than the buy's own, which nothing in the file tells from a figure edited by hand
-// (240,000.00 for 40 shares once priced a line at 6,000): the buy posts its own price of 99, told.
+// split window showed it, with 0.1 share lost. Its line's figures (1,000.00 for 10 shares) are the
+// buy's with the fee posted, which the file gives beside them: the buy posts its line's price of
+// 100, as the direct post of the line does, where it posted its own of 99, told.
 TEST_P(BrokerDemo, AFeePostedBeforeItsBuyLeavesItsSharesWithTheBuy) {
   start();
   RegisterWindow& w = window();
@@ -522,10 +523,6 @@ TEST_P(BrokerDemo, AFeePostedBeforeItsBuyLeavesItsSharesWithTheBuy) {
   ASSERT_NO_FATAL_FAILURE(openUnposted());
   ASSERT_EQ(w.grdKVTrn.DataRowCnt(), 6);
   ui->expectMsgBox("Post 6 Transactions for Mar?", kv::mb::Yes);
-  ui->expectMsgBox("The figures an unposted file gave 1 split line do not agree with its rows, and are not used: "
-                   "its rows post their own price.\r\n\r\n" + RowText(rowOfCode("by")) +
-                       ": its line -1,000.00 for 10 shares, 100 a share; its rows -990.00 for 10 shares, 99 a share",
-                   kv::mb::OK, kv::mb::Exclamation);
   closeSummary();
   ui->expectMsgBox("All transactions posted.\r\n\r\nExit Galdrin?", kv::mb::No);
   w.mnuFilePost.userClick();
@@ -555,7 +552,7 @@ TEST_P(BrokerDemo, AnUnpostedFileKeepsASplitLinesShares) {
 
 // The commission split out of the sale, given "Interest Expense", saved to the unposted file and
 // opened again: the file keeps the sale's 40 shares and none for the commission, which comes back
-// without an account (the file keeps no account) and unmarked, told, not on ACME; given its expense
+// without an account (it had another than ACME) and unmarked, told, not on ACME; given its expense
 // again, the run posts as it would have: ACME 70 shares, the gain 268.18, the expense 50.00.
 // It came back on ACME and marked, and posted a sold position of nothing and a gain of 50.00.
 TEST_P(BrokerDemo, ACommissionSavedAndOpenedAgainIsNotPutOnItsHolding) {
@@ -895,11 +892,7 @@ TEST_P(BrokerDemo, EachLineOfASplitSalePostsTheSharesTheSplitWindowShowedIt) {
         case Road::SlipPostedAroundAndOpened: {
           giveAccount(sale, "Interest Expense");
           const auto told = [&] {
-            ui->expectMsgBox("1 row came back from the unposted file without an account: the file keeps no account, "
-                             "and when it was saved the row was on another account than the holding of its "
-                             "security, or on none.\r\n\r\n03/12/2024  deposit 1,400.00  ACME Securities\r\n\r\n"
-                             "The row is shown unmarked. Give it its account, then post it.",
-                             kv::mb::OK, kv::mb::Exclamation);
+            expectRowsBackWithoutAccount({"03/12/2024  deposit 1,400.00  ACME Securities"});
           };
           int left = 7;
           if (road == Road::SlipSavedAndOpened) {

@@ -1,16 +1,20 @@
 // The words field 16 of the broker edition's unposted file may open with ("check", "apart" with a
 // row's own shares and the places of its line's rows by amount, the match number, "split" and
-// "line"), in every order and combination, and edited by hand: each line gives its row, with the
-// amount and the shares written, or its report; never a crash, a row lost or another figure.
+// "line"), in every order and combination, and edited by hand, and the note after its closing quote
+// ("posted", "account"): each line gives its row, with the amount and the shares written, or its
+// report; never a crash, a row lost or another figure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "import/RegisterFixture.h"
 #include "import/UnpostedFile.h"
 #include "platform/grids/CellValues.h"
+#include "register/LineShares.h"
 #include "register/RowAudit.h"
 
 namespace {
@@ -154,6 +158,57 @@ TEST_F(UnpostedWords, WordsEditedByHandReadNoOtherFigure) {
     }
     EXPECT_EQ(number(col::Amount, first + 1), 1000);
     EXPECT_EQ(number(col::Shares, first + 1), 30);
+  }
+}
+
+// The note after the closing quote of field 16, as a save writes it, in another order and edited by
+// hand, on a row of a sale split in two: the row reads its fields as written, the same fields a
+// line without the note gives (older versions read the line so, passing over the note). A note
+// that reads gives the account the load may give the row again and the figures of its line's rows
+// posted before beside the line's; any other still says the row was noted, and it comes back
+// without an account, the line's figures without the rows posted. The other row, without a note,
+// is read as a file of an older version gives it: on the load's holding.
+TEST_F(UnpostedWords, ANoteAfterTheFieldsGivesItsAccountAndTheRowsPostedOrNothing) {
+  using Figures = Register::LineFigures;
+  const struct {
+    const char* note;
+    std::int32_t account;           // 0 for none
+    std::optional<Figures> posted;  // the figures of the line's rows posted before
+  } cases[] = {
+      {"account 57", 57, std::nullopt},
+      {"posted 1400.00 23.3333 account 57", 57, Figures{.cents = 140000, .quantityUnits = 233333}},
+      {"account 57 posted 1400.00 23.3333", 57, Figures{.cents = 140000, .quantityUnits = 233333}},
+      {"  posted -50.00 0.0000    account 0 ", 0, Figures{.cents = -5000, .quantityUnits = 0}},
+      {"account 57 account 58", 0, std::nullopt},
+      {"posted 1400.00 23.3333", 0, std::nullopt},
+      {"posted 1400.00 account 57", 0, std::nullopt},
+      {"posted 1400 23.3333 account 57", 0, std::nullopt},
+      {"posted 1400.00 23.3333 posted 1.00 0.0000 account 57", 0, std::nullopt},
+      {"account", 0, std::nullopt},
+      {"account x", 0, std::nullopt},
+      {"account 9999999999", 0, std::nullopt},
+      {"account 57 x", 0, std::nullopt},
+      {"x", 0, std::nullopt},
+      {"account 57\"", 0, std::nullopt},
+  };
+  const std::string split = "split 7/2 line 2400.00 40.0000";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    const std::string noted = saleLine("1400.00", "10.0000", split) + " " + c.note;
+    EXPECT_EQ(UnpostedFile::SplitUnpostedLine(noted), UnpostedFile::SplitUnpostedLine(saleLine("1400.00", "10.0000", split)));
+    read({noted, saleLine("1000.00", "30.0000", split)});
+    ASSERT_EQ(grid.DataRowCnt(), 2);
+    EXPECT_EQ(number(col::Amount, 1), 1400);
+    EXPECT_EQ(number(col::Shares, 1), 10);
+    EXPECT_EQ(grid.GetText(col::MatchNo, 1), "");
+    EXPECT_EQ(Register::RowsOfItsLine(1).size(), 2u);
+    EXPECT_EQ(Register::CarriedLineFigures(1), (Figures{.cents = 240000, .quantityUnits = 400000}));
+    EXPECT_EQ(Register::CarriedPostedFigures(1), c.posted);
+    EXPECT_TRUE(Register::RowCameBackApart(1));
+    EXPECT_EQ(Register::RowAccountAtSave(1), c.account);
+    EXPECT_EQ(Register::LoadMayGiveAccount(1, 57), c.account == 57);
+    EXPECT_FALSE(Register::RowCameBackApart(2));
+    EXPECT_TRUE(Register::LoadMayGiveAccount(2, 57));
   }
 }
 

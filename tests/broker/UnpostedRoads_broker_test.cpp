@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,25 @@ class UnpostedRoads : public kvtest::PostingRoads<kvtest::BrokerWindowTest> {
     return 1;
   }
   std::size_t rowsOfLine(int row) { return Register::RowsOfItsLine(row).size(); }
+  // A second holding of ACME's security, ZZ ACME (its description the symbol, no shares yet), last
+  // in the account index by its name: a row the user puts there is not on the holding payee memory
+  // gives its line.
+  void addSecondAcmeHolding() {
+    const auto db = ledger->connect();
+    const auto number = [&](const char* select) {
+      return static_cast<std::int64_t>(kv::Val(db->execute(select, {}).rows.at(0).at(0).toText()));
+    };
+    const std::int64_t account = number("SELECT MAX(Account_No) FROM Accounts WHERE Entity_No = 1") + 1;
+    const std::int64_t place = number("SELECT Account_No FROM AccountIdx WHERE Entity_No = 1 AND Index_No = 0") + 1;
+    db->execute("INSERT INTO Accounts (Entity_No, Account_No, Account_Name, Account_Class, Start_Date, Delete_Date, "
+                "Account_Code, Amt_Currency, Cash_Flow, Format_Type, Date_Acquired, Date_Sold, Account_Desc, "
+                "Evaluation_Date, Last_Check_No) VALUES (1, ?, 'ZZ ACME', 0, '1801-01-01', '1801-01-01', 2701, '$', 0, "
+                "7, '1801-01-01', '1801-01-01', 'ACME', '1801-01-01', 0)",
+                {account});
+    db->execute("INSERT INTO Balances (Entity_No, Account_No, Yr) VALUES (1, ?, 2024)", {account});
+    db->execute("INSERT INTO AccountIdx (Entity_No, Account_No, Index_No) VALUES (1, ?, ?)", {account, place});
+    db->execute("UPDATE AccountIdx SET Account_No = ? WHERE Entity_No = 1 AND Index_No = 0", {place});
+  }
 };
 
 const UnpostedRoads::Box kBrokerAllPosted{"All transactions posted.\r\n\r\nExit Galdrin?", mb::No};
@@ -77,8 +98,8 @@ TEST_P(UnpostedRoads, ASplitSalePartlyPostedPostsItsLinesPrice) {
 // its sold position at 600 a share, and the amount 100.00 at 2.5, with no word; the whole line's
 // amount written 240,000.00 priced both sold positions at 6,000, with no word. The sale split into
 // 1,400.00 with 25 shares typed, 1,050.00 with 15 and -50.00, its 1,400.00 posted: typed shares need
-// not be at the line's price, and the rows left (1,050.00 for 15 and the commission) are told and
-// post their own, as rows read without figures do.
+// not be at the line's price, and the rows left (1,050.00 for 15 and the commission) with the rows
+// posted, whose figures the file gives beside the line's, are the line: they post its price, 60.
 TEST_P(UnpostedRoads, ALinesFiguresAreUsedOnlyWhereTheyAgreeWithItsRows) {
   const struct {
     const char* name;
@@ -104,7 +125,7 @@ TEST_P(UnpostedRoads, ALinesFiguresAreUsedOnlyWhereTheyAgreeWithItsRows) {
       {"whole, both ten times", true, "24000.00 400.0000", nullptr},
       {"whole, both on the other side", true, "-2400.00 -40.0000", "-2,400.00 for -40 shares, 60 a share"},
       {"whole, no shares", true, "2400.00 0.0000", "2,400.00 for no shares"},
-      {"typed", false, "2400.00 40.0000", "2,400.00 for 40 shares, 60 a share"},
+      {"typed", false, "2400.00 40.0000", nullptr},
   };
   // The price figures give: their amount over their shares.
   const auto priceOf = [](const std::string& figures) {
@@ -180,7 +201,7 @@ TEST_P(UnpostedRoads, ALinesFiguresAreUsedOnlyWhereTheyAgreeWithItsRows) {
       continue;
     }
     if (typed) {
-      EXPECT_EQ(price, "66.6666666666667\n");
+      EXPECT_EQ(price, "60\n");
       continue;
     }
     if (!c.figures) {
@@ -200,11 +221,10 @@ TEST_P(UnpostedRoads, ALinesFiguresAreUsedOnlyWhereTheyAgreeWithItsRows) {
 // commission taken out of it (-50.00, on Interest Expense), the shares by amount or 25 and 15
 // typed: directly, through the unposted file whole, and with the 1,400.00 posted in a block before
 // the file was written. Every sold position and ACME post the price the line posts unsplit, its
-// 2,400.00 over its 40 shares (60), wherever the line's figures can be checked against its rows:
-// the rows left of a line partly posted, the commission among them, agree once the commission is
-// taken out of both (it posted 58.33 with a box, and the direct post of the split line 61.25 where
-// the line unsplit posts 60). Typed shares left alone need not be at the line's price: told, they
-// post their own.
+// 2,400.00 over its 40 shares (60): the rows left of a line partly posted, the commission among
+// them, are the line with the rows posted, whose figures the file gives beside the line's (it
+// posted 58.33 with a box, and the direct post of the split line 61.25 where the line unsplit posts
+// 60; the typed rows left posted 66.67 with a box).
 TEST_P(UnpostedRoads, ASplitSalePostsThePriceItsLinePostsUnsplit) {
   enum class How { Unsplit, ByAmount, Typed };
   enum class Road { Direct, ThroughTheFile, PartlyPostedFirst };
@@ -253,17 +273,9 @@ TEST_P(UnpostedRoads, ASplitSalePostsThePriceItsLinePostsUnsplit) {
         kv::RunEvent([&] { w.activatedByUser(); });
         commission();
       }
-      const bool ownPrice = how == How::Typed && road == Road::PartlyPostedFirst;
       ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) +
                            " Transactions for Mar?",
                        mb::Yes);
-      if (ownPrice)
-        ui->expectMsgBox("The figures an unposted file gave 1 split line do not agree with its rows, and are not "
-                         "used: its rows post their own price.\r\n\r\n" +
-                             Register::RowText(rowOfAmount("1,050.00")) +
-                             ": its line 2,400.00 for 40 shares, 60 a share; its rows 1,000.00 for 15 shares, "
-                             "66.666667 a share",
-                         mb::OK, mb::Exclamation);
       closeSummary();
       ui->expectMsgBox(kBrokerAllPosted.text, kBrokerAllPosted.answer);
       w.mnuFilePost.userClick();
@@ -273,8 +285,7 @@ TEST_P(UnpostedRoads, ASplitSalePostsThePriceItsLinePostsUnsplit) {
                 how == How::Unsplit ? "ACME|70|0|60\nACME_SLD#1|40|2400|60\n"
                 : how == How::ByAmount
                     ? "ACME|70|0|60\nACME_SLD#1|22.8571|1400|60\nACME_SLD#2|17.1429|1050|60\n"
-                : ownPrice ? "ACME|70|0|60\nACME_SLD#1|25|1400|60\nACME_SLD#2|15|1050|66.6666666666667\n"
-                       : "ACME|70|0|60\nACME_SLD#1|25|1400|60\nACME_SLD#2|15|1050|60\n");
+                    : "ACME|70|0|60\nACME_SLD#1|25|1400|60\nACME_SLD#2|15|1050|60\n");
       EXPECT_EQ(rows("SELECT t.Amount FROM Transactions t JOIN Accounts a ON a.Account_No = t.Account_No WHERE "
                      "a.Account_Name = 'Interest Expense'"),
                 how == How::Unsplit ? "" : "50\n");
@@ -282,13 +293,105 @@ TEST_P(UnpostedRoads, ASplitSalePostsThePriceItsLinePostsUnsplit) {
   }
 }
 
+// The investor's lines split and posted in parts through the unposted file (see
+// expectAnyPartsPostedFirstToPostAsTheWholeLine): the sale of 40 ACME for 2,400.00 split 1,000.00,
+// 800.00, 350.00 and 250.00, the 800.00 and the 250.00 on Interest Expense (lending their shares to
+// the rows on ACME), and split 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission
+// taken out of it (-50.00) on Interest Expense; the buy of 10 ACME for 1,000.00 split 600.00, 390.00
+// and a fee of 10.00 on Bank Fees, by amount and with 6 and 4 shares typed, and split 600.00 and
+// 400.00 on ZZ ACME, a second holding of ACME; the dividend of 45.00 split 30.00 and 15.00 on
+// Interest Income. Each leaves the ledger its whole line's direct post leaves. The sale posted its
+// lots and ACME's Price at 40 where its 800.00 went first (the rows left, 1,600.00 for its 40
+// shares, taken for the line), and its typed rows at 66.67 or 61.25; a row on ZZ ACME came back on
+// ACME, marked.
+TEST_P(UnpostedRoads, ALinePostedInPartsLeavesTheLedgerItsWholePostLeaves) {
+  const std::vector<PartsOfALine> lines = {
+      {"a sale by amount", "2,400.00", "ACME",
+       {{"1000", "", ""}, {"800", "", "Interest Expense", true}, {"350", "", ""}, {"250", "", "Interest Expense", true}}},
+      {"a sale typed, its commission taken out", "2,400.00", "ACME",
+       {{"1400", "25", ""}, {"1050", "15", ""}, {"-50", "", "Interest Expense"}}},
+      {"a buy by amount", "1,000.00", "ACME", {{"600", "", ""}, {"390", "", ""}, {"10", "", "Bank Fees", true}}},
+      {"a buy typed", "1,000.00", "ACME", {{"600", "6", ""}, {"390", "4", ""}, {"10", "", "Bank Fees"}}},
+      {"a buy on a second holding", "1,000.00", "ACME", {{"600", "", ""}, {"400", "", "ZZ ACME"}}},
+      {"a dividend", "45.00", "Dividends", {{"30", "", ""}, {"15", "", "Interest Income"}}},
+  };
+  for (const PartsOfALine& line : lines) {
+    expectAnyPartsPostedFirstToPostAsTheWholeLine(line, [&] { addSecondAcmeHolding(); }, {kBrokerAllPosted});
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The buy of 10 ACME, not split, put on ZZ ACME, a second holding of ACME's security, through the
+// unposted file: payee memory gives its line ACME, so the row comes back without an account, told,
+// and given ZZ ACME again posts as directly. It came back on ACME, marked, and bought there.
+TEST_P(UnpostedRoads, ARowOfSharesOnASecondHoldingComesBackWithoutAnAccount) {
+  expectTheSameLedger(
+      {.ledgerBefore = [&] { addSecondAcmeHolding(); },
+       .prepare = [&] { giveAccount(rowOfAmount("1,000.00"), "ZZ ACME"); },
+       .atOpen = {{rowsBackWithoutAccountText({"03/05/2024  charge 1,000.00  ACME Securities"}), mb::OK}},
+       .prepareAgain =
+           [&] {
+             kv::RunEvent([&] { window().activatedByUser(); });
+             EXPECT_EQ(window().grdKVTrn.GetText(col::AccountName, rowOfAmount("1,000.00")), "");
+             giveAccount(rowOfAmount("1,000.00"), "ZZ ACME");
+           },
+       .afterPost = {kBrokerAllPosted}});
+  EXPECT_EQ(rows("SELECT Qty FROM Accounts WHERE Account_Name IN ('ACME', 'ZZ ACME') ORDER BY Account_Name"),
+            "60\n10\n");
+}
+
+// The sale split 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission (-50.00) on
+// Interest Expense, posted in three parts, each run writing the rest to the unposted file and the
+// next opening it: the commission, then the 1,050.00, then the 1,400.00. The file the second run
+// writes gives the figures of both rows posted before it, and the last row posts the line's price
+// and leaves the ledger the direct post of the line leaves.
+TEST_P(UnpostedRoads, ALinePostedInThreePartsLeavesTheLedgerItsWholePostLeaves) {
+  const auto splitSale = [&] {
+    const int sale = rowOfAmount("2,400.00");
+    splitWithShares(sale, {{"1400", "25"}, {"1050", "15"}});
+    giveAccount(sale + 2, "Interest Expense");
+    return sale;
+  };
+  start();
+  splitSale();
+  postMarkedRows(window().CountRowsToPost(1, window().grdKVTrn.DataRowCnt()));
+  const std::string direct = ledgerFigures();
+  freshLedger();
+  start();
+  RegisterWindow& w = window();
+  int sale = splitSale();
+  // Only the row of the amount marked, and the lines before the sale as the direct post has them.
+  const auto postAlone = [&](int row) {
+    for (int r = sale; r <= w.grdKVTrn.DataRowCnt(); ++r) {
+      if (Register::IsPostChecked(r) != (r == row)) {
+        EXPECT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, r)) << r;
+      }
+    }
+    ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) + " Transactions for Mar?",
+                     mb::Yes);
+    closeSummary();
+    w.mnuFilePost.userClick();
+    ASSERT_TRUE(ui->allAnswered());
+    sale = 1;
+  };
+  ASSERT_NO_FATAL_FAILURE(postAlone(rowOfAmount("50.00")));
+  ASSERT_NO_FATAL_FAILURE(openUnposted());
+  ASSERT_NO_FATAL_FAILURE(postAlone(rowOfAmount("1,050.00")));
+  ASSERT_NO_FATAL_FAILURE(openUnposted([](std::string text) {
+    EXPECT_NE(text.find("\"split 1/1 line 2400.00 40.0000\" posted 1000.00 15.0000 account "), std::string::npos) << text;
+    return text;
+  }));
+  postMarkedRows(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt()));
+  EXPECT_EQ(ledgerFigures(), direct);
+}
+
 // The demo's ACME dividend of 45.00 (ACME Dividends, whose remembered account is Dividends) split
 // into 30.00 and 15.00, the 15.00 on Dividends, on Interest Income or on none at the save, through
-// the unposted file (see expectSplitRowsBackWithoutTheirAccounts): a row that trades no shares has
-// no holding for the load to give it, and each comes back without an account, unmarked and told.
-// The 15.00 came back on Dividends, marked, and Post booked it there.
-TEST_P(UnpostedRoads, RowsOfASplitDividendComeBackWithoutTheAccountPayeeMemoryGivesTheLine) {
-  expectSplitRowsBackWithoutTheirAccounts(
+// the unposted file (see expectSplitRowsBackOnTheirAccounts): a row that had Dividends comes back on
+// it, marked, and any other without an account, unmarked and told. The 15.00 on Interest Income
+// came back on Dividends, marked, and Post booked it there.
+TEST_P(UnpostedRoads, RowsOfASplitDividendComeBackOnlyOnTheAccountTheyHad) {
+  expectSplitRowsBackOnTheirAccounts(
       {.line = "45.00",
        .first = "30.00",
        .second = "15.00",
@@ -315,12 +418,9 @@ TEST_P(UnpostedRoads, RowsThatLentTheirSharesComeBackWithoutTheirAccounts) {
     giveAccount(rowOfAmount("200.00"), "Interest Expense");
   };
   const auto quantity = [&](const char* amount) { return window().grdKVTrn.GetText(col::SecQty, rowOfAmount(amount)); };
-  const std::string told =
-      "3 rows came back from the unposted file without an account: the file keeps no account, and when it was saved "
-      "each was on another account than the holding of its security, or on none.\r\n\r\n"
-      "03/05/2024  charge 10.00  ACME Securities\r\n03/12/2024  deposit 800.00  ACME Securities\r\n"
-      "03/12/2024  deposit 200.00  ACME Securities\r\n\r\nThe rows are shown unmarked. Give each its account, then "
-      "post it.";
+  const std::string told = rowsBackWithoutAccountText({"03/05/2024  charge 10.00  ACME Securities",
+                                                       "03/12/2024  deposit 800.00  ACME Securities",
+                                                       "03/12/2024  deposit 200.00  ACME Securities"});
   expectTheSameLedger(
       {.prepare =
            [&] {
@@ -384,11 +484,7 @@ TEST_P(UnpostedRoads, SharesLentGoThroughTheFileToTheRowsTheyWentTo) {
              giveAccount(rowOfAmount("200.00"), "Bank Fees");
              EXPECT_EQ(quantity("500.00") + "|" + quantity("300.00") + "|" + quantity("200.00"), "5.5000|4.5000|");
            },
-       .atOpen = {{"1 row came back from the unposted file without an account: the file keeps no account, and when "
-                   "it was saved the row was on another account than the holding of its security, or on none.\r\n\r\n"
-                   "03/05/2024  charge 200.00  ACME Securities\r\n\r\nThe row is shown unmarked. Give it its account, "
-                   "then post it.",
-                   mb::OK}},
+       .atOpen = {{rowsBackWithoutAccountText({"03/05/2024  charge 200.00  ACME Securities"}), mb::OK}},
        .prepareAgain =
            [&] {
              kv::RunEvent([&] { window().activatedByUser(); });
@@ -501,12 +597,8 @@ TEST_P(UnpostedRoads, ASaleRowKeepsItsLineItsSharesAndItsWaitThroughTheFile) {
             Register::UncheckPostFlag(r);
             Register::SetRowWaitsForCheck(r, true);
           };
-          const std::string told = "1 row came back from the unposted file without an account: the file keeps no "
-                                   "account, and when it was saved the row was on another account than the holding "
-                                   "of its security, or on none.\r\n\r\n03/12/2024  deposit " +
-                                   std::string(how == Split::None ? "2,400.00" : "1,400.00") +
-                                   "  ACME Securities\r\n\r\nThe row is shown unmarked. Give it its account, then "
-                                   "post it.";
+          const std::string told = rowsBackWithoutAccountText(
+              {"03/12/2024  deposit " + std::string(how == Split::None ? "2,400.00" : "1,400.00") + "  ACME Securities"});
           kvtest::PostingRoads<kvtest::BrokerWindowTest>::Statement road{
               .prepare =
                   [&] {

@@ -27,6 +27,7 @@
 #include "payees/PayeeSearch.h"
 #include "payees/Payees.h"
 #include "platform/runtime/Text.h"
+#include "support/HostCollations.h"
 #include "support/StatementCount.h"
 #include "testui/Drivers.h"
 
@@ -174,14 +175,36 @@ class PayeeTwins : public kvtest::PayeeFixture {
     fake::reset();
   }
 
-  void seedSet(const TwinSet& s) {
+  // The set's payees that the table holds: a table a host made of a smaller character set than
+  // Unicode holds none of a name with a character outside it.
+  void seedSet(TwinSet s) {
+    const auto notHeld = [this](const Payee& p) { return !holds(p.name, p.forText); };
+    std::erase_if(s.carriers, notHeld);
     std::vector<Payee> payees = kNeighbours;
     payees.push_back({kRenamed, "Yarrow", ""});
     payees.insert(payees.end(), s.base->others.begin(), s.base->others.end());
+    std::erase_if(payees, notHeld);
     payees.insert(payees.end(), s.carriers.begin(), s.carriers.end());
     seedInSearchOrder(payees);
     PayeeLookup::RefreshPayeeList();
     set_ = s;
+  }
+  // The payee table made again in the collation, as a host may have made it (empty: the schema's).
+  void makePayeeTable(const std::string& collation) {
+    collation_ = collation;
+    kvtest::ConvertTables(*other, {"Payee"}, collation);
+  }
+  bool holds(const std::string& name, const std::string& forText) const {
+    return collation_.empty() || (kvtest::Holds(collation_, name) && kvtest::Holds(collation_, forText));
+  }
+  // The refusal of a name the table cannot hold, naming its first such character.
+  std::string notHeldMessage(const std::string& name, const std::string& forText) const {
+    const std::optional<char32_t> c = kvtest::FirstNotHeld(collation_, name) ? kvtest::FirstNotHeld(collation_, name)
+                                                                              : kvtest::FirstNotHeld(collation_, forText);
+    std::string character;
+    kv::AppendUtf8(character, *c);
+    return "Payee/Payor:\r\n     " + PayeeRecords::PayeeDisplayName(name, forText) +
+           "\r\ncannot be saved: the ledger's payee names cannot hold the character \"" + character + "\".";
   }
   // Payees, and the index in the search's order.
   void seedInSearchOrder(std::vector<Payee> payees) {
@@ -253,9 +276,13 @@ class PayeeTwins : public kvtest::PayeeFixture {
     if (listed > before) return Choice;
     return result > 0 ? current().PayNo : None;
   }
-  // Adding the name: refused as existing (None), or the payee added.
+  // Adding the name: refused as existing or as a name the table cannot hold (None), or the payee
+  // added.
   std::int32_t added(const std::string& name, const std::string& forText, std::int32_t expected) {
-    if (expected != None) {
+    if (!holds(name, forText)) {
+      ui->expectMsgBox(notHeldMessage(name, forText));
+      fake::Answers(*ui, {{name, forText, 1, 8}, {name, forText, 1, 0}});
+    } else if (expected != None) {
       ui->expectMsgBox("Payee:\r\n     " + PayeeRecords::PayeeDisplayName(name, forText) + "\r\nalready exists.");
       fake::Answers(*ui, {{name, forText, 1, 8}, {name, forText, 1, 0}});
     } else {
@@ -270,9 +297,12 @@ class PayeeTwins : public kvtest::PayeeFixture {
   // A copy target named in the payee box, which another user's payees carry by the time the copy
   // adds it: the payee taken, the choice left to the user, or the payee added.
   std::int32_t copyTarget(const std::string& name, const std::string& forText, std::int32_t expected) {
-    ui->expectMsgBox("Payee/Payor:\r\n     " + PayeeRecords::PayeeDisplayName(name, forText) +
-                         "\r\nnot found.\r\n\r\nAdd new Payee/Payor?",
-                     kv::mb::Yes);
+    if (!holds(name, forText))
+      ui->expectMsgBox(notHeldMessage(name, forText));
+    else
+      ui->expectMsgBox("Payee/Payor:\r\n     " + PayeeRecords::PayeeDisplayName(name, forText) +
+                           "\r\nnot found.\r\n\r\nAdd new Payee/Payor?",
+                       kv::mb::Yes);
     if (expected == Choice) pickNothing();
     const int before = listed;
     current() = {};
@@ -304,6 +334,7 @@ class PayeeTwins : public kvtest::PayeeFixture {
                            std::to_string(expected) + ")?",
                        kv::mb::No);
     }
+    if (!holds(name, forText)) ui->expectMsgBox(notHeldMessage(name, forText));
     const int before = listed;
     const std::int16_t code = changeName(kRenamed, {{name, forText, 1, 8}, {name, forText, 1, 0}});
     if (listed > before) return Choice;
@@ -351,8 +382,13 @@ class PayeeTwins : public kvtest::PayeeFixture {
     }
   }
 
+  // The generated table against every road (see EveryRoadLeavesANameTwoPayeesCarryToTheUser), on
+  // the payee table made in the collation (empty: the schema's).
+  void everyRoad(const std::string& collation);
+
   TwinSet set_;
   int listed = 0;
+  std::string collation_;
 };
 
 // Every generated set against every road: a memory of the name as written (the plain name, and
@@ -360,7 +396,22 @@ class PayeeTwins : public kvtest::PayeeFixture {
 // row or the payee box, an added payee, a copy target another user's payees carry meanwhile, and
 // a rename into the name. Where two payees carry the name no road takes one the user did not
 // choose, and a memory takes the one carrying it exactly as remembered.
-TEST_P(PayeeTwins, EveryRoadLeavesANameTwoPayeesCarryToTheUser) {
+TEST_P(PayeeTwins, EveryRoadLeavesANameTwoPayeesCarryToTheUser) { everyRoad(""); }
+
+// The same on MariaDB tables of payees a host made of other character sets and collations (latin1,
+// ascii, utf8mb3's and utf8mb4's general, utf8mb4_bin): the same answers for every name the table
+// can hold, no payee of a name it cannot, a name it cannot hold refused before anything is
+// written, and never an error box.
+TEST_P(PayeeTwins, EveryRoadOnALatin1Table) { everyRoad("latin1_swedish_ci"); }
+TEST_P(PayeeTwins, EveryRoadOnAnAsciiTable) { everyRoad("ascii_general_ci"); }
+TEST_P(PayeeTwins, EveryRoadOnAUtf8mb3GeneralTable) { everyRoad("utf8mb3_general_ci"); }
+TEST_P(PayeeTwins, EveryRoadOnAUtf8mb4GeneralTable) { everyRoad("utf8mb4_general_ci"); }
+TEST_P(PayeeTwins, EveryRoadOnAUtf8mb4BinaryTable) { everyRoad("utf8mb4_bin"); }
+
+void PayeeTwins::everyRoad(const std::string& collation) {
+  if (!collation.empty() && GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "the collations are MariaDB's";
+  makePayeeTable(collation);
+
   const std::vector<TwinSet> sets = GeneratedSets();
   int roads = 0;
   for (std::size_t k = 0; k < sets.size(); ++k) {
@@ -383,8 +434,9 @@ TEST_P(PayeeTwins, EveryRoadLeavesANameTwoPayeesCarryToTheUser) {
           << "typed \"" << typedName << "\"";
       ++roads;
     }
-    // The writing roads, on every third set (each alike on the others).
-    if (k % 3 != 0) continue;
+    // The writing roads, on every third set (each alike on the others), where the name is carried
+    // or the table cannot hold it (a set whose twins the table cannot hold leaves a plain new name).
+    if (k % 3 != 0 || (set_.carriers.empty() && holds(name, forText))) continue;
     EXPECT_EQ(added(name, forText, typedOutcome(name, forText)), None) << "added";
     const std::int32_t chosen = typedOutcome(name, forText);
     EXPECT_EQ(copyTarget(name, forText, chosen), chosen) << "copied to";
@@ -507,19 +559,27 @@ TEST_P(PayeeTwins, TheCurrentPayeeTypedAgainIsTheUsersChoiceWhereTwoCarryItsName
 // program's search for the place of a new name and its write: an add, a copy target and a rename
 // into Bz, whose place the search found between Brown and Young, would stand after Ca out of the
 // search's order, with the index's rows all as they were read. Each is refused as a change of the
-// index and the index read again; tried again, each lands in order.
+// index and the index read again, whether the rename comes as the write begins or as soon as the
+// search has read Brown; tried again, each lands in order.
 TEST_P(PayeeTwins, ANeighbourAnotherProgramRenamesInItsPlaceMeanwhileRefusesThePlace) {
   const std::string moved = "Payee has been moved in the Payee index.\r\nReselect payee and try move again.";
   enum class Road { Add, CopyTarget, Rename };
+  for (const bool atTheSearch : {false, true})
   for (const Road road : {Road::Add, Road::CopyTarget, Road::Rename}) {
     SCOPED_TRACE(road == Road::Add ? "add" : road == Road::CopyTarget ? "copy target" : "rename");
+    SCOPED_TRACE(atTheSearch ? "renamed once the search read Brown" : "renamed as the write begins");
     seedInSearchOrder({{1, "Adams", ""}, {2, "Brown", ""}, {3, "Young", ""}});
     PayeeLookup::RefreshPayeeList();
-    // Brown renamed, as another program renames in place, just as this program's write begins.
-    bool renamed = false;
+    // Brown renamed, as another program renames in place: just as this program's write begins, or
+    // at the first statement after Brown became the current payee (the search read it).
+    bool renamed = false, readBrown = false;
     const auto connection = LedgerConnection::SQLConnection();
     connection->SetFaultHook([&](const std::string& sql) -> std::optional<kv::StatementFault> {
-      if (!renamed && !connection->inTransaction() && (sql == "BEGIN IMMEDIATE" || sql == "START TRANSACTION")) {
+      if (renamed) return std::nullopt;
+      const bool now = atTheSearch ? readBrown
+                                   : !connection->inTransaction() && (sql == "BEGIN IMMEDIATE" || sql == "START TRANSACTION");
+      readBrown = readBrown || kv::RTrim(PayeeRecords::CurrentPayee().Name) == "Brown";
+      if (now) {
         renamed = true;
         exec("UPDATE Payee SET Pay_Name = 'Ca' WHERE Entity_No = 7 AND Pay_No = 2");
       }
@@ -572,9 +632,59 @@ TEST_P(PayeeTwins, ANeighbourAnotherProgramRenamesInItsPlaceMeanwhileRefusesTheP
   }
 }
 
+// Two payees carrying one name (exact copies of it, in other letter cases, after blanks): the box
+// a load shows for them says to rename one to the name the other carries, and that rename asks to
+// merge the two, whether the name is the payee's own, another case of it, or it without blanks.
+// Yes merges; No leaves both, the payee renamed as asked (its own name kept, or in the case the
+// user gave).
+TEST_P(PayeeTwins, RenamingOneTwinToTheNameTheOtherCarriesAsksToMerge) {
+  struct Case {
+    const char *shape, *renamed, *other, *typed;
+    const char* keptOnNo;  // the renamed payee's name after No
+  };
+  const Case cases[] = {
+      {"exact copies", "Gas-N-Go", "Gas-N-Go", "Gas-N-Go", "Gas-N-Go"},
+      {"case twins", "GAS-N-GO", "gas-n-go", "gas-n-go", "gas-n-go"},
+      {"case twins, the case kept", "GAS-N-GO", "gas-n-go", "GAS-N-GO", "GAS-N-GO"},
+      {"after blanks", "\tGas-N-Go", "\xC2\xA0Gas-N-Go", "Gas-N-Go", "Gas-N-Go"},
+  };
+  for (const Case& c : cases)
+    for (const bool merge : {true, false}) {
+      SCOPED_TRACE(std::string(c.shape) + (merge ? ", merged" : ", declined"));
+      seedInSearchOrder({{1, "Adams", ""}, {10, c.renamed, ""}, {11, c.other, ""}, {4, "Zed", ""}});
+      PayeeLookup::RefreshPayeeList();
+      ui->expectMsgBox("Delete payee:\r\n     " + std::string(c.renamed) + "(10)\r\nand reassign transactions to payee:\r\n     " +
+                           c.other + "(11)?",
+                       merge ? kv::mb::Yes : kv::mb::No);
+      if (merge)
+        ui->expectMsgBox("Payee:\r\n     " + std::string(c.renamed) + " (10)\r\nwas deleted.\r\nTransactions were reassigned "
+                         "to payee:\r\n     " + c.other + " (11)");
+      // Declined where the name is no longer the payee's own, the window shows again and is cancelled.
+      const bool ownName = kv::UCase(c.typed) == kv::UCase(c.renamed);
+      if (merge || ownName)
+        changeName(10, {{c.typed, "", 1, 8}});
+      else
+        changeName(10, {{c.typed, "", 1, 8}, {c.typed, "", 1, 0}});
+      EXPECT_TRUE(ui->allAnswered());
+      const Rows stored = rows("SELECT Pay_Name FROM Payee WHERE Entity_No = 7 AND Pay_No = 10");
+      ASSERT_EQ(stored.size(), 1u);
+      if (merge) {
+        EXPECT_EQ(stored[0][0].rfind("~Del~", 0), 0u) << stored[0][0];
+        EXPECT_EQ(positionOf(10), 0);
+      } else {
+        EXPECT_EQ(stored[0][0], ownName ? c.keptOnNo : c.renamed);
+        EXPECT_GT(positionOf(10), 0);
+      }
+      EXPECT_GT(positionOf(11), 0);
+      // Two payees of one name are met by the search at either's place.
+      if (merge) expectIndexInSearchOrder(c.shape);
+    }
+}
+
 // A whole name looked up costs one statement, found or not, however many payees share its first
 // letters or sit after blanks: the statement reads ranges of the ordered index of names, and the
-// payee found is the row it read.
+// payee found is the row it read. (The first look-up of a session on MariaDB learns the order of
+// the table's names first, in two statements.)
 TEST_P(PayeeTwins, AWholeNameCostsOneStatementFoundOrNot) {
   std::vector<Payee> payees;
   const char* blanks[] = {"", " ", "\t", "\xC2\xA0", "\xE3\x80\x80"};
@@ -583,6 +693,9 @@ TEST_P(PayeeTwins, AWholeNameCostsOneStatementFoundOrNot) {
     payees.push_back({i, blank + "Name " + std::to_string(1000 + i), i % 7 == 0 ? "For" + blank : ""});
   }
   seedInSearchOrder(payees);
+  std::int32_t first = 0;
+  EXPECT_EQ(kvtest::StatementsOf([&] { PayeeSearch::FindPayeeByDisplayName("Name 1002", first, 0); }),
+            GetParam() == kv::Engine::MariaDB ? 3 : 1);
   struct Case {
     const char* shown;
     std::int32_t found;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "register/DownloadContext.h"
 #include "register/RegisterGrid.h"
 #include "register/TransactionCodes.h"
+#include "support/HostCollations.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -382,6 +385,55 @@ TEST_P(NewAccountsTest, AFaultAtEveryWriteLeavesLedgerAndIndexAsBefore) {
   connection->SetFaultHook(nullptr);
   EXPECT_EQ(rows("SELECT Account_Name, Format_Type FROM Accounts WHERE Entity_No = 7 AND Account_No = 2"),
             (Rows{{"MIDDLE", "1"}}));
+}
+
+// Tables of accounts a host made of another character set and collation (latin1, ascii, utf8mb3's
+// and utf8mb4's general, utf8mb4_bin): an account made while posting takes its place in the name
+// order as on the schema's tables, found again by its name; a name the tables cannot hold is told
+// before the question, nothing made, never an error box.
+TEST_P(NewAccountsTest, OnAccountTablesAHostMadeOfAnotherCollation) {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "the collations are MariaDB's";
+  for (const std::string& collation : kvtest::HostCollations()) {
+    SCOPED_TRACE(collation);
+    for (const char* table : {"Accounts", "AccountIdx", "Balances"}) exec(std::string("DELETE FROM ") + table + " WHERE Entity_No = 7");
+    kvtest::ConvertTables(*other, {"Accounts", "AccountIdx"}, collation);
+    // The program learns the tables anew, as a program started on them does.
+    AccountsTable::reset();
+    AccountIndexTable::reset();
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    LedgerConnection::SetCurrentEntityNo(Entity);
+    LedgerConnection::SetCurrentYear(Year);
+    seed({{5, "ALPHA"}, {7, "ZULU"}});
+    for (const std::string name : {"MIDDLE", "\xC3\x89MILE", "\xC4\xB0STANBUL", "ZEBRA"}) {
+      SCOPED_TRACE(name);
+      const std::int32_t place = NewAccountEntry::ExactNamePosition(name);
+      ASSERT_LT(place, 0);
+      if (const std::optional<char32_t> c = kvtest::FirstNotHeld(collation, name)) {
+        std::string character;
+        kv::AppendUtf8(character, *c);
+        ui->expectMsgBox("Account:\r\n     " + name + "\r\ncannot be saved: the ledger's account names cannot hold the "
+                         "character \"" + character + "\".");
+        NewAccounts::PromptAddNewAccount(name, place, 1);
+        EXPECT_TRUE(ui->allAnswered());
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM Accounts WHERE Entity_No = 7"), (Rows{{std::to_string(AccountIndexCache::AccountIndex()[0])}}));
+        continue;
+      }
+      answerPrompt("Account:\r\n     " + name + "\r\nnot found.\r\n\r\nAdd new account?", 1);
+      answerClass(3, 3);
+      NewAccounts::PromptAddNewAccount(name, place, 1);
+      EXPECT_TRUE(ui->allAnswered());
+      EXPECT_EQ(GridGetText(col::AccountName, 1), name);
+      EXPECT_GT(NewAccountEntry::ExactNamePosition(name), 0);
+    }
+    // The stored index in the name order, each account found where it stands.
+    std::vector<std::string> names;
+    for (const auto& r : rows("SELECT a.Account_Name FROM AccountIdx i JOIN Accounts a ON a.Entity_No = i.Entity_No AND "
+                              "a.Account_No = i.Account_No WHERE i.Entity_No = 7 AND i.Index_No > 0 ORDER BY i.Index_No"))
+      names.push_back(r[0]);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    for (const std::string& name : names) EXPECT_GT(NewAccountEntry::ExactNamePosition(name), 0) << name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, NewAccountsTest, kvtest::AllEngines(), kvtest::EngineName);

@@ -792,7 +792,7 @@ TEST_P(UnpostedQuestions, TheOwnFileRewrittenBeforeLoading) { ownFile(Road::Load
 // File > Open of the statement's own unposted file while rows still to post are in the register
 // (CHECK 1004 split since the post wrote the file): the question names the file once and says what
 // each answer does. Yes saves the rows there and loads them from it, the split check one line
-// (its rows without an account, told: the file keeps none); No loads the file as the post left it;
+// (its rows without an account, told: they had none); No loads the file as the post left it;
 // Cancel keeps the rows, and the file, as they were.
 TEST_P(UnpostedQuestions, OpeningTheFileTheRowsGoToSavesThemFirstOnYes) {
   const std::string path = stem + ".unp";
@@ -817,10 +817,8 @@ TEST_P(UnpostedQuestions, OpeningTheFileTheRowsGoToSavesThemFirstOnYes) {
     if (answer != mb::Cancel) closeSummary();
     ui->expectMsgBox(question, answer);
     if (answer == mb::Yes)
-      ui->expectMsgBox("2 rows came back from the unposted file without an account: the file keeps no account, and "
-                       "each is one of a split line, whose rows each have an account of their own.\r\n\r\n"
-                       "03/22/2024  charge 100.00  CHECK 1004\r\n03/22/2024  charge 150.00  CHECK 1004\r\n\r\n"
-                       "The rows are shown unmarked. Give each its account, then post it.",
+      ui->expectMsgBox(rowsBackWithoutAccountText({"03/22/2024  charge 100.00  CHECK 1004",
+                                                   "03/22/2024  charge 150.00  CHECK 1004"}),
                        mb::OK, mb::Exclamation);
     w().mnuFileOpen.userClick();
     ASSERT_TRUE(ui->allAnswered());

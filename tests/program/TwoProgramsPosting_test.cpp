@@ -223,8 +223,8 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
   // The fuel split into 30.00 and 15.67, the register saved to the unposted file (File > Save) and
   // that file loaded (File > Open, its rows not saved again): "" when the two fuel rows are read
   // back as their line's rows, counted once in the load's counts; else what went wrong. Unless the
-  // load pairs them with a ledger transaction, they come back without an account (the file keeps
-  // none), told, and are given Fuel again.
+  // load pairs them with a ledger transaction, they come back on Fuel, the account each had, which
+  // payee memory gives their line, marked.
   std::string loadFuelSplitFromTheUnpostedFile(bool paired = false) {
     splitFuel("30.00", "15.67");
     w().mnuFileSave.userClick();
@@ -235,24 +235,14 @@ class TwoProgramsPosting : public kvtest::RegisterWindowTest {
     });
     closeSummary();
     ui->expectMsgBoxStartingWith("15 unposted transactions are in the register.", mb::No);
-    if (!paired)
-      ui->expectMsgBox("2 rows came back from the unposted file without an account: the file keeps no account, and "
-                       "each is one of a split line, whose rows each have an account of their own.\r\n\r\n"
-                       "03/23/2024  charge 30.00  Gas-N-Go\r\n03/23/2024  charge 15.67  Gas-N-Go\r\n\r\n"
-                       "The rows are shown unmarked. Give each its account, then post it.",
-                       mb::OK, mb::Exclamation);
     w().mnuFileOpen.userClick();
     if (!ui->allAnswered()) return "boxes left";
     const int fuel = rowsByName().at("GAS-N-GO #1234");
     if (Register::RowsOfItsLine(fuel) != std::vector<std::int32_t>{fuel - 1, fuel}) return "not one line";
-    if (!paired) {
-      kv::RunEvent([&] { w().activatedByUser(); });
-      for (const int row : {fuel - 1, fuel}) {
-        if (!w().grdKVTrn.GetText(col::AccountName, row).empty() || Register::IsRowToBePosted(row))
-          return "given an account";
-        typeAccount(row, "Fuel");
-      }
-    }
+    if (!paired)
+      for (const int row : {fuel - 1, fuel})
+        if (w().grdKVTrn.GetText(col::AccountName, row) != "Fuel" || !Register::IsRowToBePosted(row))
+          return "not back on Fuel";
     // The load counts the statement's lines as they are: the split line once.
     const auto& downloaded = Register::CodeTallies(0).count;
     if (std::accumulate(downloaded.begin(), downloaded.end(), 0) != Register::StatementLineCount())

@@ -40,20 +40,8 @@ class UnpostedRoads : public kvtest::PostingRoads<kvtest::RegisterWindowTest> {
   std::string payeeNo(const char* name) {
     return ledger->connect()->execute("SELECT Pay_No FROM Payee WHERE Pay_Name = ?", {name}).rows.at(0).at(0).toText();
   }
-  // The box of an unposted file's load naming the rows of split lines it brought back without an
-  // account (rows as the box names them).
-  static Box splitRowsToldBox(const std::vector<std::string>& rows) {
-    const bool one = rows.size() == 1;
-    std::string named;
-    for (const std::string& row : rows) named += row + "\r\n";
-    return {std::to_string(rows.size()) + (one ? " row came" : " rows came") +
-                " back from the unposted file without an account: the file keeps no account, and " +
-                (one ? "the row is" : "each is") + " one of a split line, whose rows each have an account of their "
-                "own.\r\n\r\n" + named + "\r\n" +
-                (one ? "The row is shown unmarked. Give it its account, then post it."
-                     : "The rows are shown unmarked. Give each its account, then post it."),
-            mb::OK};
-  }
+  // The box of an unposted file's load naming the rows it brought back without an account.
+  static Box splitRowsToldBox(const std::vector<std::string>& rows) { return {rowsBackWithoutAccountText(rows), mb::OK}; }
   // After an unposted file's load: the register active again, as on the desktop, and each row of
   // the amount given the account, as the user gives it what the file does not keep.
   void giveAgain(const std::vector<std::pair<std::string, std::string>>& accounts) {
@@ -69,37 +57,51 @@ class UnpostedRoads : public kvtest::PostingRoads<kvtest::RegisterWindowTest> {
 
 const UnpostedRoads::Box kBankAllPosted{"All transactions posted.\r\n\r\nExit Korvane?", mb::No};
 
-// The fuel split into three rows, its first posted in a block: the two rows left are read back as
-// one line, as the register held them, without an account, told. (The demo's rows without an
-// account are left: the end does not say all was posted.)
+// The fuel split into three rows, the 10.00 on Auto Repair, its first posted in a block: the two
+// rows left are read back as one line, as the register held them, the 5.67 on Fuel, which it had
+// and payee memory gives the line, and the 10.00 without an account, told. (The demo's rows
+// without an account are left: the end does not say all was posted.)
 TEST_P(UnpostedRoads, AFuelSplitPartlyPostedComesBackAsTheRowsLeft) {
   expectTheSameLedger({.prepare =
                            [&] {
                              const int fuel = rowNamed("GAS-N-GO #1234");
                              split(fuel, {"30.00", "10.00"});
+                             giveAccount(fuel + 1, "Auto Repair");
                              postBlock(fuel, fuel);
                            },
-                       .atOpen = {splitRowsToldBox({"03/23/2024  charge 10.00  Gas-N-Go",
-                                                    "03/23/2024  charge 5.67  Gas-N-Go"})},
-                       .prepareAgain = [&] { giveAgain({{"10.00", "Fuel"}, {"5.67", "Fuel"}}); },
-                       .readBack = [&] { EXPECT_EQ(rowsOfLine("GAS-N-GO #1234"), 2u); },
+                       .atOpen = {splitRowsToldBox({"03/23/2024  charge 10.00  Gas-N-Go"})},
+                       .prepareAgain = [&] { giveAgain({{"10.00", "Auto Repair"}}); },
+                       .readBack =
+                           [&] {
+                             EXPECT_EQ(rowsOfLine("GAS-N-GO #1234"), 2u);
+                             EXPECT_EQ(window().grdKVTrn.GetText(col::AccountName, rowShowing("5.67")), "Fuel");
+                           },
                        .posted = true});
 }
 
+// The fuel split into 30.00 and 15.67, both on Fuel, which payee memory gives the line: read back,
+// both are on Fuel again, marked, with no word. They came back without an account, told, and the
+// user typed Fuel again.
 TEST_P(UnpostedRoads, TheDemoStatementWithItsFuelSplit) {
   expectTheSameLedger({.prepare = [&] { split(rowNamed("GAS-N-GO #1234"), {"30.00"}); },
-                       .atOpen = {splitRowsToldBox({"03/23/2024  charge 30.00  Gas-N-Go",
-                                                    "03/23/2024  charge 15.67  Gas-N-Go"})},
-                       .prepareAgain = [&] { giveAgain({{"30.00", "Fuel"}, {"15.67", "Fuel"}}); },
                        .readBack = [&] { EXPECT_EQ(rowsOfLine("GAS-N-GO #1234"), 2u); }});
+}
+
+// The fuel split into 30.00 on Fuel, 10.00 on Auto Repair and 5.67 on Fuel, posted in parts through
+// the unposted file (see expectAnyPartsPostedFirstToPostAsTheWholeLine): every set of its rows
+// posted first leaves the ledger the direct post of the line leaves.
+TEST_P(UnpostedRoads, AFuelSplitPostedInPartsLeavesTheLedgerItsWholePostLeaves) {
+  expectAnyPartsPostedFirstToPostAsTheWholeLine(
+      {"the fuel", "45.67", "Fuel", {{"30.00", "", ""}, {"10.00", "", "Auto Repair"}, {"5.67", "", ""}}}, {}, {});
 }
 
 // The fuel of 45.67 (Gas-N-Go, whose remembered account is Fuel) split into 30.00 and 15.67, the
 // 15.67 on Fuel, on Auto Repair or on none at the save, through the unposted file (see
-// expectSplitRowsBackWithoutTheirAccounts): each row comes back without an account, unmarked and
-// told. The 15.67 came back on Fuel, marked, and Post booked it there.
-TEST_P(UnpostedRoads, RowsOfASplitLineComeBackWithoutTheAccountPayeeMemoryGivesTheLine) {
-  expectSplitRowsBackWithoutTheirAccounts(
+// expectSplitRowsBackOnTheirAccounts): a row that had Fuel comes back on it, marked, and any other
+// without an account, unmarked and told. The 15.67 on Auto Repair came back on Fuel, marked, and
+// Post booked it there; after that mend both rows on Fuel came back without an account.
+TEST_P(UnpostedRoads, RowsOfASplitLineComeBackOnlyOnTheAccountTheyHad) {
+  expectSplitRowsBackOnTheirAccounts(
       {.line = "45.67",
        .first = "30.00",
        .second = "15.67",
@@ -113,15 +115,17 @@ TEST_P(UnpostedRoads, RowsOfASplitLineComeBackWithoutTheAccountPayeeMemoryGivesT
        }});
 }
 
-// The fuel split into 30.00 and 15.67, its 30.00 posted in a block: the 15.67, its line's only row
-// left, comes back without an account, told. Left so, it is written to the file again (File > Save
-// Unposted, as a post of other rows writes it too) and opened again: it comes back without one
-// again, told, never on Fuel, which payee memory gives its line. It lost its line's mark at the
-// first Open, was written as a row by itself, and the second Open put it on Fuel, marked to post.
+// The fuel split into 30.00 and 15.67, the 15.67 on Auto Repair, its 30.00 posted in a block: the
+// 15.67, its line's only row left, comes back without an account, told. Left so, it is written to
+// the file again (File > Save Unposted, as a post of other rows writes it too) and opened again: it
+// comes back without one again, told, never on Fuel, which payee memory gives its line. It lost its
+// line's mark at the first Open, was written as a row by itself, and the second Open put it on
+// Fuel, marked to post.
 TEST_P(UnpostedRoads, ALinesLastRowLeftWithoutAnAccountStaysWithoutOneThroughAnotherSave) {
   start();
   const int fuel = rowNamed("GAS-N-GO #1234");
   split(fuel, {"30.00"});
+  giveAccount(fuel + 1, "Auto Repair");
   postBlock(fuel, fuel);
   const Box told = splitRowsToldBox({"03/23/2024  charge 15.67  Gas-N-Go"});
   for (const bool again : {false, true}) {
@@ -211,9 +215,6 @@ TEST_P(UnpostedRoads, AStatementOfEveryKindOfLine) {
   expectTheSameLedger({.bytes = generatedBankStatement(lines),
                        .ledgerBefore = ledgerBefore,
                        .prepare = [&] { split(rowNamed("MAIN ST GROCERY #0412"), {"50.00"}); },
-                       .atOpen = {splitRowsToldBox({"03/09/2024  charge 50.00  Main Street Grocery",
-                                                    "03/09/2024  charge 21.15  Main Street Grocery"})},
-                       .prepareAgain = [&] { giveAgain({{"50.00", "Groceries"}, {"21.15", "Groceries"}}); },
                        .readBack =
                            [&] {
                              EXPECT_EQ(rowsOfLine("MAIN ST GROCERY #0412"), 2u);

@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/grids/CellValues.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Values.h"
 #include "register/ArrivedTransactions.h"
@@ -68,10 +70,11 @@ class PostingRoads : public Fixture {
   // A statement line split in two through the unposted file, over every account its second row can
   // have at the save (the one payee memory gives the whole line, another, none), the line whole in
   // the file or its first row posted in a block before (the second its line's only row left), and
-  // the rows given their accounts again after the Open or not. The file keeps no account and payee
-  // memory gives a line one: read back, each row comes back without an account, unmarked, and the
-  // load's box names them; given its account, the ledger is the direct post's; left, nothing of it
-  // is booked, and the file that post writes gives it back without an account again.
+  // the rows given their accounts again after the Open or not. Payee memory gives a line one
+  // account: read back, a row that had that one comes back on it, marked, and any other without an
+  // account, unmarked, the load's box naming it, never on the line's; given its account, the ledger
+  // is the direct post's; left, nothing of it is booked, and the file that post writes gives it
+  // back without an account again.
   struct SplitRowAccounts {
     std::string line;           // the statement line's amount as the register shows it
     std::string first, second;  // its rows once split: the first typed, the second the remainder
@@ -80,13 +83,13 @@ class PostingRoads : public Fixture {
     std::function<std::string()> booked;  // the times the ledger holds the second row's amount
     std::vector<Box> afterPost = {};      // after a post of every row given its account
   };
-  void expectSplitRowsBackWithoutTheirAccounts(const SplitRowAccounts& c) {
+  void expectSplitRowsBackOnTheirAccounts(const SplitRowAccounts& c) {
     bool first = true;
     for (const std::string& account : {c.payees, c.other, std::string()}) {
       for (const bool partly : {false, true}) {
         for (const bool givenAgain : {true, false}) {
-          // A row that had none is given none again.
-          if (givenAgain && account.empty()) continue;
+          // A row that had none is given none again; one back on its account needs none.
+          if ((givenAgain && account.empty()) || (!givenAgain && account == c.payees)) continue;
           SCOPED_TRACE("the " + c.second + " on " + (account.empty() ? "none" : account) +
                        (partly ? ", the " + c.first + " posted first" : "") + (givenAgain ? ", given again" : ""));
           if (!first) this->freshLedger();
@@ -100,8 +103,7 @@ class PostingRoads : public Fixture {
             else if (account != c.payees)
               this->giveAccount(rowShowing(c.second), account);
             told.clear();
-            if (!partly) told.push_back(Register::RowText(rowShowing(c.first)));
-            told.push_back(Register::RowText(rowShowing(c.second)));
+            if (account != c.payees) told.push_back(Register::RowText(rowShowing(c.second)));
             if (partly) postBlock(line, line);
           };
           const auto giveAgain = [&](bool second) {
@@ -109,17 +111,20 @@ class PostingRoads : public Fixture {
             for (const std::string& amount : {c.first, c.second}) {
               if (partly && amount == c.first) continue;
               const int row = rowShowing(amount);
-              EXPECT_EQ(this->window().grdKVTrn.GetText(Register::col::AccountName, row), "") << amount;
-              EXPECT_FALSE(Register::IsRowToBePosted(row)) << amount;
-              if (amount == c.first || second) this->giveAccount(row, amount == c.first ? c.payees : account);
+              const bool back = amount == c.first || account == c.payees;
+              EXPECT_EQ(this->window().grdKVTrn.GetText(Register::col::AccountName, row), back ? c.payees : "")
+                  << amount;
+              EXPECT_EQ(Register::IsRowToBePosted(row), back) << amount;
+              if (!back && second) this->giveAccount(row, account);
             }
           };
+          const auto atOpen = [&] { return told.empty() ? std::vector<Box>{} : std::vector<Box>{{c.told(told), kv::mb::OK}}; };
           if (givenAgain) {
             // The box names the rows as they are made; the Open reads it after.
             Statement road{.prepareAgain = [&] { giveAgain(true); }, .afterPost = c.afterPost, .posted = partly};
             road.prepare = [&] {
               prepare();
-              road.atOpen = {{c.told(told), kv::mb::OK}};
+              road.atOpen = atOpen();
             };
             expectTheSameLedger(road);
             EXPECT_EQ(c.booked(), "1");
@@ -158,6 +163,135 @@ class PostingRoads : public Fixture {
     }
   }
 
+  // A statement line split into rows, the last the remainder: each with its amount as typed, its
+  // shares typed ("" its part by amount) and its account ("" the one payee memory gives the line);
+  // a row on an account that holds no shares, of a line whose shares go by amount, lends its
+  // shares to the line's rows on a holding.
+  struct Part {
+    std::string amount, shares, account;
+    bool lends = false;
+  };
+  struct PartsOfALine {
+    std::string name;
+    std::string line;         // the statement line's amount as the register shows it
+    std::string lineAccount;  // the account payee memory gives it
+    std::vector<Part> parts;
+  };
+  // The line split, and each of its rows given its account, before every post of the line below:
+  // whole (the direct post), and each set of its rows posted first with the statement's lines
+  // before it (the run writing the rest to the unposted file; none: the file saved), the file then
+  // opened and every row posted. Every road
+  // leaves the ledger the direct post leaves (ledgerFigures: shares, basis, prices, sold positions,
+  // every balance), whatever rows went first. Read back, each row is on the account it had where
+  // payee memory gives its line that one, and any other without one, told, never on another;
+  // given its account again, it posts as it would have. A set holding a row on the line's side that
+  // takes shares a row left lends is left out: the post holds such a row back, and what it posts is
+  // another set of the table. `prepare`: the ledger as each road meets it; `allPosted`: the boxes
+  // after a post of every row.
+  void expectAnyPartsPostedFirstToPostAsTheWholeLine(const PartsOfALine& c, const std::function<void()>& prepare,
+                                                     const std::vector<Box>& allPosted) {
+    SCOPED_TRACE(c.name);
+    const std::size_t n = c.parts.size();
+    const auto shown = [](const std::string& amount) { return kv::cells::FormatFixed(std::fabs(kv::Val(amount)), 2, true); };
+    const auto splitLine = [&] {
+      const int at = rowShowing(c.line);
+      std::vector<typename Fixture::SplitLine> lines;
+      for (std::size_t i = 0; i + 1 < n; ++i) lines.push_back({c.parts[i].amount, c.parts[i].shares});
+      this->splitWithShares(at, lines);
+      for (std::size_t i = 0; i < n; ++i)
+        if (!c.parts[i].account.empty()) this->giveAccount(at + static_cast<int>(i), c.parts[i].account);
+      return at;
+    };
+    const auto postAll = [&] {
+      RegisterWindow& w = this->window();
+      this->ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) +
+                                 " Transactions for Mar?",
+                             kv::mb::Yes);
+      this->closeSummary();
+      for (const Box& box : allPosted) this->ui->expectMsgBox(box.text, box.answer);
+      w.mnuFilePost.userClick();
+      EXPECT_TRUE(this->ui->allAnswered());
+    };
+    this->freshLedger();
+    if (prepare) prepare();
+    this->start();
+    splitLine();
+    postAll();
+    const std::string direct = ledgerFigures();
+    bool anyLends = false;
+    for (const Part& p : c.parts) anyLends = anyLends || p.lends;
+    for (unsigned set = 0; set + 1 < (1u << n); ++set) {
+      const auto in = [set](std::size_t i) { return (set >> i & 1u) != 0; };
+      bool takes = false, lenderLeft = false;
+      for (std::size_t i = 0; i < n; ++i) {
+        takes = takes || (in(i) && anyLends && !c.parts[i].lends && kv::Val(c.parts[i].amount) > 0);
+        lenderLeft = lenderLeft || (!in(i) && c.parts[i].lends);
+      }
+      if (takes && lenderLeft) continue;
+      std::string first;
+      for (std::size_t i = 0; i < n; ++i)
+        if (in(i)) first += (first.empty() ? "" : ", ") + shown(c.parts[i].amount);
+      SCOPED_TRACE(first.empty() ? "saved whole" : first + " posted first");
+      this->freshLedger();
+      if (prepare) prepare();
+      this->start();
+      RegisterWindow& w = this->window();
+      const int at = splitLine();
+      // The rows left that had another account than the line's come back without one, told.
+      std::vector<std::string> told;
+      for (std::size_t i = 0; i < n; ++i)
+        if (!in(i) && !c.parts[i].account.empty()) told.push_back(Register::RowText(at + static_cast<int>(i)));
+      const auto boxes = [&] {
+        if (!told.empty()) this->ui->expectMsgBox(this->rowsBackWithoutAccountText(told), kv::mb::OK, kv::mb::Exclamation);
+      };
+      if (set == 0) {
+        ASSERT_NO_FATAL_FAILURE(this->saveAndOpenUnposted({}, boxes));
+      } else {
+        // The set marked, and the lines before it as the direct post has them (a holding's basis
+        // and acquisition follow the order of its trades): the post leaves every other row, and
+        // writes them to the file.
+        for (int r = at; r <= w.grdKVTrn.DataRowCnt(); ++r) {
+          const bool mark = r < at + static_cast<int>(n) && in(static_cast<std::size_t>(r - at));
+          if (Register::IsPostChecked(r) != mark) {
+            EXPECT_TRUE(w.grdKVTrn.userToggleCheck(Register::col::Post, r)) << r;
+          }
+        }
+        this->ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) +
+                                   " Transactions for Mar?",
+                               kv::mb::Yes);
+        this->closeSummary();
+        w.mnuFilePost.userClick();
+        ASSERT_TRUE(this->ui->allAnswered());
+        ASSERT_NO_FATAL_FAILURE(this->openUnposted({}, boxes));
+      }
+      kv::RunEvent([&] { w.activatedByUser(); });
+      for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r) {
+        if (w.grdKVTrn.GetText(Register::col::SplitLine, r).empty()) continue;
+        const std::string amount = w.grdKVTrn.GetText(Register::col::Deposit, r) + w.grdKVTrn.GetText(Register::col::Charge, r);
+        const auto part = std::find_if(c.parts.begin(), c.parts.end(), [&](const Part& p) { return shown(p.amount) == amount; });
+        ASSERT_NE(part, c.parts.end()) << amount;
+        const std::string account = w.grdKVTrn.GetText(Register::col::AccountName, r);
+        EXPECT_EQ(account, part->account.empty() ? c.lineAccount : "") << amount;
+        if (account.empty()) this->giveAccount(r, part->account);
+      }
+      postAll();
+      EXPECT_EQ(ledgerFigures(), direct);
+    }
+  }
+
+  // What a post leaves in the ledger whatever order its rows posted in: each account's holding
+  // figures and its balances of March and December, the class totals', and the sold positions as a
+  // set (their names follow the order of the sales).
+  std::string ledgerFigures() {
+    const std::string figures = "a.Qty, a.Tax_Basis, a.Cost_Basis, a.Proceeds, a.Price, b.Balance3, b.Balance12";
+    const std::string from = " FROM Accounts a LEFT JOIN Balances b ON b.Entity_No = a.Entity_No AND b.Account_No = "
+                             "a.Account_No AND b.Yr = 2024 WHERE a.Entity_No = 1 AND INSTR(a.Account_Name, '_SLD') ";
+    return selected("SELECT a.Account_Name, " + figures + from + "= 0 ORDER BY a.Account_No") + "sold:\n" +
+           selected("SELECT " + figures + from + "> 0 ORDER BY a.Qty, a.Proceeds, a.Tax_Basis") + "totals:\n" +
+           selected("SELECT Account_No, Balance3, Balance12 FROM Balances WHERE Entity_No = 1 AND Yr = 2024 AND "
+                    "Account_No <= 0 ORDER BY Account_No");
+  }
+
   // The row whose Charge or Deposit shows the amount.
   int rowShowing(const std::string& amount) {
     const kv::SpreadGrid& grid = this->window().grdKVTrn;
@@ -168,21 +302,31 @@ class PostingRoads : public Fixture {
     return 1;
   }
 
+  // The rows a query gives, one line each, fields joined by "|" (numbers in general form, NULL so).
+  std::vector<std::string> selectedLines(const std::string& select) {
+    std::vector<std::string> lines;
+    for (const auto& row : this->ledger->connect()->execute(select, {}).rows) {
+      std::string line;
+      for (const auto& v : row) {
+        const std::string text = v.isNull() ? "NULL" : v.toText();
+        line.append(line.empty() ? "" : "|").append(kv::IsNumeric(text) ? kv::GeneralNumber(kv::Val(text)) : text);
+      }
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  std::string selected(const std::string& select) {
+    std::string text;
+    for (const std::string& line : selectedLines(select)) text += line + "\n";
+    return text;
+  }
+
   // Every table posting writes, row for row (sorted), and the symbols file.
   std::string ledgerRows() {
     std::string all;
-    const auto db = this->ledger->connect();
     for (const char* table : {"Transactions", "Distributions", "Memos", "MemoPayees", "Accounts", "AccountIdx",
                               "COAIdx", "Balances", "Payee", "PayeeIdx"}) {
-      std::vector<std::string> lines;
-      for (const auto& row : db->execute(std::string("SELECT * FROM ") + table, {}).rows) {
-        std::string line;
-        for (const auto& v : row) {
-          const std::string text = v.isNull() ? "NULL" : v.toText();
-          line.append(line.empty() ? "" : "|").append(kv::IsNumeric(text) ? kv::GeneralNumber(kv::Val(text)) : text);
-        }
-        lines.push_back(line);
-      }
+      std::vector<std::string> lines = selectedLines(std::string("SELECT * FROM ") + table);
       std::sort(lines.begin(), lines.end());
       all += std::string(table) + ":\n";
       for (const std::string& line : lines) all += line + "\n";

@@ -586,11 +586,12 @@ TEST_P(RegisterLedger, ARememberedPayeeStoredAfterBlanksIsFound) {
 }
 
 // Another program stored payee 4 (whose automatic entry is Fuel) and payee 12 (Bank Fees) so that
-// both carry the remembered name Gas-N-Go, one or both after blanks. A memory never chooses
-// between them: the row is left without a payee, unmarked, and without a word (typing the name
-// opens the list of both). One of them carrying the name exactly as remembered (a memory made from
-// the payee stored after a no-break space holds it so) is that payee, with its account; a blank or
-// a TAB before a name is no such mark, as the options file drops it.
+// both carry the remembered name Gas-N-Go: one or both after blanks, in other cases, or as exact
+// copies. A memory never chooses between them: the row is left without a payee, unmarked, and the
+// box after the load says which of these is true of the payees (typing the name opens the list of
+// both). One of them carrying the name exactly as remembered (a memory made from the payee stored
+// after a no-break space holds it so) is that payee, with its account; a blank or a TAB before a
+// name is no such mark, as the options file drops it.
 TEST_P(RegisterLedger, ARememberedNameTwoPayeesCarryIsTheUsersChoiceUnlessOneCarriesItAsRemembered) {
   const std::string bankFees =
       db->execute("SELECT Account_No FROM Accounts WHERE Entity_No = 1 AND Account_Name = 'Bank Fees'", {})
@@ -603,19 +604,24 @@ TEST_P(RegisterLedger, ARememberedNameTwoPayeesCarryIsTheUsersChoiceUnlessOneCar
   struct Case {
     const char *name, *four, *twelve, *remembered;
     const char *payNo, *account;  // the row's afterwards ("" none)
+    const char* told;             // what the box says of the payees carrying the name, when left
   };
+  const char* const bothAfterBlanks = "2 payees carry it, 2 of them with a blank, a tab or another blank before or after it";
+  const char* const oneAfterBlanks = "2 payees carry it, 1 of them with a blank, a tab or another blank before or after it";
   const Case cases[] = {
-      {"after a blank and after a TAB", " Gas-N-Go", "\tGas-N-Go", "Gas-N-Go", "", ""},
-      {"after a blank and after two", " Gas-N-Go", "  Gas-N-Go", "Gas-N-Go", "", ""},
-      {"after and before a no-break space", "\xC2\xA0Gas-N-Go", "Gas-N-Go\xC2\xA0", "Gas-N-Go", "", ""},
-      {"in two cases, neither as remembered", "GAS-N-GO", "gas-n-go", "Gas-N-Go", "", ""},
-      {"as remembered after a no-break space", "\xC2\xA0Gas-N-Go", "Gas-N-Go", "\xC2\xA0Gas-N-Go", " 4", "Fuel"},
+      {"after a blank and after a TAB", " Gas-N-Go", "\tGas-N-Go", "Gas-N-Go", "", "", bothAfterBlanks},
+      {"after a blank and after two", " Gas-N-Go", "  Gas-N-Go", "Gas-N-Go", "", "", bothAfterBlanks},
+      {"after and before a no-break space", "\xC2\xA0Gas-N-Go", "Gas-N-Go\xC2\xA0", "Gas-N-Go", "", "", bothAfterBlanks},
+      {"in two cases, neither as remembered", "GAS-N-GO", "gas-n-go", "Gas-N-Go", "", "",
+       "2 payees carry it in other letter cases than remembered"},
+      {"as two exact copies", "Gas-N-Go", "Gas-N-Go", "Gas-N-Go", "", "", "2 payees carry it, 2 of them exactly as remembered"},
+      {"as remembered after a no-break space", "\xC2\xA0Gas-N-Go", "Gas-N-Go", "\xC2\xA0Gas-N-Go", " 4", "Fuel", ""},
       // The options file keeps no blank or TAB before a remembered name: either may be the one.
-      {"as remembered beside one after a TAB", "Gas-N-Go", "\tGas-N-Go", "Gas-N-Go", "", ""},
-      {"as remembered beside one after a blank", " Gas-N-Go", "Gas-N-Go", "Gas-N-Go", "", ""},
-      {"as remembered beside one after a thin space", "Gas-N-Go", "\xE2\x80\x89Gas-N-Go", "Gas-N-Go", " 4", "Fuel"},
-      {"as remembered beside another case", "Gas-N-Go", "GAS-N-GO", "Gas-N-Go", " 4", "Fuel"},
-      {"the other as remembered", "\xC2\xA0Gas-N-Go", "Gas-N-Go", "Gas-N-Go", " 12", "Bank Fees"},
+      {"as remembered beside one after a TAB", "Gas-N-Go", "\tGas-N-Go", "Gas-N-Go", "", "", oneAfterBlanks},
+      {"as remembered beside one after a blank", " Gas-N-Go", "Gas-N-Go", "Gas-N-Go", "", "", oneAfterBlanks},
+      {"as remembered beside one after a thin space", "Gas-N-Go", "\xE2\x80\x89Gas-N-Go", "Gas-N-Go", " 4", "Fuel", ""},
+      {"as remembered beside another case", "Gas-N-Go", "GAS-N-GO", "Gas-N-Go", " 4", "Fuel", ""},
+      {"the other as remembered", "\xC2\xA0Gas-N-Go", "Gas-N-Go", "Gas-N-Go", " 12", "Bank Fees", ""},
   };
   line(1, "POS", "03232024", "-45.67", "GAS-N-GO #1234");
   for (const Case& c : cases) {
@@ -630,10 +636,10 @@ TEST_P(RegisterLedger, ARememberedNameTwoPayeesCarryIsTheUsersChoiceUnlessOneCar
     // A row left to the user is told, with the name remembered for it, by the load and again by the
     // options' OK.
     const std::string left =
-        "1 row was left without a payee: the name remembered for it is carried by more than one payee, and by none "
-        "exactly as remembered.\r\n\r\n     " + std::string(c.remembered) +
-        " (1 row)\r\n\r\nType the name in the row's Payee/Payor cell to choose the payee from the list. Another "
-        "program may have stored one of the payees after a blank or a tab: merging it into the other ends the choice.";
+        "1 row was left without a payee: the name remembered for it is carried by more than one payee.\r\n\r\n     " +
+        std::string(c.remembered) + " (1 row): " + c.told +
+        "\r\n\r\nType the name in the row's Payee/Payor cell to choose the payee from the list. Renaming one of the "
+        "payees to the name the other carries merges the two, which ends the choice.";
     if (*c.payNo == '\0') ui->expectMsgBox(left);
     DisplayTransactions();
     EXPECT_TRUE(ui->allAnswered());

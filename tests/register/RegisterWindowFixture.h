@@ -151,6 +151,30 @@ class RegisterWindowTest : public DataFixture {
     window().mnuSplitTrn.userClick();
     EXPECT_TRUE(ui->allAnswered());
   }
+  // The row split by its Split command as split() does, with shares typed over a line's where
+  // given ("" leaves the line its share).
+  struct SplitLine {
+    std::string amount, shares;
+  };
+  void splitWithShares(int row, const std::vector<SplitLine>& lines) {
+    window().grdKVTrn.SetActiveCell(Register::col::Post, row);
+    ui->onModal("frmKVSplit", [lines](kv::Form& f) {
+      auto& d = static_cast<SplitTransactionDialog&>(f);
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int line = static_cast<int>(i) + 1;
+        EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kAmountCol, line, lines[i].amount));
+        if (!lines[i].shares.empty()) {
+          EXPECT_TRUE(d.grdSplit.userEditCell(SplitTransactionDialog::kQtyCol, line, lines[i].shares));
+        }
+      }
+      d.grdSplit.SetActiveCell(SplitTransactionDialog::kAmountCol, static_cast<int>(lines.size()) + 1);
+      // The remainder, where the lines leave one.
+      if (d.cmdKVSplit(4).Enabled()) kv::test::click(d.cmdKVSplit(4));
+      kv::test::click(d.cmdKVSplit(1));
+    });
+    window().mnuSplitTrn.userClick();
+    EXPECT_TRUE(ui->allAnswered());
+  }
   // The account typed into the row's Account cell, as a user gives it.
   void typeAccount(int row, const std::string& name) {
     RegisterWindow& w = window();
@@ -168,6 +192,20 @@ class RegisterWindowTest : public DataFixture {
   void giveAccount(int row, const std::string& name) {
     typeAccount(row, name);
     EXPECT_EQ(window().grdKVTrn.GetText(Register::col::AccountName, row), name);
+  }
+  // The box of an unposted file's load naming the rows it brought back without an account (rows
+  // as the box names them), as the load shows it: the next File > Open expects it.
+  static std::string rowsBackWithoutAccountText(const std::vector<std::string>& rows) {
+    const bool one = rows.size() == 1;
+    std::string named;
+    for (const std::string& row : rows) named += row + "\r\n";
+    return std::to_string(rows.size()) + (one ? " row came" : " rows came") +
+           " back from the unposted file without an account: a row comes back only on the account it had when it "
+           "was saved, and " + (one ? "the row" : "each") +
+           " had another than the one the load gives it, or none, or the file does not say which.\r\n\r\n" + named +
+           "\r\n" +
+           (one ? "The row is shown unmarked. Give it its account, then post it."
+                : "The rows are shown unmarked. Give each its account, then post it.");
   }
   // File > Save Unposted Transactions, then File > Open of the file saved, the rows in the register
   // let go (No). `edit`, when given, changes the file's text in between, as a user's editor does.

@@ -7,6 +7,7 @@
 #include "ledger/AccountClasses.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/records/AccountIndexCache.h"
+#include "ledger/TableSupport.h"
 #include "ledger/tables/AccountIndexTable.h"
 #include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/BalancesTable.h"
@@ -118,6 +119,11 @@ bool AddAccountRecord(std::int32_t& account) {
   // taken that one meanwhile, and writing it would rename that user's account.
   record().AccountNo = account;
   return WriteAccountRecord();
+}
+
+bool RefuseNameNotHeld(const std::string& name) {
+  return TableSupport::RefuseTextsNotHeld("Accounts", {{AccountsTable::ACTFieldName(3), name}}, "Account:",
+                                          kv::RTrim(name), "account names");
 }
 
 void LoadAccountIndex() { AccountIndexTable::ACTIDXReadAll(AccountIndexCache::AccountIndex()); }

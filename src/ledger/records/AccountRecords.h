@@ -60,6 +60,10 @@ void ReadAccountWithBalances(std::int32_t account);
 [[nodiscard]] bool AddAccountRecord(std::int32_t& account);
 // Reads AccountIndex from the table.
 void LoadAccountIndex();
+// Where the ledger's table of accounts cannot hold a character of the name (a host's latin1 table
+// holds no İ), tells the user so, naming the account and the character, and answers true: no
+// account may be made or renamed so. Errors of its own steps reach the caller.
+bool RefuseNameNotHeld(const std::string& name);
 // -1 when the number is below 0 or above the largest number in AccountIndex (at least 1).
 std::int16_t IsAccountNoOutOfRange(std::int32_t account);
 // The trimmed name of an account above 0 ("" without a row); the number in Str form otherwise.

@@ -1,6 +1,7 @@
 #include "ledger/records/PayeeRecords.h"
 
 #include "ledger/RecordErrorPrompt.h"
+#include "ledger/TableSupport.h"
 #include "ledger/tables/MemoPayeesTable.h"
 #include "platform/runtime/Text.h"
 
@@ -44,6 +45,18 @@ bool readRetried(Read read, int errorLine) {
 
 void ReadPayeeRecord(PayeesTable::PayeeRecord& r, int errorLine) {
   readRetried([&r] { PayeesTable::PAYSQLRead(r); }, errorLine);
+}
+
+bool RefuseNameNotHeld(const std::string& name, const std::string& forText) {
+  bool refused = false;
+  readRetried(
+      [&] {
+        refused = TableSupport::RefuseTextsNotHeld("Payee", {{PayeesTable::PAYFieldName(1), name},
+                                                             {PayeesTable::PAYFieldName(3), forText}},
+                                                   "Payee/Payor:", PayeeDisplayName(name, forText), "payee names");
+      },
+      0);
+  return refused;
 }
 
 std::vector<PayeesTable::PayeeRecord> ReadPayeesByWholeName(const std::string& name, const std::string& forText) {

@@ -19,6 +19,12 @@ PayeesTable::PayeeRecord& CurrentPayee();
 // "/" and the for text without trailing blanks. Leading blanks stay.
 std::string PayeeDisplayName(const std::string& name, const std::string& forText);
 
+// Where the ledger's table of payees cannot hold a character of the name or the "for" text (a
+// host's latin1 table holds no İ), tells the user so, naming the payee and the character, and
+// answers true: the payee may not be written under that name (the server would refuse it, or
+// store another character). A failure of the question is shown as a read's and refuses nothing.
+bool RefuseNameNotHeld(const std::string& name, const std::string& forText);
+
 // How often a read failing with error 52 is repeated without a message before the failure is
 // shown like any other.
 inline constexpr int SilentRetriesOf52 = 3;

@@ -1,5 +1,6 @@
 #include "ledger/tables/PayeeIndexTable.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "ledger/tables/PayeesTable.h"
@@ -62,12 +63,19 @@ std::optional<bool> PAYIDXRowsHold(const OrderedIndex::ReliedRows& relied, bool 
   return OrderedIndex::EntryRowsHold(index(), relied, quiet);
 }
 
-NamedRows PAYIDXNamedRows(OrderedIndex::ReliedRows relied, std::int32_t written) {
+NamedRows PAYIDXNamedRows(OrderedIndex::ReliedRows relied, std::int32_t written,
+                          const std::vector<NamedRows::Texts>& read) {
   NamedRows named{std::move(relied), {}};
   for (const OrderedIndex::ReliedRow& row : named.rows) {
     if (row.entry == 0 || std::abs(row.entry) == written) continue;
+    const std::int32_t payee = std::abs(row.entry);
+    const auto seen = std::find_if(read.begin(), read.end(), [&](const NamedRows::Texts& t) { return t.payee == payee; });
+    if (seen != read.end()) {
+      named.texts.push_back(*seen);
+      continue;
+    }
     NamedRows::Texts& texts = named.texts.emplace_back();
-    texts.payee = std::abs(row.entry);
+    texts.payee = payee;
     texts.presence = PayeesTable::PAYReadTexts(texts.payee, texts.name, texts.forText);
   }
   return named;

@@ -51,9 +51,10 @@ std::optional<std::int32_t> PAYIDXPosition(std::int32_t payee);
 // they could not be read (the user has been told).
 std::optional<bool> PAYIDXRowsHold(const OrderedIndex::ReliedRows& relied, bool quiet = false);
 // The rows an edit relies on, with the name and "for" text each of their payees but `written` (the
-// payee the edit writes) carries as they are taken: a place in name order relies on the names of
+// payee the edit writes) carried when the search that found the place read them (`read`), or as
+// they are taken for a payee the search did not read: a place in name order relies on the names of
 // the payees beside it as much as on their rows, and another program renames a payee in its place
-// without moving its row.
+// without moving its row, also between the search and the write.
 struct NamedRows {
   OrderedIndex::ReliedRows rows;
   struct Texts {
@@ -63,7 +64,8 @@ struct NamedRows {
   };
   std::vector<Texts> texts;
 };
-NamedRows PAYIDXNamedRows(OrderedIndex::ReliedRows relied, std::int32_t written);
+NamedRows PAYIDXNamedRows(OrderedIndex::ReliedRows relied, std::int32_t written,
+                          const std::vector<NamedRows::Texts>& read = {});
 // PAYIDXRowsHold, and each payee named still carries the texts it had: false after "Payee has been
 // moved in the Payee index." (unless quiet) when another program renamed one meanwhile; nullopt
 // when a read of them did not run, then or now (the user has been told).

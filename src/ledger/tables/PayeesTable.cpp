@@ -436,7 +436,12 @@ kv::SqlText entityIs() { return column(4) + " = " + Plain(entityNo()); }
 }  // namespace
 
 std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::string& forText) {
-  const kv::Engine engine = LedgerConnection::SQLConnection()->engine();
+  // Without a connection the statement fails as every read does.
+  const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
+  if (!connection) return readWhere("1 = 0");
+  const kv::Engine engine = connection->engine();
+  const kv::TextOrder& names = connection->textOrder(Table, column(1));
+  const kv::TextOrder& forTexts = connection->textOrder(Table, column(3));
   const std::string trimmedName = kv::UCase(kv::TrimBlanksOfAnyKind(name));
   // Both sides of each comparison pass the same function: the engine's UPPER may know letters
   // kv::UCase leaves (ı), which its collation would then hold apart.
@@ -446,18 +451,21 @@ std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::
   // The payees of the name stored after blanks and those stored as the name (in any case, or
   // followed by blanks): ranges of the index on the entity and the name, so that only their rows
   // pass through the trimming function, never every payee of the entity.
-  return readWhere("(" + kv::dialect::TextsBeginningWithABlank(engine, entityIs(), column(1)) +
-                   " OR " + kv::dialect::TextAndBlanks(engine, entityIs(), column(1), trimmedName) + ") AND " +
-                   kv::dialect::TrimmedUpper(engine, column(1)) + " = " + whole(trimmedName) + " AND " +
-                   kv::dialect::TrimmedUpper(engine, column(3)) + " = " +
+  return readWhere("(" + kv::dialect::TextsBeginningWithABlank(names, entityIs(), column(1)) + " OR " +
+                   kv::dialect::TextAndBlanks(names, entityIs(), column(1), trimmedName) + ") AND " +
+                   kv::dialect::TrimmedUpper(engine, kv::dialect::TextOfColumn(names, column(1))) + " = " +
+                   whole(trimmedName) + " AND " +
+                   kv::dialect::TrimmedUpper(engine, kv::dialect::TextOfColumn(forTexts, column(3))) + " = " +
                    whole(kv::UCase(kv::TrimBlanksOfAnyKind(forText))));
 }
 
 std::vector<PayeeRecord> PAYReadAfterBlanksOrNamed(const std::string& name) {
-  const kv::Engine engine = LedgerConnection::SQLConnection()->engine();
+  const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
+  if (!connection) return readWhere("1 = 0");
+  const kv::TextOrder& names = connection->textOrder(Table, column(1));
   const std::string trimmed = kv::UCase(kv::TrimBlanksOfAnyKind(name));
-  return readWhere("(" + kv::dialect::TextsBeginningWithABlank(engine, entityIs(), column(1)) + " OR " +
-                   kv::dialect::TextAndBlanks(engine, entityIs(), column(1), trimmed) + ")");
+  return readWhere("(" + kv::dialect::TextsBeginningWithABlank(names, entityIs(), column(1)) + " OR " +
+                   kv::dialect::TextAndBlanks(names, entityIs(), column(1), trimmed) + ")");
 }
 
 void PAYTakeRead(PayeeRecord& r, const PayeeRecord& read) {

@@ -114,7 +114,9 @@ TableSupport::Presence PAYReadTexts(std::int32_t payee, std::string& name, std::
 // compares what it reads. Each whole (its lines not loaded), PayNo set, in one statement, which
 // reads a few ranges of the ordered index on the entity and the name (those
 // beginning with a blank, and the name alone or followed by blanks), never every payee of the
-// entity. A statement that did not run raises its error to the caller.
+// entity, built from the order of the table's own character set and collation (the first look-up
+// of a session learns it: kv::Connection::textOrder). A name of characters the table cannot hold
+// is carried by none. A statement that did not run raises its error to the caller.
 std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::string& forText);
 // The current entity's payees whose names begin with a blank of any kind (stored so by another
 // program), and those named `name` (its blanks aside) in any case, alone or followed by blanks;

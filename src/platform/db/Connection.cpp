@@ -1,7 +1,10 @@
 #include "platform/db/Connection.h"
 
+#include <algorithm>
+
 #include "platform/db/DbErrors.h"
 #include "platform/db/Dialect.h"
+#include "platform/runtime/Text.h"
 
 namespace kv {
 
@@ -29,6 +32,9 @@ void Connection::Open(const std::string& connectionString, const std::string& us
   linkLoss_.reset();
   primaryKeys_.clear();
   tableColumns_.clear();
+  textOrders_.clear();
+  textColumns_.clear();
+  collationOrders_.clear();
 }
 
 void Connection::Close() {
@@ -221,6 +227,54 @@ std::shared_ptr<const ColumnNames> Connection::tableColumns(const std::string& t
   auto it = tableColumns_.find(table);
   if (it == tableColumns_.end()) it = tableColumns_.emplace(table, probe()).first;
   return it->second;
+}
+
+const TextOrder& Connection::textOrder(const std::string& table, const std::string& column) {
+  requireOpen();
+  const std::string key = table + "." + column;
+  if (const auto it = textOrders_.find(key); it != textOrders_.end()) return it->second;
+  TextOrder order;
+  order.engine = engine();
+  if (order.engine == Engine::MariaDB) {
+    std::string charset, collation;
+    int length = 255;
+    auto columns = textColumns_.find(table);
+    if (columns == textColumns_.end()) columns = textColumns_.emplace(table, execute(TextColumnsQuery(table)).rows).first;
+    for (const auto& row : columns->second) {
+      // Column names are the same in any letter case.
+      if (row.size() < 4 || UCase(row[0].toText()) != UCase(column)) continue;
+      charset = row[1].toText();
+      collation = row[2].toText();
+      if (!row[3].isNull()) length = static_cast<int>(std::min<std::int64_t>(row[3].toInteger(), 65535));
+    }
+    if (IsCollationName(charset) && IsCollationName(collation)) {
+      auto learned = collationOrders_.find(charset + "." + collation);
+      if (learned == collationOrders_.end())
+        learned = collationOrders_
+                      .emplace(charset + "." + collation,
+                               CollationOrderFromProbe(charset, collation, 255,
+                                                       execute(CollationProbeQuery(charset, collation)).rows))
+                      .first;
+      order = learned->second;
+      order.length = std::max(length, 1);
+    }
+  }
+  return textOrders_.emplace(key, std::move(order)).first->second;
+}
+
+std::optional<char32_t> Connection::firstNotHeld(const std::string& table, const std::string& column,
+                                                  const std::string& text) {
+  const TextOrder& order = textOrder(table, column);
+  if (order.engine != Engine::MariaDB || order.charset == "utf8mb4" || !IsCollationName(order.charset) || text.empty())
+    return std::nullopt;
+  // The text there and back: a character the set cannot hold comes back as another.
+  const std::vector<std::vector<FieldValue>> rows =
+      execute("SELECT CONVERT(CONVERT(" + SqlText::value(text) + " USING " + order.charset + ") USING utf8mb4)").rows;
+  const std::u32string asked = ToCodePoints(text);
+  const std::u32string back = rows.empty() || rows[0].empty() ? std::u32string() : ToCodePoints(rows[0][0].toText());
+  for (std::size_t i = 0; i < asked.size(); ++i)
+    if (i >= back.size() || back[i] != asked[i]) return asked[i];
+  return std::nullopt;
 }
 
 SqlDriver& Connection::driver() {

@@ -55,6 +55,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/SqlDriver.h"
 #include "platform/db/SqlText.h"
+#include "platform/db/TextOrder.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace kv {
@@ -128,6 +129,16 @@ class Connection {
   // asked again (the host may have changed it). Outside a transaction, and in a lost one, every
   // call asks, so a table that is gone is reported where it is opened.
   std::shared_ptr<const ColumnNames> tableColumns(const std::string& table);
+  // How the engine orders the texts of a table's column (TextOrder): MariaDB learns it from the
+  // server at the first call for the column, in two statements (the table's columns, then the
+  // collation's order; none when both were learned for another column), and remembers it for the
+  // life of the connection; SQLite has nothing
+  // to learn. A column the server does not name, or whose collation cannot be read, is not known.
+  const TextOrder& textOrder(const std::string& table, const std::string& column);
+  // The first character of the text that the column's character set cannot hold (a latin1 table
+  // holds no İ), which the server would refuse to store or store as another; none where it holds
+  // every one. Asks the server only where the column's character set is not Unicode's (utf8mb4).
+  std::optional<char32_t> firstNotHeld(const std::string& table, const std::string& column, const std::string& text);
 
   SqlDriver& driver();
 
@@ -160,6 +171,9 @@ class Connection {
   std::optional<RuntimeError> linkLoss_;  // the failure that lost the link, or that kept it from being made
   std::map<std::string, std::vector<std::string>> primaryKeys_;
   std::map<std::string, std::shared_ptr<const ColumnNames>> tableColumns_;
+  std::map<std::string, TextOrder> textOrders_;       // by table and column
+  std::map<std::string, std::vector<std::vector<FieldValue>>> textColumns_;  // by table (TextColumnsQuery)
+  std::map<std::string, TextOrder> collationOrders_;  // by character set and collation
   FaultHook faultHook_;
   std::function<void(const RuntimeError&)> onLinkLost_;
 };

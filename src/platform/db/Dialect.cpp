@@ -133,38 +133,199 @@ std::vector<SqlText> SqliteBlankRanges(const SqlText& fixed, const std::string& 
   return ranges;
 }
 
-// MariaDB: the most of a name's characters (255), and the blanks that weigh least and most.
-constexpr std::size_t kLongestName = 255;
-constexpr char32_t kLightestBlank = 0x09, kHeaviestBlank = 0x1680;
+// SQLite: `name` alone or followed by blanks, and not by a blank and more: the first block of
+// blanks (the controls and the space) ends below the space, a space is followed by that block
+// again or by one of the others, and each other block follows the name at once.
+std::vector<SqlText> SqliteNameAndBlanks(const SqlText& fixed, const std::string& column, const std::string& name) {
+  std::vector<SqlText> ranges{RangeOf(fixed, column, name, name + " "), RangeOf(fixed, column, name + " ", name + " !")};
+  for (const CodePointRange& blanks : BlanksOfAnyKind()) {
+    if (blanks.first <= U' ') continue;
+    for (const std::string& before : {name, name + " "})
+      ranges.push_back(RangeOf(fixed, column, before + Utf8Of(blanks.first), before + Utf8Of(blanks.last + 1)));
+  }
+  return ranges;
+}
 
-// MariaDB: `range` (a condition on the column's text as it is compared) for the rows of the fixed
-// columns, in the collation the ranges are made for. Where the host made the column of another
-// (utf8mb4_general_ci weighs a no-break space above '!', utf8mb4_bin a lower-case letter above
-// every capital), its index holds no such order: the text is converted to that collation and
-// compared row by row of the fixed columns, so that a name is never missed for its table's
-// collation and only the range's rows reach the caller's other conditions (a trimming function
-// costs several times that comparison on every row). The server knows the column's collation before
-// it reads a row, and keeps only the index range where it is the one named here.
-template <typename Range>
-SqlText InTheRangesOrder(const SqlText& fixed, const std::string& column, const Range& range) {
-  return "((" + fixed + " AND " + range(column) + ") OR (" + fixed + " AND COLLATION(" + column +
-         ") <> 'utf8mb4_unicode_ci' AND " + range("CONVERT(" + column + " USING utf8mb4) COLLATE utf8mb4_unicode_ci") +
-         "))";
+// MariaDB: a text compared in the column's own collation, converted into its character set where
+// that is not Unicode's (a character the set cannot hold becomes another: such a text is in no row).
+SqlText Bound(const TextOrder& order, const std::u32string& text) {
+  std::string utf8;
+  for (const char32_t c : text) AppendUtf8(utf8, c);
+  if (order.charset == "utf8mb4") return SqlText::value(std::move(utf8));
+  return "CONVERT(" + SqlText::value(std::move(utf8)) + " USING " + order.charset + ") COLLATE " + order.collation;
+}
+
+// MariaDB: the rows of the fixed columns whose text lies between from and upTo, both included.
+SqlText Between(const TextOrder& order, const SqlText& fixed, const std::string& column, const std::u32string& from,
+                const std::u32string& upTo) {
+  return "(" + fixed + " AND " + column + " BETWEEN " + Bound(order, from) + " AND " + Bound(order, upTo) + ")";
+}
+
+// MariaDB: the rows of the fixed columns whose text lies strictly between above and below.
+SqlText Inside(const TextOrder& order, const SqlText& fixed, const std::string& column, const std::u32string& above,
+               const std::u32string& below) {
+  return "(" + fixed + " AND " + column + " > " + Bound(order, above) + " AND " + column + " < " + Bound(order, below) +
+         ")";
+}
+
+// The text with its last character one code point lower or higher (the surrogates, which no text
+// holds, passed over).
+std::u32string Stepped(std::u32string text, int step) {
+  if (text.empty()) return text;
+  char32_t& last = text.back();
+  last = static_cast<char32_t>(static_cast<std::int64_t>(last) + step);
+  if (last >= 0xD800 && last <= 0xDFFF) last = step < 0 ? 0xD7FF : 0xE000;
+  return text;
+}
+
+// The text followed by c up to `length` characters (or as it is, when it is that long).
+std::u32string Filled(std::u32string text, char32_t c, std::size_t length) {
+  if (text.size() < length) text.append(length - text.size(), c);
+  return text;
+}
+
+// MariaDB: the ways of writing the name's letters that the collation holds apart, each the name
+// with its letters in one case or the other (the capitals kv::UCase makes, and the small letters
+// the character set holds where it does not hold the capital). At most 32: a name of more such
+// letters is cut before its sixth, and `cut` says so.
+std::vector<std::u32string> Writings(const TextOrder& order, const std::u32string& name, bool& cut) {
+  std::vector<std::u32string> ways{std::u32string()};
+  int apart = 0;
+  cut = false;
+  for (char32_t c : name) {
+    const char32_t capital = UpperChar(c), small = LowerChar(c);
+    const bool letter = capital != small;
+    if (letter && order.caseApart.count(capital) > 0) {
+      if (++apart > 5) {
+        cut = true;
+        break;
+      }
+      std::vector<std::u32string> both;
+      for (const std::u32string& way : ways) {
+        both.push_back(way + capital);
+        both.push_back(way + small);
+      }
+      ways = std::move(both);
+      continue;
+    }
+    // One case alone is held: the text holds that one.
+    if (letter && order.notHeld.count(c) > 0) c = c == capital ? small : capital;
+    for (std::u32string& way : ways) way += c;
+  }
+  return ways;
+}
+
+// MariaDB: the texts that begin with a blank, one range for each run of blanks in the
+// collation's order that no character beside them splits: above the heaviest of those characters
+// below the run, below the lightest above it.
+SqlText MariaDbTextsBeginningWithABlank(const TextOrder& order, const SqlText& fixed, const std::string& column) {
+  std::vector<SqlText> ranges;
+  const auto& beside = order.beside;
+  const auto splits = [&](const std::string& above, const std::string& below) {
+    return std::any_of(beside.begin(), beside.end(),
+                       [&](const TextOrder::Weighed& b) { return b.weight > above && b.weight < below; });
+  };
+  std::size_t i = 0;
+  while (i < order.blanks.size()) {
+    std::size_t last = i;
+    while (last + 1 < order.blanks.size() && !splits(order.blanks[last].weight, order.blanks[last + 1].weight)) ++last;
+    const std::string& lightest = order.blanks[i].weight;
+    const std::string& heaviest = order.blanks[last].weight;
+    const TextOrder::Weighed* below = nullptr;
+    const TextOrder::Weighed* above = nullptr;
+    for (const TextOrder::Weighed& b : beside) {
+      if (b.weight < lightest) below = &b;
+      if (b.weight > heaviest && !above) above = &b;
+    }
+    SqlText range = "(" + fixed;
+    if (below) range += " AND " + column + " > " + Bound(order, std::u32string(1, below->c));
+    if (above) range += " AND " + column + " < " + Bound(order, std::u32string(1, above->c));
+    ranges.push_back(range + ")");
+    i = last + 1;
+  }
+  return AnyOf(ranges);
+}
+
+// MariaDB: `text` in each of its writings, alone or followed by blanks. After the name, the
+// texts up to the name, two spaces and the heaviest blanks hold the name alone (a padding
+// collation adds spaces to it), the name followed by blanks that weigh less than a space, and
+// followed by a space and such blanks, or a space again; those after the name or after it and a
+// space that weigh more than a space have ranges of their own. So the name followed by a space and
+// a letter or digit lies outside every range.
+SqlText MariaDbTextAndBlanks(const TextOrder& order, const SqlText& fixed, const std::string& column,
+                             std::string_view text) {
+  bool cut = false;
+  const std::vector<std::u32string> writings = Writings(order, ToCodePoints(text), cut);
+  const char32_t lightest = order.blanks.front().c, heaviest = order.blanks.back().c;
+  const std::vector<TextOrder::Weighed> above = order.blanksAboveSpace();
+  std::vector<SqlText> ranges;
+  // In code-point order the ranges end at short texts, a range for each way of writing the name
+  // (up to 32): the texts above the one whose last character is one lower, and below the texts
+  // that go on with a character heavier than every blank.
+  const auto heavier = std::find_if(order.beside.begin(), order.beside.end(),
+                                    [&](const TextOrder::Weighed& b) { return b.weight > order.blanks.back().weight; });
+  if (order.codePointOrder && heavier != order.beside.end()) {
+    const char32_t past = heavier->c;
+    for (const std::u32string& way : writings) {
+      if (cut) {
+        ranges.push_back(Inside(order, fixed, column, Stepped(way, -1), Stepped(way, +1)));
+        continue;
+      }
+      ranges.push_back(Inside(order, fixed, column, Stepped(way, -1), way + U"  " + past));
+      if (above.empty()) continue;
+      const char32_t first = above.front().c, last = above.back().c;
+      // Many ways of writing: the blanks heavier than a space after the name and after the name
+      // and a space in one range, which holds the name going on at once with a character between
+      // as well (Acme2 for Acme), never with a space and one.
+      if (writings.size() > 1) {
+        ranges.push_back(Inside(order, fixed, column, Stepped(way + U' ' + first, -1), way + last + past));
+        continue;
+      }
+      ranges.push_back(Inside(order, fixed, column, Stepped(way + U' ' + first, -1), way + U' ' + last + past));
+      ranges.push_back(Inside(order, fixed, column, Stepped(way + first, -1), way + last + past));
+    }
+    return AnyOf(ranges);
+  }
+  for (const std::u32string& way : writings) {
+    const std::size_t length = std::max<std::size_t>(static_cast<std::size_t>(order.length), way.size() + 3);
+    // A padding collation compares a shorter text as if followed by spaces: the range begins
+    // below every blank that may follow. Without padding the shorter text sorts first.
+    const auto from = [&](const std::u32string& t) { return order.padSpace ? Filled(t, lightest, length) : t; };
+    if (cut) {
+      ranges.push_back(Between(order, fixed, column, from(way), Filled(way, order.heaviest, length)));
+      continue;
+    }
+    ranges.push_back(Between(order, fixed, column, from(way), Filled(way + U"  ", heaviest, length)));
+    if (above.empty()) continue;
+    const char32_t first = above.front().c, last = above.back().c;
+    ranges.push_back(Between(order, fixed, column, from(way + U' ' + first), Filled(way + U' ' + last, heaviest, length)));
+    ranges.push_back(Between(order, fixed, column, from(way + first), Filled(way + last, heaviest, length)));
+  }
+  return AnyOf(ranges);
 }
 
 }  // namespace
 
-SqlText TextsBeginningWithABlank(Engine engine, const SqlText& fixed, const std::string& column) {
-  switch (engine) {
+SqlText TextOfColumn(const TextOrder& order, const std::string& column) {
+  switch (order.engine) {
+    case Engine::SQLite: return column;
+    case Engine::MariaDB: break;
+  }
+  if (order.known && order.charset == "utf8mb4") return column;
+  return "CONVERT(" + column + " USING utf8mb4)";
+}
+
+SqlText TextsBeginningWithABlank(const TextOrder& order, const SqlText& fixed, const std::string& column) {
+  switch (order.engine) {
     case Engine::SQLite: return AnyOf(SqliteBlankRanges(fixed, column, {}));
     case Engine::MariaDB: break;
   }
-  return InTheRangesOrder(fixed, column,
-                          [](const std::string& text) { return text + " < " + SqlText::value(std::string("!")); });
+  if (!order.known) return "(" + fixed + ")";
+  return MariaDbTextsBeginningWithABlank(order, fixed, column);
 }
 
-SqlText TextAndBlanks(Engine engine, const SqlText& fixed, const std::string& column, std::string_view text) {
-  switch (engine) {
+SqlText TextAndBlanks(const TextOrder& order, const SqlText& fixed, const std::string& column, std::string_view text) {
+  switch (order.engine) {
     case Engine::SQLite: {
       // A text that is no UTF-8 has no order to go by: every row of the fixed columns.
       if (!IsValidUtf8(text)) return "(" + fixed + ")";
@@ -178,7 +339,7 @@ SqlText TextAndBlanks(Engine engine, const SqlText& fixed, const std::string& co
         }
         AppendUtf8(plain, c);
       }
-      if (first == 0) return AnyOf(SqliteBlankRanges(fixed, column, plain));
+      if (first == 0) return AnyOf(SqliteNameAndBlanks(fixed, column, plain));
       const std::string after(1, '\xFF');  // above every byte of UTF-8: after every text of that beginning
       if (!plain.empty()) return AnyOf({RangeOf(fixed, column, plain, plain + after)});
       const std::string upper = Utf8Of(UpperChar(first)), lower = Utf8Of(LowerChar(first));
@@ -186,14 +347,8 @@ SqlText TextAndBlanks(Engine engine, const SqlText& fixed, const std::string& co
     }
     case Engine::MariaDB: break;
   }
-  std::string lightest(text), heaviest(text);
-  for (std::size_t i = 0; i < kLongestName; ++i) {
-    AppendUtf8(lightest, kLightestBlank);
-    AppendUtf8(heaviest, kHeaviestBlank);
-  }
-  return InTheRangesOrder(fixed, column, [&](const std::string& text) {
-    return text + " BETWEEN " + SqlText::value(lightest) + " AND " + SqlText::value(heaviest);
-  });
+  if (!order.known || !IsValidUtf8(text)) return "(" + fixed + ")";
+  return MariaDbTextAndBlanks(order, fixed, column, text);
 }
 
 std::string PrimaryKeyOnly(Engine engine) {

@@ -8,6 +8,7 @@
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/SqlText.h"
+#include "platform/db/TextOrder.h"
 
 namespace kv::dialect {
 
@@ -70,6 +71,12 @@ std::string WithPortableFunctions(Engine engine, const std::string& sql);
 // compares what it reads.
 SqlText TrimmedUpper(Engine engine, const SqlText& text);
 
+// A column's text as TrimmedUpper takes it: as it is where its character set is Unicode's
+// (utf8mb4), and on SQLite; converted to utf8mb4 otherwise (MariaDB's pattern functions and
+// comparisons with a value of characters the column's set lacks would be refused, "Illegal mix of
+// collations"), and where the column's order is not known.
+SqlText TextOfColumn(const TextOrder& order, const std::string& column);
+
 // Where an ordered index on (..., column) holds the texts that TrimmedUpper may make a name of,
 // so that a look-up reads a few ranges of the index and passes only their rows through
 // TrimmedUpper, never every row of the table. Each is a condition of ranges in parentheses, each
@@ -77,22 +84,33 @@ SqlText TrimmedUpper(Engine engine, const SqlText& text);
 // 7"), so that the engine reads every range through the index. Beside the texts asked for, a
 // range may hold a few others: the caller compares what it reads.
 // - TextsBeginningWithABlank: the texts that begin with a blank of any kind (kv::BlanksOfAnyKind).
-// - TextAndBlanks: `text` in any letter case, alone or followed by blanks of any kind. text: a
-//   name as TrimmedUpper leaves it, without blanks around it.
-// By default the engine's collation is MariaDB's utf8mb4_unicode_ci (UCA 4.0.0, the schema's),
-// blind to case and accents, padding with blanks: the controls weigh nothing there, the other
-// blanks 0201 (TAB) to 020A (OGHAM SPACE MARK), below every other character ('!' weighs 0251).
-// So a text beginning with a blank sorts below '!', and `text` followed by blanks lies between
-// `text` followed by TABs and `text` followed by ogham spaces. A column of another collation (a
-// host's table) gives the same rows, its text compared in that order row by row of the fixed
-// columns. Deviates: SQLite compares the bytes of the texts in NOCASE's order (it folds ASCII
-// letters only), whatever the column declares: a range for each block of blanks' first bytes,
-// before `text` and after it; where `text` holds a letter kv::UCase folds and NOCASE does not
-// (é, É), the texts that begin with what comes before the first such letter (or, where the text
-// begins with one, with either case of it). A column not declared NOCASE is compared so row by
-// row of the fixed columns.
-SqlText TextsBeginningWithABlank(Engine engine, const SqlText& fixed, const std::string& column);
-SqlText TextAndBlanks(Engine engine, const SqlText& fixed, const std::string& column, std::string_view text);
+// - TextAndBlanks: `text` in any letter case, alone or followed by blanks of any kind, and not the
+//   texts that are `text` followed by a blank and more ("Payee" is not "Payee 00042"; "Payee" and
+//   two blanks and more may be held). text: a name as TrimmedUpper leaves it, without blanks
+//   around it.
+// By default (MariaDB) each range is built from the column's order (TextOrder), compared in the
+// column's own collation, so that the engine reads it through its index whatever character set
+// and collation the host gave the table; each value is converted into the column's character set
+// (a character it cannot hold becomes another, and a name of such a character is no text of the
+// column: the caller finds it in none of the rows read). A text after a name: its first blank
+// weighs less than a space, as much, or more; a space is followed by the blanks that weigh up to
+// a space, or by those that weigh more. A text beginning with a blank: the blanks in the
+// collation's order, told apart where a character beside them weighs between. Where the
+// collation holds a capital apart from its small letter (utf8mb4_bin), the ranges are those of
+// each way of writing the name's letters, up to 32 ways: a longer name's ranges are of the texts
+// that begin as it does up to its sixth such letter; the name going on at once with another
+// character (Acme4) may be held beside. Where the collation orders by code point alone, each range
+// ends at short texts beside its own (the name with its last character one lower, and going on with
+// a character heavier than every blank), so that many ranges cost little more than a few. Where
+// the order is not known, every row of the fixed columns.
+// Deviates: SQLite compares the bytes of the texts in NOCASE's order (it folds ASCII letters
+// only), whatever the column declares: a range for each block of blanks' first bytes, before
+// `text` and after it and after it and a blank; where `text` holds a letter kv::UCase folds and
+// NOCASE does not (é, É), the texts that begin with what comes before the first such letter (or,
+// where the text begins with one, with either case of it). A column not declared NOCASE is
+// compared so row by row of the fixed columns.
+SqlText TextsBeginningWithABlank(const TextOrder& order, const SqlText& fixed, const std::string& column);
+SqlText TextAndBlanks(const TextOrder& order, const SqlText& fixed, const std::string& column, std::string_view text);
 
 // Pessimistic locking of the rows a query reads. By default nothing: SQLite's write transaction
 // already holds the database; deviates: MariaDB locks the rows read inside a transaction

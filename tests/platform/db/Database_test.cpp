@@ -13,6 +13,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/runtime/DatabaseFiles.h"
 #include "platform/runtime/Text.h"
+#include "support/HostCollations.h"
 #include "support/LockWaitWatch.h"
 #include "support/TestLedger.h"
 
@@ -50,14 +51,24 @@ class Database : public ::testing::TestWithParam<Engine> {
   }
 
   // A table of payees' names, indexed on the entity and the name as the ledger's is, whose names
-  // the host made of `collation`.
-  void createNames(const std::string& collation) {
+  // the host made of `collation` (on MariaDB of its character set, the collation's first word):
+  // its name, one for each collation, whose order the connection learns apart.
+  std::string createNames(const std::string& collation) {
+    const std::string table = "Names_" + collation;
     db->execute(SqlText(GetParam() == Engine::SQLite
-                            ? "CREATE TABLE Names (Entity_No SMALLINT, Pay_No INTEGER, Pay_Name TEXT COLLATE " +
+                            ? "CREATE TABLE " + table + " (Entity_No SMALLINT, Pay_No INTEGER, Pay_Name TEXT COLLATE " +
                                   collation + ")"
-                            : "CREATE TABLE Names (Entity_No SMALLINT, Pay_No INT, Pay_Name VARCHAR(255)) DEFAULT "
-                              "CHARSET=utf8mb4 COLLATE=" + collation));
-    db->execute("CREATE INDEX Names_Name ON Names (Entity_No, Pay_Name)");
+                            : "CREATE TABLE " + table + " (Entity_No SMALLINT, Pay_No INT, Pay_Name VARCHAR(255)) "
+                              "DEFAULT CHARSET=" + kvtest::CharsetOf(collation) + " COLLATE=" + collation));
+    db->execute("CREATE INDEX " + table + "_Name ON " + table + " (Entity_No, Pay_Name)");
+    return table;
+  }
+  // The collations a host may have made a table of names in.
+  std::vector<std::string> hostCollations() const {
+    if (GetParam() == Engine::SQLite) return {"NOCASE", "BINARY", "RTRIM"};
+    std::vector<std::string> collations{"utf8mb4_unicode_ci", "utf8mb4_unicode_520_ci", "utf8mb4_nopad_bin", "latin1_bin"};
+    collations.insert(collations.end(), kvtest::HostCollations().begin(), kvtest::HostCollations().end());
+    return collations;
   }
 
   // db is inside a savepoint of a transaction the engine has ended: statements, a new level and
@@ -663,8 +674,9 @@ TEST_P(Database, ANameTrimmedAndUpperCasedIsTheSameTextTheProgramMakesOfIt) {
 // The ranges a whole-name look-up reads of the ordered index of names hold every name that is the
 // name after or before blanks of each kind (every character kv::IsBlankOfAnyKind takes, one, two
 // or three of them), in any letter case, on both engines; names beside it that no blank makes it
-// (a letter more or less, an inner blank) lie outside them. (A collation blind to accents and to
-// zero-width characters holds those too: the look-up compares what it reads.)
+// (a letter more or less, an inner blank, a blank and more after it) lie outside them. (A
+// collation blind to accents and to zero-width characters holds those too: the look-up compares
+// what it reads.)
 TEST_P(Database, TheRangesOfANameHoldItAfterAndBeforeBlanksOfEveryKind) {
   std::vector<std::string> names;
   const auto add = [&](const std::string& name) {
@@ -677,35 +689,37 @@ TEST_P(Database, TheRangesOfANameHoldItAfterAndBeforeBlanksOfEveryKind) {
     for (char32_t c = std::max<char32_t>(blanks.first, 1); c <= blanks.last; ++c) {
       std::string b;
       AppendUtf8(b, c);
-      for (const std::string& name : {b + "Gas-N-Go", "Gas-N-Go" + b, b + b + "GAS-N-GO" + b, "gas-n-go" + b + " " + b})
+      for (const std::string& name : {b + "Gas-N-Go", "Gas-N-Go" + b, b + b + "GAS-N-GO" + b, "gas-n-go" + b + " " + b,
+                                      "Gas-N-Go " + b + b})
         add(name);
     }
   const std::size_t carrying = names.size();
-  for (const char* beside : {"Gas-N-G", "Gas-N-Gos", "Gas N Go", "Gas-N-Gone Storage", "Zed", "Adams"})
+  for (const char* beside : {"Gas-N-G", "Gas-N-Gos", "Gas N Go", "Gas-N-Gone Storage", "Gas-N-Go Station",
+                             "GAS-N-GO 4", "Zed", "Adams"})
     add(beside);
   db->CommitTrans();
   const SqlText entity = "Entity_No = " + SqlText::value(1);
+  const TextOrder& order = db->textOrder("Payee", "Pay_Name");
   std::set<std::size_t> held;
-  for (const auto& row : db->execute("SELECT Pay_No FROM Payee WHERE " + dialect::TextsBeginningWithABlank(GetParam(), entity, "Pay_Name") +
-                                     " OR " + dialect::TextAndBlanks(GetParam(), entity, "Pay_Name", "GAS-N-GO"))
+  for (const auto& row : db->execute("SELECT Pay_No FROM Payee WHERE " + dialect::TextsBeginningWithABlank(order, entity, "Pay_Name") +
+                                     " OR " + dialect::TextAndBlanks(order, entity, "Pay_Name", "GAS-N-GO"))
                              .rows)
     held.insert(static_cast<std::size_t>(row.at(0).toInteger()) - 1);
   for (std::size_t i = 0; i < names.size(); ++i)
     EXPECT_EQ(held.count(i), i < carrying ? 1u : 0u) << "\"" << names[i] << "\"";
 }
 
-// A host may have made its table of names in another collation than the schema's (MariaDB's
-// utf8mb4_general_ci weighs a no-break space above '!', utf8mb4_bin a small letter above every
-// capital; an SQLite column may declare no NOCASE): the ranges then miss no name that is the
-// name after or before blanks of any kind, in any case (Gas-N-Go, Émile), whatever the collation.
+// A host may have made its table of names in another character set and collation than the
+// schema's (a server whose default is latin1 makes latin1 tables; MariaDB's utf8mb4_general_ci
+// weighs a no-break space above '!', utf8mb4_bin a small letter above every capital,
+// utf8mb4_nopad_bin takes no blanks for granted after a text; an SQLite column may declare no
+// NOCASE): the ranges then miss no name the table can hold that is the name after or before blanks
+// of any kind, in any case (Gas-N-Go, Émile), and the statement runs where the name and the
+// blanks hold characters the table cannot (the ogham space mark in latin1).
 TEST_P(Database, TheRangesOfANameHoldItWhateverTheCollationOfItsColumn) {
-  const std::vector<std::string> collations =
-      GetParam() == Engine::SQLite
-          ? std::vector<std::string>{"NOCASE", "BINARY", "RTRIM"}
-          : std::vector<std::string>{"utf8mb4_unicode_ci", "utf8mb4_general_ci", "utf8mb4_bin", "utf8mb4_unicode_520_ci"};
-  for (const std::string& collation : collations) {
+  for (const std::string& collation : hostCollations()) {
     SCOPED_TRACE(collation);
-    createNames(collation);
+    const std::string table = createNames(collation);
     for (const auto& [text, written] : {std::pair<std::string, std::string>{"GAS-N-GO", "Gas-N-Go"},
                                         {"\xC3\x89MILE", "\xC3\xA9mile"}}) {
       std::vector<std::string> names;
@@ -714,53 +728,70 @@ TEST_P(Database, TheRangesOfANameHoldItWhateverTheCollationOfItsColumn) {
         for (char32_t c = std::max<char32_t>(blanks.first, 1); c <= blanks.last; ++c) {
           std::string b;
           AppendUtf8(b, c);
-          for (const std::string& name : {b + written, written + b, b + b + text + b, LCase(written) + b + " " + b}) {
-            db->execute("INSERT INTO Names (Entity_No, Pay_No, Pay_Name) VALUES (1, ?, ?)",
+          for (const std::string& name : {b + written, written + b, b + b + text + b, LCase(written) + b + " " + b,
+                                          written + " " + b + b}) {
+            if (GetParam() == Engine::MariaDB && !kvtest::Holds(collation, name)) continue;
+            db->execute("INSERT INTO " + table + " (Entity_No, Pay_No, Pay_Name) VALUES (1, ?, ?)",
                         {static_cast<int>(names.size() + 1), name});
             names.push_back(name);
           }
         }
       db->CommitTrans();
       const SqlText entity = "Entity_No = " + SqlText::value(1);
+      const TextOrder& order = db->textOrder(table, "Pay_Name");
       std::set<std::size_t> held;
-      for (const auto& row : db->execute("SELECT Pay_No FROM Names WHERE " +
-                                         dialect::TextsBeginningWithABlank(GetParam(), entity, "Pay_Name") + " OR " +
-                                         dialect::TextAndBlanks(GetParam(), entity, "Pay_Name", text))
+      for (const auto& row : db->execute("SELECT Pay_No FROM " + table + " WHERE " +
+                                         dialect::TextsBeginningWithABlank(order, entity, "Pay_Name") + " OR " +
+                                         dialect::TextAndBlanks(order, entity, "Pay_Name", text))
                                  .rows)
         held.insert(static_cast<std::size_t>(row.at(0).toInteger()) - 1);
       for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(held.count(i), 1u) << "\"" << names[i] << "\"";
-      db->execute("DELETE FROM Names");
+      db->execute("DELETE FROM " + table);
     }
-    db->execute("DROP TABLE Names");
+    // Names the table cannot hold are in none of its rows, and asking for them is no error.
+    const TextOrder& order = db->textOrder(table, "Pay_Name");
+    const SqlText entity = "Entity_No = " + SqlText::value(1);
+    EXPECT_EQ(db->execute("SELECT Pay_No FROM " + table + " WHERE " + dialect::TextAndBlanks(order, entity, "Pay_Name", "\xC4\xB0PEK\xE1\x9A\x80") +
+                          " AND " + dialect::TrimmedUpper(GetParam(), dialect::TextOfColumn(order, "Pay_Name")) + " = " +
+                          dialect::TrimmedUpper(GetParam(), SqlText::value(std::string("\xC4\xB0PEK"))))
+                  .rows.size(),
+              0u);
+    db->execute("DROP TABLE " + table);
   }
 }
 
 // Whatever the collation of its column, the ranges of a name hold the rows of their order and not
-// every row of the fixed columns: a payee of another name (Adams, Zed) never reaches the trimming
-// function the caller compares with, which costs a look-up at 32,000 payees four times the time.
+// every row of the fixed columns: a payee of another name (Adams, Zed), or whose name is the name
+// followed by a blank and more (Acme Station, as Payee 00042 is for Payee), never reaches the
+// trimming function the caller compares with, which costs a look-up at 32,000 payees many times
+// the time. (Where a collation holds letters apart from their other case, the name going on at once
+// with another character (Acme4) may be held, and a name of more than five such letters is read
+// by the ranges of the texts that begin as it does: see dialect::TextAndBlanks.)
 TEST_P(Database, TheRangesOfANameWhateverTheCollationOfItsColumnLeaveOtherNames) {
-  const std::vector<std::string> collations =
-      GetParam() == Engine::SQLite ? std::vector<std::string>{"NOCASE", "BINARY"}
-                                   : std::vector<std::string>{"utf8mb4_general_ci", "utf8mb4_bin"};
   const std::vector<std::pair<std::string, bool>> names = {
-      {"Gas-N-Go", true},  {"\tGas-N-Go", true}, {"\xC2\xA0gas-n-go", true}, {"GAS-N-GO\xE3\x80\x80", true},
-      {"Adams", false},    {"Zed", false},       {"Payee 00042", false},     {"gas station", false}};
-  for (const std::string& collation : collations) {
+      {"Acme", true},          {"\tAcme", true},         {"\xC2\xA0" "acme", true}, {"ACME\xE3\x80\x80", true},
+      {"acme  ", true},        {"Adams", false},         {"Zed", false},           {"Payee 00042", false},
+      {"acme station", false}, {"Acme Station", false}, {"ACME 4", false},        {"ACME  ", true}};
+  for (const std::string& collation : hostCollations()) {
     SCOPED_TRACE(collation);
-    createNames(collation);
+    const std::string table = createNames(collation);
     for (std::size_t i = 0; i < names.size(); ++i)
-      db->execute("INSERT INTO Names (Entity_No, Pay_No, Pay_Name) VALUES (1, ?, ?)",
-                  {static_cast<int>(i), names[i].first});
+      if (GetParam() == Engine::SQLite || kvtest::Holds(collation, names[i].first))
+        db->execute("INSERT INTO " + table + " (Entity_No, Pay_No, Pay_Name) VALUES (1, ?, ?)",
+                    {static_cast<int>(i), names[i].first});
     const SqlText entity = "Entity_No = " + SqlText::value(1);
+    const TextOrder& order = db->textOrder(table, "Pay_Name");
     std::set<std::size_t> held;
-    for (const auto& row : db->execute("SELECT Pay_No FROM Names WHERE " +
-                                       dialect::TextsBeginningWithABlank(GetParam(), entity, "Pay_Name") + " OR " +
-                                       dialect::TextAndBlanks(GetParam(), entity, "Pay_Name", "GAS-N-GO"))
+    for (const auto& row : db->execute("SELECT Pay_No FROM " + table + " WHERE " +
+                                       dialect::TextsBeginningWithABlank(order, entity, "Pay_Name") + " OR " +
+                                       dialect::TextAndBlanks(order, entity, "Pay_Name", "ACME"))
                                .rows)
       held.insert(static_cast<std::size_t>(row.at(0).toInteger()));
-    for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (GetParam() == Engine::MariaDB && !kvtest::Holds(collation, names[i].first)) continue;
       EXPECT_EQ(held.count(i), names[i].second ? 1u : 0u) << "\"" << names[i].first << "\"";
-    db->execute("DROP TABLE Names");
+    }
+    db->execute("DROP TABLE " + table);
   }
 }
 

@@ -1,0 +1,150 @@
+#include "platform/db/TextOrder.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/runtime/Text.h"
+
+namespace kv {
+
+namespace {
+
+// What a probe row asks of a character: a blank, a character beside the blanks, a capital and its
+// small letter, or a candidate for the heaviest character.
+constexpr const char* kBlank = "b";
+constexpr const char* kBeside = "p";
+constexpr const char* kCase = "c";
+constexpr const char* kHeaviest = "h";
+
+struct Probe {
+  const char* kind;
+  char32_t c, d;  // d: the small letter of a capital, else c again
+};
+
+// The characters beside each block of blanks (the one before it and the one after it, where they
+// are not blanks), some a name begins with, and some of the scripts between the blocks, so that
+// the texts beginning with a blank are told from the others by few ranges.
+std::vector<Probe> Probes() {
+  std::vector<Probe> probes;
+  for (const CodePointRange& blanks : BlanksOfAnyKind()) {
+    for (char32_t c = blanks.first;; ++c) {
+      probes.push_back({kBlank, c, c});
+      if (c == blanks.last) break;
+    }
+    if (blanks.first > 0 && !IsBlankOfAnyKind(blanks.first - 1)) probes.push_back({kBeside, blanks.first - 1, blanks.first - 1});
+    if (!IsBlankOfAnyKind(blanks.last + 1)) probes.push_back({kBeside, blanks.last + 1, blanks.last + 1});
+  }
+  for (const char32_t c : {U'-', U'_', U'0', U'A', U'Z', U'a', U'z', U'\u00C0', U'\u00FF', U'\u0100', U'\u0400',
+                           U'\u1E00', U'\u2019', U'\u20AC', U'\u4E00', U'\uFFFD'})
+    probes.push_back({kBeside, c, c});
+  for (char32_t c = 0; c <= 0xFF; ++c)
+    if (UpperChar(c) == c && LowerChar(c) != c) probes.push_back({kCase, c, LowerChar(c)});
+  for (const char32_t c : {U'\U0010FFFF', U'\uFFFF', U'\uFFFD', U'\u00FF', U'\u007F'}) probes.push_back({kHeaviest, c, c});
+  return probes;
+}
+
+bool ByWeight(const TextOrder::Weighed& a, const TextOrder::Weighed& b) {
+  return a.weight != b.weight ? a.weight < b.weight : a.c < b.c;
+}
+
+}  // namespace
+
+std::vector<TextOrder::Weighed> TextOrder::blanksBelowSpace() const {
+  std::vector<Weighed> below;
+  for (const Weighed& b : blanks)
+    if (b.weight < spaceWeight) below.push_back(b);
+  return below;
+}
+
+std::vector<TextOrder::Weighed> TextOrder::blanksAboveSpace() const {
+  std::vector<Weighed> above;
+  for (const Weighed& b : blanks)
+    if (b.weight > spaceWeight) above.push_back(b);
+  return above;
+}
+
+SqlText TextColumnsQuery(const std::string& table) {
+  return "SELECT COLUMN_NAME, CHARACTER_SET_NAME, COLLATION_NAME, CHARACTER_MAXIMUM_LENGTH FROM "
+         "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = " +
+         SqlText::value(table);
+}
+
+bool IsCollationName(const std::string& name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  });
+}
+
+SqlText CollationProbeQuery(const std::string& charset, const std::string& collation) {
+  // Each character made from its code point, converted into the character set (a character it
+  // cannot hold comes back as another) and weighed in the collation.
+  const auto in = [&](const std::string& c) { return "CONVERT(CHAR(" + c + " USING utf32) USING " + charset + ")"; };
+  const auto ordered = [&](const std::string& c) { return in(c) + " COLLATE " + collation; };
+  const auto held = [&](const std::string& c) {
+    return "CAST(CONVERT(" + in(c) + " USING utf32) AS BINARY) = CAST(CHAR(" + c + " USING utf32) AS BINARY)";
+  };
+  SqlText sql = "SELECT t.k, t.c, " + held("t.c") + ", " + held("t.d") + ", HEX(WEIGHT_STRING(" + ordered("t.c") +
+                ")), " + ordered("t.c") + " = " + ordered("t.d") + ", CONVERT('a' USING " + charset + ") COLLATE " +
+                collation + " = CONVERT('a ' USING " + charset + ") COLLATE " + collation + " FROM (";
+  const std::vector<Probe> probes = Probes();
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    sql += i == 0 ? "SELECT " : " UNION ALL SELECT ";
+    sql += SqlText::value(std::string(probes[i].kind)) + (i == 0 ? " AS k, " : ", ") +
+           SqlText::value(static_cast<std::int64_t>(probes[i].c)) + (i == 0 ? " AS c, " : ", ") +
+           SqlText::value(static_cast<std::int64_t>(probes[i].d)) + (i == 0 ? " AS d" : "");
+  }
+  return sql + ") AS t";
+}
+
+TextOrder CollationOrderFromProbe(const std::string& charset, const std::string& collation, int length,
+                                  const std::vector<std::vector<FieldValue>>& rows) {
+  TextOrder order;
+  order.engine = Engine::MariaDB;
+  order.known = true;
+  order.charset = charset;
+  order.collation = collation;
+  order.length = std::max(length, 1);
+  std::vector<TextOrder::Weighed> heaviest;
+  for (const auto& row : rows) {
+    if (row.size() < 7) continue;
+    const std::string kind = row[0].toText();
+    const auto c = static_cast<char32_t>(row[1].toInteger());
+    const bool held = row[2].toInteger() != 0, smallHeld = row[3].toInteger() != 0;
+    const std::string weight = row[4].toText();
+    order.padSpace = row[6].toInteger() != 0;
+    if (kind == kCase) {
+      const char32_t small = LowerChar(c);
+      if (!held) order.notHeld.insert(c);
+      if (!smallHeld) order.notHeld.insert(small);
+      if (held && smallHeld && row[5].toInteger() == 0) order.caseApart.insert(c);
+      continue;
+    }
+    // A character the set cannot hold is in no text of the column; one that weighs nothing is as
+    // if it were not there.
+    if (!held || weight.empty()) continue;
+    if (kind == kBlank) {
+      order.blanks.push_back({c, weight});
+      if (c == U' ') order.spaceWeight = weight;
+    } else if (kind == kBeside) {
+      order.beside.push_back({c, weight});
+    } else if (kind == kHeaviest) {
+      heaviest.push_back({c, weight});
+    }
+  }
+  // By code point alone: every character probed weighs more than the one below it in code points.
+  std::vector<TextOrder::Weighed> all = order.blanks;
+  all.insert(all.end(), order.beside.begin(), order.beside.end());
+  all.insert(all.end(), heaviest.begin(), heaviest.end());
+  std::sort(all.begin(), all.end(), [](const TextOrder::Weighed& a, const TextOrder::Weighed& b) { return a.c < b.c; });
+  order.codePointOrder = !order.caseApart.empty();
+  for (std::size_t i = 1; i < all.size(); ++i)
+    if (all[i].c != all[i - 1].c && !(all[i - 1].weight < all[i].weight)) order.codePointOrder = false;
+  std::stable_sort(order.blanks.begin(), order.blanks.end(), ByWeight);
+  std::stable_sort(order.beside.begin(), order.beside.end(), ByWeight);
+  if (!heaviest.empty()) order.heaviest = std::max_element(heaviest.begin(), heaviest.end(), ByWeight)->c;
+  // Without a space that weighs, the ranges have nothing to go by.
+  if (order.spaceWeight.empty()) order.known = false;
+  return order;
+}
+
+}  // namespace kv
