@@ -228,6 +228,24 @@ bool StillNamed(const std::string& path, int fd) {
          named.st_ino == open.st_ino;
 }
 
+void LookForEndedFilesOnce(const std::string& what, const std::function<bool()>& look) {
+  // A process made by fork looks afresh.
+  static std::mutex mutex;
+  static pid_t lookedBy = 0;
+  static std::unordered_set<std::string> looked;
+  {
+    std::lock_guard lock(mutex);
+    if (lookedBy != ::getpid()) {
+      looked.clear();
+      lookedBy = ::getpid();
+    }
+    if (looked.contains(what)) return;
+  }
+  if (!look()) return;
+  std::lock_guard lock(mutex);
+  looked.insert(what);
+}
+
 namespace {
 
 // What a save's temporary is named after the file it replaces: ".name.saving-" and six letters or
@@ -271,24 +289,9 @@ bool removeEndedTemporaries(const std::string& folder, const std::string& name) 
 // The files whose ended saves' temporaries this process has looked for, and found none of a save
 // still running: the search reads the whole folder, which costs more than the save itself in a
 // folder of thousands of statements, and a temporary is left only by a program that ended in its
-// save, whose next run (or any other program's first save of the file) removes it. A process made
-// by fork looks afresh.
-std::mutex searchedMutex;
-pid_t searchedBy = 0;
-std::unordered_set<std::string> searched;
-
+// save, whose next run (or any other program's first save of the file) removes it.
 void removeEndedTemporariesOnce(const std::string& path, const std::string& folder, const std::string& name) {
-  {
-    std::lock_guard lock(searchedMutex);
-    if (searchedBy != ::getpid()) {
-      searched.clear();
-      searchedBy = ::getpid();
-    }
-    if (searched.contains(path)) return;
-  }
-  if (!removeEndedTemporaries(folder, name)) return;
-  std::lock_guard lock(searchedMutex);
-  searched.insert(path);
+  LookForEndedFilesOnce("saving " + path, [&] { return removeEndedTemporaries(folder, name); });
 }
 
 // The path a link's text names: a relative one starts from the link's own folder.

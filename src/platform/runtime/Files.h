@@ -119,6 +119,12 @@ unsigned FileModeOr(const std::string& path, unsigned fallback);
 // True while the name `path` still names the file open at `fd`: a file removed or replaced since it
 // was opened (and its name perhaps made again) is no longer the one at the name.
 bool StillNamed(const std::string& path, int fd);
+// Runs `look` (a search of a folder for the files of programs that ended on their way, removing
+// them) once in this process for `what`: again only where it returned false, having met such a file
+// of a program still at work, which may yet be left. The search reads a whole folder; such a file
+// is left only by a program that ended, whose next run (or any other program's first search)
+// removes it.
+void LookForEndedFilesOnce(const std::string& what, const std::function<bool()>& look);
 // Appends to the file, creating it when missing. A link at `path` is written through as a save's
 // is (FileBehindLinks). A file of more than one name (a hard link) is written into only as a link
 // at its name would be: any user who may write the folder it stands in could have given it that

@@ -247,7 +247,7 @@ bool FolderWriters::SharedBeyond(uid_t uid) const {
 unsigned ModeForFolderSharers(int fd, const std::string& folder, unsigned mode, SharedFile kind) {
   struct stat file {};
   const uid_t me = ::geteuid();
-  if (::fstat(fd, &file) != 0 || file.st_uid != me || file.st_nlink != 1) return mode;
+  if (::fstat(fd, &file) != 0 || file.st_uid != me || file.st_nlink > 1) return mode;
   const FolderWriters writers = FolderWriters::Of(folder);
   if (!writers.Known()) return mode;
   const auto bits = static_cast<std::uint16_t>((mode >> 3) & 7);

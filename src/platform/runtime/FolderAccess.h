@@ -122,7 +122,7 @@ enum class SharedFile {
   Lock,  // the settings lock: opened to the writers exactly, and to nobody else
 };
 
-// The mode to give the file open at `fd` (this user's, of one name, in `folder`) that is to have
+// The mode to give the file open at `fd` (this user's, of one name or none yet, in `folder`) that is to have
 // the permission bits `mode`, whose group bits are what the folder's writers get. Where the folder
 // is shared (writers besides this user and root), the file's access list gives each writer those
 // bits where the file's group and others' bits do not, the file's group nothing where it is not a

@@ -1,10 +1,13 @@
 #include "platform/runtime/FolderLock.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -81,9 +84,48 @@ std::vector<Holding> holdings;
 std::function<void(bool)> waitPointer;
 std::function<bool(bool)> waitHook;
 std::function<void(const char*)> stepHook;
+LockFileSystem fileSystem;
 
 void step(const char* name) {
   if (stepHook) stepHook(name);
+}
+
+// The file system's answers to the lock's reads, or a test's stand-in's (SetLockFileSystem): 0 or
+// the errno; a descriptor or -1 with errno.
+int lookAtName(const std::string& path, struct stat& st) {
+  const int found = fileSystem.lookAtName ? fileSystem.lookAtName(path, st) : ::lstat(path.c_str(), &st);
+  return found == 0 ? 0 : errno;
+}
+
+int openName(const std::string& path, int flags) {
+  return fileSystem.open ? fileSystem.open(path, flags) : ::open(path.c_str(), flags);
+}
+
+int lookAtOpenFile(int fd, struct stat& st) {
+  const int found = fileSystem.lookAtOpenFile ? fileSystem.lookAtOpenFile(fd, st) : ::fstat(fd, &st);
+  return found == 0 ? 0 : errno;
+}
+
+// What stands at `path`: 0, with `st`, or the errno. A file met just as another program's rename
+// takes its last name has no link left: it stands there no more, and is told gone (ENOENT), never
+// as a file of a shape the lock refuses.
+int look(const std::string& path, struct stat& st) {
+  const int error = lookAtName(path, st);
+  return error == 0 && st.st_nlink == 0 ? ENOENT : error;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// True while `name` names the file `st` describes.
+bool names(const std::string& name, const struct stat& st) {
+  struct stat now {};
+  return look(name, now) == 0 && sameFile(now, st);
+}
+
+// True while `name` names the file open at `fd`.
+bool stillNamed(const std::string& name, int fd) {
+  struct stat open {};
+  return lookAtOpenFile(fd, open) == 0 && names(name, open);
 }
 
 std::vector<Holding>::iterator findHolding(dev_t device, ino_t inode) {
@@ -137,10 +179,10 @@ std::string reasonOf(int error) {
 // again).
 // A file of more than one name is left as it is: a second name of a file elsewhere, opened wider,
 // would open that file to the folder's users; a hard-linked backup's is as its folder's program
-// made it.
+// made it. A new one of no name yet is this program's own.
 void openToFolderWriters(int fd, const struct stat& lockFile, const std::string& folder, bool fresh) {
   const uid_t me = ::geteuid();
-  if (lockFile.st_uid != me || lockFile.st_nlink != 1) return;
+  if (lockFile.st_uid != me || lockFile.st_nlink > 1) return;
   const FolderWriters writers = FolderWriters::Of(folder);
   if (!writers.Known() && !fresh) return;
   unsigned wanted = (lockFile.st_mode & 07000) | S_IRUSR | S_IWUSR;
@@ -159,65 +201,111 @@ void openToFolderWriters(int fd, const struct stat& lockFile, const std::string&
 // puts its own in place, holding that file's lock from before it shows there until its rename.
 std::string nextNameOf(const std::string& lockFile) { return lockFile + ".next"; }
 
-// True while `name` names the file `st` describes. A look that meets the file just as another
-// program's rename takes its last name finds it with no links left: it is named so no more.
-bool names(const std::string& name, const struct stat& st) {
-  struct stat now {};
-  return ::lstat(name.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino &&
-         now.st_nlink > 0;
+// The names new lock files have where the file system makes no unnamed files: the lock file's,
+// a dot, and six letters or digits (mkstemp's). Programs of earlier releases name theirs so too.
+constexpr std::size_t kMadeNameLetters = 6;
+
+// Swaps the files of the two names in one step.
+int exchange(const std::string& from, const std::string& to) {
+  if (fileSystem.exchange) return fileSystem.exchange(from, to);
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
 }
 
-// Gives the file at `temp` (this program's new lock file) the name `name` where no file has it:
-// 0, EEXIST where one has, else the errno of the failure. `temp` is gone once it is named so.
-int claimName(const std::string& temp, const std::string& name) {
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
-  // A file system that cannot rename so (a network share) makes a second name in one step.
-  if (::link(temp.c_str(), name.c_str()) != 0) return errno;
-  ::unlink(temp.c_str());
+// A new lock file of this program's with no name yet, in `folder` (O_TMPFILE): nobody sees it until
+// it is named, by then locked. -1 where the file system makes none (a network share), or where a
+// file of no name could not be given one (/proc, through which it is named, is missing): EOPNOTSUPP
+// (or the kernel's EISDIR or EINVAL); else why the file could not be made.
+int makeUnnamed(const std::string& folder) {
+  if (fileSystem.makeUnnamed) return fileSystem.makeUnnamed(folder);
+  static const bool nameable = ::access("/proc/self/fd", X_OK) == 0;
+  if (!nameable) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+}
+
+// This program's new lock file: open, locked, and opened to the folder's writers before it takes a
+// name of the lock's, so that a save that meets it there waits for it as for any hold, and never
+// finds it shut to its user, or free before its maker holds it. It has no name until then, where
+// the file system makes unnamed files: a program that ends before naming it leaves nothing. Else it
+// is made under a name of its own (`temp`), locked at once and then marked, one byte long, until
+// it is named so: a marked one whose lock is free is an ended program's, which a later hold removes
+// (removeEndedMakersFiles).
+struct NewFile {
+  int fd = -1;
+  std::string temp;  // empty: no name yet
+};
+
+// Lets go of a new file that took no name of the lock's: its own name goes first, while it is held.
+void discard(NewFile& made) {
+  if (made.fd < 0) return;
+  if (!made.temp.empty()) ::unlink(made.temp.c_str());
+  ::close(made.fd);
+  made.fd = -1;
+}
+
+// The new file, or fd -1 and why; nothing is left then.
+NewFile newLockedFile(const std::string& lockFile, int& error) {
+  const std::string folder = FolderOf(lockFile);
+  NewFile made;
+  if ((made.fd = makeUnnamed(folder)) < 0) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOSYS) {
+      error = errno;
+      return made;
+    }
+    made.temp = lockFile + "." + std::string(kMadeNameLetters, 'X');
+    if ((made.fd = ::mkostemp(made.temp.data(), O_CLOEXEC)) < 0) {
+      error = errno;
+      return made;
+    }
+  }
+  error = LockWholeFile(made.fd, true, false);
+  if (error == 0 && !made.temp.empty() && ::ftruncate(made.fd, 1) != 0) error = errno;
+  if (error != 0) {
+    discard(made);
+    return made;
+  }
+  step("made");
+  struct stat st {};
+  if (lookAtOpenFile(made.fd, st) == 0) openToFolderWriters(made.fd, st, folder, true);
+  step("new opened to writers");
+  return made;
+}
+
+// Gives this program's new file the name `name` where no file has it: 0, EEXIST where one has, else
+// the errno of the failure. Its own name, where it has one, is gone once it is named so, and so is
+// its mark (a lock file holds no data).
+int claimName(const NewFile& made, const std::string& name) {
+  if (made.temp.empty()) {
+    // A link never replaces: the name is taken where it is free.
+    const std::string self = "/proc/self/fd/" + std::to_string(made.fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  }
+  if (::renameat2(AT_FDCWD, made.temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    // A file system that cannot rename so (a network share) makes a second name in one step.
+    if (::link(made.temp.c_str(), name.c_str()) != 0) return errno;
+    ::unlink(made.temp.c_str());
+  }
+  (void)::ftruncate(made.fd, 0);
   return 0;
 }
 
 // True for the failure of a claim on a file system that keeps no second names either (FAT).
 bool noSecondNames(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
 
-// This program's new lock file, made beside `lockFile` under a name of its own (`temp`), opened to
-// the folder's writers and locked before it takes a name of the lock's: a save that meets it there
-// waits for it as for any hold, and never finds it shut to its user, or free before it is held.
-// -1 and why where it could not be made; nothing is left then.
-int newLockedFile(const std::string& lockFile, std::string& temp, int& error) {
-  temp = lockFile + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return -1;
-  }
-  step("made");
-  struct stat made {};
-  if (::fstat(fd, &made) == 0) openToFolderWriters(fd, made, FolderOf(lockFile), true);
-  step("new opened to writers");
-  if ((error = LockWholeFile(fd, true, false)) == 0) {
-    step("new locked");
-    return fd;
-  }
-  ::unlink(temp.c_str());
-  ::close(fd);
-  return -1;
-}
-
 // The lock file of a folder that has none: this program's new one, locked, taking the name where
 // no file has it. Else -1 and why: ESTALE where another program's took the name first (that one is
 // then locked in its turn), or the errno of the failure (EACCES: the folder is shut to this user).
 int makeLockFile(const std::string& lockFile, int& error) {
-  std::string temp;
-  int fd = newLockedFile(lockFile, temp, error);
-  if (fd < 0) return -1;
-  if ((error = claimName(temp, lockFile)) == 0) {
+  NewFile made = newLockedFile(lockFile, error);
+  if (made.fd < 0) return -1;
+  if ((error = claimName(made, lockFile)) == 0) {
     step("named");
-    return fd;
+    return made.fd;
   }
-  ::unlink(temp.c_str());
-  ::close(fd);
+  discard(made);
   if (error == EEXIST) {
     error = ESTALE;
     return -1;
@@ -226,7 +314,7 @@ int makeLockFile(const std::string& lockFile, int& error) {
   // A file system that can neither rename without replacing nor link (FAT) gets the lock file made
   // at its name, exclusively: shut to all but its maker until it is opened to the writers, which
   // there changes nothing (its modes are the mount's, alike for every file).
-  fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) {
     error = errno == EEXIST ? ESTALE : errno;
     return -1;
@@ -236,14 +324,14 @@ int makeLockFile(const std::string& lockFile, int& error) {
     ::close(fd);
     return -1;
   }
-  struct stat made {};
-  if (::fstat(fd, &made) == 0) openToFolderWriters(fd, made, FolderOf(lockFile), true);
+  struct stat st {};
+  if (lookAtOpenFile(fd, st) == 0) openToFolderWriters(fd, st, FolderOf(lockFile), true);
   return fd;
 }
 
 // True where a program holds the file at `next`: it is putting its new lock file in place.
 bool nextHeld(const std::string& next) {
-  const int fd = ::open(next.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = openName(next, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   const bool held = LockWholeFile(fd, false, false) == EAGAIN;
   ::close(fd);
@@ -257,18 +345,21 @@ bool nextHeld(const std::string& next) {
 // place of a lock file of this folder.
 int takeOverNext(const std::string& next, const std::string& folder, int& why) {
   struct stat st {};
-  if (::lstat(next.c_str(), &st) != 0) {
-    why = errno == ENOENT ? ESTALE : errno;
+  if ((why = look(next, st)) != 0) {
+    if (why == ENOENT) why = ESTALE;
     return -1;
   }
   if ((why = plantedThing(st)) != 0) return -1;
-  const int fd = ::open(next.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = openName(next, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     why = errno == ENOENT ? ESTALE : errno == EACCES || errno == EPERM ? kHolderUntold : errno;
     return -1;
   }
-  if ((why = LockWholeFile(fd, true, false)) == 0 && !StillNamed(next, fd)) why = ESTALE;
-  if (why == 0 && (::fstat(fd, &st) != 0 || st.st_nlink != 1 || LetsInBeyondWriters(fd, folder))) why = kNotLockFile;
+  // Where it went meanwhile, the lock file's name is found holding another file than the old one,
+  // or the held one is found no longer at it.
+  why = LockWholeFile(fd, true, false);
+  if (why == 0 && (lookAtOpenFile(fd, st) != 0 || st.st_nlink != 1 || LetsInBeyondWriters(fd, folder)))
+    why = kNotLockFile;
   if (why == 0) return fd;
   ::close(fd);
   return -1;
@@ -288,6 +379,10 @@ struct Replacement {
   int error = 0;
   int listError = 0;
   std::string at;
+  // Where the folder's writers cannot be told: the groups of the lock file and of the folder, and
+  // whether every user may write the folder, for the advice.
+  gid_t lockGroup = 0, folderGroup = 0;
+  bool everyoneWrites = false;
 };
 
 // Puts this program's new lock file, at `next`, in place of the old one (`old`, open and read-locked
@@ -300,12 +395,12 @@ struct Replacement {
 int putInPlace(const std::string& next, const std::string& lockFile, const struct stat& old, int held) {
   if (!names(lockFile, old)) return ESTALE;
   step("old still named");
-  if (::renameat2(AT_FDCWD, next.c_str(), AT_FDCWD, lockFile.c_str(), RENAME_EXCHANGE) == 0) {
-    if (StillNamed(next, held)) {
+  if (exchange(next, lockFile) == 0) {
+    if (stillNamed(next, held)) {
       ::unlink(next.c_str());
       return 0;
     }
-    return ::renameat2(AT_FDCWD, next.c_str(), AT_FDCWD, lockFile.c_str(), RENAME_EXCHANGE) == 0 ? ESTALE : errno;
+    return exchange(next, lockFile) == 0 ? ESTALE : errno;
   }
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
   return ::rename(next.c_str(), lockFile.c_str()) == 0 ? 0 : errno;
@@ -318,7 +413,7 @@ int putInPlace(const std::string& next, const std::string& lockFile, const struc
 // save's lock is exclusive; a read lock, which no program of ours holds but for this look, is left
 // on a file no longer named so, where it refuses no save) and keeps any save from taking it until the
 // new one stands. A lock file this user may not even open is never replaced: nobody can tell whether
-// a save holds it, and the save is refused, told why.
+// a save holds it; nor is another user's in a folder where each may remove only their own files.
 // The new file is this user's, opened to the folder's writers and locked before any other program
 // can see it. It takes the name `next` first, which only one program holds at a time, and from there
 // the lock file's name, once that name is seen to hold the old file still: no program puts a file
@@ -334,13 +429,8 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
   r.at = lockFile;
   const std::string folder = FolderOf(lockFile), next = nextNameOf(lockFile);
   struct stat old {}, dir {};
-  if (::lstat(lockFile.c_str(), &old) != 0) {
-    r.error = errno == ENOENT ? ESTALE : errno;
-    return r;
-  }
-  // Met just as another program's rename took its last name, the old file has no links left.
-  if (old.st_nlink == 0 || old.st_dev != expected.st_dev || old.st_ino != expected.st_ino) {
-    r.error = ESTALE;
+  if (const int error = look(lockFile, old); error != 0 || !sameFile(old, expected)) {
+    r.error = error == 0 || error == ENOENT ? ESTALE : error;
     return r;
   }
   const auto refused = [&](int error) {
@@ -360,34 +450,34 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
   // to this user: nothing is replaced, and the save says why, whoever may remove the file.
   if (const FolderWriters writers = FolderWriters::Of(folder); !writers.Known()) {
     r.listError = writers.ReadError();
+    r.lockGroup = old.st_gid;
+    r.folderGroup = dir.st_gid;
+    r.everyoneWrites = (dir.st_mode & (S_IWOTH | S_IXOTH)) == (S_IWOTH | S_IXOTH);
     return refused(kWritersUntold);
   }
   // Where each may remove only their own files (the sticky bit), another's stays.
   const uid_t user = ::geteuid();
   if ((dir.st_mode & S_ISVTX) && dir.st_uid != user && old.st_uid != user) return refusedUnlessReplaced(kOthersToKeep);
   step("old opened");
-  const int held = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int held = openName(lockFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (held < 0) {
     if (errno == ENOENT) return refused(ESTALE);
     if (errno != EACCES && errno != EPERM) return refused(errno);
     return refusedUnlessReplaced(kHolderUntold);
   }
   struct stat opened {};
-  r.error = ::fstat(held, &opened) != 0 || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino
-                ? ESTALE
-                : LockWholeFile(held, false, false);
+  r.error = lookAtOpenFile(held, opened) != 0 || !sameFile(opened, old) ? ESTALE : LockWholeFile(held, false, false);
   if (r.error != 0) {
     ::close(held);
     return r;
   }
   step("old read-locked");
-  std::string temp;
   int error = 0;
-  int fd = newLockedFile(lockFile, temp, error);
+  NewFile made = newLockedFile(lockFile, error);
+  int fd = made.fd;
   bool ours = fd >= 0;  // the file at `next` is this program's own
-  if (fd >= 0 && (error = claimName(temp, next)) != 0) {
-    ::unlink(temp.c_str());
-    ::close(fd);
+  if (fd >= 0 && (error = claimName(made, next)) != 0) {
+    discard(made);
     fd = -1;
     if (error == EEXIST) {
       // Another program is putting its own in place (it holds its file's lock), or one ended on
@@ -406,7 +496,7 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
     return r;
   }
   if (fd >= 0) {
-    if (ours && StillNamed(next, fd)) ::unlink(next.c_str());
+    if (ours && stillNamed(next, fd)) ::unlink(next.c_str());
     ::close(fd);
   }
   ::close(held);
@@ -417,11 +507,85 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
   return refused(error);
 }
 
+// The new lock files that programs which ended before naming them left beside `lockFile`, where the
+// file system makes no unnamed files, removed where their maker is shown gone: such a file of this
+// release's is marked only once its maker holds its lock, and that lock lasts until the file's own
+// name goes; so a marked one whose lock can be taken is an ended program's. It is removed while that
+// lock is held here, and only while its name still holds it. An unmarked one may be a program's
+// between its making and its lock (an earlier release's are never marked, and that release's
+// program, its file gone, would save unguarded): it stays, holding nothing. One this user may not
+// open stays too. False where a program still at work on one was met (its file may yet be left).
+bool removeEndedMakersFiles(const std::string& lockFile) {
+  const std::string folder = FolderOf(lockFile), stem = std::string(kLockFileName) + ".";
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return true;
+  bool noneAtWork = true;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view found = entry->d_name;
+    if (found.size() != stem.size() + kMadeNameLetters || !found.starts_with(stem) ||
+        !std::all_of(found.begin() + static_cast<std::ptrdiff_t>(stem.size()), found.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+      continue;
+    const std::string made = (folder == "/" ? std::string() : folder) + "/" + std::string(found);
+    const int fd = openName(made, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (lookAtOpenFile(fd, st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      const int locked = LockWholeFile(fd, false, false);
+      if (locked == 0 && stillNamed(made, fd)) ::unlink(made.c_str());
+      if (locked == EAGAIN) noneAtWork = false;
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+  return noneAtWork;
+}
+
 // The real wait: a little at a time while time is left. Another's hold lasts as long as its save.
 bool waitALittle(std::chrono::steady_clock::time_point until) {
   if (std::chrono::steady_clock::now() >= until) return false;
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return true;
+}
+
+// A group as an administrator names it: its name, or its number where it has none.
+std::string groupName(gid_t group) {
+  std::vector<char> buffer(16384);
+  struct group entry {};
+  struct group* found = nullptr;
+  if (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+    return found->gr_name;
+  return std::to_string(group);
+}
+
+// True where this process's user is of the group.
+bool ofGroup(gid_t group) {
+  if (::getegid() == group) return true;
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  groups.resize(static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+  return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// The step that opens a lock file shut to the others to every user who may save in its folder, as
+// an administrator takes it: read and write for every user where every user may write the folder;
+// else for the group of the users who may save there. That is the folder's group where this user is
+// of it; else they share the folder by another group its access list names, which this program
+// cannot read. The file is of its maker's own group where the folder does not hand new files its
+// group (no set-group-ID bit): there read and write for its group opens it to nobody else who may
+// save, and its group has to change first.
+std::string openingAdvice(gid_t lockGroup, gid_t folderGroup, bool everyoneWrites) {
+  if (everyoneWrites)
+    return "every user read and write on the lock file, as every user may save there: chmod 666 on it.";
+  const std::string folders = groupName(folderGroup);
+  std::string advice = "every user who may save here read and write on the lock file. ";
+  if (!ofGroup(folderGroup))
+    return advice + "It is of the group " + groupName(lockGroup) + ", and the folder of the group " + folders +
+           ", which this user is not in: the users who may save here share the folder by another group, which its "
+           "access list names. chgrp with that group, then chmod 660 on it, gives that group read and write.";
+  if (lockGroup == folderGroup)
+    return advice + "It is of the folder's group, " + folders + ": chmod 660 on it gives that group read and write.";
+  return advice + "It is of the group " + groupName(lockGroup) + ", and the folder of the group " + folders +
+         ": chgrp " + folders + ", then chmod 660 on it, gives the folder's group read and write.";
 }
 
 }  // namespace
@@ -449,6 +613,7 @@ FolderLock::FolderLock(const std::string& file, int waitMs) : lockFile_(FolderLo
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
   bool waiting = false;
   for (int replaced = 0;;) {
+    awaited_ = 0;
     const int e = tryLock();
     // The lock file was replaced under the hold, or another program put its new one in place
     // first: the file now named so is locked. Each time another program went ahead; a name that
@@ -460,7 +625,12 @@ FolderLock::FolderLock(const std::string& file, int waitMs) : lockFile_(FolderLo
     if (first && waitPointer) waitPointer(true);
     waiting = true;
     if (!(waitHook ? waitHook(first) : waitALittle(until))) {
-      busy_ = true;
+      // A lock file waited for as its owner's to make right, and still as it was, is refused, told why.
+      if (awaited_ != 0) {
+        error_ = awaited_;
+      } else {
+        busy_ = true;
+      }
       break;
     }
   }
@@ -468,13 +638,24 @@ FolderLock::FolderLock(const std::string& file, int waitMs) : lockFile_(FolderLo
 }
 
 int FolderLock::tryLock() {
-  // A failure to tell: where it stands, and why.
-  const auto failed = [this](int e, const std::string& at) {
+  // A failure to tell: where it stands, and why. A lock file this user may neither lock nor replace
+  // is waited for as a held one: its owner's program may be about to open it to the folder's writers
+  // or to replace it, which nothing shows before it is under way (a program that has looked at it and
+  // not yet opened it holds nothing). Refused only where it stands so all through the wait.
+  const std::string folder = FolderOf(lockFile_);
+  const auto failed = [&](int e, const std::string& at) {
     if (e == EAGAIN || e == ESTALE) return e;
+    // A save runs unguarded only where the folder is missing: a file the lock met that went
+    // meanwhile (another program's, moved by its rename) is looked at afresh.
+    if (struct stat dir {}; (e == ENOENT || e == ENOTDIR) && ::stat(folder.c_str(), &dir) == 0 && S_ISDIR(dir.st_mode))
+      return ESTALE;
     refusedAt_ = at;
+    if (e == kHolderUntold || e == kOthersToKeep) {
+      awaited_ = e;
+      return EAGAIN;
+    }
     return error_ = e;
   };
-  const std::string folder = FolderOf(lockFile_);
   int fd = -1, replaced = -1;
   bool made = false;  // this program made the file: it is opened to the writers and locked already
   const auto closeReplaced = [&replaced] {
@@ -487,9 +668,9 @@ int FolderLock::tryLock() {
     made = true;
   };
   struct stat st {};
-  if (::lstat(lockFile_.c_str(), &st) != 0) {
+  if (const int looked = look(lockFile_, st); looked != 0) {
     // None yet; a missing folder, or one this user may not write, is told by the making.
-    if (errno != ENOENT) return failed(errno, lockFile_);
+    if (looked != ENOENT) return failed(looked, lockFile_);
     step("looked");
     int error = 0;
     if ((fd = makeLockFile(lockFile_, error)) < 0) return failed(error, lockFile_);
@@ -499,20 +680,26 @@ int FolderLock::tryLock() {
     if (plantedThing(st) != 0) return failed(plantedThing(st), lockFile_);
     const struct stat found = st;
     step("looked");
-    fd = ::open(lockFile_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    fd = openName(lockFile_, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int openError = fd < 0 ? errno : 0;
     step("opened");
-    if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+    if (openError == EACCES || openError == EPERM) {
       const Replacement r = replaceLockFile(lockFile_, found);
       if (r.fd < 0) {
         listError_ = r.listError;
+        lockGroup_ = r.lockGroup;
+        folderGroup_ = r.folderGroup;
+        everyoneWrites_ = r.everyoneWrites;
         return failed(r.error, r.at);
       }
       takeReplacement(r);
-    } else if (fd < 0) {
+    } else if (openError != 0) {
       // Gone since the look (another program's rename went between): looked at afresh.
-      if (errno == ENOENT) return ESTALE;
-      return failed(errno == ELOOP ? kLink : errno, lockFile_);
-    } else if (::fstat(fd, &st) != 0 || st.st_dev != found.st_dev || st.st_ino != found.st_ino) {
+      if (openError == ENOENT) return ESTALE;
+      return failed(openError == ELOOP ? kLink : openError, lockFile_);
+    } else if (lookAtOpenFile(fd, st) != 0) {
+      // (A file opened there other than the one looked at is judged as itself: the hold ends only on
+      // the file the name holds once it is locked.)
       ::close(fd);
       return ESTALE;
     } else if (!heldHere(st) && LetsInBeyondWriters(fd, folder)) {
@@ -525,10 +712,10 @@ int FolderLock::tryLock() {
       }
     }
   }
-  if (const int planted = ::fstat(fd, &st) != 0 ? kOtherThing : plantedThing(st); planted != 0) {
+  if (const int looked = lookAtOpenFile(fd, st); looked != 0 || plantedThing(st) != 0) {
     ::close(fd);
     closeReplaced();
-    return failed(planted, lockFile_);
+    return failed(looked != 0 ? looked : plantedThing(st), lockFile_);
   }
   if (!made) openToFolderWriters(fd, st, folder, false);
   step("opened to writers");
@@ -547,16 +734,19 @@ int FolderLock::tryLock() {
   }
   int e = LockWholeFile(fd, true, false);
   if (e == 0) step("locked");
-  if (e == 0 && !StillNamed(lockFile_, fd)) e = ESTALE;
-  if (e == 0) {
+  if (e == 0 && !stillNamed(lockFile_, fd)) e = ESTALE;
+  if (e != 0) {
+    ::close(fd);
+    closeReplaced();
+    return failed(e, lockFile_);
+  }
+  {
     std::lock_guard guard(holdingsMutex);
     holdings.push_back({device_, inode_, std::this_thread::get_id(), fd, 1, replaced});
     held_ = true;
-    return 0;
   }
-  ::close(fd);
-  closeReplaced();
-  return failed(e, lockFile_);
+  LookForEndedFilesOnce("locking " + lockFile_, [this] { return removeEndedMakersFiles(lockFile_); });
+  return 0;
 }
 
 FolderLock::~FolderLock() { Release(); }
@@ -600,8 +790,8 @@ RuntimeError FolderLock::Refusal() const {
                                            "programs that save here (on a network or FUSE file system, by its "
                                            "server or mount options), or to give "
                                          : "Ask your administrator to give ") +
-             "every user who may save here read and write on the lock file. Removing it does not help: the next "
-             "save makes one of its own, as shut to the others.";
+             openingAdvice(lockGroup_, folderGroup_, everyoneWrites_) +
+             " Removing it does not help: the next save makes one of its own, as shut to the others.";
   } else if (error_ == kHolderUntold || error_ == kOthersToKeep) {
     // Replaced unseen, a save holding it would run beside the next one; another's in a folder where
     // each removes only their own stays until someone who may remove it does.
@@ -646,5 +836,7 @@ void SetLockWaitPointer(std::function<void(bool waiting)> pointer) { waitPointer
 void SetLockWaitHook(std::function<bool(bool first)> hook) { waitHook = std::move(hook); }
 
 void SetLockStepHook(std::function<void(const char* step)> hook) { stepHook = std::move(hook); }
+
+void SetLockFileSystem(LockFileSystem answers) { fileSystem = std::move(answers); }
 
 }  // namespace kv

@@ -9,28 +9,34 @@
 // folder cannot be; CIFS before Linux 5.4 keeps flock local). The file holds no data; it is made on
 // first need and opened to read and write for every user who may write the folder (they may
 // replace its settings files), as the folder's mode and access list say, and for no other
-// (FolderAccess.h). A new lock file is made under a name of its own, opened to those users and
-// locked before it takes a name of the lock's: a save that meets it there finds it held and waits
-// its turn, as it does behind any hold, never a file shut to it or free before its maker holds it.
-// It is never removed, and replaced only where an earlier release left it wrong for the folder
-// (shut to a writer, or open to users who may not write the folder), once no save holds it, so
-// every program locks the same file: the new one takes the name ".settings.lock.next" first, one
-// program at a time, and no program removes a file another made or puts its own over any but the
-// old one it tested (it is exchanged with the old one in one step, and put back where what came
-// out is a file an earlier release's program put there meanwhile, as that release does without
-// the next name). After taking the lock, a program checks that the name still holds
-// the file it locked; a save that finds the name changed under it (another program's replacement
-// went ahead) looks again and waits its turn. Another user's lock file in a folder where each may
-// remove only their own files (the sticky bit) is never replaced by this user: the save is refused,
-// saying so, unless its owner is putting a replacement in place: the save then waits for that one.
-// A lock file this user may not even open is never
-// replaced: whether a save holds it cannot be told, and the save is refused, saying so, unless
-// another program is putting its replacement in place (it holds the next name's file): the save
-// then waits for that one. Where the folder's access list cannot be read, who may write it cannot be
-// told: a new lock file is its maker's alone, one made before keeps its mode, none is replaced, and
-// a save it is shut to is refused, saying that the list cannot be read and why. A lock file of more
-// than one name (a hard-linked backup or snapshot of the folder) is locked as it is: its mode and
-// owner are never changed. A database in the folder keeps its own locks, on its own files.
+// (FolderAccess.h). A new lock file is made with no name (or, where the file system makes none,
+// under a name of its own), locked, and opened to those users before it takes a name of the lock's:
+// a save that meets it there finds it held and waits its turn, as it does behind any hold, never a
+// file shut to it or free before its maker holds it. A program that ends before naming it leaves
+// nothing; where it had a name of its own, a later hold removes it once it shows its maker gone (its
+// maker marks it only once it holds its lock, which lasts as long as that name), and nothing else.
+// The lock file is never removed, and replaced only where an earlier release left it wrong for the
+// folder (shut to a writer, or open to users who may not write the folder), once no save holds it,
+// so every program locks the same file: the new one takes the name ".settings.lock.next" first,
+// one program at a time, and no program removes a file another made (but a new one its maker is
+// shown to have left) or puts its own over any but the old one it tested (it is exchanged with the
+// old one in one step, and put back where what came out is a file an earlier release's program put
+// there meanwhile, as that release does without the next name). After taking the lock, a program
+// checks that the name still holds the file it locked; a save that finds the name changed under it
+// (another program's replacement went ahead) looks again and waits its turn; so does one that meets
+// a file at no link (another program's rename just took its last name). Another user's lock file in
+// a folder where each may remove only their own files (the sticky bit) is never replaced by this
+// user, and a lock file this user may not even open is never replaced (whether a save holds it
+// cannot be told): the save waits as for a hold, since its owner's program may be replacing it or
+// opening it to the folder's writers, which nothing shows before it is under way, and is refused,
+// saying why, only where the file stands so all through the wait. Where the folder's access list
+// cannot be read, who may write it cannot be told: a new lock file is its maker's alone, one made
+// before keeps its mode, none is replaced, and a save it is shut to is refused at once, saying that
+// the list cannot be read and why, naming the lock file's group and the folder's, and the commands
+// that open it to the users who may save there. A save runs unguarded only where the folder is
+// missing. A lock file of more than one name (a hard-linked backup or snapshot of the folder) is
+// locked as it is: its mode and owner are never changed. A database in the folder keeps its own
+// locks, on its own files.
 //
 // Where no lock can be taken for any reason but another holder (a file system that keeps no
 // locks, a folder this user cannot write, something else at the lock file's name: a folder, a
@@ -47,6 +53,7 @@
 
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "platform/runtime/RuntimeError.h"
@@ -100,7 +107,12 @@ class FolderLock {
   bool held_ = false;
   bool busy_ = false;
   int error_ = 0;  // errno of a failure; below 0: what stands at the name in place of a plain file
+  int awaited_ = 0;  // the refusal this try met of a lock file waited for as its owner's to make right
   int listError_ = 0;  // why the folder's access list could not be read, where that refused the lock
+  // Where the folder's writers could not be told: the lock file's group, the folder's, and whether
+  // every user may write the folder.
+  gid_t lockGroup_ = 0, folderGroup_ = 0;
+  bool everyoneWrites_ = false;
   std::string refusedAt_;  // the name of what refused the lock: the lock file's, or its next one's
   bool linkRefused_ = false;  // the file's way takes a link its save refuses
   dev_t device_ = 0;
@@ -133,9 +145,27 @@ void SetLockWaitHook(std::function<bool(bool first)> hook);
 // Test hook: called with the name of each step of a hold as it is passed, where a test stops the
 // program, or ends it as a crash would, to run another between two steps. In order: "looked" (at
 // the name), "opened" (the file there), "old opened" and "old read-locked" (a wrong one to replace),
-// "made", "new opened to writers" and "new locked" (a new one), "next named", "old still named" and
+// "made" (a new one, locked) and "new opened to writers", "next named", "old still named" and
 // "renamed" (in place of the old one) or "named" (where there was none), "opened to writers" and
 // "locked". Empty: nothing called.
 void SetLockStepHook(std::function<void(const char* step)> hook);
+
+// Test seam: stand-ins for the file system's answers to the lock's reads of the names and files it
+// meets (the lock file's, the next name's, the old one's, new files'), as the system's calls answer:
+// lookAtName as lstat, open as open (O_CREAT aside), lookAtOpenFile as fstat, each 0 (or the
+// descriptor) or -1 with errno. A test answers what the file system can answer at any read but
+// not at will: a file met just as another program's rename takes its last name (no link), a
+// failing read. makeUnnamed makes a new file of no name in a folder (O_TMPFILE) or fails as a file
+// system that makes none (EOPNOTSUPP) or has no room; exchange swaps two names in one step
+// (renameat2 RENAME_EXCHANGE) or fails as a file system that cannot (EINVAL, a network share). An
+// empty function: the system's own.
+struct LockFileSystem {
+  std::function<int(const std::string& path, struct stat& st)> lookAtName;
+  std::function<int(const std::string& path, int flags)> open;
+  std::function<int(int fd, struct stat& st)> lookAtOpenFile;
+  std::function<int(const std::string& folder)> makeUnnamed;
+  std::function<int(const std::string& from, const std::string& to)> exchange;
+};
+void SetLockFileSystem(LockFileSystem fileSystem);
 
 }  // namespace kv

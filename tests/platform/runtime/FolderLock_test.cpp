@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,12 @@ struct AccessListReadsFail {
   explicit AccessListReadsFail(int error) { SetAccessListReadFailure(error); }
   ~AccessListReadsFail() { SetAccessListReadFailure(0); }
 };
+
+// The make of a file of no name on a file system that makes none (a network share).
+int NoUnnamedFiles(const std::string&) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
 
 // A step that saves a setting of the folder's options file: "1", or "0" and why not.
 std::function<std::string()> SaveSetting(const std::string& folder, const std::string& key) {
@@ -104,6 +111,56 @@ std::string MakeShareWithLockFile(const kvtest::TempFolder& dir, const std::stri
 // it, of the group and the mode given; its path.
 std::string MakeFirstMembersLockFile(const kvtest::TempFolder& dir, mode_t mode) {
   return MakeShareWithLockFile(dir, "shared", false, kvtest::kFirstUser, kvtest::kSharedGroup, mode);
+}
+
+// A folder for the shared folders of a test with many saves: on a memory file system where there is
+// one that keeps access lists, where many small saves cost no disk writes.
+kvtest::TempFolder SharedFoldersParent() {
+  const std::string parent = kvtest::MemoryFoldersParent();
+  return parent.empty() ? kvtest::TempFolder() : kvtest::TempFolder(parent);
+}
+
+// The shapes of folder two members of the team share, as a program folder is set up: root's team
+// folder with the set-group-ID bit; the same without it, where a new file takes its maker's own
+// group; an administrator's share, whose owner is outside the team; root's folder shared with the
+// team by its access list alone; the team's folder where each may remove only their own files; and
+// folders every user may write, with and without that rule.
+struct SharedFolder {
+  const char* name;
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+  bool byList = false;  // shared with the team by the folder's access list (g:team:rwx)
+};
+const SharedFolder kSharedFolders[] = {
+    {"root's team folder (2775)", 0, kvtest::kSharedGroup, 02775},
+    {"root's team folder without the set-group-ID bit (0775)", 0, kvtest::kSharedGroup, 0775},
+    {"an administrator's share (0775)", kvtest::kOutsider.uid, kvtest::kSharedGroup, 0775},
+    {"root's folder shared by its access list (0755, g:team:rwx)", 0, 0, 0755, true},
+    {"the team's folder where each removes only their own (3775)", 0, kvtest::kSharedGroup, 03775},
+    {"every user's folder (0777)", 0, 0, 0777},
+    {"every user's folder where each removes only their own (1777)", 0, 0, 01777},
+};
+
+// The folder `name` in `dir`, of the shape given; its path.
+std::string MakeSharedFolder(const kvtest::TempFolder& dir, const std::string& name, const SharedFolder& shape) {
+  const std::string folder = dir.file(name);
+  std::filesystem::create_directory(folder);
+  EXPECT_EQ(::chown(folder.c_str(), shape.owner, shape.group), 0);
+  EXPECT_EQ(::chmod(folder.c_str(), shape.mode), 0);
+  if (shape.byList) {
+    EXPECT_TRUE(kvtest::SetAccessList(
+        folder, kvtest::AccessListOf(shape.mode, {{kvtest::AclEntry::Group, 7, kvtest::kSharedGroup}})));
+  }
+  return folder;
+}
+
+// The names in the folder, sorted.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 TEST(FolderLock, AnotherProcesssHoldIsBusyUntilItEnds) {
@@ -377,14 +434,16 @@ TEST(FolderLock, AMemberReplacesALockFileAnEarlierReleaseLeftWrong) {
 
 // A lock file a member may not even open, whoever made it (an administrator's 0660 of the owner's
 // group, or another member's 0600 of the folder's group): nobody can tell whether a save holds it,
-// so it is never replaced, and her save is refused, saying why, where the owner's was replaced
-// unseen and two saves could run at once. Its maker's next save makes it right for the folder's
-// writers, and hers goes on after that.
+// so it is never replaced, and her save, once it has waited for its maker's program to make it right
+// (a wait that ends at once here), is refused, saying why, where the owner's was replaced unseen and
+// two saves could run at once. Its maker's next save makes it right for the folder's writers, and
+// hers goes on after that; so it does once the administrator removes it, as the refusal says.
 TEST(FolderLock, ALockFileAMemberCannotOpenIsNeverReplaced) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const kvtest::TempFolder dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   const kvtest::CreationMask umask022(022);
+  const NoWait noWait;
   struct Case {
     const char* name;
     bool administrators;  // an administrator's share; else root's set-group-ID folder of the group
@@ -421,11 +480,21 @@ TEST(FolderLock, ALockFileAMemberCannotOpenIsNeverReplaced) {
     ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, c.maker->uid) << "made right by its maker's save";
   }
+  // The refusal's advice followed as written: the lock file removed, the next save makes one every
+  // member locks.
+  const std::string shared = dir.file("removed");
+  const std::string lockFile =
+      MakeShareWithLockFile(dir, "removed", false, kvtest::kFirstUser, kvtest::kSharedGroup, 0600);
+  EXPECT_NE(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Refused")), "1");
+  std::filesystem::remove(lockFile);
+  for (const kvtest::UnixUser* user : {&kvtest::kSecondUser, &kvtest::kFirstUser})
+    EXPECT_EQ(kvtest::AsUser(*user, SaveSetting(shared, "User" + std::to_string(user->uid))), "1") << user->uid;
 }
 
 // In a group's folder where each may remove only their own files (the sticky bit, as in a 3775 team
 // folder), a lock file an earlier release left shut to the other members (their own or the group's
-// read only) cannot be replaced by them: a member's save is refused, saying the lock file is another
+// read only) cannot be replaced by them: a member's save, once it has waited for its owner's program
+// to make it right (a wait that ends at once here), is refused, saying the lock file is another
 // user's in a folder where she may remove only her own files, and that the administrator's removal
 // helps, where it said permission denied and asked for a right to create files she had. Nothing is
 // replaced; once it is removed, her save makes one every member can lock.
@@ -434,6 +503,7 @@ TEST(FolderLock, AnotherMembersLockFileInAFolderWhereEachRemovesOnlyTheirOwnIsTo
   const kvtest::TempFolder dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   const kvtest::CreationMask umask022(022);
+  const NoWait noWait;
   int n = 0;
   for (const mode_t mode : {0600, 0640, 0644}) {
     SCOPED_TRACE(mode);
@@ -465,106 +535,154 @@ TEST(FolderLock, AnotherMembersLockFileInAFolderWhereEachRemovesOnlyTheirOwnIsTo
 // fail; here a stand-in for the file system's read), who may write the folder cannot be told: the
 // first member's save makes the lock file its own alone, and the other member's save is refused,
 // saying that the folder's access list cannot be read, with the system's reason, and what the
-// administrator can do, where it said the lock file was another user's, to be removed (its removal
-// hands the same refusal to whoever saves next), or, in a folder where each may remove only their
-// own files, that permission was denied, asking for a right to create files the member had. Nothing
-// is replaced on a guess. Either of the
-// steps it names lets every member save: the lock file given read and write for the group (kept so
-// by its maker's saves, where each save narrowed it again), or the list readable again (the maker's
-// next save opens it to the folder's writers).
-TEST(FolderLock, WhereTheFoldersAccessListCannotBeReadTheRefusalSaysSoAndWhatHelps) {
+// administrator can do: the lock file's group and the folder's named, and the commands that open
+// the lock file to every user who may save there. Followed as written, in every shape of folder two
+// members share, they let her save, and every later save of either member goes on. In a folder
+// without the set-group-ID bit the lock file is of its maker's own group: the advice asked for read
+// and write for every user who may save, the chmod 660 an administrator took from it opened the file
+// to that group alone, and the same refusal came again. Where the team shares the folder by its
+// access list, the advice says that the users share it by a group the list names, which the
+// administrator gives the lock file. Nothing is replaced on a guess.
+TEST(FolderLock, WhereTheFoldersAccessListCannotBeReadTheAdviceFollowedAsWrittenLetsTheRefusedMemberSave) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const kvtest::TempFolder dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   const kvtest::CreationMask umask022(022);
-  struct Case {
-    const char* name;
-    int readError;
-    const char* systemReason;
-    bool groupGiven;  // the administrator's step: the lock file given to the group; else the list readable
-    mode_t folderMode = 02775;
-  };
-  const Case cases[] = {
-      {"reads failing with an I/O error, the lock file given to the group", EIO, "Input/output error", true},
-      {"reads refused, the list made readable", EACCES, "Permission denied", false},
-      {"reads failing in a folder where each may remove only their own files (the sticky bit)", EIO,
-       "Input/output error", false, 03775},
-  };
-  const auto refusal = [](const std::string& lockFile, const char* systemReason) {
-    return std::string("0 The settings cannot be locked against other programs' saves (the lock file is another "
-                       "user's, which this user may not lock, and the folder's access list cannot be read (") +
-           systemReason +
-           "), so who may save here cannot be told, and no lock file can be opened to them), so the change was not "
-           "saved:\r\n" +
-           lockFile +
-           "\r\nAsk your administrator to make the folder's access list readable to the programs that save here (on "
-           "a network or FUSE file system, by its server or mount options), or to give every user who may save here "
-           "read and write on the lock file. Removing it does not help: the next save makes one of its own, as shut "
-           "to the others.";
+  const NoWait noWait;
+  const kvtest::UnixUser& first = kvtest::kFirstUser;
+  const kvtest::UnixUser& second = kvtest::kSecondUser;
+  const std::string reason =
+      "0 The settings cannot be locked against other programs' saves (the lock file is another user's, which this "
+      "user may not lock, and the folder's access list cannot be read (Input/output error), so who may save here "
+      "cannot be told, and no lock file can be opened to them), so the change was not saved:\r\n";
+  const std::string askToReadOrGive =
+      "Ask your administrator to make the folder's access list readable to the programs that save here (on a network "
+      "or FUSE file system, by its server or mount options), or to give every user";
+  const std::string removing = " Removing it does not help: the next save makes one of its own, as shut to the others.";
+  // The advice of each shape, as its folder's group and the first member's make it, beside the text
+  // before it; in root's team folder and in one without the set-group-ID bit, word for word.
+  const std::string advice[] = {
+      " who may save here read and write on the lock file. It is of the folder's group, 4300: chmod 660 on it gives "
+      "that group read and write.",
+      " who may save here read and write on the lock file. It is of the group 4301, and the folder of the group 4300: "
+      "chgrp 4300, then chmod 660 on it, gives the folder's group read and write.",
   };
   int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string name = "shared" + std::to_string(++n), shared = dir.file(name);
-    const std::string lockFile = shared + "/.settings.lock";
-    std::filesystem::create_directory(shared);
-    ASSERT_EQ(::chown(shared.c_str(), 0, kvtest::kSharedGroup), 0);
-    ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
-    std::optional<AccessListReadsFail> readsFail(std::in_place, c.readError);
-    EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, SaveSetting(shared, "First")), "1");
+  for (const SharedFolder& shape : kSharedFolders) {
+    SCOPED_TRACE(shape.name);
+    const std::string name = "shared" + std::to_string(n), folder = MakeSharedFolder(dir, name, shape);
+    const std::string lockFile = folder + "/.settings.lock";
+    // Where each may remove only their own files, each member saves an options file of her own.
+    const bool sticky = (shape.mode & S_ISVTX) != 0;
+    const auto save = [&](const kvtest::UnixUser& user) {
+      return kvtest::AsUser(user, [&] {
+        const std::string key = "User" + std::to_string(user.uid);
+        const long written =
+            WritePrivateProfileString("12-345678", key, "1", folder + "/" + (sticky ? key : "Demo") + ".gdo");
+        return std::to_string(written) + (ProfileWriteError() ? " " + ProfileWriteError()->description() : "");
+      });
+    };
+    const AccessListReadsFail readsFail(EIO);
+    EXPECT_EQ(save(first), "1");
     struct stat made {}, st {};
     ASSERT_EQ(::stat(lockFile.c_str(), &made), 0);
     EXPECT_EQ(made.st_mode & 07777, 0600u) << "nothing granted on a guess";
-    EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Refused")), refusal(lockFile, c.systemReason));
-    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
-    EXPECT_EQ(st.st_ino, made.st_ino) << "nothing replaced";
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 2) << "nothing left behind";
-    // Where each may remove only their own files, no member's save replaces another's options file:
-    // the steps that follow are the other folders'.
-    if (c.folderMode & S_ISVTX) continue;
-    // Removed, it comes back as whoever saves next makes it, shut to the other.
-    std::filesystem::remove(lockFile);
-    EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Second")), "1");
-    EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, SaveSetting(shared, "Refused")), refusal(lockFile, c.systemReason));
-    if (c.groupGiven) {
-      ASSERT_EQ(::chmod(lockFile.c_str(), 0660), 0);
-    } else {
-      readsFail.reset();
+    const std::string refused = save(second);
+    ASSERT_TRUE(refused.starts_with(reason + lockFile + "\r\n" + askToReadOrGive) && refused.ends_with(removing))
+        << refused;
+    const std::string advised =
+        refused.substr(reason.size() + lockFile.size() + 2 + askToReadOrGive.size(),
+                       refused.size() - reason.size() - lockFile.size() - 2 - askToReadOrGive.size() - removing.size());
+    if (n < 2) {
+      EXPECT_EQ(advised, advice[n]);
     }
-    for (const kvtest::UnixUser* user : {&kvtest::kSecondUser, &kvtest::kFirstUser, &kvtest::kSecondUser})
-      EXPECT_EQ(kvtest::AsUser(*user, SaveSetting(shared, "User" + std::to_string(user->uid))), "1") << user->uid;
-    readsFail.reset();
-    EXPECT_EQ(ReadWholeFile(shared + "/Demo.gdo"), "[12-345678]\nFirst=1\nSecond=1\nUser4302=1\nUser4301=1\n");
+    ++n;
+    // The administrator's step as the advice words it: a chgrp where it names one (with the group
+    // the list names where it says the users share the folder by such a group), then the chmod.
+    const std::size_t chgrp = advised.find("chgrp "), chmod = advised.find("chmod ");
+    ASSERT_NE(chmod, std::string::npos) << advised;
+    std::string command = "cd " + folder;
+    if (chgrp != std::string::npos) {
+      std::string group = advised.substr(chgrp + 6, advised.find_first_of(", ", chgrp + 6) - chgrp - 6);
+      if (group == "with") {
+        EXPECT_TRUE(shape.byList) << advised;
+        group = std::to_string(kvtest::kSharedGroup);
+      }
+      command += " && chgrp " + group + " .settings.lock";
+    }
+    command += " && chmod " + advised.substr(chmod + 6, 3) + " .settings.lock";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const kvtest::UnixUser* user : {&second, &first, &second}) EXPECT_EQ(save(*user), "1") << user->uid;
     ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0660u);
-    EXPECT_EQ(st.st_uid, kvtest::kSecondUser.uid) << "never replaced";
+    EXPECT_EQ(st.st_ino, made.st_ino) << "never replaced";
   }
+}
+
+// The other step the refusal names where the folder's access list cannot be read (here its reads
+// refused): the list made readable again, the lock file's maker's next save opens it to the folder's
+// writers, and every member saves. Removing the lock file does not help, as the refusal says: it comes
+// back as whoever saves next makes it, shut to the other.
+TEST(FolderLock, WhereTheFoldersAccessListCannotBeReadItsListMadeReadableLetsEveryMemberSaveAndItsRemovalDoesNot) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  const NoWait noWait;
+  const std::string shared = MakeSharedFolder(dir, "shared", kSharedFolders[0]), lockFile = shared + "/.settings.lock";
+  const std::string refusal =
+      "0 The settings cannot be locked against other programs' saves (the lock file is another user's, which this "
+      "user may not lock, and the folder's access list cannot be read (Permission denied), so who may save here "
+      "cannot be told, and no lock file can be opened to them), so the change was not saved:\r\n" +
+      lockFile +
+      "\r\nAsk your administrator to make the folder's access list readable to the programs that save here (on a "
+      "network or FUSE file system, by its server or mount options), or to give every user who may save here read "
+      "and write on the lock file. It is of the folder's group, 4300: chmod 660 on it gives that group read and "
+      "write. Removing it does not help: the next save makes one of its own, as shut to the others.";
+  std::optional<AccessListReadsFail> readsFail(std::in_place, EACCES);
+  EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, SaveSetting(shared, "First")), "1");
+  EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Refused")), refusal);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 2) << "nothing left behind";
+  std::filesystem::remove(lockFile);
+  EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(shared, "Second")), "1");
+  EXPECT_EQ(kvtest::AsUser(kvtest::kFirstUser, SaveSetting(shared, "Refused")), refusal);
+  readsFail.reset();
+  for (const kvtest::UnixUser* user : {&kvtest::kSecondUser, &kvtest::kFirstUser, &kvtest::kSecondUser})
+    EXPECT_EQ(kvtest::AsUser(*user, SaveSetting(shared, "User" + std::to_string(user->uid))), "1") << user->uid;
+  EXPECT_EQ(ReadWholeFile(shared + "/Demo.gdo"), "[12-345678]\nFirst=1\nSecond=1\nUser4302=1\nUser4301=1\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
+  EXPECT_EQ(st.st_uid, kvtest::kSecondUser.uid) << "never replaced";
 }
 
 // A save by one of several programs at once over a lock file an earlier release left, as a
 // program of the folder's user `user` does it: takes the folder's lock (trying again at once while
 // another holds it), and while it holds it marks the folder as held (a second holder finds the mark
-// made), adds one to the count of saves and writes a key of its own, in two saves. "saved", "two
-// holders", or "refused: " and why. A lock no program lets go, or that none can take, ends the wait
-// within seconds, told busy, where the save waited until the test's time limit.
-std::string SaveInTurn(const std::string& folder, const std::string& key) {
-  const std::string file = folder + "/Demo.gdo", mark = folder + "/held";
+// made), adds one to the count of saves (in the folder's file "count", read and written in place)
+// and writes a key of its own to the options file given. "saved", "two holders", or "refused: " and
+// why. A lock no program lets go, or that none can take, ends the wait within seconds, told busy,
+// where the save waited until the test's time limit.
+std::string SaveInTurn(const std::string& folder, const std::string& options, const std::string& key) {
+  const std::string mark = folder + "/held", counter = folder + "/count";
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   SetLockWaitHook([until](bool) {
     std::this_thread::yield();
     return std::chrono::steady_clock::now() < until;
   });
-  const FolderLock lock(file, 0);
+  const FolderLock lock(options, 0);
   SetLockWaitHook({});
   if (!lock.Held()) return "refused: " + lock.Refusal().description();
   const int held = ::open(mark.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
   if (held < 0) return "two holders";
   ::close(held);
-  std::string count(16, '\0');
-  const long length = GetPrivateProfileString("Saves", "Count", "0", count, 16, file);
-  const long saves = std::stol(count.substr(0, static_cast<std::size_t>(length)));
-  const bool written = WritePrivateProfileString("Saves", "Count", std::to_string(saves + 1), file) != 0 &&
-                       WritePrivateProfileString("Saves", key, "1", file) != 0;
+  const int count = ::open(counter.c_str(), O_RDWR | O_CLOEXEC);
+  char digits[16] = {};
+  bool written = count >= 0 && ::pread(count, digits, sizeof digits - 1, 0) >= 0;
+  const std::string saves = std::to_string(std::atol(digits) + 1);
+  written = written && ::ftruncate(count, 0) == 0 &&
+            ::pwrite(count, saves.data(), saves.size(), 0) == static_cast<ssize_t>(saves.size());
+  if (count >= 0) ::close(count);
+  written = written && WritePrivateProfileString("Saves", key, "1", options) != 0;
   ::unlink(mark.c_str());
   return written ? "saved" : "not written";
 }
@@ -572,17 +690,17 @@ std::string SaveInTurn(const std::string& folder, const std::string& key) {
 // Three to five programs of this release save at once over each shape of lock file an earlier
 // release left, or one a program of this release left at ".settings.lock.next" when it ended, or
 // none at all (under the masks 022 and 077), 20 rounds each, the earlier file put back (or the lock
-// file removed) before each round: never two hold the lock at once, every save told saved is in the
-// file, and the count of saves is theirs. The lock file ends as this release makes it, nothing left
-// beside it. A save that meets the lock file being made or replaced waits its turn: where one
-// member's lock file is shut to another (the folder shared by its list, an earlier release giving it
-// an entry for root's group), the other's saves are refused, always in the words for that, until
-// the first member's replaces it; a replacement is waited for once its new file stands at the next
-// name (before that, nothing tells the other that one is under way).
+// file removed) before each round: never two hold the lock at once, every save is saved, its key in
+// its file, and the count of saves is theirs. The lock file ends as this release makes it, nothing
+// left beside it. A save that meets the lock file being made or replaced waits its turn, and so does
+// one over a lock file shut to it, until the first member's program has made it right: where one
+// member's lock file is shut to the other (the folder shared by its list, an earlier release giving
+// it an entry for root's group; or another member's 0644 in a team folder where each removes only
+// their own files), the other's saves were refused whenever they met it before the first member's
+// replacement was named at the next name.
 TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
   KV_SKIP_WITHOUT_OTHER_USERS();
-  const std::string parent = kvtest::MemoryFoldersParent();
-  const kvtest::TempFolder dir = parent.empty() ? kvtest::TempFolder() : kvtest::TempFolder(parent);
+  const kvtest::TempFolder dir = SharedFoldersParent();
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   const kvtest::CreationMask umask022(022);
   const kvtest::UnixUser& first = kvtest::kFirstUser;
@@ -600,6 +718,7 @@ TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
     bool rootsEntry;  // the lock file's list gives root's group what its mode gives its group
     bool nextLeft;    // a program of this release left its new lock file at .settings.lock.next
     mode_t mask = 022;  // the programs' file-creation mask
+    bool unnamedFiles = true;  // false: the file system makes no files of no name
   };
   const Case cases[] = {
       {"a member's, open to every user (0664)", 0, kvtest::kSharedGroup, 02775, false, &first, kvtest::kSharedGroup,
@@ -608,6 +727,8 @@ TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
        owner.primary, 0664, false, false},
       {"a member's, made under the mask 022 (0644)", 0, kvtest::kSharedGroup, 02775, false, &first,
        kvtest::kSharedGroup, 0644, false, false},
+      {"a member's, made under the mask 022 (0644), in a team folder where each removes only their own", 0,
+       kvtest::kSharedGroup, 03775, false, &first, kvtest::kSharedGroup, 0644, false, false},
       {"a member's in a folder shared by its list, with an entry for root's group", 0, 0, 0755, true, &first,
        first.primary, 0660, true, false},
       {"a member's, beside a new one a program left on its way", 0, kvtest::kSharedGroup, 02775, false, &first,
@@ -618,41 +739,53 @@ TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
       {"none, made under the mask 077", 0, kvtest::kSharedGroup, 02775, false, nullptr, 0, 0, false, false, 077},
       {"none in an administrator's share, made under the mask 077", owner.uid, kvtest::kSharedGroup, 0775, false,
        nullptr, 0, 0, false, false, 077},
+      {"a member's, open to every user (0664), replaced under a name of its own", 0, kvtest::kSharedGroup, 02775,
+       false, &first, kvtest::kSharedGroup, 0664, false, false, 022, false},
+      {"a member's, made under the mask 022 (0644), in a team folder, replaced under a name of its own", 0,
+       kvtest::kSharedGroup, 03775, false, &first, kvtest::kSharedGroup, 0644, false, false, 022, false},
   };
   constexpr int kRounds = 20;
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string folder = dir.file("shared" + std::to_string(++n)), lockFile = folder + "/.settings.lock";
-    std::filesystem::create_directory(folder);
-    ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderGroup), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
-    if (c.sharedByList) {
-      ASSERT_TRUE(kvtest::SetAccessList(
-          folder, kvtest::AccessListOf(c.folderMode, {{kvtest::AclEntry::Group, 7, kvtest::kSharedGroup}})));
-    }
+    const std::string name = "shared" + std::to_string(++n);
+    const std::string folder =
+        MakeSharedFolder(dir, name, {c.name, c.folderOwner, c.folderGroup, c.folderMode, c.sharedByList});
+    const std::string lockFile = folder + "/.settings.lock";
+    dir.write(name + "/count", "");
+    ASSERT_EQ(::chmod((folder + "/count").c_str(), 0666), 0);
     // Two programs of each member, and the folder's owner's where the owner writes it. Under the mask
     // 077 the options file is one every user reads and writes already, whose mode each save keeps: a
-    // new one would be its maker's alone.
+    // new one would be its maker's alone. Where each may remove only their own files, each user saves
+    // an options file of their own.
     const kvtest::CreationMask mask(c.mask);
+    const bool sticky = (c.folderMode & S_ISVTX) != 0;
+    const auto optionsOf = [&](const kvtest::UnixUser& user) {
+      return folder + (sticky ? "/User" + std::to_string(user.uid) + ".gdo" : "/Demo.gdo");
+    };
     if (c.mask != 022) {
-      dir.write("shared" + std::to_string(n) + "/Demo.gdo", "");
+      dir.write(name + "/Demo.gdo", "");
       ASSERT_EQ(::chmod((folder + "/Demo.gdo").c_str(), 0666), 0);
     }
     std::vector<const kvtest::UnixUser*> users = {&first, &second, &first, &second};
     if (c.folderOwner == owner.uid) users.push_back(&owner);
     std::vector<std::unique_ptr<kvtest::UserProgram>> programs;
     for (const kvtest::UnixUser* user : users)
-      programs.push_back(std::make_unique<kvtest::UserProgram>(*user, [folder](const std::string& key) {
-        return SaveInTurn(folder, key);
-      }));
-    std::string keys;
-    int saved = 0;
+      programs.push_back(std::make_unique<kvtest::UserProgram>(
+          *user, [folder, options = optionsOf(*user), unnamed = c.unnamedFiles](const std::string& key) {
+            if (!unnamed) {
+              LockFileSystem none;
+              none.makeUnnamed = NoUnnamedFiles;
+              SetLockFileSystem(none);
+            }
+            return SaveInTurn(folder, options, key);
+          }));
+    std::map<std::string, std::string> keys;  // of each options file
     for (int round = 1; round <= kRounds; ++round) {
       SCOPED_TRACE("round " + std::to_string(round));
-      for (const std::string& name : {lockFile, lockFile + ".next"}) std::filesystem::remove(name);
+      for (const std::string& left : {lockFile, lockFile + ".next"}) std::filesystem::remove(left);
       if (c.maker != nullptr) {
-        dir.write("shared" + std::to_string(n) + "/.settings.lock", "");
+        dir.write(name + "/.settings.lock", "");
         ASSERT_EQ(::chown(lockFile.c_str(), c.maker->uid, c.lockGroup), 0);
         ASSERT_EQ(::chmod(lockFile.c_str(), c.lockMode), 0);
       }
@@ -661,7 +794,7 @@ TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
             kvtest::SetAccessList(lockFile, kvtest::AccessListOf(c.lockMode, {{kvtest::AclEntry::Group, 6, 0}})));
       }
       if (c.nextLeft) {
-        dir.write("shared" + std::to_string(n) + "/.settings.lock.next", "");
+        dir.write(name + "/.settings.lock.next", "");
         ASSERT_EQ(::chown((lockFile + ".next").c_str(), second.uid, kvtest::kSharedGroup), 0);
         ASSERT_EQ(::chmod((lockFile + ".next").c_str(), 0660), 0);
       }
@@ -670,39 +803,28 @@ TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
         programs[p]->send("P" + std::to_string(p) + "R" + std::to_string(round));
       for (std::size_t p = 0; p < programs.size(); ++p) {
         const std::string key = "P" + std::to_string(p) + "R" + std::to_string(round);
-        const std::string said = programs[p]->answer();
-        if (said == "saved") {
-          ++saved;
-          keys += key + "=1\n";
-          continue;
-        }
-        // Only the other member's saves over a lock file shut to her, before it is replaced.
-        EXPECT_TRUE(c.rootsEntry && users[p] == &second) << key << ": " << said;
-        EXPECT_EQ(said, "refused: The settings cannot be locked against other programs' saves (the lock file is "
-                        "another user's, which this user may not open, so whether a save holds it cannot be told), "
-                        "so the change was not saved:\r " +  // the answer's line feeds are blanks
-                            lockFile +
-                            "\r Ask your administrator to remove it while no program of this folder saves: the "
-                            "program then makes one that every user who may save here can lock.");
+        EXPECT_EQ(programs[p]->answer(), "saved") << key;
+        keys[optionsOf(*users[p])] += key + "=1\n";
       }
       // The first round that fails ends the test: a lock that no program takes would hold every
       // later round for its whole wait.
       if (HasFailure()) return;
     }
-    const std::string content = ReadWholeFile(folder + "/Demo.gdo");
-    EXPECT_NE(content.find("[Saves]\nCount=" + std::to_string(saved) + "\n"), std::string::npos) << content;
-    for (std::size_t at = 0, end; (end = keys.find('\n', at)) != std::string::npos; at = end + 1)
-      EXPECT_NE(content.find(keys.substr(at, end + 1 - at)), std::string::npos) << keys.substr(at, end - at);
-    EXPECT_GE(saved, kRounds * 2) << "the first member's programs save every round";
+    EXPECT_EQ(ReadWholeFile(folder + "/count"), std::to_string(kRounds * programs.size())) << "no save lost";
+    std::vector<std::string> left = {".settings.lock", "count"};
+    for (const auto& [options, written] : keys) {
+      const std::string content = ReadWholeFile(options);
+      for (std::size_t at = 0, end; (end = written.find('\n', at)) != std::string::npos; at = end + 1)
+        EXPECT_NE(content.find(written.substr(at, end + 1 - at)), std::string::npos) << written.substr(at, end - at);
+      left.push_back(options.substr(folder.size() + 1));
+    }
     // The lock file ends as this release makes it, and nothing is left beside it.
     struct stat st {};
     ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0666, 0660u);
     EXPECT_EQ(kvtest::AsUser(kvtest::kStranger, OpenForReading(lockFile)), "13");
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{".settings.lock", "Demo.gdo"}));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(NamesIn(folder), left);
   }
 }
 
@@ -729,10 +851,10 @@ TEST(FolderLock, AnEarlierReleasesSaveOnTheReplacedLockFileWaitsForTheSave) {
   EXPECT_EQ(st.st_uid, kvtest::kSecondUser.uid) << "replaced";
 }
 
-// A lock file of more than one name is locked as it is, its mode and owner left alone: after a
-// hard-linked copy of the program folder (cp -al), every save of both folders goes on, where each
-// was refused as though a link stood there; a second name of a file elsewhere planted at the
-// lock file's name is not opened to the folder's users (0600 stays, where it became 0666).
+// A lock file of more than one name is locked as it is, its mode and owner left alone, and never
+// replaced: after a hard-linked copy of the program folder (cp -al), every save of both folders goes
+// on, where each was refused as though a link stood there; a second name of a file elsewhere planted
+// at the lock file's name is not opened to the folder's users (0600 stays, where it became 0666).
 TEST(FolderLock, ALockFileOfMoreNamesThanOneIsLockedAsItIs) {
   const kvtest::TempFolder dir;
   const std::string program = dir.file("program"), snapshot = dir.file("snapshot"), open = dir.file("open");
@@ -763,6 +885,21 @@ TEST(FolderLock, ALockFileOfMoreNamesThanOneIsLockedAsItIs) {
   ASSERT_EQ(::stat(dir.file("secret").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u) << "the hard link's file is not opened to the folder's users";
   EXPECT_EQ(dir.read("secret"), "kept");
+  if (!kvtest::CanActAsOtherUsers()) return;
+  // An earlier release's lock file open to every user, with a second name in a hard-linked copy of
+  // the team's folder: a member's save locks it as it is, where the two folders' lock files would
+  // part once it was replaced in one of them.
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string team = MakeShareWithLockFile(dir, "team", false, kvtest::kFirstUser, kvtest::kSharedGroup, 0664);
+  std::filesystem::create_directory(dir.file("team copy"));
+  std::filesystem::create_hard_link(team, dir.file("team copy/.settings.lock"));
+  struct stat before {};
+  ASSERT_EQ(::stat(team.c_str(), &before), 0);
+  EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser, SaveSetting(dir.file("team"), "Second")), "1");
+  ASSERT_EQ(::stat(team.c_str(), &st), 0);
+  EXPECT_EQ(st.st_ino, before.st_ino) << "not replaced";
+  EXPECT_EQ(st.st_nlink, 2u);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
 
 // Where no lock can be taken for a reason other than another holder, nothing is held, nothing is
@@ -841,6 +978,20 @@ TEST(FolderLock, WhereNoLockCanBeTakenTheRefusalSaysWhy) {
             "not saved:\r\n" +
                 shut + "/.settings.lock\r\n" + administrator);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shut), {}), 0);
+  // A file at the next name that is no lock file of this folder (open to every user), met where a
+  // wrong lock file is to be replaced, is never put in place: the wrong one is locked as it is,
+  // where the one at the next name took its place, open to every user.
+  const std::string team = MakeSharedFolder(dir, "team", kSharedFolders[0]), teamLock = team + "/.settings.lock";
+  dir.write("team/.settings.lock", "");
+  dir.write("team/.settings.lock.next", "");
+  ASSERT_EQ(::chmod(teamLock.c_str(), 0664), 0);
+  ASSERT_EQ(::chmod((teamLock + ".next").c_str(), 0666), 0);
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat(teamLock.c_str(), &before), 0);
+  EXPECT_TRUE(FolderLock(team + "/Demo.gdo", 0).Held());
+  ASSERT_EQ(::stat(teamLock.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_TRUE(std::filesystem::exists(teamLock + ".next"));
 }
 
 // A locked step that fails asks its error box with the lock let go (another program may save
@@ -906,7 +1057,8 @@ TEST(FolderLock, ALedgerInTheFolderKeepsItsLocks) {
 // folder's options file ("held", or "held, not written") before it waits to let go.
 class SteppedProgram {
  public:
-  explicit SteppedProgram(const kvtest::UnixUser& user) {
+  // `unnamedFiles` false: the program's file system makes no files of no name (a network share).
+  explicit SteppedProgram(const kvtest::UnixUser& user, bool unnamedFiles = true) {
     int down[2], up[2];
     if (::pipe(down) != 0 || ::pipe(up) != 0) return;
     child_ = ::fork();
@@ -931,6 +1083,11 @@ class SteppedProgram {
         return word;
       };
       if (in == nullptr || !kvtest::BecomeUser(user)) ::_exit(2);
+      if (!unnamedFiles) {
+        LockFileSystem fileSystem;
+        fileSystem.makeUnnamed = NoUnnamedFiles;
+        SetLockFileSystem(fileSystem);
+      }
       for (;;) {
         const std::string order = hear();  // "take <step>|<file>" or "save <step>|<file>"
         const std::size_t bar = order.find('|');
@@ -1015,19 +1172,15 @@ class SteppedProgram {
 };
 
 // Every step of a hold, in the order a hold passes them: looked at the name, opened the file there,
-// and where it was wrong (or there was none) made a new one, opened it to the writers and locked it,
-// and named it (at the next name over the old one, read-locked first, then, the old one seen still
-// named so, put in its place; or at the lock file's name where there was none); then opened the file
-// to the writers, and locked it.
-const std::vector<std::string> kHoldSteps = {"looked",     "opened",          "old opened", "old read-locked",
-                                             "made",       "new opened to writers", "new locked", "next named",
-                                             "old still named", "named", "renamed", "opened to writers", "locked"};
+// and where it was wrong (or there was none) made a new one, locked, opened it to the writers, and
+// named it (at the next name over the old one, read-locked first, then, the old one seen still named
+// so, put in its place; or at the lock file's name where there was none); then opened the file to
+// the writers, and locked it.
+const std::vector<std::string> kHoldSteps = {"looked",          "opened",    "old opened", "old read-locked",
+                                             "made",            "new opened to writers", "next named",
+                                             "old still named", "named",     "renamed",    "opened to writers",
+                                             "locked"};
 
-// True for the steps a program may end at (as a crash would) with its new lock file made and not
-// yet named: it stays under its own name (".settings.lock.XXXXXX"), harmless.
-bool EndedBeforeItsNewFileWasNamed(const std::string& step) {
-  return step == "made" || step == "new opened to writers" || step == "new locked";
-}
 
 // Two members' programs take the lock of a folder, the first stopped at each step of its hold and
 // the second at each step of its own, their ends let go in either order; or the first ended at that
@@ -1035,12 +1188,12 @@ bool EndedBeforeItsNewFileWasNamed(const std::string& step) {
 // this release's, an earlier release's open to every user or shut to both members, one beside a new
 // one a program left on its way, one the second member may not open): never do both hold at once,
 // one of them holds where neither is refused, a program ended on its way leaves nothing that keeps a
-// later program from the lock, and nothing but the lock file stays beside it (a crash between the
-// making of a new lock file and its naming aside, which leaves that file under its own name).
+// later program from the lock, and nothing but the lock file stays beside it: a new lock file has no
+// name until it is named so, and a program that ends before that leaves nothing, where it left an
+// empty ".settings.lock.XXXXXX" that nothing removed.
 TEST(FolderLock, TwoProgramsStoppedOrEndedAtEveryStepOfAHoldNeverHoldTogether) {
   KV_SKIP_WITHOUT_OTHER_USERS();
-  const std::string parent = kvtest::MemoryFoldersParent();
-  const kvtest::TempFolder dir = parent.empty() ? kvtest::TempFolder() : kvtest::TempFolder(parent);
+  const kvtest::TempFolder dir = SharedFoldersParent();
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   const kvtest::CreationMask umask022(022);
   // A word to a program that ended is lost, not the end of the test.
@@ -1161,96 +1314,89 @@ TEST(FolderLock, TwoProgramsStoppedOrEndedAtEveryStepOfAHoldNeverHoldTogether) {
         later->tell("let go");
         later->heard();
       }
-      std::vector<std::string> names;
-      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string left = entry.path().filename();
-        // A new lock file made but not yet named when its program ended stays under its own name.
-        if (crashed && EndedBeforeItsNewFileWasNamed(c.firstAt) && left.starts_with(".settings.lock.") &&
-            left.size() == 21)
-          continue;
-        names.push_back(left);
-      }
-      std::sort(names.begin(), names.end());
-      EXPECT_EQ(names, (std::vector<std::string>{".settings.lock"})) << firstSaid << " / " << secondSaid;
+      EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{".settings.lock"})) << firstSaid << " / " << secondSaid;
     }
   }
   ::signal(SIGPIPE, pipeWas);
 }
 
-// One member's program makes or replaces the lock file of a folder and is stopped at each step of
-// that (looked, opened, the old one opened and read-locked, the new one made, opened to the writers,
-// locked, named, renamed over the old one, opened and locked), or ended there as a crash would,
-// while the other member saves. The other's save waits its turn and then saves; or, where nothing of
-// the first's stands in its way yet, it saves first and the first waits its turn. It is never
-// refused, but over a lock file shut to it that still stands at the name with no replacement named
-// beside it, in the words for that; and the two never hold at once. Over every lock file a folder
-// may hold: none (under the masks 022 and 077, in root's set-group-ID folder and in an
-// administrator's share), an earlier release's open to every user, shut to both members, or shut
-// to the other member (a member's 0644, or one whose list gives root's group an entry in a folder
-// shared by its list). Where a save met the lock file as another program's rename took its last
-// name, or its making before it was opened to the writers, it was refused and sent to the
-// administrator.
+// One member's program makes, mends or replaces the lock file of a folder and is stopped at each
+// step of that (looked, opened, the old one opened and read-locked, the new one made and opened to
+// the writers, named, renamed over the old one, opened to the writers and locked), or ended there as
+// a crash would, while the other member saves. The other's save waits its turn and then saves; or,
+// where nothing of the first's stands in its way yet, it saves first and the first waits its turn.
+// Where the first ended on its way leaving a lock file only its own program may make right (another
+// member's in a folder where each removes only their own files, or one the other may not open), the
+// other waits until the first member's next save has. It is never refused, never told busy, and the
+// two never hold at once. In every shape of folder two members share, over every lock file it may
+// hold: none (under the masks 022 and 077), an earlier release's open to every user, the first
+// member's made under the mask 022 or shut to the other, the owner's shut to both, one whose list
+// gives root's group an entry; and on a file system that makes no files of no name, where a new lock
+// file is made under a name of its own. Nothing is left beside the lock file and the options files.
+// In a team folder where each may remove only their own files, the other's save was refused at every
+// step before the first's new file was named ".settings.lock.next", as it was over a lock file shut
+// to her before its owner's program opened it; a program that ended before naming its new file left
+// it as ".settings.lock.XXXXXX".
 TEST(FolderLock, ASaveBesideAnotherProgramsMakingOrReplacingOfTheLockWaitsItsTurnAndSaves) {
   KV_SKIP_WITHOUT_OTHER_USERS();
-  const std::string parent = kvtest::MemoryFoldersParent();
-  const kvtest::TempFolder dir = parent.empty() ? kvtest::TempFolder() : kvtest::TempFolder(parent);
+  const kvtest::TempFolder dir = SharedFoldersParent();
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
   const kvtest::UnixUser& first = kvtest::kFirstUser;
   const kvtest::UnixUser& second = kvtest::kSecondUser;
-  enum Folder { RootsGroupFolder, AdministratorsShare, SharedByList };
   struct Shape {
-    const char* name;
-    Folder folder;
+    std::string name;
+    const SharedFolder* folder;
     mode_t mask;
     const kvtest::UnixUser* maker;  // of the lock file there is, or null
     gid_t group;
     mode_t mode;
-    bool rootsEntry;  // the lock file's list gives root's group what its mode gives its group
-    bool secondShut;  // the second member may not open the lock file
+    bool rootsEntry = false;  // the lock file's list gives root's group what its mode gives its group
+    bool unnamedFiles = true;
   };
-  const Shape shapes[] = {
-      {"none", RootsGroupFolder, 022, nullptr, 0, 0, false, false},
-      {"none, under the mask 077", RootsGroupFolder, 077, nullptr, 0, 0, false, false},
-      {"none in an administrator's share, under the mask 077", AdministratorsShare, 077, nullptr, 0, 0, false, false},
-      {"an earlier release's, open to every user", RootsGroupFolder, 022, &first, kvtest::kSharedGroup, 0664, false,
-       false},
-      {"an earlier release's, shut to both members", AdministratorsShare, 022, &kvtest::kOutsider,
-       kvtest::kOutsider.primary, 0644, false, false},
-      {"the first member's, made under the mask 022", RootsGroupFolder, 022, &first, kvtest::kSharedGroup, 0644, false,
-       false},
-      {"the first member's, with an entry for root's group", SharedByList, 022, &first, first.primary, 0660, true,
-       true},
-  };
-  const std::string refusedShut =
-      "refused: The settings cannot be locked against other programs' saves (the lock file is another user's, which "
-      "this user may not open, so whether a save holds it cannot be told), so the change was not saved:  ";
-  auto one = std::make_unique<SteppedProgram>(first), two = std::make_unique<SteppedProgram>(second);
+  std::vector<Shape> shapes;
+  for (const SharedFolder& f : kSharedFolders) {
+    shapes.push_back({"none", &f, 022, nullptr, 0, 0});
+    shapes.push_back({"an earlier release's, open to every user", &f, 022, &first, kvtest::kSharedGroup, 0664});
+    shapes.push_back({"the first member's, made under the mask 022", &f, 022, &first, kvtest::kSharedGroup, 0644});
+    shapes.push_back({"the first member's, shut to the second", &f, 022, &first, kvtest::kSharedGroup, 0600});
+  }
+  const SharedFolder& teams = kSharedFolders[0];
+  const SharedFolder& administrators = kSharedFolders[2];
+  const SharedFolder& byList = kSharedFolders[3];
+  const SharedFolder& sticky = kSharedFolders[4];
+  shapes.push_back({"none, under the mask 077", &teams, 077, nullptr, 0, 0});
+  shapes.push_back({"none, under the mask 077", &administrators, 077, nullptr, 0, 0});
+  shapes.push_back({"the owner's, shut to both members", &administrators, 022, &kvtest::kOutsider,
+                    kvtest::kOutsider.primary, 0644});
+  shapes.push_back({"the first member's, with an entry for root's group", &byList, 022, &first, first.primary, 0660,
+                    true});
+  shapes.push_back({"none, made under a name of its own", &teams, 022, nullptr, 0, 0, false, false});
+  shapes.push_back({"the first member's, made under the mask 022, replaced under a name of its own", &sticky, 022,
+                    &first, kvtest::kSharedGroup, 0644, false, false});
+  shapes.push_back({"the owner's, shut to both members, replaced under a name of its own", &administrators, 022,
+                    &kvtest::kOutsider, kvtest::kOutsider.primary, 0644, false, false});
   int n = 0, met = 0;
   for (const Shape& shape : shapes) {
-    SCOPED_TRACE(shape.name);
+    SCOPED_TRACE(std::string(shape.folder->name) + ": " + shape.name);
     const kvtest::CreationMask mask(shape.mask);
-    one = std::make_unique<SteppedProgram>(first);
-    two = std::make_unique<SteppedProgram>(second);
+    auto one = std::make_unique<SteppedProgram>(first, shape.unnamedFiles);
+    auto two = std::make_unique<SteppedProgram>(second, shape.unnamedFiles);
     for (const std::string& step : kHoldSteps)
       for (const bool crash : {false, true}) {
         SCOPED_TRACE("the first stopped at " + step + (crash ? " and ended there" : ""));
-        const std::string name = "case" + std::to_string(++n), folder = dir.file(name);
-        const std::string file = folder + "/Demo.gdo", lockFile = folder + "/.settings.lock";
-        std::filesystem::create_directory(folder);
-        const bool administrators = shape.folder == AdministratorsShare;
-        ASSERT_EQ(::chown(folder.c_str(), administrators ? kvtest::kOutsider.uid : 0,
-                          shape.folder == SharedByList ? 0 : kvtest::kSharedGroup),
-                  0);
-        ASSERT_EQ(::chmod(folder.c_str(), administrators ? 0775 : shape.folder == SharedByList ? 0755 : 02775), 0);
-        if (shape.folder == SharedByList) {
-          ASSERT_TRUE(kvtest::SetAccessList(
-              folder, kvtest::AccessListOf(0755, {{kvtest::AclEntry::Group, 7, kvtest::kSharedGroup}})));
+        const std::string name = "case" + std::to_string(++n), folder = MakeSharedFolder(dir, name, *shape.folder);
+        const std::string lockFile = folder + "/.settings.lock";
+        // One options file both members read and write, whose mode each save keeps; where each may
+        // remove only their own files, one of each member's own.
+        const bool sticky = (shape.folder->mode & S_ISVTX) != 0;
+        const auto optionsOf = [&](const kvtest::UnixUser& user) {
+          return folder + (sticky ? "/User" + std::to_string(user.uid) + ".gdo" : "/Demo.gdo");
+        };
+        if (!sticky) {
+          dir.write(name + "/Demo.gdo", "");
+          ASSERT_EQ(::chmod((folder + "/Demo.gdo").c_str(), 0666), 0);
         }
-        // An options file both members read and write, whose mode each save keeps.
-        dir.write(name + "/Demo.gdo", "");
-        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
-        struct stat old {};
         if (shape.maker != nullptr) {
           dir.write(name + "/.settings.lock", "");
           ASSERT_EQ(::chown(lockFile.c_str(), shape.maker->uid, shape.group), 0);
@@ -1259,9 +1405,8 @@ TEST(FolderLock, ASaveBesideAnotherProgramsMakingOrReplacingOfTheLockWaitsItsTur
             ASSERT_TRUE(
                 kvtest::SetAccessList(lockFile, kvtest::AccessListOf(shape.mode, {{kvtest::AclEntry::Group, 6, 0}})));
           }
-          ASSERT_EQ(::stat(lockFile.c_str(), &old), 0);
         }
-        std::string firstSaid = one->save(file, step);
+        const std::string firstSaid = one->save(optionsOf(first), step);
         if (firstSaid != "stopped") {
           // A step this hold does not pass.
           EXPECT_EQ(firstSaid, "held");
@@ -1271,68 +1416,455 @@ TEST(FolderLock, ASaveBesideAnotherProgramsMakingOrReplacingOfTheLockWaitsItsTur
         ++met;
         if (crash) {
           one->tell("end");
-          one = std::make_unique<SteppedProgram>(first);
+          one = std::make_unique<SteppedProgram>(first, shape.unnamedFiles);
         }
-        // The second saves, and the first goes on at its word.
-        std::string secondSaid = two->save(file, "");
-        if (secondSaid.starts_with("refused")) {
-          struct stat now {};
-          EXPECT_TRUE(shape.secondShut && ::stat(lockFile.c_str(), &now) == 0 && now.st_ino == old.st_ino)
-              << "refused where the lock file is no longer one shut to the second: " << secondSaid;
-          EXPECT_FALSE(!crash && std::filesystem::exists(lockFile + ".next"))
-              << "refused while the first puts its replacement in place";
-          EXPECT_EQ(secondSaid, refusedShut + lockFile + "  Ask your administrator to remove it while no program of "
-                                                         "this folder saves: the program then makes one that every "
-                                                         "user who may save here can lock.");  // line ends as blanks
-          EXPECT_EQ(two->answer("let go"), "let go");
-          if (!crash) {
-            EXPECT_EQ(one->answer("go"), "held");
-            EXPECT_EQ(one->answer("let go"), "let go");
-          }
-        } else if (secondSaid == "waiting") {
-          // It waits for the first, which then holds, and saves once the first has let go.
-          if (!crash) {
-            EXPECT_EQ(one->answer("go"), "held");
-            EXPECT_EQ(one->answer("let go"), "let go");
-          }
-          EXPECT_EQ(two->answer("try"), "held");
-          EXPECT_EQ(two->answer("let go"), "let go");
-        } else {
+        // The second saves, and the first goes on at its word. The saves, in the order they held.
+        std::vector<const kvtest::UnixUser*> saves;
+        const auto holdsAndLetsGo = [&](SteppedProgram& program, const kvtest::UnixUser& user,
+                                        const std::string& said) {
+          EXPECT_EQ(said, "held") << (&user == &first ? "the first" : "the second");
+          saves.push_back(&user);
+          EXPECT_EQ(program.answer("let go"), "let go");
+        };
+        const std::string secondSaid = two->save(optionsOf(second), "");
+        if (secondSaid == "held") {
           // Nothing of the first's stood in its way: it saved first, and the first waits for it.
-          EXPECT_EQ(secondSaid, "held");
           if (!crash) {
             EXPECT_EQ(one->answer("go"), "waiting") << "two holders";
-            EXPECT_EQ(two->answer("let go"), "let go");
-            EXPECT_EQ(one->answer("try"), "held");
-            EXPECT_EQ(one->answer("let go"), "let go");
-          } else {
-            EXPECT_EQ(two->answer("let go"), "let go");
           }
+          holdsAndLetsGo(*two, second, secondSaid);
+          if (!crash) holdsAndLetsGo(*one, first, one->answer("try"));
+        } else {
+          EXPECT_EQ(secondSaid, "waiting") << "never refused, never busy";
+          if (!crash) holdsAndLetsGo(*one, first, one->answer("go"));
+          std::string tried = two->answer("try");
+          if (crash && tried == "waiting") {
+            // A lock file only the first member's program makes right: her next save does.
+            holdsAndLetsGo(*one, first, one->save(optionsOf(first), ""));
+            tried = two->answer("try");
+          }
+          holdsAndLetsGo(*two, second, tried);
         }
         // Each member's later save goes on at once, and every save told held wrote its key.
-        for (SteppedProgram* later : {one.get(), two.get()}) {
-          EXPECT_EQ(later->save(file, ""), "held") << (later == one.get() ? "then the first" : "then the second");
-          EXPECT_EQ(later->answer("let go"), "let go");
+        holdsAndLetsGo(*one, first, one->save(optionsOf(first), ""));
+        holdsAndLetsGo(*two, second, two->save(optionsOf(second), ""));
+        std::vector<std::string> left = {".settings.lock"};
+        if (sticky) {
+          for (const kvtest::UnixUser* user : {&first, &second}) {
+            const std::string key = "User" + std::to_string(user->uid);
+            EXPECT_EQ(ReadWholeFile(optionsOf(*user)), "[12-345678]\n" + key + "=1\n");
+            left.push_back(key + ".gdo");
+          }
+        } else {
+          // The keys stand in the order of the saves.
+          const bool secondFirst = saves.front() == &second;
+          EXPECT_EQ(ReadWholeFile(folder + "/Demo.gdo"), secondFirst ? "[12-345678]\nUser4302=1\nUser4301=1\n"
+                                                                     : "[12-345678]\nUser4301=1\nUser4302=1\n");
+          left.push_back("Demo.gdo");
         }
-        // The keys stand in the order of the saves.
-        const bool secondFirst = secondSaid == "held" || (crash && secondSaid == "waiting");
-        EXPECT_EQ(ReadWholeFile(file), secondFirst ? "[12-345678]\nUser4302=1\nUser4301=1\n"
-                                                   : "[12-345678]\nUser4301=1\nUser4302=1\n");
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-          const std::string left = entry.path().filename();
-          if (crash && EndedBeforeItsNewFileWasNamed(step) && left.starts_with(".settings.lock.") && left.size() == 21)
-            continue;
-          names.push_back(left);
-        }
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{".settings.lock", "Demo.gdo"}));
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(NamesIn(folder), left) << "nothing left beside the lock file";
         struct stat st {};
         ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0666, 0660u) << "the lock file ends as this release makes it";
+        EXPECT_EQ(st.st_mode & 0666, shape.folder->mode & S_IWOTH ? 0666u : 0660u)
+            << "the lock file ends as this release makes it";
       }
   }
   EXPECT_GT(met, 0);
+  ::signal(SIGPIPE, pipeWas);
+}
+
+// What a read of the lock is answered in the table below: as the file system answers (the name's
+// file gone, another program's file at the name, the file met just as another program's rename
+// takes its last name, an open that meets another file than the one the name holds after it, as
+// two programs' exchanges of the name pass, the read refused, the read failing), or as it stands
+// after an administrator removed the next name's file by hand; the real file system made to match
+// where it can be.
+enum class Answer { Gone, Another, NoLink, Swapped, Shut, Failing, NextRemoved };
+const char* const kAnswerNames[] = {"gone",          "another program's file at the name", "met at no link",
+                                    "another file opened than the name holds", "refused (EACCES)",
+                                    "failing (EIO)", "the next name's file removed by hand"};
+
+// The name a descriptor's file has in `folder`, or empty where it has none there (a new one of no
+// name yet, one whose name went).
+std::string NameOfOpenFile(int fd, const std::string& folder) {
+  char target[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+  if (n <= 0) return {};
+  const std::string path(target, static_cast<std::size_t>(n));
+  const bool inFolder = path.starts_with(folder + "/") && path.find('/', folder.size() + 1) == std::string::npos;
+  return inFolder && !path.ends_with(" (deleted)") && path.find("/#") == std::string::npos ? path : std::string();
+}
+
+// A member's hold of the folder's lock on the file system `fileSystem` stands for, each read of the
+// lock's answered by the file system but the read numbered `at` (counted from 1; 0: none), answered
+// `answer`; the file `other` is another program's lock file, as this release makes it, which takes
+// the name where the answer says so. What the hold gave: "held" where the file at the lock file's
+// name is the one held and nothing is left beside it, "refused: " and why, or what was wrong; and
+// how many reads it made.
+std::string HoldAnswering(const LockFileSystem& fileSystem, const std::string& folder, const std::string& other,
+                          int at, Answer answer, int& reads) {
+  const std::string lockFile = folder + "/.settings.lock";
+  reads = 0;
+  struct stat others {};
+  ::stat(other.c_str(), &others);
+  // Where the answer cannot be given (a file of no name gone), the case is none of the table's.
+  bool given = at == 0, nameTaken = false;
+  const auto realFor = [&](const std::string& path) {
+    if (path.empty()) return false;
+    const bool done = answer == Answer::Gone ? ::unlink(path.c_str()) == 0 : ::rename(other.c_str(), path.c_str()) == 0;
+    nameTaken = nameTaken || (done && path == lockFile);
+    return done;
+  };
+  // Removed by hand before the read, which the file system then answers itself.
+  const auto removeNext = [&] {
+    if (answer != Answer::NextRemoved) return false;
+    given = ::unlink((lockFile + ".next").c_str()) == 0;
+    return true;
+  };
+  LockFileSystem answers = fileSystem;
+  answers.lookAtName = [&](const std::string& path, struct stat& st) {
+    if (++reads == at && removeNext()) return ::lstat(path.c_str(), &st);
+    if (reads != at || answer == Answer::Swapped) return ::lstat(path.c_str(), &st);
+    given = answer != Answer::NoLink || ::lstat(path.c_str(), &st) == 0;
+    if (answer == Answer::Shut || answer == Answer::Failing) return errno = answer == Answer::Shut ? EACCES : EIO, -1;
+    const struct stat was = st;
+    given = given && realFor(path);
+    if (answer != Answer::NoLink) return ::lstat(path.c_str(), &st);
+    st = was;
+    st.st_nlink = 0;
+    return 0;
+  };
+  answers.open = [&](const std::string& path, int flags) {
+    if (++reads == at && removeNext()) return ::open(path.c_str(), flags);
+    if (reads != at || answer == Answer::NoLink) return ::open(path.c_str(), flags);
+    given = true;
+    if (answer == Answer::Swapped) return ::open(other.c_str(), flags);
+    if (answer == Answer::Shut || answer == Answer::Failing) return errno = answer == Answer::Shut ? EACCES : EIO, -1;
+    given = realFor(path);
+    return ::open(path.c_str(), flags);
+  };
+  answers.lookAtOpenFile = [&](int fd, struct stat& st) {
+    if (++reads == at && removeNext()) return ::fstat(fd, &st);
+    if (reads != at || answer == Answer::Shut || answer == Answer::NoLink || answer == Answer::Swapped)
+      return ::fstat(fd, &st);
+    given = true;
+    if (answer == Answer::Failing) return errno = EIO, -1;
+    // The open file's name taken: it has no link left.
+    given = realFor(NameOfOpenFile(fd, folder));
+    return ::fstat(fd, &st);
+  };
+  SetLockFileSystem(answers);
+  int waits = 0;
+  SetLockWaitHook([&](bool) { return ++waits < 3; });
+  std::string said;
+  {
+    const FolderLock lock(folder + "/Demo.gdo", 0);
+    SetLockFileSystem({});
+    SetLockWaitHook({});
+    if (!lock.Held()) {
+      said = "refused: " + lock.Refusal().description();
+    } else if (const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC); fd < 0) {
+      said = "held, with no lock file at the name";
+    } else {
+      // Another open of the file at the name, as another program's, meets the hold.
+      struct flock other {};
+      other.l_type = F_WRLCK;
+      other.l_whence = SEEK_SET;
+      said = ::fcntl(fd, F_OFD_GETLK, &other) == 0 && other.l_type != F_UNLCK
+                 ? "held"
+                 : "held, but not the file at the lock file's name";
+      ::close(fd);
+    }
+  }
+  // Held where the answer itself took the lock file's name from the file found there; where another
+  // program's lock file took it, that one is held, never replaced.
+  struct stat held {};
+  if (said == "held" && nameTaken && (answer == Answer::Another || answer == Answer::NoLink) &&
+      (::stat(lockFile.c_str(), &held) != 0 || held.st_ino != others.st_ino))
+    said = "held, another program's lock file replaced";
+  if (said == "held" && nameTaken) said += ", the old one's name taken by the answer";
+  for (const std::string& name : NamesIn(folder))
+    if (name.starts_with(".settings.lock.") && name != ".settings.lock.next") said += ", " + name + " left";
+  return given ? said : "none";
+}
+
+// Each read the lock makes of the names and files it meets (the lock file's, the next name's, the old
+// one's, its own new one's) answered in turn, one at a time, with each answer the file system can
+// give it: gone, another program's file at the name, met at no link (just as another program's
+// rename took its last name), another file opened than the name holds, refused, failing; or the next
+// name's file removed by hand before it, where a save told the folder missing ran unguarded. Over each
+// lock file a member's save meets: none, this release's, an earlier release's she replaces (open to
+// every user, or the owner's shut to both), one an earlier release's save holds all the while, one
+// beside a new one left at the next name, another member's in a folder where each removes only
+// their own files; where the file system makes no files of no name, and where it cannot exchange
+// two names. A file gone, taken, met at no link or swapped is looked at afresh: the save holds the
+// file the name holds (another program's lock file that took it is held, never replaced), and is
+// never refused for what stood there before (a lock file met at no link was refused as "not
+// replaceable"). A refused or failing read is told for what it is, or taken another way. The save
+// never holds a file no longer at the name, nor puts its own in place of one a save holds; nothing
+// is left beside the lock file.
+TEST(FolderLock, EveryAnswerAReadOfTheLockMeetsIsLookedAtAfreshOrToldForWhatItIs) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir = SharedFoldersParent();
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  const kvtest::UnixUser& first = kvtest::kFirstUser;
+  struct Shape {
+    const char* name;
+    const SharedFolder* folder;
+    const kvtest::UnixUser* maker;  // of the lock file there is, or null
+    gid_t group;
+    mode_t mode;
+    bool nextLeft = false;  // a new lock file a program left at .settings.lock.next when it ended
+    bool unnamedFiles = true;
+    std::string refusal = {};  // the refusal the save may meet whatever the answers
+    bool heldBeside = false;   // an earlier release's save holds the lock file all the while
+    bool exchanges = true;     // false: the file system cannot exchange two names (a network share)
+  };
+  const SharedFolder& teams = kSharedFolders[0];
+  const std::string sticky =
+      "refused: The settings cannot be locked against other programs' saves (the lock file is another user's, which "
+      "this user may not lock, and in that folder each user may remove only their own files, so it cannot be "
+      "replaced)";
+  const Shape shapes[] = {
+      {"none", &teams, nullptr, 0, 0},
+      {"this release's", &teams, &first, kvtest::kSharedGroup, 0660},
+      {"an earlier release's, open to every user", &teams, &first, kvtest::kSharedGroup, 0664},
+      {"the owner's, shut to both members", &kSharedFolders[2], &kvtest::kOutsider, kvtest::kOutsider.primary, 0644},
+      {"an earlier release's, beside a new one left on its way", &teams, &first, kvtest::kSharedGroup, 0664, true},
+      {"another member's where each removes only their own", &kSharedFolders[4], &first, kvtest::kSharedGroup, 0644,
+       false, true, sticky},
+      {"none, made under a name of its own", &teams, nullptr, 0, 0, false, false},
+      {"an earlier release's, replaced under a name of its own", &teams, &first, kvtest::kSharedGroup, 0664, false,
+       false},
+      {"an earlier release's, open to every user, held by that release's save", &teams, &first, kvtest::kSharedGroup,
+       0664, false, true, std::string("refused: ") + SettingsBusyText, true},
+      {"an earlier release's, open to every user, where two names cannot be exchanged", &teams, &first,
+       kvtest::kSharedGroup, 0664, false, true, {}, false, false},
+      {"the owner's, shut to both members, where two names cannot be exchanged", &kSharedFolders[2],
+       &kvtest::kOutsider, kvtest::kOutsider.primary, 0644, false, true, {}, false, false},
+      {"an earlier release's, beside a new one left on its way, where two names cannot be exchanged", &teams, &first,
+       kvtest::kSharedGroup, 0664, true, true, {}, false, false},
+      {"an earlier release's, held by that release's save, where two names cannot be exchanged", &teams, &first,
+       kvtest::kSharedGroup, 0664, false, true, std::string("refused: ") + SettingsBusyText, true, false},
+  };
+  int n = 0, cases = 0;
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    // Makes the case's folder: its path, and another program's lock file beside, at "other".
+    const auto makeCase = [&] {
+      const std::string name = "case" + std::to_string(++n), folder = MakeSharedFolder(dir, name, *shape.folder);
+      const auto put = [&](const std::string& file, const kvtest::UnixUser& maker, gid_t group, mode_t mode) {
+        dir.write(name + "/" + file, "");
+        EXPECT_EQ(::chown((folder + "/" + file).c_str(), maker.uid, group), 0);
+        EXPECT_EQ(::chmod((folder + "/" + file).c_str(), mode), 0);
+      };
+      if (shape.maker != nullptr) put(".settings.lock", *shape.maker, shape.group, shape.mode);
+      if (shape.nextLeft) put(".settings.lock.next", first, kvtest::kSharedGroup, 0660);
+      put("other", first, kvtest::kSharedGroup, 0660);
+      return folder;
+    };
+    // Holds as the second member, in a process of her own, each of `holds` (a folder, the read to
+    // answer, the answer): what each gave, a line each.
+    struct Hold {
+      std::string folder;
+      int at;
+      Answer answer;
+    };
+    const auto holdAll = [&](const std::vector<Hold>& holds) {
+      // An earlier release's save holding each lock file, where the shape has one.
+      std::optional<kvtest::OtherProcessHold> saves;
+      if (shape.heldBeside) {
+        saves.emplace([&] {
+          return std::all_of(holds.begin(), holds.end(), [](const Hold& h) {
+            return kvtest::HoldRecordLock(h.folder + "/.settings.lock", true);
+          });
+        });
+        EXPECT_TRUE(saves->held());
+      }
+      return kvtest::AsUser(kvtest::kSecondUser, [&] {
+        LockFileSystem fileSystem;
+        if (!shape.unnamedFiles) fileSystem.makeUnnamed = NoUnnamedFiles;
+        if (!shape.exchanges) {
+          fileSystem.exchange = [](const std::string&, const std::string&) {
+            errno = EINVAL;
+            return -1;
+          };
+        }
+        std::string said;
+        for (const Hold& h : holds) {
+          int reads = 0;
+          std::string one = HoldAnswering(fileSystem, h.folder, h.folder + "/other", h.at, h.answer, reads);
+          std::replace_if(one.begin(), one.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+          said += one + (h.at == 0 ? " " + std::to_string(reads) : std::string()) + "\n";
+        }
+        return said;
+      });
+    };
+    // The reads a hold makes where each is answered as the file system answers.
+    const std::string plain = holdAll({{makeCase(), 0, Answer::Gone}});
+    const std::string plainSaid = plain.substr(0, plain.rfind(' '));
+    const bool asShaped =
+        shape.heldBeside ? plainSaid.starts_with(shape.refusal) : shape.refusal.empty() == (plainSaid == "held");
+    EXPECT_TRUE(asShaped) << plain;
+    const int reads = std::atoi(plain.c_str() + plain.rfind(' ') + 1);
+    EXPECT_GT(reads, 2) << plain;
+    std::vector<Hold> holds;
+    for (int at = 1; at <= reads; ++at)
+      for (const Answer answer :
+           {Answer::Gone, Answer::Another, Answer::NoLink, Answer::Swapped, Answer::Shut, Answer::Failing,
+            Answer::NextRemoved})
+        holds.push_back({makeCase(), at, answer});
+    const std::string said = holdAll(holds);
+    std::size_t from = 0;
+    for (const Hold& h : holds) {
+      const std::size_t end = said.find('\n', from);
+      ASSERT_NE(end, std::string::npos) << said.substr(from);
+      const std::string one = said.substr(from, end - from);
+      from = end + 1;
+      SCOPED_TRACE("read " + std::to_string(h.at) + " of " + std::to_string(reads) + " " +
+                   kAnswerNames[static_cast<int>(h.answer)]);
+      if (one == "none") continue;
+      ++cases;
+      if (one.starts_with("held, the old one's name taken by the answer")) continue;
+      if (one == "held") {
+        EXPECT_FALSE(shape.heldBeside) << "held beside the earlier release's save";
+        continue;
+      }
+      // Never a refusal for what stood at a name before: only what the read met, or the shape's own.
+      const bool own = !shape.refusal.empty() && one.starts_with(shape.refusal);
+      if (h.answer == Answer::Shut) {
+        EXPECT_TRUE(own || one.starts_with("refused: The settings cannot be locked against other programs' saves "
+                                           "(permission denied)"))
+            << one;
+      } else if (h.answer == Answer::Failing) {
+        EXPECT_TRUE(own || one.find("I/O error (5)") != std::string::npos) << one;
+      } else {
+        EXPECT_TRUE(own) << one;
+      }
+    }
+    EXPECT_EQ(from, said.size()) << said.substr(from);
+  }
+  EXPECT_GT(cases, 200);
+}
+
+// On a file system that makes no files of no name (a network share), a program makes its new lock
+// file under a name of its own (".settings.lock.XXXXXX"), locks it and only then marks it (one byte
+// long). One whose program ended before naming it so as a lock file's is removed by the next hold of
+// a program that may open it to test its lock, where it stayed for good: any member's once it is
+// opened to the folder's writers, its maker's own before that. One whose program is still at work is
+// not (its lock shows it), and the holds after that look again. Nothing else is removed: an empty one
+// (an earlier release's program, or one between its making and its lock, may be at work on it, and
+// an earlier release's saves unguarded where its file goes), one this user may not open, and the
+// next name's.
+TEST(FolderLock, ANewLockFileWhoseProgramEndedOnItsWayIsRemovedByTheNextHoldAndNoOtherIs) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+  const kvtest::UnixUser& first = kvtest::kFirstUser;
+  const kvtest::UnixUser& second = kvtest::kSecondUser;
+  int n = 0;
+  // Where the first member's program stops: making the lock file where there is none, or replacing
+  // an earlier release's open to every user.
+  for (const bool replacing : {false, true})
+    for (const char* step : {"made", "new opened to writers"}) {
+      SCOPED_TRACE(std::string(replacing ? "replacing, " : "making, ") + step);
+      const std::string name = "shared" + std::to_string(++n), folder = MakeSharedFolder(dir, name, kSharedFolders[0]);
+      const std::string file = folder + "/Demo.gdo";
+      dir.write(name + "/Demo.gdo", "");
+      ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+      if (replacing) MakeShareWithLockFile(dir, name, false, first, kvtest::kSharedGroup, 0664);
+      // Left beside by others: an earlier release's, empty; a marked one the members may not open;
+      // something at the next name.
+      const auto put = [&](const std::string& left, const kvtest::UnixUser& maker, mode_t mode, std::size_t size) {
+        dir.write(name + "/" + left, std::string(size, '\0'));
+        EXPECT_EQ(::chown((folder + "/" + left).c_str(), maker.uid, kvtest::kSharedGroup), 0);
+        EXPECT_EQ(::chmod((folder + "/" + left).c_str(), mode), 0);
+      };
+      put(".settings.lock.Earlr1", first, 0660, 0);
+      put(".settings.lock.Shut12", kvtest::kOutsider, 0600, 1);
+      std::vector<std::string> others = {".settings.lock.Earlr1", ".settings.lock.Shut12"};
+      if (!replacing) {
+        put(".settings.lock.next", first, 0660, 0);
+        others.push_back(".settings.lock.next");
+      }
+      auto one = std::make_unique<SteppedProgram>(first, false);
+      const auto two = std::make_unique<SteppedProgram>(second, false);
+      ASSERT_EQ(one->take(file, step), "stopped");
+      std::string made;
+      for (const std::string& left : NamesIn(folder))
+        if (left.starts_with(".settings.lock.") && std::find(others.begin(), others.end(), left) == others.end())
+          made = left;
+      ASSERT_FALSE(made.empty()) << "the first's new file, under its own name";
+      struct stat st {};
+      ASSERT_EQ(::stat((folder + "/" + made).c_str(), &st), 0);
+      EXPECT_EQ(st.st_size, 1) << "marked";
+      // Its program at work: the second's hold leaves it.
+      EXPECT_EQ(two->take(file, ""), "held");
+      EXPECT_EQ(two->answer("let go"), "let go");
+      EXPECT_TRUE(std::filesystem::exists(folder + "/" + made));
+      // Its program ended: the next hold of a program that may open it removes it, and nothing else.
+      one->tell("end");
+      one.reset();
+      EXPECT_EQ(two->take(file, ""), "held");
+      EXPECT_EQ(two->answer("let go"), "let go");
+      const bool openedToWriters = std::string(step) == "new opened to writers";
+      EXPECT_EQ(std::filesystem::exists(folder + "/" + made), !openedToWriters) << "the second may open it";
+      one = std::make_unique<SteppedProgram>(first, false);
+      EXPECT_EQ(one->take(file, ""), "held");
+      EXPECT_EQ(one->answer("let go"), "let go");
+      std::vector<std::string> left = others;
+      left.insert(left.end(), {".settings.lock", "Demo.gdo"});
+      std::sort(left.begin(), left.end());
+      EXPECT_EQ(NamesIn(folder), left);
+      ASSERT_EQ(::stat((folder + "/.settings.lock").c_str(), &st), 0);
+      EXPECT_EQ(st.st_size, 0) << "a lock file holds no data";
+    }
+  // Where the file system makes files of no name, a new lock file has none until it is named as the
+  // lock's: a program stopped or ended before that shows nothing in the folder, and leaves nothing.
+  for (const char* step : {"made", "new opened to writers"}) {
+    SCOPED_TRACE(std::string("of no name, ") + step);
+    const std::string name = "shared" + std::to_string(++n), folder = MakeSharedFolder(dir, name, kSharedFolders[0]);
+    MakeShareWithLockFile(dir, name, false, first, kvtest::kSharedGroup, 0664);
+    auto one = std::make_unique<SteppedProgram>(first);
+    ASSERT_EQ(one->take(folder + "/Demo.gdo", step), "stopped");
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{".settings.lock"});
+    one->tell("end");
+    one.reset();
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{".settings.lock"});
+  }
+  // An ended program's marked file whose name another program's file takes just as the hold tests
+  // it: the other program's file stays.
+  const std::string folder = MakeSharedFolder(dir, "taken", kSharedFolders[0]);
+  const std::string ended = folder + "/.settings.lock.Ended1";
+  dir.write("taken/.settings.lock.Ended1", std::string(1, '\0'));
+  dir.write("taken/other", "");
+  for (const std::string& file : {ended, folder + "/other"}) {
+    ASSERT_EQ(::chown(file.c_str(), first.uid, kvtest::kSharedGroup), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0660), 0);
+  }
+  EXPECT_EQ(kvtest::AsUser(second,
+                           [&] {
+                             int looks = 0;
+                             LockFileSystem taking;
+                             taking.lookAtOpenFile = [&](int fd, struct stat& st) {
+                               // Its look before its removal.
+                               if (NameOfOpenFile(fd, folder) == ended && ++looks == 2)
+                                 (void)::rename((folder + "/other").c_str(), ended.c_str());
+                               return ::fstat(fd, &st);
+                             };
+                             SetLockFileSystem(taking);
+                             const bool held = FolderLock(folder + "/Demo.gdo", 0).Held();
+                             SetLockFileSystem({});
+                             return std::string(held ? "held" : "not held") + (looks == 2 ? "" : ", not taken");
+                           }),
+            "held");
+  struct stat st {};
+  ASSERT_EQ(::stat(ended.c_str(), &st), 0) << "the other program's file stays";
+  EXPECT_EQ(st.st_size, 0);
   ::signal(SIGPIPE, pipeWas);
 }
 
@@ -1340,19 +1872,24 @@ TEST(FolderLock, ASaveBesideAnotherProgramsMakingOrReplacingOfTheLockWaitsItsTur
 // lock file an earlier release left open beyond the folder's writers (0644: shut to the group's
 // writing) replaces it, while another member saves: her save, which may not replace the owner's
 // file, waits for the owner's replacement once its new file stands at the next name, and then takes
-// the new one, where it was refused for a lock file that was about to be opened to her.
+// the new one, where it was refused for a lock file that was about to be opened to her. A wait that
+// ends while the owner's save holds the new one is told busy.
 TEST(FolderLock, AMembersSaveWaitsForTheOwnersReplacementInAFolderWhereEachRemovesOnlyTheirOwn) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const kvtest::TempFolder dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   const kvtest::CreationMask umask022(022);
   const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+  // The team folder `name` (3775) with the owner's lock file; the options file's path there.
+  const auto teamFolder = [&](const std::string& name) {
+    MakeShareWithLockFile(dir, name, false, kvtest::kFirstUser, kvtest::kSharedGroup, 0644);
+    EXPECT_EQ(::chmod(dir.file(name).c_str(), 03775), 0);
+    return dir.file(name) + "/Demo.gdo";
+  };
   int n = 0;
   for (const char* step : {"next named", "old still named"}) {
     SCOPED_TRACE(step);
-    const std::string name = "team" + std::to_string(++n), folder = dir.file(name), file = folder + "/Demo.gdo";
-    MakeShareWithLockFile(dir, name, false, kvtest::kFirstUser, kvtest::kSharedGroup, 0644);
-    ASSERT_EQ(::chmod(folder.c_str(), 03775), 0);
+    const std::string file = teamFolder("team" + std::to_string(++n));
     SteppedProgram owner(kvtest::kFirstUser), member(kvtest::kSecondUser);
     ASSERT_EQ(owner.take(file, step), "stopped");
     EXPECT_EQ(member.take(file, ""), "busy") << "waits for the owner's replacement";
@@ -1361,6 +1898,85 @@ TEST(FolderLock, AMembersSaveWaitsForTheOwnersReplacementInAFolderWhereEachRemov
     EXPECT_EQ(owner.answer("let go"), "let go");
     EXPECT_EQ(member.take(file, ""), "held") << "the new one is hers to lock";
     EXPECT_EQ(member.answer("let go"), "let go");
+  }
+  // Her save met the owner's file before the owner's program showed anything, and waited; the wait,
+  // ended while the owner's save holds the new one, is told busy, not the old file's refusal.
+  const std::string file = teamFolder("team0");
+  SteppedProgram owner(kvtest::kFirstUser), member(kvtest::kSecondUser);
+  ASSERT_EQ(owner.take(file, "looked"), "stopped");
+  EXPECT_EQ(member.save(file, ""), "waiting");
+  EXPECT_EQ(owner.answer("go"), "held");
+  EXPECT_EQ(member.answer("try"), "waiting");
+  EXPECT_EQ(member.answer("no more"), "busy");
+  EXPECT_EQ(member.answer("let go"), "let go");
+  EXPECT_EQ(owner.answer("let go"), "let go");
+  ::signal(SIGPIPE, pipeWas);
+}
+
+// A hold within a hold of the same thread is part of it, also over a lock file an earlier release
+// left wrong that the first could not replace (here: no room for a new one), and so locked as it is:
+// the second never tries to replace the file the first holds, which would wait on its own thread's
+// hold until it was told busy.
+TEST(FolderLock, AHoldWithinAHoldIsPartOfItOverALockFileTheFirstCouldNotReplace) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  const NoWait noWait;
+  const std::string shared = dir.file("shared"), lockFile = MakeFirstMembersLockFile(dir, 0664);
+  EXPECT_EQ(kvtest::AsUser(kvtest::kSecondUser,
+                           [&] {
+                             LockFileSystem full;
+                             full.makeUnnamed = [](const std::string&) {
+                               errno = ENOSPC;
+                               return -1;
+                             };
+                             SetLockFileSystem(full);
+                             const FolderLock first(shared + "/Demo.gdo", 0);
+                             const FolderLock second(shared + "/Other.gdo", 0);
+                             SetLockFileSystem({});
+                             return std::string(first.Held() ? "held" : "not held") + ", " +
+                                    (second.Held() ? "held" : second.Busy() ? "busy" : "refused");
+                           }),
+            "held, held");
+  struct stat st {};
+  ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kvtest::kFirstUser.uid) << "locked as it is";
+}
+
+// Another member's program putting its new lock file in place, stopped with it at the next name
+// (before and after it has seen the old one still named), is left to it: a save meanwhile waits,
+// and the lock file's name and the next name hold what they held, where a save that took the next
+// file over without waiting for its holder would put it in place itself.
+TEST(FolderLock, AReplacementUnderWayIsLeftToItsMaker) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+  int n = 0;
+  for (const char* step : {"next named", "old still named"}) {
+    SCOPED_TRACE(step);
+    const std::string name = "shared" + std::to_string(++n), file = dir.file(name) + "/Demo.gdo";
+    const std::string lockFile =
+        MakeShareWithLockFile(dir, name, false, kvtest::kFirstUser, kvtest::kSharedGroup, 0664);
+    SteppedProgram maker(kvtest::kFirstUser), other(kvtest::kSecondUser);
+    ASSERT_EQ(maker.take(file, step), "stopped");
+    struct stat old {}, next {}, st {};
+    ASSERT_EQ(::stat(lockFile.c_str(), &old), 0);
+    ASSERT_EQ(::stat((lockFile + ".next").c_str(), &next), 0);
+    EXPECT_EQ(other.take(file, ""), "busy");
+    EXPECT_EQ(other.answer("let go"), "let go");
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, old.st_ino) << "the old one still at the lock file's name";
+    ASSERT_EQ(::stat((lockFile + ".next").c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, next.st_ino) << "the maker's still at the next name";
+    EXPECT_EQ(maker.answer("go"), "held");
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_ino, next.st_ino) << "put in place by its maker";
+    EXPECT_EQ(maker.answer("let go"), "let go");
+    EXPECT_EQ(other.take(file, ""), "held");
+    EXPECT_EQ(other.answer("let go"), "let go");
   }
   ::signal(SIGPIPE, pipeWas);
 }
@@ -1418,7 +2034,8 @@ TEST(FolderLock, AnEarlierReleasesReplacementAtTheSameMomentIsNeverHeldBesideThi
     mode_t mode;       // of the earlier release's lock file, the first member's
     bool fifoAtNext;   // something that is no lock file stands at the next name
   };
-  const Case cases[] = {{"next named", 0664, false}, {"old still named", 0664, false}, {"new locked", 0644, true}};
+  const Case cases[] = {
+      {"next named", 0664, false}, {"old still named", 0664, false}, {"new opened to writers", 0644, true}};
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
