@@ -310,9 +310,10 @@ std::vector<std::int64_t> placesByAmount(const std::vector<std::int32_t>& writte
 }
 
 // The rows a save writes, the rows still to post (IsUnpostedRow) and the rows `also` names
-// (ascending), each with its line. A split line is written as the rows it still has: its count is
-// of those, and a line of shares gives each of them its figures as a whole, so that a row read back
-// alone (the line's last, or a file edited) posts the line's price. A row carrying a line's
+// (ascending), each with its line, in the statement's order (Register::RowsInStatementOrder). A
+// split line is written as the rows it still has: its count is of those, and a line of shares gives
+// each of them its figures as a whole, so that a row read back alone (the line's last, or a file
+// edited) posts the line's price. A row carrying a line's
 // figures that holds no mark takes one of its own, above every mark the register holds. A row of a
 // line of shares that does not stand on its line's holding (Register::RowStandsOnItsHolding; a
 // row against the line aside, which no load gives a holding) says so, with its own shares, and its
@@ -332,7 +333,8 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
   std::vector<std::int32_t> rows;
   std::unordered_map<std::string, Line> byMark;
   std::string mark;
-  for (int row = 1; row <= grid.DataRowCnt(); ++row) {
+  // In the statement's order, whatever column the user sorted the register by.
+  for (const std::int32_t row : Register::RowsInStatementOrder(1, grid.DataRowCnt())) {
     const bool marked = grid.GetText(Register::col::SplitLine, row, mark);
     if (marked) byMark[mark].rows.push_back(row);
     if (!IsUnpostedRow(row) && !std::binary_search(also.begin(), also.end(), row)) continue;
@@ -701,9 +703,7 @@ void TellRowsBackWithoutTheirAccount() {
            : "The rows are shown unmarked. Give each its account, then post it."));
 }
 
-bool IsUnpostedRow(std::int32_t row) {
-  return !Register::RegisterGrid().RowHidden(row) && (!Register::IsRowMatched(row) || Register::IsRowToBePosted(row));
-}
+bool IsUnpostedRow(std::int32_t row) { return !Register::NothingLeftToPost(row); }
 
 std::int32_t UnpostedRowCount() {
   std::int32_t count = 0;

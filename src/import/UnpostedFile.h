@@ -80,8 +80,9 @@ std::string UnpostedFileName(const std::string& statementPath);
 // that cannot be read is never taken for the statement's own. The register grid must hold the
 // statement's rows.
 std::string StatementUnpostedFileName(const std::string& statementPath);
-// A row still to post: shown in the register, and not already in the ledger. A matched row is in
-// the ledger; it counts only while it is marked, its status still to go into its transaction.
+// A row still to post: not already in the ledger, as its own state says (Register::NothingLeftToPost),
+// shown or hidden from view. A matched row is in the ledger; it counts only while it is marked, its
+// status still to go into its transaction.
 bool IsUnpostedRow(std::int32_t row);
 // The register's rows still to post.
 std::int32_t UnpostedRowCount();

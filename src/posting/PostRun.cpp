@@ -512,7 +512,7 @@ bool WriteLedgerStatus(std::int32_t ledgerRow, const std::string& status) {
   return *matched != 0;
 }
 
-// One visible row of the range in one pass. True when the row was marked.
+// One row of the range left to post (NothingLeftToPost) in one pass. True when the row was marked.
 bool RunRow(std::int32_t row, Pass& pass) {
   std::int16_t codeIndex = 0;
   RowStep(row, [&] { codeIndex = TransactionCodes::TrnTypeIndex(GridGetText(col::Code, row)); });
@@ -847,15 +847,17 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   PostRow::ForgetAccountCodes();
   const int ledgerRowsBefore = LedgerGrid().MaxRows();
   std::vector<std::int32_t> markedAtStart;
+  // The rows' own state says what is left to post, never whether a row is shown: View > Matched
+  // Transactions unchecked hides matched pairs whose statuses are still to carry.
   for (std::int32_t row = first; row <= last; ++row)
-    if (!grid.RowHidden(row) && IsRowToBePosted(row)) markedAtStart.push_back(row);
+    if (IsRowToBePosted(row)) markedAtStart.push_back(row);
   // The matched rows the passes do not carry a status for, hidden or not, anywhere in the register:
   // each stands for its line in the ledger, outside the block as much as in it, and is checked
   // after the passes, a row with a status to carry outside the block too. A row whose status the
   // passes carry is checked at its carry, and a row posted here is this program's own write.
   std::vector<std::int32_t> standingAtStart;
   for (std::int32_t row = 1; row <= grid.DataRowCnt(); ++row) {
-    const bool carried = IsRowToBePosted(row) && !grid.RowHidden(row) && row >= first && row <= last;
+    const bool carried = IsRowToBePosted(row) && row >= first && row <= last;
     if (IsRowMatched(row) && !carried && grid.GetText(col::Post, row) != "Posted") standingAtStart.push_back(row);
   }
   // Before anything posts: a split line's row posts only its own shares, at its line's price only
@@ -880,6 +882,9 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   std::vector<DeletedRow> deletedRows;
   std::vector<BrokenMatch> broken;
   bool cutShort = false;  // ended by Abort or by the ledger's loss, before the last row
+  // The rows go in their statement's order, whatever column the user sorted the register by: a
+  // holding's sale after its buy, as the statement has them.
+  const std::vector<std::int32_t> order = RowsInStatementOrder(first, last);
   for (const std::int16_t month : months) {
     Pass pass{.month = month,
               .byDate = byDate,
@@ -890,8 +895,8 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
     ResetMonthTotals(pass.count, pass.total);
     bool stop = false;
     try {
-      for (std::int32_t row = first; row <= last; ++row) {
-        if (grid.RowHidden(row)) continue;
+      for (const std::int32_t row : order) {
+        if (NothingLeftToPost(row)) continue;
         const auto posted = pass.count;
         RunRow(row, pass);
         // The count is shown when it moves, not again for each row it stays the same over.
@@ -1003,7 +1008,7 @@ RunReport PostTransactions(std::int32_t first, std::int32_t last) {
   std::sort(unpaired.begin(), unpaired.end());
   std::sort(leftToCheck.begin(), leftToCheck.end());
   for (const std::int32_t row : markedAtStart) {
-    if (grid.RowHidden(row)) continue;
+    if (NothingLeftToPost(row)) continue;
     if (IsRowMatched(row) && !IsStatusFlagSet(row)) continue;
     ++report.notPosted;
     // Left as refused or failed: neither put back nor left for the user to check.

@@ -7,7 +7,8 @@
 // A run, all its state local:
 //   start --no data rows--> "No transactions exist to post." and nothing else
 //   start --busy pointer on, grid redraw off--> passing (one pass, or months 1 to 12)
-//   passing: each visible row of the range: code index; marked? in the pass month? matched -> its
+//   passing: each row of the range left to post (by its own state, shown or not: Register::
+//            NothingLeftToPost): code index; marked? in the pass month? matched -> its
 //            status; else validated and written (one database transaction per row, PostRow):
 //            posted -> "Posted", hidden, counted; refused -> left marked; already in the ledger
 //            (another program posted its statement line since the load: PostRow::PostedMeanwhile)

@@ -105,6 +105,8 @@ Register::RowIdKinds RegisterWindow::ShowLoadedTransactions(Register::Remembered
     // The register is drawn once, sorted, filled and with its columns as the View items say.
     const Register::HeldRedraw held(grdKVTrn);
     Register::SortRegisterRows(3, 2, 5);
+    // The order posting and the unposted file follow, whatever the user sorts the register by later.
+    Register::NumberRowsInStatementOrder();
     // File > Open colours every loaded cell with the register's font next (ApplyRegisterFont),
     // greying each row's other amount cell again: the audit's greys would be painted over.
     Register::DisplayTransactions(false, &ids, &left);
@@ -152,9 +154,11 @@ void RegisterWindow::wireGrids() {
       else
         Register::ResetPostCheckBox(row);
     } else if (c == col::Post) {
-      // The user has looked at a row that waited for it: its Post? box is the user's now.
+      // A row that waits for the user's check waits until it is posted, through the unposted file
+      // too: the click only chooses whether this Post posts it (and an edit that completes it
+      // marks it then).
       const bool waited = Register::RowWaitsForCheck(row);
-      Register::SetRowWaitsForCheck(row, false);
+      if (waited) Register::SetRowChosenToPost(row, state == 1);
       // True also in a later session, or for another user of the folder, whose load of the row
       // from the unposted file came after the change.
       static const std::string mayBeInLedger =
@@ -228,6 +232,8 @@ void RegisterWindow::wireGrids() {
         keyCode = 0;
         // A posted row is never marked for posting again.
         if (c == col::Post && Register::GridGetText(col::Post, row) == "Posted") return;
+        // Cleared by the user, a waiting row is no longer chosen to post, as a click clears it.
+        if (c == col::Post && Register::RowWaitsForCheck(row)) Register::SetRowChosenToPost(row, false);
         Register::GridSetText(c, row, "");
         if (c != col::Post) Register::RefreshRowPostFlag(row);
         if (c >= col::Payee && c <= col::AcctNo) ShowRegisterRow(row);

@@ -426,7 +426,7 @@ std::int32_t RegisterWindow::CountRowsToPost(std::int32_t first, std::int32_t la
   std::int32_t count = 0;
   for (std::int32_t row = first; row <= last; ++row) {
     grdKVTrn.Row = row;
-    if (!grdKVTrn.RowHidden(row) && Register::IsRowToBePosted(row)) ++count;
+    if (Register::IsRowToBePosted(row)) ++count;
   }
   return count;
 }
@@ -462,7 +462,7 @@ void RegisterWindow::PostMarkedRows(std::int32_t first, std::int32_t last) {
   const PostRun::RunReport report = PostRun::PostTransactions(first, last);
   // Rows of the register still marked, outside a selected block too: exiting would leave them.
   const bool marksLeft = report.marked && CountRowsToPost(1, grdKVTrn.DataRowCnt()) > 0;
-  const bool activeRowHidden = FollowActiveRow();
+  FollowActiveRow();
   if (!report.marked) return;
   // A row refused, a failure ignored or a run aborted leaves marked rows behind, and another
   // user's edits leave rows put back to post or to check: said, with what became of each, instead
@@ -474,11 +474,12 @@ void RegisterWindow::PostMarkedRows(std::int32_t first, std::int32_t last) {
   // Rows left unmarked whose save failed (its box told) are in no file: ending now would lose them;
   // nor is all said posted while a matched row could not be checked against the ledger, or while
   // any row is left to post: one waiting for the user's check (its line perhaps in no ledger
-  // transaction), one without an account, one the user left unmarked.
+  // transaction), one without an account, one the user left unmarked. Each row's own state says
+  // so, never whether it is shown, nor where the active cell stands.
   bool rowsLeft = false;
   for (std::int32_t row = 1; row <= grdKVTrn.DataRowCnt() && !rowsLeft; ++row)
-    rowsLeft = !grdKVTrn.RowHidden(row) && !Register::IsRowMatched(row);
-  if (activeRowHidden && !marksLeft && report.unpostedSaved && !report.matchesUnchecked && !rowsLeft) {
+    rowsLeft = !Register::NothingLeftToPost(row);
+  if (!marksLeft && report.unpostedSaved && !report.matchesUnchecked && !rowsLeft) {
     if (MessageBoxes::AlertYesNoCancel("All transactions posted." + std::string(kv::CrLf) + kv::CrLf + "Exit " +
                                       Edition::ProductName + "?") == 1)
       FileClose();

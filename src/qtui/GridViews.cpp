@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
+#include <QPolygon>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -273,9 +274,14 @@ class CellTextRule final : public QValidator {
 class SpreadDelegate final : public CellDelegate {
  public:
   SpreadDelegate(SpreadGrid& g, QObject* parent) : CellDelegate(parent), g_(g) {}
+  // A cell's mark (SpreadGrid::CellMark) is drawn over the cell as it shows, whatever its font.
+  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& i) const override {
+    paintCell(p, option, i);
+    if (g_.cellMarked(i.column() + 1, i.row() + 1)) paintMark(p, option, i);
+  }
   // The active cell alone is no selection: while another control has the focus it is drawn plain,
   // not taken for a highlight left behind. A block or rows the user selected stay highlighted.
-  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& i) const override {
+  void paintCell(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& i) const {
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     if ((option.state & QStyle::State_Selected) && view && !view->hasFocus() && view->selectionModel()) {
       const QItemSelection selected = view->selectionModel()->selection();
@@ -289,6 +295,25 @@ class SpreadDelegate final : public CellDelegate {
       }
     }
     CellDelegate::paint(p, option, i);
+  }
+  // A filled triangle in the cell's top right corner, in the colour of the cell's text: it stands
+  // out on any back colour the user's font settings give, beside the text in any font, bold or not.
+  void paintMark(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& i) const {
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, i);
+    const QPalette::ColorGroup group = o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    const QColor colour = o.palette.color(group, o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+    const int side = std::clamp(o.rect.height() / 2, 5, 9);
+    const QRect r = o.rect;
+    const QPoint corner = r.topRight() + QPoint(1, 0);
+    const QPolygon triangle({corner - QPoint(side, 0), corner, corner + QPoint(0, side)});
+    p->save();
+    p->setClipRect(r);
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setPen(Qt::NoPen);
+    p->setBrush(colour);
+    p->drawPolygon(triangle);
+    p->restore();
   }
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     const auto& f = g_.cellFormat(i.column() + 1, i.row() + 1);

@@ -11,7 +11,6 @@
 
 #include "base/CheckNumbers.h"
 #include "base/Edition.h"
-#include "controls/SpreadGridOps.h"
 #include "dialogs/Progress.h"
 #include "ledger/records/AccountRecords.h"
 #include "platform/forms/Menu.h"
@@ -143,12 +142,22 @@ std::vector<std::int32_t> clearGrid(kv::SpreadGrid& grid, bool resetPost) {
   grid.CellType = spread::TypeStaticText;
   grid.TypeHAlign = spread::AlignCenter;
   grid.Col = grid.Col2 = col::Status;
-  grid.FontBold = false;
+  grid.CellMark = false;
   grid.BlockMode = false;
   return reset;
 }
 
 bool viewMatched() { return MenuChecked(BoundRegisterControls().mnuViewMatched); }
+
+// The status-change mark of a Status cell of either grid: the cell's own mark, which no font,
+// emphasis or view writes (SpreadGrid::CellMark).
+void setStatusMark(kv::SpreadGrid& grid, std::int32_t row, bool marked) {
+  if (row < 1) return;
+  grid.BlockMode = false;
+  grid.Col = col::Status;
+  grid.Row = row;
+  grid.CellMark = marked;
+}
 
 // Match? set and the current match number, on a row of either grid; hidden unless matched rows
 // are shown.
@@ -488,20 +497,20 @@ void CompareMatchedStatus(std::int32_t row, std::int32_t ledgerRow) {
     SetStaticCell(grid, col::Post, row, " ", false);
     return;
   }
-  SpreadGridOps::GridSetCellBold(ledger, col::Status, ledgerRow, true);
-  SpreadGridOps::GridSetCellBold(grid, col::Status, row, true);
+  setStatusMark(ledger, ledgerRow, true);
+  setStatusMark(grid, row, true);
   SetStaticCell(grid, col::Post, row, status == "C" ? "Clr" : status == "O" ? "Out" : " ", false);
 }
 
 void MarkMatchedStatusCarried(std::int32_t row) {
   kv::SpreadGrid& grid = RegisterGrid();
-  SpreadGridOps::GridSetCellBold(grid, col::Status, row, false);
+  setStatusMark(grid, row, false);
   SetStaticCell(grid, col::Post, row, " ", false);
 }
 
 bool IsLedgerRowMatched(std::int32_t ledgerRow) { return IsCheckCellSet(LedgerGrid(), col::Match, ledgerRow); }
 
-bool IsStatusFlagSet(std::int32_t row) { return RegisterGrid().cellBold(col::Status, row); }
+bool IsStatusFlagSet(std::int32_t row) { return RegisterGrid().cellMarked(col::Status, row); }
 
 std::int32_t FindMatchedLedgerRow(std::int32_t row, std::int32_t startRow) {
   const std::int32_t number = matchNumberOf(RegisterGrid(), row);
@@ -537,7 +546,7 @@ std::int32_t GetLedgerRowTransNo(std::int32_t ledgerRow) {
 
 void SetLedgerRowStatus(std::int32_t ledgerRow, const std::string& status) {
   kv::SpreadGrid& ledger = LedgerGrid();
-  SpreadGridOps::GridSetCellBold(ledger, col::Status, ledgerRow, false);
+  setStatusMark(ledger, ledgerRow, false);
   ledger.SetText(col::Status, ledgerRow, status);
 }
 
@@ -550,12 +559,12 @@ void UnpairRow(std::int32_t row) {
   for (std::int32_t l = FindMatchedLedgerRow(row, 1); l != 0; l = FindMatchedLedgerRow(row, l + 1)) {
     SetStaticCell(ledger, col::Match, l, "", true);
     ledger.SetText(col::MatchNo, l, "");
-    SpreadGridOps::GridSetCellBold(ledger, col::Status, l, false);
+    setStatusMark(ledger, l, false);
     ledger.RowHidden(l) = false;
   }
   ResetRowMatchCell(row);
   grid.SetText(col::MatchNo, row, "");
-  SpreadGridOps::GridSetCellBold(grid, col::Status, row, false);
+  setStatusMark(grid, row, false);
   grid.RowHidden(row) = false;
   MatchedTotal() -= GetRowSignedAmount(row);
   ResetPostCheckBox(row);

@@ -3,7 +3,8 @@
 // A run hands both grids' cells once to MatchEngine.h, lets the engine pair them, and
 // writes back the pairs; the Post? cell of a paired row then reads " " (nothing to post) or
 // "Clr"/"Out" (posting carries that status to the ledger transaction), and both Status cells of a
-// pair whose statuses differ carry the status-change mark (bold).
+// pair whose statuses differ carry the status-change mark: the cell's own mark (SpreadGrid::CellMark),
+// which only matching and posting write, and which no font, active-cell emphasis or view changes.
 //
 // A run starts clean (ClearAllMatches): no pairs, every row shown, match numbers from 1, no
 // status marks, and every Post? cell that matching had set turned back into a check box; rows

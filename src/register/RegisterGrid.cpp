@@ -308,7 +308,7 @@ void SetRowDepositOrCharge(std::int32_t row, const std::string& amountText, cons
 
 namespace {
 
-// Copies a register cell with its type, text, colours and font from one row to another.
+// Copies a register cell with its type, text, colours, font and mark from one row to another.
 void copyCell(kv::SpreadGrid& grid, int col, int from, int to) {
   const kv::SpreadGrid::CellFormat format = grid.cellFormat(col, from);
   grid.BlockMode = false;
@@ -336,6 +336,8 @@ void copyCell(kv::SpreadGrid& grid, int col, int from, int to) {
   if (const double size = grid.cellFontSize(col, from); size > 0) grid.FontSize = static_cast<double>(static_cast<int>(size));
   grid.FontBold = grid.cellBold(col, from);
   grid.FontItalic = grid.cellItalic(col, from);
+  // A row's status-change mark is its data: the copy is a row of the same state.
+  grid.CellMark = grid.cellMarked(col, from);
 }
 
 // The line's amount as the imported Amount holds it: in the statement's own sign, negative where

@@ -1,5 +1,6 @@
 #include "register/RowAudit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -156,6 +157,13 @@ bool IsRowToBePosted(std::int32_t row) {
   return text == "Clr" || text == "Out";
 }
 
+bool NothingLeftToPost(std::int32_t row) {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  std::string text;
+  grid.GetText(col::Post, row, text);
+  return text == "Posted" || (IsRowMatched(row) && !IsRowToBePosted(row));
+}
+
 bool IsPostChecked(std::int32_t row) {
   const kv::SpreadGrid& grid = RegisterGrid();
   return grid.cellFormat(col::Post, row).type == spread::TypeCheckBox && grid.GetValue(col::Post, row) == "1";
@@ -172,15 +180,22 @@ void RefreshRowPostFlag(std::int32_t row) {
   if (row < 1 || row > RegisterGrid().DataRowCnt()) return;
   if (!IsValidTrn(row)) {
     UncheckPostFlag(row);
-  } else if (!IsRowMatched(row) && !RowWaitsForCheck(row)) {
+  } else if (!IsRowMatched(row) && (!RowWaitsForCheck(row) || RowChosenToPost(row))) {
     CheckPostFlag(row);
   }
 }
 
 // The register grid's row data holds the row's flags: bit 0, the wait for the user's check; bit 1,
 // a row back from an unposted file apart from its line's holding; bit 2, one that lends its shares
-// while it has no account; bit 3, one read back whose shares were its part by amount.
-constexpr long kWaitsForCheck = 1, kCameBackApart = 2, kLendsWithoutAccount = 4, kSharesByAmount = 8;
+// while it has no account; bit 3, one read back whose shares were its part by amount; bit 4, a
+// waiting row the user's click chose to post.
+constexpr long kWaitsForCheck = 1, kCameBackApart = 2, kLendsWithoutAccount = 4, kSharesByAmount = 8,
+               kChosenToPost = 16;
+
+// Above the flags, from bit 32 on, the row's place in its statement (RowPlace).
+static_assert(sizeof(long) >= 8, "the row data holds the flags and the place");
+constexpr int kPlaceShift = 32;
+constexpr long kFlagsMask = (1L << kPlaceShift) - 1;
 
 namespace {
 void setRowFlag(std::int32_t row, long flag, bool set) {
@@ -195,8 +210,14 @@ bool rowFlag(std::int32_t row, long flag) {
 }
 }  // namespace
 
-void SetRowWaitsForCheck(std::int32_t row, bool waits) { setRowFlag(row, kWaitsForCheck, waits); }
+void SetRowWaitsForCheck(std::int32_t row, bool waits) {
+  setRowFlag(row, kWaitsForCheck, waits);
+  // A wait begun (or ended) is no click's: the user has yet to choose.
+  setRowFlag(row, kChosenToPost, false);
+}
 bool RowWaitsForCheck(std::int32_t row) { return rowFlag(row, kWaitsForCheck); }
+void SetRowChosenToPost(std::int32_t row, bool chosen) { setRowFlag(row, kChosenToPost, chosen); }
+bool RowChosenToPost(std::int32_t row) { return rowFlag(row, kChosenToPost); }
 void SetRowCameBackApart(std::int32_t row, bool apart) { setRowFlag(row, kCameBackApart, apart); }
 bool RowCameBackApart(std::int32_t row) { return rowFlag(row, kCameBackApart); }
 void SetRowAccountAtSave(std::int32_t row, std::int32_t account) {
@@ -212,6 +233,25 @@ void SetRowLendsWithoutAccount(std::int32_t row, bool lends) { setRowFlag(row, k
 bool RowLendsWithoutAccount(std::int32_t row) { return rowFlag(row, kLendsWithoutAccount); }
 void SetRowSharesByAmount(std::int32_t row, bool byAmount) { setRowFlag(row, kSharesByAmount, byAmount); }
 bool RowSharesByAmount(std::int32_t row) { return rowFlag(row, kSharesByAmount); }
+
+void NumberRowsInStatementOrder() {
+  kv::SpreadGrid& grid = RegisterGrid();
+  const int n = grid.DataRowCnt();
+  for (int row = 1; row <= n; ++row)
+    grid.RowData(row) = (grid.RowData(row) & kFlagsMask) | (static_cast<long>(row) << kPlaceShift);
+}
+
+std::int64_t RowPlace(std::int32_t row) {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  return row >= 1 && row <= grid.MaxRows() ? grid.RowData(row) >> kPlaceShift : 0;
+}
+
+std::vector<std::int32_t> RowsInStatementOrder(std::int32_t first, std::int32_t last) {
+  std::vector<std::int32_t> rows;
+  for (std::int32_t row = std::max(first, 1); row <= last; ++row) rows.push_back(row);
+  std::stable_sort(rows.begin(), rows.end(), [](std::int32_t a, std::int32_t b) { return RowPlace(a) < RowPlace(b); });
+  return rows;
+}
 
 // The two below address the cell as a write through the Value property would, and write it
 // straight in: the display pass sets every row's flag.

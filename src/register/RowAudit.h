@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "register/RegisterGrid.h"
 
@@ -52,21 +53,33 @@ double SetRowCharge(std::int32_t row);
 
 // True when the Post? check box is set, or its text is "Clr" or "Out".
 bool IsRowToBePosted(std::int32_t row);
+// True for a row a post has nothing left to do with: posted (Post? "Posted"), or matched with no
+// status to carry into its transaction (its status equal, or carried). The row's own state alone
+// says so: a row hidden from view (View > Matched Transactions unchecked hides matched pairs) is a
+// row of the statement as any other, posted, carried and saved as its state says.
+bool NothingLeftToPost(std::int32_t row);
 // True only for a set Post? check box.
 bool IsPostChecked(std::int32_t row);
 // True for the codes whose amount alone decides the direction: INT, XFER, REPEATPMT, POS, DIV,
 // ATM, OTHER.
 bool IsTwoWayTrnType(std::int32_t row);
 // After a change of the row: unchecked when the row cannot be posted (IsValidTrn), checked when it
-// can and is unmatched and does not wait for the user's check (RowWaitsForCheck); a valid matched
-// row keeps what matching left. Rows outside 1..the last data row are left alone.
+// can and is unmatched and does not wait for the user's check (RowWaitsForCheck) unless the user
+// chose to post it (RowChosenToPost); a valid matched row keeps what matching left. Rows outside
+// 1..the last data row are left alone.
 void RefreshRowPostFlag(std::int32_t row);
 // A row left unmarked for the user to check: another user changed, since the load, the ledger
-// transaction that may be its line. No load, matching or edit marks it or pairs it again, the
-// unposted file keeps it so, and the user's own click on its Post? box ends the wait. Kept with the
+// transaction that may be its line. It waits until it is posted: no load, matching or edit marks
+// it or pairs it again, and the unposted file keeps it so, whatever the user clicked. Kept with the
 // row (a sort or an insert moves it along); a new row does not wait.
 void SetRowWaitsForCheck(std::int32_t row, bool waits);
 bool RowWaitsForCheck(std::int32_t row);
+// The user's own click marked a waiting row's Post? box (and no click cleared it since): an edit
+// marks it again whenever it can be posted, as any row's, though it still waits. The unposted file
+// does not keep it: read back in a later session the row waits unmarked, for the user to check
+// the ledger as it is then. Kept with the row, as the wait.
+void SetRowChosenToPost(std::int32_t row, bool chosen);
+bool RowChosenToPost(std::int32_t row);
 // A row read back from an unposted file whose account the load may not take from payee memory,
 // which gives its whole statement line one: a row of a split line (whose rows each have their own),
 // or a row by itself of shares. Where the file names the account the row had at the save
@@ -92,6 +105,16 @@ bool RowLendsWithoutAccount(std::int32_t row);
 // Register::HoldLineSharesRead takes the mark and lets it go.
 void SetRowSharesByAmount(std::int32_t row, bool byAmount);
 bool RowSharesByAmount(std::int32_t row);
+// A row's place in its statement: the order the rows have once a load has sorted them (by date,
+// code and check number), kept with each row as its flags are. Posting goes through the rows and
+// the unposted file writes them in this order, so that a sort of the register by any column (the
+// user's view of it) changes neither. The rows a split makes of a row share its place; 0 is the
+// place of a row no load numbered.
+void NumberRowsInStatementOrder();
+std::int64_t RowPlace(std::int32_t row);
+// The rows first..last in their statement's order: by place, and in the grid's order among rows of
+// one place.
+std::vector<std::int32_t> RowsInStatementOrder(std::int32_t first, std::int32_t last);
 // Post? := 1. A posted row keeps "Posted": it must never be posted twice.
 void CheckPostFlag(std::int32_t row);
 // Post? := 0, unless the cell reads "Posted", " ", "Clr" or "Out".

@@ -22,6 +22,18 @@ TEST_P(AnotherUsersEdits, SecondPostWithAStatusToCarry) { runTable(Road::SecondP
 TEST_P(AnotherUsersEdits, SecondPostOfEqualStatus) { runTable(Road::SecondPost, false); }
 TEST_P(AnotherUsersEdits, SaveOpenPostWithAStatusToCarry) { runTable(Road::SaveOpenPost, true); }
 TEST_P(AnotherUsersEdits, SaveOpenPostOfEqualStatus) { runTable(Road::SaveOpenPost, false); }
+// The row a post left waiting, clicked, saved and opened: it waits still, pairs with nothing, and no
+// status goes into another's transaction; so too where the user entered the line by hand meanwhile,
+// and where the row has no payee of its own.
+TEST_P(AnotherUsersEdits, WaitingRowMarkedSavedAndOpened) { runTable(Road::ClickedMarkedSaveOpenPost, true); }
+TEST_P(AnotherUsersEdits, WaitingRowMarkedAndClearedSavedAndOpened) { runTable(Road::ClickedClearedSaveOpenPost, true); }
+TEST_P(AnotherUsersEdits, WaitingRowWithoutAPayeeMarkedSavedAndOpened) {
+  runTable(Road::ClickedMarkedSaveOpenPost, true, {.payeeRemembered = false});
+}
+TEST_P(AnotherUsersEdits, LineEnteredByHandWhileItsRowWaits) { runTable(Road::EnteredByHandSaveOpenPost, true); }
+// The line's transaction a memo payee's at the load: another memo payee's entry that takes its freed
+// numbers is not the line.
+TEST_P(AnotherUsersEdits, PostOfAMemoPayeesTransaction) { runTable(Road::Post, true, {.memoPayee = true}); }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AnotherUsersEdits, kvtest::AllEngines(), kvtest::EngineName);
 

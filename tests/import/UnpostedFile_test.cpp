@@ -21,6 +21,11 @@ class Unposted : public kvtest::RegisterTest {
   // The codes as the register window builds them before any load: a row's code tells whether it
   // must hold an amount.
   Unposted() { TransactionCodes::OFXTrnTypeList(); }
+  // The row posted, as posting leaves it: Post? "Posted", hidden.
+  void posted(int row) {
+    Register::MarkRowPosted(row);
+    grid.RowHidden(row) = true;
+  }
   void put(int row, const std::vector<std::string>& cells) {
     for (std::size_t i = 0; i < cells.size(); ++i) grid.SetText(static_cast<int>(i) + 1, row, cells[i]);
   }
@@ -39,8 +44,8 @@ TEST_F(Unposted, CommasAndQuotesSurviveASaveAndAReload) {
                                            "", "CHK-4", "", "", ""};
   put(1, first);
   put(2, second);
-  put(3, {"hidden", "DEBIT", "01/11/2024"});
-  grid.RowHidden(3) = true;
+  put(3, {"posted", "DEBIT", "01/11/2024"});
+  posted(3);
 
   const std::string path = dir.file("stmt.unp");
   SaveUnpostedTransactions(path);
@@ -180,11 +185,11 @@ TEST_F(Unposted, ASplitLineIsWrittenAsTheRowsItStillHas) {
   row(3, "-20.00", "SHOP", "F2", "8");
   row(4, "-20.00", "SHOP", "F2", "8");
   row(5, "-20.00", "SHOP", "F2", "8");
-  grid.RowHidden(5) = true;  // posted
+  posted(5);
   row(6, "-9.00", "GAS-N-GO", "F1", "");
   row(7, "-5.00", "KIOSK", "F3", "9");
   row(8, "-6.00", "KIOSK", "F3", "9");
-  grid.RowHidden(7) = true;  // posted: the line's last row is its only row
+  posted(7);  // the line's last row is its only row
   SaveUnpostedTransactions(dir.file("stmt.unp"));
   const std::vector<std::string> lines = kv::SplitLines(dir.read("stmt.unp"));
   ASSERT_EQ(lines.size(), 6u);
@@ -236,9 +241,9 @@ TEST_F(Unposted, ALineOfSharesCarriesItsFiguresToEveryRowWritten) {
   put(4, {"1", "SELL", "03/14/2024", "ACME", "", "", "610.00", "ACME", "10.000"});
   grid.SetText(Register::col::SecQty, 4, "10");
   const Register::LineFigures sale{.cents = 240000, .quantityUnits = 400000};
-  grid.RowHidden(1) = true;  // posted
+  posted(1);
   EXPECT_EQ(SplitUnpostedLine(UnpostedLine(2)).at(15), "split 5/2 line 2400.00 40.0000");
-  grid.RowHidden(2) = true;
+  posted(2);
   SaveUnpostedTransactions(dir.file("stmt.unp"));
   std::vector<std::string> lines = kv::SplitLines(dir.read("stmt.unp"));
   ASSERT_EQ(lines.size(), 2u);
@@ -294,7 +299,7 @@ TEST_F(Unposted, EveryRowOfALongSplitLineIsWrittenWithItsLinesFigures) {
   constexpr int kLong = 2000;
   grid.MaxRows = kLong + 4;
   for (int r = 1; r <= kLong; ++r) row(r, "1.00", "0.5", "5");
-  grid.RowHidden(1) = true;  // posted
+  posted(1);
   Register::CarryLineFigures(2, {.cents = 240000, .quantityUnits = 400000});
   row(kLong + 1, "3.00", "", "6");  // a line of no shares
   row(kLong + 2, "4.00", "", "6");
@@ -326,10 +331,10 @@ TEST_F(Unposted, NothingToSave) {
   EXPECT_EQ(statusText(), "No transactions to save.");
   EXPECT_EQ(dir.read("old.unp"), "kept\r\n");
 
-  // Every row hidden: an existing file is emptied, and no file is created where none was; the
+  // Every row posted: an existing file is emptied, and no file is created where none was; the
   // status bar says which, never a file saved with 0 transactions.
   put(1, {"1", "DEBIT"});
-  grid.RowHidden(1) = true;
+  posted(1);
   SaveUnpostedTransactions(dir.file("old.unp"));
   EXPECT_EQ(dir.read("old.unp"), "");
   EXPECT_EQ(statusText(), "No Unposted Transactions left; emptied file:" + dir.file("old.unp"));
@@ -339,7 +344,8 @@ TEST_F(Unposted, NothingToSave) {
 }
 
 // A row already in the ledger is no unposted row: a matched row is written only while it is
-// marked, its status still to go into its ledger transaction.
+// marked, its status still to go into its ledger transaction. Whether the matched rows are shown
+// (View > Matched Transactions) changes nothing.
 TEST_F(Unposted, MatchedRowsAreWrittenOnlyWhileTheirStatusIsStillToCarry) {
   ledger.MaxRows = 2;
   put(1, {"1", "DEBIT", "01/09/2024", "", "", "", "-1.00", "Matched, same status"});
@@ -350,14 +356,17 @@ TEST_F(Unposted, MatchedRowsAreWrittenOnlyWhileTheirStatusIsStillToCarry) {
     ledger.SetText(Register::col::Status, row, row == 1 ? "C" : "V");
     Register::MarkRowsMatched(row, row, true);
     Register::CompareMatchedStatus(row, row);
-    grid.RowHidden(row) = false;  // matched rows shown (View > Matched Transactions)
   }
   ASSERT_FALSE(Register::IsRowToBePosted(1));
   ASSERT_TRUE(Register::IsRowToBePosted(2));
-  EXPECT_EQ(UnpostedRowCount(), 2);
-  SaveUnpostedTransactions(dir.file("stmt.unp"));
-  EXPECT_EQ(dir.read("stmt.unp"), UnpostedLine(2) + "\r\n" + UnpostedLine(3) + "\r\n");
-  EXPECT_EQ(statusText(), "Saved Unposted Transactions to file:" + dir.file("stmt.unp") + " with 2 Transactions.");
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "matched rows shown" : "matched rows hidden");
+    for (int row : {1, 2}) grid.RowHidden(row) = !shown;
+    EXPECT_EQ(UnpostedRowCount(), 2);
+    SaveUnpostedTransactions(dir.file("stmt.unp"));
+    EXPECT_EQ(dir.read("stmt.unp"), UnpostedLine(2) + "\r\n" + UnpostedLine(3) + "\r\n");
+    EXPECT_EQ(statusText(), "Saved Unposted Transactions to file:" + dir.file("stmt.unp") + " with 2 Transactions.");
+  }
 }
 
 // A row that waits for the user's check (another user changed the ledger transaction that may be

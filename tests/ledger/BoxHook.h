@@ -58,6 +58,20 @@ class BoxHook final : public kv::Backend {
   void ClipboardClear() override { inner_.ClipboardClear(); }
   std::string ClipboardGetText() override { return inner_.ClipboardGetText(); }
   void ClipboardSetText(const std::string& text) override { inner_.ClipboardSetText(text); }
+  void commitEditors(kv::Form& form) override { inner_.commitEditors(form); }
+  void dropEditors(kv::Form& form) override { inner_.dropEditors(form); }
+  int mousePointer() const override { return inner_.mousePointer(); }
+  void startTimer(kv::TimerControl& timer) override { inner_.startTimer(timer); }
+  void stopTimer(kv::TimerControl& timer) override { inner_.stopTimer(timer); }
+  bool ShowCommonDialog(kv::CommonDialog& dialog, kv::DialogKind kind) override {
+    return inner_.ShowCommonDialog(dialog, kind);
+  }
+  kv::Menu* PopupMenu(kv::Form& form, kv::Menu& menu, int flags, float x, float y, kv::Menu* defaultItem) override {
+    return inner_.PopupMenu(form, menu, flags, x, y, defaultItem);
+  }
+  std::vector<kv::MonitorInfo> Monitors() override { return inner_.Monitors(); }
+  bool MonitorsShareColourFormat() override { return inner_.MonitorsShareColourFormat(); }
+  void PrintForm(kv::Form& form) override { inner_.PrintForm(form); }
 
  private:
   kv::test::TestBackend& inner_;

@@ -1248,7 +1248,6 @@ TEST_P(PostRunTest, ARowWhoseTransactionWasDeletedComesBackToPostAsItWasBooked) 
       {"deleted", false},
       {"deleted, its number taken by this program's post of the same payee", true},
   };
-  // A row's status is carried only while the row is shown.
   viewMatched.Checked = true;
   for (const char* status : {"V", "C"}) {
     for (const auto& c : cases) {
@@ -1261,7 +1260,11 @@ TEST_P(PostRunTest, ARowWhoseTransactionWasDeletedComesBackToPostAsItWasBooked) 
       SetStaticCell(grid, col::Post, 1, "", false);
       ResetPostCheckBox(1);
       fill(1, {.date = "03/16/2024", .id = "1002", .charge = "45.67"});
-      if (ownPost) CheckPostFlag(1);
+      if (ownPost) {
+        CheckPostFlag(1);
+      } else {
+        MarkRowPosted(1);
+      }
       grid.RowHidden(1) = !ownPost;
       ASSERT_NO_FATAL_FAILURE(matchRowWith(2, 1, {.payee = "", .payNo = "", .status = status, .account = "", .acctNo = ""}));
       ASSERT_EQ(IsRowToBePosted(2), std::string(status) == "C");

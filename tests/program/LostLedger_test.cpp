@@ -110,15 +110,15 @@ void LostLedger::postOnALostSession(bool matchedHidden) {
   };
   postNothing(true);
   EXPECT_TRUE(kv::FileExists(statement));
-  // Hidden matched rows are no unposted rows.
+  // Matched rows hidden from view are rows still to post all the same: their statuses are still to
+  // carry.
   EXPECT_EQ(statusText(), "Saved Unposted Transactions to file:" + PostRun::UnpostedFileName() + " with" +
-                              kv::StrForm(matchedHidden ? rows - 10 : rows) + " Transactions.");
+                              kv::StrForm(rows) + " Transactions.");
   EXPECT_EQ(ui->mousePointer(), 0);
   EXPECT_TRUE(w.grdKVTrn.ReDraw());
 
   // A second Post: the loss was told, and the rows are still marked. Whatever row the run meets
-  // first (with the matched rows hidden, one the demo leaves unmarked), it says so again, where it
-  // said that no transaction was checked to be posted.
+  // first, it says so again, where it said that no transaction was checked to be posted.
   postNothing(false);
 }
 
@@ -128,7 +128,8 @@ TEST_P(LostLedger, PostingOnALostSessionStopsAtTheFirstRow) {
   postOnALostSession(false);
 }
 
-// With the matched rows hidden (the active row among them), the first row is a new one.
+// With the matched rows hidden from view (the active row among them) the run is the same: a hidden
+// row is a row of the statement, its status still to carry.
 TEST_P(LostLedger, PostingNewRowsOnALostSessionStopsAtTheFirstRow) {
   if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "an embedded ledger has no session to lose";
   postOnALostSession(true);

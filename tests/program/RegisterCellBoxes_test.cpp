@@ -457,7 +457,8 @@ TEST_P(BoxesAfterAPass, AReloadWithNoRowShown) {
   ofx = ofx.substr(0, from) + ofx.substr(from, first - from) + ofx.substr(to);
   kv::WriteWholeFile(statementFile, ofx);
   acceptProposedStatement();
-  ui->expectMsgBoxStartingWith("4 unposted transactions are in the register.", mb::No);
+  // Hidden from view, the matched rows' statuses are still to carry: rows to post as the new ones.
+  ui->expectMsgBoxStartingWith("14 unposted transactions are in the register.", mb::No);
   w().mnuFileOpen.userClick();
   ASSERT_EQ(w().grdKVTrn.DataRowCnt(), 1);
   ASSERT_TRUE(w().grdKVTrn.RowHidden(1));

@@ -288,7 +288,8 @@ TEST_P(RegisterCommands, SavingUnpostedRowsOverAFileAsksFirst) {
 
   const std::string question = "File already exists!\r\n" + unposted + "\r\n\r\nWrite over it?";
   const int style = mb::YesNoCancel + mb::DefaultButton2;
-  // The fuel row is hidden now: a save leaves its line out.
+  // The fuel row is posted now: a save leaves its line out.
+  Register::MarkRowPosted(fuel);
   w().grdKVTrn.RowHidden(fuel) = true;
   ui->expectMsgBox(question, mb::Cancel, style, "Save Unposted Transactions");
   w().mnuFileSave.userClick();

@@ -359,22 +359,23 @@ TEST_P(RegisterWindowTest, PostAsksForTheShownRowsToPostOfTheRangeAndMonth) {
   ui->expectMsgBox("Post 12 Selected Transactions for Mar?", mb::Cancel);
   w.mnuFilePost.userClick();
 
-  // Hidden rows of the block are not counted: with matched rows hidden, the four new rows remain.
+  // Rows hidden from view count as they are: with matched rows hidden, their statuses are still to
+  // carry, beside the four new rows.
   Register::ShowMatchedRows(false);
   w.grdKVTrn.userSelectBlock(17, 1, 18, 14);
-  ui->expectMsgBox("Post 4 Selected Transactions for Mar?", mb::No);
+  ui->expectMsgBox("Post 14 Selected Transactions for Mar?", mb::No);
   w.mnuFilePost.userClick();
 
   RegisterOptions::SetPostMonth(2);
   w.grdKVTrn.userClearSelection();
-  ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::No);
+  ui->expectMsgBox("Post 14 Transactions for month based on date of each transaction?", mb::No);
   w.mnuFilePost.userClick();
 
-  // Yes hands the range to posting: the two rows with a payee are posted, the two without are
-  // refused and keep their marks. The active row (the first, matched) is hidden, as posting hides
-  // what it posted, with the combo boxes and the panel empty; the window says how many marked rows
-  // were left, and offers no exit, since not all were posted.
-  ui->expectMsgBox("Post 4 Transactions for month based on date of each transaction?", mb::Yes);
+  // Yes hands the range to posting: the ten statuses are carried, the two rows with a payee are
+  // posted, the two without are refused and keep their marks. The active row (the first, matched)
+  // is hidden, as posting hides what it posted, with the combo boxes and the panel empty; the
+  // window says how many marked rows were left, and offers no exit, since not all were posted.
+  ui->expectMsgBox("Post 14 Transactions for month based on date of each transaction?", mb::Yes);
   closeSummary();
   ui->expectMsgBox("2 marked transactions were not posted; they are still shown in the register.\r\n\r\n"
                    "Correct any row that was refused, then post again.",
@@ -823,7 +824,7 @@ TEST_P(RegisterWindowTest, AllIsNotSaidPostedWhileARowWaitsForTheUsersCheck) {
   ui->expectMsgBox(kvtest::WaitingRowNeedsText("a payee and an account"), mb::OK, mb::Exclamation);
   w.grdKVTrn.userToggleCheck(Register::col::Post, check);
   EXPECT_TRUE(ui->allAnswered());
-  EXPECT_FALSE(Register::RowWaitsForCheck(check));
+  EXPECT_TRUE(Register::RowWaitsForCheck(check));
   EXPECT_FALSE(Register::IsRowToBePosted(check));
   ASSERT_NO_FATAL_FAILURE(postAlone(fee));
   EXPECT_EQ(ledger->connect()->execute("SELECT COUNT(*) FROM Transactions WHERE Check_No = 1003", {}).rows.at(0).at(0)
@@ -833,9 +834,9 @@ TEST_P(RegisterWindowTest, AllIsNotSaidPostedWhileARowWaitsForTheUsersCheck) {
 
 // After the load another user gives the rent check's transaction 29 to another payee of the list
 // (nothing to carry): the post tells it changed, naming its payee as it was, and says the check
-// needs a payee and an account (unpaired, it has neither). A click on its Post? box ends the wait,
-// leaves it unmarked and says what it needs; given a payee and an account it is marked, and the
-// user, who found the ledger without its line, posts it.
+// needs a payee and an account (unpaired, it has neither). A click on its Post? box chooses to post
+// it, leaves it unmarked and waiting, and says what it needs; given a payee and an account it is
+// marked, and the user, who found the ledger without its line, posts it.
 TEST_P(RegisterWindowTest, AWaitingRowSaysWhatItNeedsAndIsMarkedOnceGivenIt) {
   clearMarchInTheLedger();
   start();
@@ -860,7 +861,8 @@ TEST_P(RegisterWindowTest, AWaitingRowSaysWhatItNeedsAndIsMarkedOnceGivenIt) {
   ui->expectMsgBox(kvtest::WaitingRowNeedsText("a payee and an account"), mb::OK, mb::Exclamation);
   w.grdKVTrn.userToggleCheck(Register::col::Post, check);
   EXPECT_TRUE(ui->allAnswered());
-  EXPECT_FALSE(Register::RowWaitsForCheck(check));
+  EXPECT_TRUE(Register::RowWaitsForCheck(check));
+  EXPECT_TRUE(Register::RowChosenToPost(check));
   EXPECT_FALSE(Register::IsRowToBePosted(check));
 
   // The payee brings its account (Rent, its automatic entry's).
@@ -894,7 +896,8 @@ TEST_P(RegisterWindowTest, AWaitingRowSaysWhatItNeedsAndIsMarkedOnceGivenIt) {
 // leaves it waiting, unmatched and unmarked, with the payee and account of its own. The rows are
 // saved and opened again, as in a later session or by another user of the folder, who never saw
 // that box: a click on the check's Post? box marks it and says that the ledger may hold its line
-// already, where it marked the row without a word and a post booked the line a second time.
+// already, where it marked the row without a word and a post booked the line a second time. Saved
+// and opened once more, the marked row comes back waiting and unmarked again.
 TEST_P(RegisterWindowTest, AClickThatMarksAWaitingRowSaysTheLedgerMayHoldItsLine) {
   clearMarchInTheLedger();
   ASSERT_NE(kv::WritePrivateProfileString("0012345678", "CHECK--check 1003", "Landlord Properties/Apt 4B",
@@ -942,8 +945,16 @@ TEST_P(RegisterWindowTest, AClickThatMarksAWaitingRowSaysTheLedgerMayHoldItsLine
   ui->expectMsgBox(kvtest::WaitingRowMarkedText, mb::OK, mb::Exclamation);
   w.grdKVTrn.userToggleCheck(Register::col::Post, check);
   EXPECT_TRUE(ui->allAnswered());
-  EXPECT_FALSE(Register::RowWaitsForCheck(check));
+  EXPECT_TRUE(Register::RowWaitsForCheck(check));
   EXPECT_TRUE(Register::IsRowToBePosted(check));
+
+  // Marked, it still waits until it is posted: saved and opened again, it comes back waiting and
+  // unmarked, matched with nothing, for the user to check the ledger as it is then.
+  ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted());
+  check = rowsByName().at("CHECK 1003");
+  EXPECT_TRUE(Register::RowWaitsForCheck(check));
+  EXPECT_FALSE(Register::IsRowToBePosted(check));
+  EXPECT_FALSE(Register::IsRowMatched(check));
 }
 
 // korvane on its demo with the March transactions already at the statement's status, so that the

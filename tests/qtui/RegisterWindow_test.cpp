@@ -36,6 +36,7 @@
 #include "accounts/ChartWindow.h"
 #include "base/Session.h"
 #include "desktop/ThreeButtonQuestion.h"
+#include "dialogs/FontDialog.h"
 #include "dialogs/OptionBoxDialog.h"
 #include "dialogs/PrintPreviewWindow.h"
 #include "import/FileSelectionWindow.h"
@@ -371,6 +372,81 @@ TEST_F(QtRegisterWindow, APayeeAndAnAccountTypedIntoTheBoxesArePosted) {
     EXPECT_EQ(w.grdHVTrn.GetText(col::AccountName, r), "Home Repairs");
   }
   EXPECT_EQ(posted, 1);
+}
+
+// The grocery row (cleared in the statement, open in the ledger as transaction 31) carries the
+// status-change mark in its Status cell and in its ledger partner's: drawn there, a corner mark in
+// the text's colour, and on none of their other cells. A click on that cell, one on another row, and
+// the Font dialog's Bold (the active cell's bold and the register's bold font) leave it drawn on
+// those cells alone and leave it to Post, which carries the status into transaction 31.
+TEST_F(QtRegisterWindow, TheStatusChangeMarkIsDrawnOnItsCellsAloneAndPostCarriesIt) {
+  RegisterWindow& w = start();
+  const int grocery = rowNamed(w, "MAIN ST GROCERY #0412");
+  ASSERT_GT(grocery, 0);
+  QTableView* registerTable = tableOf(w.grdKVTrn);
+  QTableView* ledgerTable = tableOf(w.grdHVTrn);
+  // A cell of a grid as drawn: the view showing it, its rectangle and the viewport's picture.
+  const auto markShown = [](QTableView* table, int row, int col) {
+    kvtest::qt::settle();
+    const QModelIndex i = table->model()->index(row - 1, col - 1);
+    QTableView* view = kvtest::qt::viewShowing(table, i);
+    const QRect r = view->visualRect(i);
+    const QImage image = view->viewport()->grab().toImage();
+    EXPECT_TRUE(image.rect().contains(r.topRight())) << "cell " << col << "," << row << " out of view";
+    // The top right corner in another colour than the top left: the mark.
+    return image.pixelColor(r.right() - 1, r.top() + 1) != image.pixelColor(r.left() + 1, r.top() + 1);
+  };
+  const auto clickCell = [&](int row, int col) {
+    const QModelIndex i = registerTable->model()->index(row - 1, col - 1);
+    QTableView* view = kvtest::qt::viewShowing(registerTable, i);
+    kvtest::qt::click(view->viewport(), view->visualRect(i).center());
+    kvtest::qt::settle();
+  };
+  const auto expectDrawnOnTheStatusCellsAlone = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const int partner = Register::LastLedgerRowOfMatch(grocery);
+    ASSERT_GT(partner, 0);
+    EXPECT_TRUE(markShown(registerTable, grocery, col::Status));
+    EXPECT_FALSE(markShown(registerTable, grocery, col::LedgerDate));
+    EXPECT_FALSE(markShown(registerTable, grocery, col::Charge));
+    EXPECT_TRUE(Register::IsStatusFlagSet(grocery));
+    if (w.grdHVTrn.TopRow() == partner) {
+      EXPECT_TRUE(markShown(ledgerTable, partner, col::Status));
+      EXPECT_FALSE(markShown(ledgerTable, partner, col::LedgerDate));
+    }
+  };
+  expectDrawnOnTheStatusCellsAlone("after the load");
+  clickCell(grocery, col::Status);
+  ASSERT_EQ(w.grdKVTrn.ActiveRow(), grocery);
+  ASSERT_EQ(w.grdKVTrn.ActiveCol(), col::Status);
+  EXPECT_TRUE(w.grdKVTrn.cellBold(col::Status, grocery)) << "the active cell's emphasis";
+  expectDrawnOnTheStatusCellsAlone("the cell active");
+  clickCell(1, col::LedgerDate);
+  ASSERT_EQ(w.grdKVTrn.ActiveRow(), 1);
+  EXPECT_FALSE(w.grdKVTrn.cellBold(col::Status, grocery));
+  expectDrawnOnTheStatusCellsAlone("the cell left");
+
+  kvtest::qt::whenFormShown("frmFont", [](kv::Form& f) {
+    auto& font = static_cast<FontDialog&>(f);
+    font.lstFont(2).ListIndex(2);  // Bold
+    font.cmdFont(1).userClick();
+  });
+  w.mnuFont.userClick();
+  kvtest::qt::settle();
+  EXPECT_TRUE(w.grdKVTrn.cellBold(col::LedgerDate, grocery)) << "the register's font";
+  expectDrawnOnTheStatusCellsAlone("the font bold");
+  kvtest::qt::saveShot(ui, w, "qtui_register_status_mark.png");
+
+  QApplication::setActiveWindow(ui.windowOf(w));
+  registerTable->setFocus();
+  kvtest::qt::settle();
+  postByKey("Post 12 Transactions for Mar?");
+  EXPECT_EQ(ledger.connect()
+                ->execute("SELECT Status FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 31", {})
+                .rows.at(0)
+                .at(0)
+                .toText(),
+            "2");
 }
 
 // The post hides the active row and with it the account box that had the focus: no hidden box

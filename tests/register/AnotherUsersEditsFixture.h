@@ -13,7 +13,7 @@
 // matched, its status carried by a Post that reaches it.
 //
 // One ledger serves the whole table: its tables are put back as they were before each case, and
-// the program starts afresh on the demo statement. Fixture: RegisterWindowTest, or
+// the program starts afresh on the demo statement (OneLedgerRestarts.h). Fixture: RegisterWindowTest, or
 // BrokerWindowTest for the broker edition, whose matched line is the transfer from checking.
 #pragma once
 
@@ -39,6 +39,7 @@
 #include "register/Matching.h"
 #include "register/RegisterGrid.h"
 #include "register/PayeeMemory.h"
+#include "register/OneLedgerRestarts.h"
 #include "register/RegisterWindowFixture.h"
 #include "register/RowAudit.h"
 
@@ -101,14 +102,15 @@ enum class Standing {
   Changed,  // changed by another user, or another's entry stored under its number after a delete
   Deleted,  // gone, nothing under its number
 };
-inline Standing StandingAfter(const std::vector<Edit>& edits) {
+// `memoPayee`: the line's transaction was a memo payee's at the load, which no merge moves.
+inline Standing StandingAfter(const std::vector<Edit>& edits, bool memoPayee = false) {
   const auto has = [&](Edit e) { return std::find(edits.begin(), edits.end(), e) != edits.end(); };
   // Every edit after a delete finds nothing to edit.
   if (has(Edit::Delete)) return Standing::Deleted;
   // The line's payee merged into another, then another payee's entry with the line's figures
   // stored under its number: the ledger holds what the merge alone would leave (the figures, a
   // payee the list still holds, the line's payee gone from it), so it is taken for the line.
-  if (has(Edit::MergePayee) && has(Edit::RepostOtherPayeeSameFigures)) return Standing::Line;
+  if (!memoPayee && has(Edit::MergePayee) && has(Edit::RepostOtherPayeeSameFigures)) return Standing::Line;
   for (const Edit e : edits)
     if (e != Edit::Memo && e != Edit::Status && e != Edit::MergePayee) return Standing::Changed;
   return Standing::Line;
@@ -151,6 +153,15 @@ enum class Road {
   BlockPost,     // Post of a block of rows without the line's
   SecondPost,    // Post, then Post again
   SaveOpenPost,  // File > Save Unposted Transactions, File > Open of that file, Post
+  // Post; a click on the Post? box of the line's row where the post left it waiting for the
+  // user's check (marking it; marking and clearing it again); File > Save Unposted Transactions,
+  // File > Open of that file, Post.
+  ClickedMarkedSaveOpenPost,
+  ClickedClearedSaveOpenPost,
+  // As the last, where the ledger lacks the line once the row waits: the user enters the line into
+  // the ledger by hand (the host's own entry, of its figures), then clears the row's mark as the
+  // click's box advises.
+  EnteredByHandSaveOpenPost,
 };
 inline const char* RoadName(Road r) {
   switch (r) {
@@ -158,9 +169,22 @@ inline const char* RoadName(Road r) {
     case Road::BlockPost: return "block Post";
     case Road::SecondPost: return "second Post";
     case Road::SaveOpenPost: return "Save Unposted, Open, Post";
+    case Road::ClickedMarkedSaveOpenPost: return "Post, the waiting row marked, Save Unposted, Open, Post";
+    case Road::ClickedClearedSaveOpenPost:
+      return "Post, the waiting row marked and cleared, Save Unposted, Open, Post";
+    case Road::EnteredByHandSaveOpenPost:
+      return "Post, the line entered by hand, the waiting row marked and cleared, Save Unposted, Open, Post";
   }
   return "?";
 }
+
+// What the line's row and its transaction are at the load, beside the demo's.
+struct LineAtLoad {
+  bool payeeRemembered = true;  // the row has the payee remembered for its name; else none of its own
+  // The transaction is a memo payee's (a name typed for it alone) of the year's largest number, which
+  // another memo payee's entry takes once it is deleted with its memo payee.
+  bool memoPayee = false;
+};
 
 // Every edit, then every pair of edits made one after the other.
 inline std::vector<std::vector<Edit>> EveryEditAndPair() {
@@ -172,7 +196,9 @@ inline std::vector<std::vector<Edit>> EveryEditAndPair() {
 }
 
 template <class Fixture>
-class AnotherUsersEdits : public Fixture {
+class AnotherUsersEdits : public OneLedgerRestarts<Fixture> {
+  using Base = OneLedgerRestarts<Fixture>;
+
  protected:
   // The statement line matched at the load: its name in the statement (the demo's are unique),
   // its amount in cents, what tells this program's posts of it among the journal's new
@@ -187,34 +213,35 @@ class AnotherUsersEdits : public Fixture {
   virtual MatchedLine matchedLine() const = 0;
 
   void SetUp() override {
-    Fixture::SetUp();
+    Base::SetUp();
     if (::testing::Test::IsSkipped()) return;
-    other = this->ledger->connect();
-    for (const char* table : kTables) {
-      other->execute(std::string("DROP TABLE IF EXISTS kvsnap_") + table, {});
-      other->execute(std::string("CREATE TABLE kvsnap_") + table + " AS SELECT * FROM " + table, {});
-    }
-    // The key the line's payee is remembered under, as a load of it looks it up.
+    // The key the line's payee is remembered under, as a load of it looks it up, and its
+    // transaction.
     freshStart(true);
     const std::vector<int> rows = rowsOfTheLine();
     ASSERT_EQ(rows.size(), 1u);
     memoryKey = Register::RowPayeeMemoryKey(rows.front());
     memorySection = Register::CurrentBankAccountNumber();
-  }
-  void TearDown() override {
-    other.reset();
-    Fixture::TearDown();
+    lineNo = Register::GetLedgerRowTransNo(Register::FindMatchedLedgerRow(rows.front(), 1));
+    ASSERT_GT(lineNo, 0);
   }
 
   // Every edit and pair of edits down one road, with the line's status to carry into its
   // transaction (the demo's, cleared in the statement and open in the ledger) or equal to it.
-  void runTable(Road road, bool statusToCarry) {
+  void runTable(Road road, bool statusToCarry, LineAtLoad at = {}) {
     int failed = 0;
+    // The roads of a row left waiting take the edits that leave it waiting: those that change the
+    // transaction under its number or put another's entry there.
+    const bool waitingRoad = road == Road::ClickedMarkedSaveOpenPost || road == Road::ClickedClearedSaveOpenPost ||
+                             road == Road::EnteredByHandSaveOpenPost;
     for (const std::vector<Edit>& edits : EveryEditAndPair()) {
-      std::string name = std::string(RoadName(road)) + (statusToCarry ? ", a status to carry" : ", equal status");
+      if (waitingRoad && StandingAfter(edits, at.memoPayee) != Standing::Changed) continue;
+      std::string name = std::string(RoadName(road)) + (statusToCarry ? ", a status to carry" : ", equal status") +
+                         (at.payeeRemembered ? "" : ", no payee of its own") +
+                         (at.memoPayee ? ", a memo payee's transaction" : "");
       for (const Edit e : edits) name += std::string(", ") + EditName(e);
       SCOPED_TRACE(name);
-      const std::string wrong = runCase(edits, road, statusToCarry);
+      const std::string wrong = runCase(edits, road, statusToCarry, at);
       if (wrong.empty()) continue;
       ADD_FAILURE() << name << ": " << wrong;
       if (++failed >= 10) return;
@@ -222,35 +249,52 @@ class AnotherUsersEdits : public Fixture {
   }
 
  private:
-  static constexpr const char* kTables[] = {"Transactions", "Distributions", "Memos",    "MemoPayees", "Accounts",
-                                            "AccountIdx",   "Balances",      "COA",      "COAIdx",     "Entity",
-                                            "Payee",        "PayeeAE",       "PayeeIdx", "Address"};
-
   // The ledger as the demo made it, the program and its files as a start finds them.
-  void freshStart(bool statusToCarry) {
-    RegisterWindow::release();
-    Fixture::resetProgram();
-    Fixture::resetAll();
-    for (const char* table : kTables) {
-      other->execute(std::string("DELETE FROM ") + table, {});
-      other->execute(std::string("INSERT INTO ") + table + " SELECT * FROM kvsnap_" + table, {});
-    }
-    kv::SetAppPath(this->ledger->folder().path());
-    LedgerConnection::SetCurrentEntityNo(1);
-    LedgerConnection::SetCurrentYear(2024);
-    this->freshFiles();
-    if (!memoryKey.empty())
-      kv::WritePrivateProfileString(memorySection, memoryKey, matchedLine().payee,
-                                    this->ledger->folder().file(hostledger::DemoEntityName(this->demoOptions) + ".gdo"));
-    this->ui.reset();
-    this->ui = std::make_unique<kv::test::TestBackend>();
-    if (!statusToCarry)
-      other->execute("UPDATE Transactions SET Status = 2 WHERE Entity_No = 1 AND Yr = 2024 AND Mth = 3", {});
-    this->start();
-    // No summary after a load or a post: the table answers boxes, and reads the ledger itself.
+  void freshStart(bool statusToCarry, LineAtLoad at = {}) {
+    this->restart([&] {
+      if (!memoryKey.empty() && at.payeeRemembered)
+        kv::WritePrivateProfileString(memorySection, memoryKey, matchedLine().payee,
+                                      this->ledger->folder().file(hostledger::DemoEntityName(this->demoOptions) + ".gdo"));
+      if (!statusToCarry)
+        other->execute("UPDATE Transactions SET Status = 2 WHERE Entity_No = 1 AND Yr = 2024 AND Mth = 3", {});
+      if (at.memoPayee) {
+        const long long memo = number("SELECT MAX(Memo_Pay_No) FROM MemoPayees WHERE Entity_No = 1 AND Yr = 2024") + 1;
+        other->execute("INSERT INTO MemoPayees (Entity_No, Memo_Pay_No, Yr, Memo_Pay_Name) VALUES (1, ?, 2024, "
+                       "'PAID BY HAND')",
+                       {memo});
+        other->execute("UPDATE Transactions SET Pay_No = ?" + where(lineNo), {-memo});
+      }
+    });
+  }
+
+  // The line entered into the ledger by hand, under a new number: the figures, payee and account of
+  // its transaction as the demo made it.
+  void enterByHand() {
+    const long long next = number("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024") + 1;
+    other->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Trans_Date, "
+                   "Status, Amount, Amt_Currency, Account_No, Dis_No, InvMemo_No) SELECT Entity_No, ?, Yr, Mth, "
+                   "Journal_No, Check_No, Pay_No, Trans_Date, Status, Amount, Amt_Currency, Account_No, 0, 0 FROM "
+                   "kvsnap_Transactions" + where(lineNo),
+                   {next});
+  }
+
+  // A click on the Post? box of each row of the line the last post left waiting for the user's
+  // check, to mark it; with `clear`, a second click clears it again.
+  void clickWaitingRows(bool clear) {
     RegisterWindow& w = this->window();
-    w.mnuViewTransSummaryAfterLoad.Checked = false;
-    w.mnuViewTransSummaryAfterPost.Checked = false;
+    for (const int r : rowsOfTheLine()) {
+      if (!Register::RowWaitsForCheck(r) || w.grdKVTrn.cellFormat(Register::col::Post, r).type != kv::spread::TypeCheckBox)
+        continue;
+      w.grdKVTrn.SetActiveCell(Register::col::Post, r);
+      if (!Register::IsPostChecked(r)) kv::RunEvent([&] { w.grdKVTrn.userToggleCheck(Register::col::Post, r); });
+      if (clear && Register::IsPostChecked(r)) kv::RunEvent([&] { w.grdKVTrn.userToggleCheck(Register::col::Post, r); });
+    }
+  }
+  // Whether a row of the line waits for the user's check.
+  bool lineWaits() {
+    for (const int r : rowsOfTheLine())
+      if (Register::RowWaitsForCheck(r)) return true;
+    return false;
   }
 
   std::string value(const std::string& sql, const std::vector<kv::FieldValue>& values = {}) {
@@ -422,8 +466,8 @@ class AnotherUsersEdits : public Fixture {
   }
 
   // One case; what went wrong, "" when nothing did.
-  std::string runCase(const std::vector<Edit>& edits, Road road, bool statusToCarry) {
-    freshStart(statusToCarry);
+  std::string runCase(const std::vector<Edit>& edits, Road road, bool statusToCarry, LineAtLoad at) {
+    freshStart(statusToCarry, at);
     if (::testing::Test::HasFatalFailure()) return "the start failed";
     const MatchedLine line = matchedLine();
     std::vector<int> rows = rowsOfTheLine();
@@ -438,7 +482,9 @@ class AnotherUsersEdits : public Fixture {
     // A number the edits left free may go to this program's own post.
     const bool heldAfterEdits = number("SELECT COUNT(*) FROM Transactions" + where(n)) > 0;
     const std::string statusAfterEdits = value("SELECT Status FROM Transactions" + where(n));
-    const Standing standing = StandingAfter(edits);
+    const Standing standing = StandingAfter(edits, at.memoPayee);
+    // Whether the ledger holds the line under its number after the edits, as its own transaction.
+    const bool lineHeld = heldAfterEdits && LineUnderItsNumber(edits);
 
     // Every box answered as its words advise: post, write over the file the post writes, let the
     // rows go when the file they were saved to is opened, stay when all is said posted.
@@ -470,11 +516,20 @@ class AnotherUsersEdits : public Fixture {
         saveAndOpen();
         post();
         break;
+      case Road::ClickedMarkedSaveOpenPost:
+      case Road::ClickedClearedSaveOpenPost:
+      case Road::EnteredByHandSaveOpenPost:
+        post();
+        if (road == Road::EnteredByHandSaveOpenPost && lineWaits() && !lineHeld) enterByHand();
+        clickWaitingRows(road != Road::ClickedMarkedSaveOpenPost);
+        saveAndOpen();
+        post();
+        break;
     }
     if (::testing::Test::HasFatalFailure()) return "a step failed\n" + shown;
 
     // What the user was shown, and the status of the transaction under the number.
-    if (const std::string wrong = shownWrong(edits, standing, road, statusToCarry, shown, carried,
+    if (const std::string wrong = shownWrong(edits, standing, road, statusToCarry, at, shown, carried,
                                              statusAfterEdits, value("SELECT Status FROM Transactions" + where(n)));
         !wrong.empty())
       return wrong + "\n" + shown;
@@ -482,8 +537,7 @@ class AnotherUsersEdits : public Fixture {
     // The line in the ledger: the transaction under the matched number while it is the line's own,
     // edited or not, and this program's posts of it into the journal (a split line's rows add up to
     // it once).
-    const long long under =
-        heldAfterEdits && LineUnderItsNumber(edits) ? number("SELECT COUNT(*) FROM Transactions" + where(n)) : 0;
+    const long long under = lineHeld ? number("SELECT COUNT(*) FROM Transactions" + where(n)) : 0;
     const std::string own = heldAfterEdits ? " AND Trans_No > " + std::to_string(highest)
                                            : " AND (Trans_No > " + std::to_string(highest) + " OR Trans_No = " +
                                                  std::to_string(n) + ")";
@@ -511,8 +565,8 @@ class AnotherUsersEdits : public Fixture {
   // `before` as the edits left it, `after` the road; `carried` the line's to carry. What is wrong,
   // "" when nothing is.
   std::string shownWrong(const std::vector<Edit>& edits, Standing standing, Road road, bool statusToCarry,
-                         const std::string& shown, const std::string& carried, const std::string& before,
-                         const std::string& after) {
+                         LineAtLoad at, const std::string& shown, const std::string& carried,
+                         const std::string& before, const std::string& after) {
     constexpr const char* ChangedBox = "no longer matches: another user changed its ledger transaction";
     constexpr const char* DeletedBox = "no longer matches: another user deleted its ledger transaction";
     const kv::SpreadGrid& grid = this->window().grdKVTrn;
@@ -539,12 +593,18 @@ class AnotherUsersEdits : public Fixture {
         if (after != before) return "a status went into the changed transaction (" + before + " -> " + after + ")";
         return "";
       }
-      case Standing::Deleted:
+      case Standing::Deleted: {
         if (shown.find(DeletedBox) == std::string::npos) return "the delete was not told";
         if (shown.find(ChangedBox) != std::string::npos) return "the delete was told as a change";
+        // The unposted file keeps no payee: a row with none of its own comes back from it unmarked,
+        // to be given the payee its transaction had.
+        const bool fromFileWithoutPayee = road != Road::Post && road != Road::BlockPost && road != Road::SecondPost &&
+                                          !at.payeeRemembered;
         for (const int r : left)
-          if (Register::IsRowMatched(r) || !Register::IsRowToBePosted(r)) return "the row was not put back marked";
+          if (Register::IsRowMatched(r) || (!Register::IsRowToBePosted(r) && !fromFileWithoutPayee))
+            return "the row was not put back marked";
         return "";
+      }
       case Standing::Line:
         if (shown.find("no longer match") != std::string::npos) return "a match that stands was told broken";
         for (const int r : left)
@@ -559,8 +619,9 @@ class AnotherUsersEdits : public Fixture {
     return "";
   }
 
-  std::shared_ptr<kv::Connection> other;
+  using Base::other;
   std::string memoryKey, memorySection;
+  long long lineNo = 0;  // the line's transaction at the load
 };
 
 }  // namespace kvtest

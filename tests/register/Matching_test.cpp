@@ -74,7 +74,7 @@ TEST_F(Matching, ARunPairsRowsAndMarksTheirCells) {
   EXPECT_EQ(matchNo(ledger, 1), "1");
   EXPECT_EQ(post(1), "Clr");
   EXPECT_TRUE(IsStatusFlagSet(1));
-  EXPECT_TRUE(ledger.cellBold(col::Status, 1));
+  EXPECT_TRUE(ledger.cellMarked(col::Status, 1));
   EXPECT_TRUE(IsRowToBePosted(1));
 
   // The group: every member carries number 2; the Post? text is the one against the seed, while
@@ -86,8 +86,8 @@ TEST_F(Matching, ARunPairsRowsAndMarksTheirCells) {
   }
   EXPECT_EQ(post(2), " ");
   EXPECT_TRUE(IsStatusFlagSet(2));
-  EXPECT_FALSE(ledger.cellBold(col::Status, 2));
-  EXPECT_TRUE(ledger.cellBold(col::Status, 3));
+  EXPECT_FALSE(ledger.cellMarked(col::Status, 2));
+  EXPECT_TRUE(ledger.cellMarked(col::Status, 3));
 
   EXPECT_FALSE(IsRowMatched(3));
   EXPECT_TRUE(grid.cellLocked(col::Match, 3));
@@ -116,7 +116,7 @@ TEST_F(Matching, ARunPairsRowsAndMarksTheirCells) {
   EXPECT_EQ(RegisterRowOfLedgerMatch(5), 0);
   EXPECT_EQ(GetLedgerRowTransNo(3), 103);
   SetLedgerRowStatus(1, "C");
-  EXPECT_FALSE(ledger.cellBold(col::Status, 1));
+  EXPECT_FALSE(ledger.cellMarked(col::Status, 1));
   EXPECT_EQ(ledger.GetText(col::Status, 1), "C");
 }
 
@@ -200,7 +200,7 @@ TEST_F(Matching, ASecondRunStartsClean) {
   EXPECT_EQ(matchNo(ledger, 1), "");
   EXPECT_EQ(FindMatchedLedgerRow(1, 1), 0);
   EXPECT_FALSE(IsStatusFlagSet(1));
-  EXPECT_FALSE(ledger.cellBold(col::Status, 1));
+  EXPECT_FALSE(ledger.cellMarked(col::Status, 1));
   EXPECT_FALSE(grid.RowHidden(1));
   EXPECT_FALSE(ledger.RowHidden(1));
   EXPECT_EQ(grid.cellFormat(col::Post, 1).type, kv::spread::TypeCheckBox);

@@ -277,7 +277,7 @@ std::uint8_t SpreadGrid::attrBit(std::int32_t Attrs::*) { return 1; }
 std::uint8_t SpreadGrid::attrBit(std::uint32_t Attrs::*field) { return field == &Attrs::back ? 2 : 4; }
 std::uint8_t SpreadGrid::attrBit(std::int16_t Attrs::*) { return 8; }
 std::uint8_t SpreadGrid::attrBit(std::int8_t Attrs::*field) {
-  return field == &Attrs::lock ? 16 : (field == &Attrs::bold ? 32 : 64);
+  return field == &Attrs::lock ? 16 : field == &Attrs::bold ? 32 : field == &Attrs::italic ? 64 : 128;
 }
 
 template <typename T, typename Next>
@@ -396,7 +396,7 @@ std::size_t SpreadGrid::AttrsHash::operator()(const Attrs& a) const {
   h = h * 0x9E3779B97F4A7C15ULL ^ a.fore;
   h = h * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint16_t>(a.font);
   h = h * 0x9E3779B97F4A7C15ULL ^ (static_cast<std::uint8_t>(a.lock) | static_cast<std::uint8_t>(a.bold) << 8 |
-                                   static_cast<std::uint8_t>(a.italic) << 16);
+                                   static_cast<std::uint8_t>(a.italic) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(a.mark)) << 24);
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
@@ -633,6 +633,10 @@ bool SpreadGrid::getFontItalic() const { return resolveAttr<std::int8_t>(&Attrs:
 void SpreadGrid::setFontItalic(const bool& v) {
   writeAttr<std::int8_t>(&Attrs::italic, -1, 0, [v](std::int8_t) { return static_cast<std::int8_t>(v ? 1 : 0); });
 }
+bool SpreadGrid::getCellMark() const { return resolveAttr<std::int8_t>(&Attrs::mark, -1, 0, col_, row_) > 0; }
+void SpreadGrid::setCellMark(const bool& v) {
+  writeAttr<std::int8_t>(&Attrs::mark, -1, 0, [v](std::int8_t) { return static_cast<std::int8_t>(v ? 1 : 0); });
+}
 std::string SpreadGrid::getFontName() const { return resolvedFont(col_, row_).name; }
 void SpreadGrid::setFontName(const std::string& v) { updateFont([&](Font& f) { f.name = v; }); }
 double SpreadGrid::getFontSize() const { return resolvedFont(col_, row_).size; }
@@ -723,6 +727,7 @@ long SpreadGrid::cellForeColor(int col, int row) const {
 }
 bool SpreadGrid::cellBold(int col, int row) const { return resolveAttr<std::int8_t>(&Attrs::bold, -1, 0, col, row) > 0; }
 bool SpreadGrid::cellItalic(int col, int row) const { return resolveAttr<std::int8_t>(&Attrs::italic, -1, 0, col, row) > 0; }
+bool SpreadGrid::cellMarked(int col, int row) const { return resolveAttr<std::int8_t>(&Attrs::mark, -1, 0, col, row) > 0; }
 std::string SpreadGrid::cellFontName(int col, int row) const { return resolvedFont(col, row).name; }
 double SpreadGrid::cellFontSize(int col, int row) const { return resolvedFont(col, row).size; }
 

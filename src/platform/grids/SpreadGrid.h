@@ -153,6 +153,11 @@ class SpreadGrid : public Control {
     std::optional<long> foreColor, backColor;
   };
   void SetStyle(const CellStyle& style);
+  // A mark the program keeps on a cell, apart from its font and colours: no font, colour or style
+  // write changes it, and a view draws it over whatever the cell shows (a corner mark), so that
+  // neither a bold font nor the active cell's bold hides or fakes it. It moves with the cell (a
+  // sort, an inserted row); a write to whole columns replaces their cells' own, as any attribute.
+  Accessor<SpreadGrid, bool> CellMark{this, &SpreadGrid::getCellMark, &SpreadGrid::setCellMark};
   // One number the program keeps with each row (the chart keeps its row's key there).
   Indexed<SpreadGrid, long> RowData{this, &SpreadGrid::getRowData, &SpreadGrid::setRowData};
 
@@ -376,6 +381,7 @@ class SpreadGrid : public Control {
   long cellForeColor(int col, int row) const;
   bool cellBold(int col, int row) const;
   bool cellItalic(int col, int row) const;
+  bool cellMarked(int col, int row) const;  // CellMark
   std::string cellFontName(int col, int row) const;
   double cellFontSize(int col, int row) const;
   // The heading text shown for a column (row 0) or a row (column 0).
@@ -389,7 +395,7 @@ class SpreadGrid : public Control {
     std::int32_t format = -1;
     std::uint32_t back = spread::NoColor, fore = spread::NoColor;
     std::int16_t font = -1;  // index into fonts_
-    std::int8_t lock = -1, bold = -1, italic = -1;
+    std::int8_t lock = -1, bold = -1, italic = -1, mark = -1;
     bool operator==(const Attrs&) const = default;
   };
   struct AttrsHash {
@@ -510,6 +516,8 @@ class SpreadGrid : public Control {
   void setFontBold(const bool& v);
   bool getFontItalic() const;
   void setFontItalic(const bool& v);
+  bool getCellMark() const;
+  void setCellMark(const bool& v);
   std::string getFontName() const;
   void setFontName(const std::string& v);
   double getFontSize() const;

@@ -680,6 +680,75 @@ TEST_F(GridFixture, AttributesByColumnRowAndCellFollowTheLastWrite) {
   EXPECT_EQ(grd.lastEditRefusal(), "locked");
 }
 
+// A cell's mark is its own: no font, colour or style write over the cell, its row, its column or
+// the sheet sets or clears it, whatever bold they give; it moves with its row through a sort and
+// an insert; only a write of the mark itself (a cell, or whole columns) changes it.
+TEST_F(GridFixture, ACellsMarkIsNoFontAndMovesWithItsRow) {
+  const auto mark = [this](int col, int row, bool on) {
+    grd.BlockMode = false;
+    grd.Col = col;
+    grd.Row = row;
+    grd.CellMark = on;
+  };
+  for (int r = 1; r <= 4; ++r) put(1, r, std::to_string(r));
+  mark(3, 2, true);
+  mark(3, 4, true);
+  mark(3, 4, false);
+  const auto marked = [this] {
+    std::string cells;
+    for (int r = 1; r <= 5; ++r)
+      for (int c = 1; c <= 6; ++c)
+        if (grd.cellMarked(c, r)) cells += std::to_string(c) + "," + std::to_string(r) + " ";
+    return cells;
+  };
+  ASSERT_EQ(marked(), "3,2 ");
+  // The active cell's emphasis, the user's font bold and plain again, a style over the sheet.
+  for (const bool bold : {true, false}) {
+    grd.BlockMode = false;
+    grd.Col = 3;
+    grd.Row = 2;
+    grd.FontBold = bold;
+    grd.Col = 3;
+    grd.Row = 4;
+    grd.FontBold = bold;
+    grd.Row = -1;
+    grd.Col = 3;
+    grd.FontBold = bold;
+    grd.Row = 1;
+    grd.Row2 = 5;
+    grd.Col = 1;
+    grd.Col2 = 6;
+    grd.BlockMode = true;
+    grd.SetStyle({.fontName = "Arial", .fontSize = 10, .bold = bold, .italic = bold, .foreColor = 0, .backColor = 0xFFFFFF});
+    grd.BlockMode = false;
+    EXPECT_EQ(marked(), "3,2 ") << bold;
+    EXPECT_EQ(grd.cellBold(3, 2), bold);
+  }
+  // A sort moves the mark with its row; an inserted row has none.
+  grd.SortBy = 0;
+  grd.SortKey(1) = 1;
+  grd.SortKeyOrder(1) = SortDescending;
+  grd.Row = 1;
+  grd.Col = 1;
+  grd.Row2 = 5;
+  grd.Col2 = 6;
+  grd.BlockMode = true;
+  grd.Action = ActionSort;
+  grd.BlockMode = false;
+  ASSERT_EQ(grd.GetText(1, 3), "2");
+  EXPECT_EQ(marked(), "3,3 ");
+  grd.InsertRows(1, 1);
+  EXPECT_EQ(marked(), "3,4 ");
+  // A write to the whole column clears the marks of its cells.
+  grd.Row = -1;
+  grd.Col = 3;
+  grd.Col2 = 3;
+  grd.BlockMode = true;
+  grd.CellMark = false;
+  grd.BlockMode = false;
+  EXPECT_EQ(marked(), "");
+}
+
 // A style written to a block in one pass leaves every cell as the same writes made one by one
 // do: over cells with texts and their own fonts and colours, over column and sheet settings,
 // and for later whole-column writes, which must still find the cells that now hold their own.
