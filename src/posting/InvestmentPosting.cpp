@@ -469,7 +469,7 @@ Outcome WriteInvestmentRow(const InvestmentRow& r, std::int32_t journal, PostRow
     return PostRow::WriteRowToLedger(cash, journal, written);
   }
 
-  if (!PostRow::AmountWithinLimit(r.row.cents)) return Outcome::Refused;
+  if (!PostRow::AmountWithinLimit(r.row.cents) || PostRow::MemoPayeeNameNotHeld(r.row)) return Outcome::Refused;
   const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
   if (!connection) throw kv::RuntimeError(PostRow::RowNotWritten, PostRow::RowNotWrittenText);
   return PostRow::RetriedOnceAfterDeadlock(

@@ -139,6 +139,20 @@ void VerifyBalancesMessage(std::int32_t account, std::int16_t month) {
                           TypedDates::MonthAbbrev(month - 1));
 }
 
+bool MemoPayeeNameNotHeld(const RowToPost& row) {
+  return row.payeeNo <= 0 && !row.make.makePayee &&
+         TableSupport::RefuseTextsNotHeld("MemoPayees", {{MemoPayeesTable::MemoPayeeFieldName(4), row.payeeName}},
+                                          "Payee/Payor:", row.payeeName, "payee names");
+}
+
+bool TextNotHeld(const RowToPost& row) {
+  if (MemoPayeeNameNotHeld(row)) return true;
+  std::vector<std::pair<std::string, std::string>> lines;
+  for (const std::string& line : MemoLines::MemoLinesToWrite(row.memo, RegisterOptions::GetNumberofMemos()))
+    lines.emplace_back(DistributionsTable::DISFieldName(7), line);
+  return TableSupport::RefuseTextsNotHeld("Distributions", lines, "Memo:", row.memo, "memos");
+}
+
 std::int32_t MakeMemoPayee(const std::string& name, std::int16_t year) {
   const std::int32_t memoPayee = MemoPayeesTable::NextMemoPayeeNo(year);
   if (memoPayee <= 0 || !MemoPayeesTable::MemoPayeeSQLWrite(memoPayee, name, year)) return 0;
@@ -322,7 +336,7 @@ std::int32_t CheckNumberFromId(const std::string& id) {
 }
 
 Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& written) {
-  if (!AmountWithinLimit(row.cents)) return Outcome::Refused;
+  if (!AmountWithinLimit(row.cents) || TextNotHeld(row)) return Outcome::Refused;
   const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
   if (!connection) throw kv::RuntimeError(RowNotWritten, RowNotWrittenText);
   const std::int16_t year = LedgerConnection::CurrentYear();

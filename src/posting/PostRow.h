@@ -175,6 +175,12 @@ void ForgetAccountCodes();
 // False, after the double beep and the exclamation box, when the row's cents are not below
 // MaxAmount.
 bool AmountWithinLimit(double cents);
+// True, after a box naming the text and its character, when the row's memo payee name (a row
+// without a payee) or a memo line of it holds a character the host's table cannot hold (a latin1
+// table holds no İ): the server would refuse the write, or store "?" in its place.
+bool TextNotHeld(const RowToPost& row);
+// The same for the memo payee name alone.
+bool MemoPayeeNameNotHeld(const RowToPost& row);
 // The information box of a balance that would leave MaxBalance: "Verify Balances for account:",
 // the account's name and number, "for " and the month (1..12).
 void VerifyBalancesMessage(std::int32_t account, std::int16_t month);

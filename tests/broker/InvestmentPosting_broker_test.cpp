@@ -26,6 +26,7 @@
 #include "posting/PostingFixture.h"
 #include "register/Matching.h"
 #include "register/RowAudit.h"
+#include "support/HostCollations.h"
 #include "support/TempFolder.h"
 #include "support/TwoPrograms.h"
 #include "support/UserProfiles.h"
@@ -833,6 +834,23 @@ TEST_P(InvestmentPostingTest, ARowNamingAPayeeAnotherProgramMergedWritesNothing)
   const std::string before = state();
   ui->expectMsgBox("Payee/Payor:\r\n     ACME BROKERAGE (57)\r\nhas been deleted or merged into another payee.\r\n\r\n"
                    "Rows naming it are not posted: give them a payee again.");
+  EXPECT_FALSE(post());
+  EXPECT_EQ(state(), before);
+  EXPECT_TRUE(ui->allAnswered());
+}
+
+// A holding's row without a payee whose name a latin1 table of memo payees cannot hold is refused
+// before anything is written, with a box naming the character, as a cash row is, where the server
+// refused the write with an error box.
+TEST_P(InvestmentPostingTest, AMemoPayeeNameTheHostsTableCannotHoldWritesNothing) {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "the character sets are MariaDB's";
+  kvtest::ConvertTables(*db, {"MemoPayees"}, "latin1_swedish_ci");
+  investment(1, {});
+  grid.SetText(col::Payee, 1, "\xC4\xB0STANBUL BROKERAGE");
+  grid.SetText(col::PayNo, 1, "");
+  const std::string before = state();
+  ui->expectMsgBox("Payee/Payor:\r\n     \xC4\xB0STANBUL BROKERAGE\r\ncannot be saved: the ledger's payee names cannot "
+                   "hold the character \"\xC4\xB0\".");
   EXPECT_FALSE(post());
   EXPECT_EQ(state(), before);
   EXPECT_TRUE(ui->allAnswered());

@@ -715,6 +715,24 @@ TEST_P(PayeeTwins, AWholeNameCostsOneStatementFoundOrNot) {
   }
 }
 
+// The host converts the payee table to latin1 while the program runs, after the program learned
+// the order of its names: the look-up the server refuses is told once, and after Retry, as every
+// look-up after it, finds the name as the table now holds it, where before the box came back
+// without end.
+TEST_P(PayeeTwins, AHostConvertingTheTableMeanwhileCostsOneRetry) {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "SQLite columns have no character set to convert";
+  seedInSearchOrder({{12, "\xC2\xA0" "Brown", ""}, {13, "Gas-N-Go", ""}, {14, "Zoe\t", ""}});
+  EXPECT_EQ(remembered("Brown"), 12);
+  makePayeeTable("latin1_swedish_ci");
+  ui->expectMsgBoxStartingWith("SQL Query Error-2147467259\r\nIllegal mix of collations (latin1_swedish_ci");
+  ui->expectMsgBox("Application-defined or object-defined error (Error #-2147467259)\r\n\r\n", kv::mb::Retry,
+                   kv::mb::RetryCancel | kv::mb::Exclamation);
+  EXPECT_EQ(remembered("GAS-N-GO"), 13);
+  EXPECT_EQ(remembered("Zoe"), 14);
+  EXPECT_EQ(remembered("\xC4\xB0pek"), None);
+  EXPECT_TRUE(ui->allAnswered());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PayeeTwins, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

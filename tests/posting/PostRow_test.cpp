@@ -32,6 +32,7 @@
 #include "register/ArrivedTransactions.h"
 #include "register/Matching.h"
 #include "register/RowAudit.h"
+#include "support/HostCollations.h"
 #include "support/LockWaitWatch.h"
 #include "support/TwoPrograms.h"
 
@@ -210,6 +211,50 @@ TEST_P(PostRowTest, AccentedTextsFitTheirColumnsByCharacters) {
   EXPECT_EQ(rows("SELECT Memo_Pay_Name FROM MemoPayees WHERE Memo_Pay_No = " + std::to_string(-written.payeeNo)),
             accented.substr(0, 510) + "\n");
   EXPECT_EQ(unbalancedMonths(), "");
+}
+
+// On MariaDB tables a host made in latin1: a row whose payee name (for its memo payee) or memo holds
+// a character latin1 cannot hold is refused before anything of it is written, with a box naming the
+// text and the character, where the server refused the write with an error box (or, in a lax mode,
+// stored "?"); a row whose texts latin1 holds is posted as it stands.
+TEST_P(PostRowTest, ATextTheHostsTablesCannotHoldRefusesTheRowAndWritesNothing) {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "the character sets are MariaDB's";
+  kvtest::ConvertTables(*db, {"MemoPayees", "Distributions"}, "latin1_swedish_ci");
+  struct Case {
+    const char* payee;
+    const char* memo;
+    const char* box;  // empty: posted
+  };
+  const Case cases[] = {
+      {"\xC4\xB0STANBUL KEBAP", "Lunch",
+       "Payee/Payor:\r\n     \xC4\xB0STANBUL KEBAP\r\ncannot be saved: the ledger's payee names cannot hold the character "
+       "\"\xC4\xB0\"."},
+      {"Stra\xC3\x9F" "e Caf\xC3\xA9", "Coffee \xF0\x9F\x98\x80 and cake",
+       "Memo:\r\n     Coffee \xF0\x9F\x98\x80 and cake\r\ncannot be saved: the ledger's memos cannot hold the character "
+       "\"\xF0\x9F\x98\x80\"."},
+      {"Stra\xC3\x9F" "e Caf\xC3\xA9", "Cr\xC3\xA8me \xE2\x82\xAC" "5", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.payee);
+    PostRow::RowToPost row = charge(1234);
+    row.payeeNo = 0;
+    row.payeeName = c.payee;
+    row.memo = c.memo;
+    const std::string before = snapshot();
+    PostRow::Written written;
+    if (*c.box) {
+      ui->expectMsgBox(c.box);
+      EXPECT_EQ(PostRow::WriteRowToLedger(row, checking(), written), PostRow::Outcome::Refused);
+      EXPECT_EQ(snapshot(), before);
+    } else {
+      ASSERT_EQ(PostRow::WriteRowToLedger(row, checking(), written), PostRow::Outcome::Posted);
+      EXPECT_EQ(rows("SELECT Memo_Pay_Name FROM MemoPayees WHERE Memo_Pay_No = " + std::to_string(-written.payeeNo)),
+                std::string(c.payee) + "\n");
+      EXPECT_EQ(rows("SELECT Memos FROM Distributions WHERE Trans_No = " + std::to_string(written.transNo)),
+                std::string(c.memo) + "\n");
+    }
+    EXPECT_TRUE(ui->allAnswered());
+  }
 }
 
 // A limit refuses the row before anything of it is written: no number is reserved, no balance moves.

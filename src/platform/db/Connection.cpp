@@ -204,8 +204,11 @@ QueryResult Connection::execute(const std::string& sql, const std::vector<FieldV
     if (depth_ == 0) return linked([&] { return driver_->exec(sql, params); });
     return linked([&] { return watched([&] { return driver_->exec(sql, params); }); });
   } catch (const RuntimeError&) {
-    // A table may have changed under the statement: its columns are asked again.
+    // A table may have changed under the statement: its columns, and the character sets and
+    // collations of its texts, are asked again.
     tableColumns_.clear();
+    textOrders_.clear();
+    textColumns_.clear();
     throw;
   }
 }

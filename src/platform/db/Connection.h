@@ -131,9 +131,10 @@ class Connection {
   std::shared_ptr<const ColumnNames> tableColumns(const std::string& table);
   // How the engine orders the texts of a table's column (TextOrder): MariaDB learns it from the
   // server at the first call for the column, in two statements (the table's columns, then the
-  // collation's order; none when both were learned for another column), and remembers it for the
-  // life of the connection; SQLite has nothing
-  // to learn. A column the server does not name, or whose collation cannot be read, is not known.
+  // collation's order; none when both were learned for another column), and remembers it until a
+  // statement fails (the host may have converted the table since: the next call learns it again;
+  // a reference given before is then no longer valid); SQLite has nothing to learn. A column the
+  // server does not name, or whose collation cannot be read, is not known.
   const TextOrder& textOrder(const std::string& table, const std::string& column);
   // The first character of the text that the column's character set cannot hold (a latin1 table
   // holds no İ), which the server would refuse to store or store as another; none where it holds

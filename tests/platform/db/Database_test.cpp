@@ -1,6 +1,7 @@
 // The database layer against real ledgers built from schema/, on SQLite and on MariaDB.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <string>
@@ -790,6 +791,78 @@ TEST_P(Database, TheRangesOfANameWhateverTheCollationOfItsColumnLeaveOtherNames)
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (GetParam() == Engine::MariaDB && !kvtest::Holds(collation, names[i].first)) continue;
       EXPECT_EQ(held.count(i), names[i].second ? 1u : 0u) << "\"" << names[i].first << "\"";
+    }
+    db->execute("DROP TABLE " + table);
+  }
+}
+
+// Every name a whole-name look-up takes for a text (the program's own comparison: its blanks of any
+// kind trimmed, upper-cased as kv::UCase does) is read by the look-up's statement, whatever the
+// collation of the column: a generated table of names (accents, the letters of Latin-1 and of the
+// other scripts, ß, İ and ı, final sigma, the characters of Windows-1252 beyond Latin-1, emoji,
+// quotes, %, _ and \, names at the column's length) in every letter case and among blanks of
+// several kinds, each looked up by every text the program makes of one of them.
+TEST_P(Database, TheStatementOfAWholeNameReadsEveryNameTheProgramTakesForIt) {
+  const std::string longName = std::string(250, 'L') + "ongs";
+  const std::vector<std::string> bases = {
+      "Gas-N-Go", "\xC3\x89mile", "\xC3\x86r\xC3\xB8 Bakery", "Stra\xC3\x9F" "e", "STRASSE", "\xC3\x90o\xC3\xB0",
+      "\xC3\x9Eorn", "\xC3\xBFves", "\xC2\xB5-Shop", "\xC4\xB0STANBUL KEBAP", "\xC4\xB1stanbul",
+      "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82", "\xC5\x92uvre", "\xC5\xA0koda",
+      "\xC5\xBD" "iar", "\xC5\xB8vonne", "Caf\xC3\xA9 \xE2\x98\x95", "\xF0\x9F\x98\x80 Smile", "\xE6\x9D\xB1\xE4\xBA\xAC",
+      "100%", "a_b", "O'Brien", "back\\slash", "\xC4\x80ris", "\xC5\x81\xC3\xB3" "d\xC5\xBA", "Zed", "Acme4",
+      "A", "\xC3\x80\xC3\x89\xC3\x8E\xC3\x95\xC3\x9C \xC3\x87\xC3\x91", "abcdefghij klmnop", "\xC7\x85" "emal",
+      longName};
+  const auto toggled = [](const std::string& text) {
+    std::string out;
+    bool up = false;
+    for (const char32_t c : ToCodePoints(text)) {
+      AppendUtf8(out, up ? UpperChar(c) : LowerChar(c));
+      up = !up;
+    }
+    return out;
+  };
+  const std::vector<std::pair<std::string, std::string>> around = {
+      {"", ""},         {"", " "},        {"", "  "},      {"", "\t"},          {"\xC2\xA0", ""}, {"", "\xE3\x80\x80"},
+      {"\t", " \xC2\xA0"}, {"", " \x01"}, {" ", ""},       {"", " x"},          {"\xE2\x80\x83", "\xE1\x9A\x80 "}};
+  std::vector<std::string> names;
+  for (const std::string& base : bases)
+    for (const std::string& written : {base, UCase(base), LCase(base), toggled(base)})
+      for (const auto& [before, after] : around) {
+        const std::string name = before + written + after;
+        if (ToCodePoints(name).size() <= 255 && std::find(names.begin(), names.end(), name) == names.end())
+          names.push_back(name);
+      }
+  const auto taken = [](const std::string& name) { return UCase(TrimBlanksOfAnyKind(name)); };
+  for (const std::string& collation : hostCollations()) {
+    SCOPED_TRACE(collation);
+    const std::string table = createNames(collation);
+    std::vector<std::string> stored;
+    db->BeginTrans();
+    for (const std::string& name : names) {
+      if (GetParam() == Engine::MariaDB && !kvtest::Holds(collation, name)) continue;
+      db->execute("INSERT INTO " + table + " (Entity_No, Pay_No, Pay_Name) VALUES (1, ?, ?)",
+                  {static_cast<int>(stored.size()), name});
+      stored.push_back(name);
+    }
+    db->CommitTrans();
+    std::vector<std::string> texts;
+    for (const std::string& name : names)
+      if (std::find(texts.begin(), texts.end(), taken(name)) == texts.end()) texts.push_back(taken(name));
+    const TextOrder& order = db->textOrder(table, "Pay_Name");
+    const SqlText entity = "Entity_No = " + SqlText::value(1);
+    for (const std::string& text : texts) {
+      std::set<std::size_t> read;
+      for (const auto& row : db->execute("SELECT Pay_No FROM " + table + " WHERE (" +
+                                         dialect::TextsBeginningWithABlank(order, entity, "Pay_Name") + " OR " +
+                                         dialect::TextAndBlanks(order, entity, "Pay_Name", text) + ") AND " +
+                                         dialect::TrimmedUpper(GetParam(), dialect::TextOfColumn(order, "Pay_Name")) +
+                                         " = " + dialect::TrimmedUpper(GetParam(), SqlText::value(text)))
+                                 .rows)
+        read.insert(static_cast<std::size_t>(row.at(0).toInteger()));
+      for (std::size_t i = 0; i < stored.size(); ++i)
+        if (taken(stored[i]) == text) {
+          EXPECT_EQ(read.count(i), 1u) << "\"" << stored[i] << "\" for \"" << text << "\"";
+        }
     }
     db->execute("DROP TABLE " + table);
   }
