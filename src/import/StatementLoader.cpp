@@ -269,6 +269,10 @@ struct FileReading {
   bool ofxBegun = false;
   DecimalMarks::Mark ofxMark = DecimalMarks::Mark::Unknown;  // an OFX file's decimal mark
   std::string previousAccount;
+  // A record file's reader, and whether the last record it handed on was the download's account's
+  // (lines of no record after it aside), while a file of one account is read.
+  StatementRecords::RecordReader* records = nullptr;
+  bool amongDownload = false;
   QifReader::QifFile qif;
   LoadFlags& flags;
 };
@@ -413,23 +417,37 @@ void HandLineOn(FileReading& f, std::string& line, bool& stop) {
     }
     return false;
   };
+  // A line of no record among the download's records (a total, a memo a line end cut from its
+  // record) is read as a file of every account reads it, and told: it may be the download's. One
+  // over its first record (a title) and another account's record are passed over as ever.
+  const auto read = [&](const auto& isAccount) {
+    if (f.bankAccountNumber == "*") return true;
+    if (line.find_first_not_of(" \t") == std::string::npos) return false;
+    if (ofAccount(isAccount)) {
+      f.amongDownload = true;
+      return true;
+    }
+    if (!joined.empty() || !f.records || !f.records->NoRecord(line)) {
+      f.amongDownload = false;
+      return false;
+    }
+    return f.amongDownload;
+  };
+  const auto ofDownload = [&f](const std::string& text) { return ofDownloadAccount(f, text); };
   if (f.unposted) {
-    if (f.bankAccountNumber == "*" || ofAccount([&f](const std::string& text) { return ofDownloadAccount(f, text); }))
-      UnpostedFile::AddUnpostedRow(line, f.unpostedLines);
+    if (read(ofDownload)) UnpostedFile::AddUnpostedRow(line, f.unpostedLines);
     stop = false;  // an unposted file is always read to its end
   } else if (f.ofxId) {
     ReadOfxStatementLine(f, line, stop);
   } else if (f.qifId) {
     QifReader::ReadQifLine(line, stop, f.qif);
-  } else if (f.bankAccountNumber == "*") {
-    BrokerLine(f, line, whole, stop);
-  } else {
+  } else if (f.id == "BAA" && f.bankAccountNumber != "*" && ofAccount([&f](const std::string& text) {
+               return BrokerCsvReader::IsHeadingAccount(TransactionLineAccount(text, f.id, false));
+             })) {
     // A broker CSV's heading line tells its reader the file's layout, whatever account it is for.
-    if (ofAccount([&f](const std::string& text) {
-          return ofDownloadAccount(f, text) ||
-                 (f.id == "BAA" && BrokerCsvReader::IsHeadingAccount(TransactionLineAccount(text, f.id, false)));
-        }))
-      BrokerLine(f, line, whole, stop);
+    BrokerLine(f, line, whole, stop);
+  } else if (read(ofDownload)) {
+    BrokerLine(f, line, whole, stop);
   }
 }
 
@@ -671,6 +689,7 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
     if (f.bankAccountNumber != "*" && (f.unposted || f.id == "MSPW" || f.id == "BAA" || isFixedRecordId(f.id)))
       ofDownload = [&f](std::string_view record) { return ofDownloadAccount(f, record); };
     records.emplace(*file, RecordLayout(f.id, f.unposted), std::move(ofDownload));
+    f.records = &*records;
   }
   BusyPointer::PleaseWaitOn();
   // The broker edition's readers: the investment reader carries a tag that ends a line into the

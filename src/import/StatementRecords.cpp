@@ -328,6 +328,11 @@ bool RecordReader::Next(std::string& record) {
   return true;
 }
 
+bool RecordReader::NoRecord(std::string_view line) {
+  const LineShape shape = ShapeOf(line);
+  return !shape.blank && !shape.heading && !startsRecord(line, false) && !readsAlone(line);
+}
+
 std::string_view RecordReader::trimmedStart(std::string_view line) const {
   // A tab-separated line's leading blanks are dropped before it is read.
   return layout_ == Layout::Tabs ? line.substr(std::min(line.find_first_not_of(' '), line.size())) : line;

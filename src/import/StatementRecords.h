@@ -95,6 +95,12 @@ class RecordReader {
   // What the layout makes of one line.
   LineShape ShapeOf(std::string_view line);
 
+  // Whether one line handed on is a line of its own that is no record, whatever account it may
+  // seem to name: neither blank nor a heading, it begins no record (by its own fields or an
+  // account read before) and does not read alone. A title, a total, or a memo a line end cut from
+  // its record.
+  bool NoRecord(std::string_view line);
+
   // The record handed on last is a line far past its format's length, or a record whose lines
   // grew past kHeldLineBytes: only its start is held. Its whole length in bytes, else 0.
   std::uint64_t LineFarPast() const { return farPast_; }

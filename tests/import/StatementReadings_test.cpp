@@ -150,6 +150,18 @@ constexpr ReadingShape kShapes[] = {
     {"cut-cents-csv15.csv", "BAA", "*", true, true},
     {"cut-cents-ta.txt", "TA", "67890", true, true},
     {"cut-cents-tab.txt", "MSPW", "*", true, true},
+    // A record cut right before its memo (37 CSV fields) or its name (tab-separated), the line end
+    // after its delimiter, read for one account and for every account, LF and CR LF: the memo line
+    // is told in both, under the account's record and at the file's end, and passed over under
+    // another account's; a title over the first record is passed over for one account.
+    {"cut-memo-csv37-lf-one.csv", "BAA", "ACC1", true, true},
+    {"cut-memo-csv37-lf-all.csv", "BAA", "*", true, true},
+    {"cut-memo-csv37-crlf-one.csv", "BAA", "ACC1", true, true},
+    {"cut-memo-csv37-crlf-all.csv", "BAA", "*", true, true},
+    {"cut-name-tab-lf-one.txt", "MSPW", "5551234", true, true},
+    {"cut-name-tab-lf-all.txt", "MSPW", "*", true, true},
+    {"cut-name-tab-crlf-one.txt", "MSPW", "5551234", true, true},
+    {"cut-name-tab-crlf-all.txt", "MSPW", "*", true, true},
     // Titles, totals, figures, "sep=," and lines of commas between records of every reader.
     {"between-csv-short.csv", "BAA", "*", true, true},
     {"between-ta-trimmed.txt", "TA", "*", true, true},
