@@ -441,13 +441,16 @@ void TellRememberedNamesLeftToTheUser(const RememberedPayeeOffers& offers) {
     names += "\r\n";
   }
   const bool one = rows == 1, oneName = offers.leftToUser.size() == 1;
+  const bool pairs = std::all_of(offers.leftToUser.begin(), offers.leftToUser.end(),
+                                 [](const LeftName& n) { return n.carriers <= 2; });
   MessageBoxes::AlertExclamation(
       std::to_string(rows) + (one ? " row was" : " rows were") + " left without a payee: the " +
       (oneName ? "name" : "names") + " remembered for " + (one ? "it is" : "them " + std::string(oneName ? "is" : "are")) +
       (oneName ? "" : " each") + " carried by more than one payee.\r\n\r\n" + names + "\r\nType the name in " +
       (one ? "the row's" : "a row's") +
-      " Payee/Payor cell to choose the payee from the list. Renaming one of the payees to the name the other carries "
-      "merges the two, which ends the choice.");
+      " Payee/Payor cell to choose the payee from the list. " +
+      (pairs ? "Renaming one of the payees to the name the other carries merges the two, which ends the choice."
+             : "Renaming the others one by one to the name one of them carries merges them, which ends the choice."));
 }
 
 }  // namespace Register

@@ -653,6 +653,26 @@ TEST_P(RegisterLedger, ARememberedNameTwoPayeesCarryIsTheUsersChoiceUnlessOneCar
   }
 }
 
+// Three payees carry the remembered name exactly: the row is left to the user, and the box's advice
+// names no single "other", since one rename leaves two of them.
+TEST_P(RegisterLedger, ARememberedNameThreePayeesCarryIsToldToBeMergedOneByOne) {
+  kvtest::AddPayees(*db, {"Gas-N-Go", "Gas-N-Go"});
+  kvtest::LayPayeeIndex(*db);
+  PayeeIndexTable::PayeeIndex().assign(101, 0);
+  PayeeIndexTable::PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
+  RegisterOptions::WritePayeeMemory("POS--gas-n-go #", "Gas-N-Go");
+  line(1, "POS", "03232024", "-45.67", "GAS-N-GO #1234");
+  ui->expectMsgBox(
+      "1 row was left without a payee: the name remembered for it is carried by more than one payee.\r\n\r\n     "
+      "Gas-N-Go (1 row): 3 payees carry it, 3 of them exactly as remembered\r\n\r\nType the name in the row's "
+      "Payee/Payor cell to choose the payee from the list. Renaming the others one by one to the name one of them "
+      "carries merges them, which ends the choice.");
+  DisplayTransactions();
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(GridGetText(col::PayNo, 1), "");
+  EXPECT_FALSE(IsPostChecked(1));
+}
+
 // The register read the payee index with Gas-N-Go and Gas-N-Go Station in it; another user then
 // renamed Gas-N-Go "Corner Fuel" (and his index moved it). The remembered Gas-N-Go is no payee
 // now: the row is left without one and the user is asked, not given Gas-N-Go Station.
