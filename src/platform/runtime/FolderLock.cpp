@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -92,8 +95,32 @@ void step(const char* name) {
 
 // The file system's answers to the lock's reads, or a test's stand-in's (SetLockFileSystem): 0 or
 // the errno; a descriptor or -1 with errno.
+// The file system is asked afresh, never answered from what the kernel kept of an earlier look: a
+// FUSE mount or a share keeps a file's attributes for a while, and where it makes a file of each of
+// its names, one name's count of links stays as it was when another name went.
+int freshLook(int dirFd, const char* path, int flags, struct stat& st) {
+  struct statx x {};
+  if (::statx(dirFd, path, flags | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x) != 0) return -1;
+  st = {};
+  st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+  st.st_ino = x.stx_ino;
+  st.st_mode = x.stx_mode;
+  st.st_nlink = x.stx_nlink;
+  st.st_uid = x.stx_uid;
+  st.st_gid = x.stx_gid;
+  st.st_rdev = makedev(x.stx_rdev_major, x.stx_rdev_minor);
+  st.st_size = static_cast<off_t>(x.stx_size);
+  st.st_blksize = static_cast<blksize_t>(x.stx_blksize);
+  st.st_blocks = static_cast<blkcnt_t>(x.stx_blocks);
+  st.st_atim = {x.stx_atime.tv_sec, x.stx_atime.tv_nsec};
+  st.st_mtim = {x.stx_mtime.tv_sec, x.stx_mtime.tv_nsec};
+  st.st_ctim = {x.stx_ctime.tv_sec, x.stx_ctime.tv_nsec};
+  return 0;
+}
+
 int lookAtName(const std::string& path, struct stat& st) {
-  const int found = fileSystem.lookAtName ? fileSystem.lookAtName(path, st) : ::lstat(path.c_str(), &st);
+  const int found =
+      fileSystem.lookAtName ? fileSystem.lookAtName(path, st) : freshLook(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, st);
   return found == 0 ? 0 : errno;
 }
 
@@ -102,7 +129,7 @@ int openName(const std::string& path, int flags) {
 }
 
 int lookAtOpenFile(int fd, struct stat& st) {
-  const int found = fileSystem.lookAtOpenFile ? fileSystem.lookAtOpenFile(fd, st) : ::fstat(fd, &st);
+  const int found = fileSystem.lookAtOpenFile ? fileSystem.lookAtOpenFile(fd, st) : freshLook(fd, "", AT_EMPTY_PATH, st);
   return found == 0 ? 0 : errno;
 }
 
@@ -205,6 +232,47 @@ std::string nextNameOf(const std::string& lockFile) { return lockFile + ".next";
 // a dot, and six letters or digits (mkstemp's). Programs of earlier releases name theirs so too.
 constexpr std::size_t kMadeNameLetters = 6;
 
+// True for a name a new lock file takes before it is named as the lock's.
+bool isMadeName(std::string_view name) {
+  const std::string_view stem = ".settings.lock.";
+  return name.size() == stem.size() + kMadeNameLetters && name.starts_with(stem) &&
+         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// What such a file holds while its maker is at work on it, written once its maker holds its lock:
+// words no other file of that name holds by chance, naming the file itself, so that a later hold
+// removes only a file a program of this release made and left (removeEndedMakersFiles). An earlier
+// release's are empty.
+constexpr std::string_view kMarkBefore = "Korvane's new settings lock file ";
+constexpr std::string_view kMarkAfter = ": a program at work made it, and a save removes it once that program has ended.\n";
+std::string markOf(std::string_view name) {
+  return std::string(kMarkBefore) + std::string(name) + std::string(kMarkAfter);
+}
+
+// The name of the new lock file whose mark the file open at `fd` (`st`) holds, and nothing but that;
+// empty where it holds none.
+std::string markedName(int fd, const struct stat& st) {
+  const auto longest = static_cast<off_t>(markOf(".settings.lock.XXXXXX").size());
+  if (!S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > longest) return {};
+  std::string held(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  if (::pread(fd, held.data(), held.size(), 0) != st.st_size) return {};
+  held.resize(static_cast<std::size_t>(st.st_size));
+  if (!held.starts_with(kMarkBefore) || !held.ends_with(kMarkAfter)) return {};
+  const std::string name = held.substr(kMarkBefore.size(), held.size() - kMarkBefore.size() - kMarkAfter.size());
+  return isMadeName(name) && held == markOf(name) ? name : std::string();
+}
+
+// A file system may keep a lock per name: a lock taken through one name of a file is not met
+// through another (a FUSE mount that makes a second name of a file a file of its own, bindfs). A
+// new lock file locked before it has the lock's name is locked there through that name only after it
+// has it, and a program meets no lock but one taken through the name it opens. So the maker holds
+// its new file, until it is named, all but this one byte (past any data): through the lock's name
+// it then takes this byte, which every hold of the whole file meets, and then lets go of the rest
+// under its first name and takes the whole file through the lock's name. Where the file system keeps
+// a lock per file, the byte is free to take all the while, and the file is never free between.
+constexpr long long kNameByte = 0x7fffffff;
+
 // Swaps the files of the two names in one step.
 int exchange(const std::string& from, const std::string& to) {
   if (fileSystem.exchange) return fileSystem.exchange(from, to);
@@ -229,9 +297,9 @@ int makeUnnamed(const std::string& folder) {
 // name of the lock's, so that a save that meets it there waits for it as for any hold, and never
 // finds it shut to its user, or free before its maker holds it. It has no name until then, where
 // the file system makes unnamed files: a program that ends before naming it leaves nothing. Else it
-// is made under a name of its own (`temp`), locked at once and then marked, one byte long, until
-// it is named so: a marked one whose lock is free is an ended program's, which a later hold removes
-// (removeEndedMakersFiles).
+// is made under a name of its own (`temp`), locked at once and then marked (markOf) until it is
+// held through the lock's name: a marked one whose lock is free is an ended program's, which a later
+// hold removes (removeEndedMakersFiles).
 struct NewFile {
   int fd = -1;
   std::string temp;  // empty: no name yet
@@ -261,7 +329,12 @@ NewFile newLockedFile(const std::string& lockFile, int& error) {
     }
   }
   error = LockWholeFile(made.fd, true, false);
-  if (error == 0 && !made.temp.empty() && ::ftruncate(made.fd, 1) != 0) error = errno;
+  if (error == 0) error = UnlockFileBytes(made.fd, kNameByte, 1);
+  if (error == 0 && !made.temp.empty()) {
+    const std::string mark = markOf(made.temp.substr(made.temp.rfind('/') + 1));
+    const ssize_t written = ::pwrite(made.fd, mark.data(), mark.size(), 0);
+    if (written != static_cast<ssize_t>(mark.size())) error = written < 0 ? errno : EIO;
+  }
   if (error != 0) {
     discard(made);
     return made;
@@ -274,8 +347,7 @@ NewFile newLockedFile(const std::string& lockFile, int& error) {
 }
 
 // Gives this program's new file the name `name` where no file has it: 0, EEXIST where one has, else
-// the errno of the failure. Its own name, where it has one, is gone once it is named so, and so is
-// its mark (a lock file holds no data).
+// the errno of the failure. Its own name, where it has one, is gone once it is named so.
 int claimName(const NewFile& made, const std::string& name) {
   if (made.temp.empty()) {
     // A link never replaces: the name is taken where it is free.
@@ -286,10 +358,35 @@ int claimName(const NewFile& made, const std::string& name) {
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
     // A file system that cannot rename so (a network share) makes a second name in one step.
     if (::link(made.temp.c_str(), name.c_str()) != 0) return errno;
+    step("linked");
     ::unlink(made.temp.c_str());
   }
-  (void)::ftruncate(made.fd, 0);
   return 0;
+}
+
+// Takes the lock of this program's new file, just named `name`, through that name (kNameByte): 0,
+// `made` then holding it open through the name; else nothing is held, and the file stays at the name
+// for whoever meets it there next: EAGAIN where another program holds or tests it through the name
+// (a file system that keeps a lock per name showed it free there), ESTALE where the name holds
+// another file by now, or the errno of the failure.
+int lockThroughName(NewFile& made, const std::string& name) {
+  const int fd = openName(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int error = fd < 0 ? (errno == ENOENT ? ESTALE : errno) : 0;
+  struct stat mine {}, there {};
+  if (error == 0 && (lookAtOpenFile(made.fd, mine) != 0 || lookAtOpenFile(fd, there) != 0 || !sameFile(mine, there)))
+    error = ESTALE;
+  if (error == 0) error = LockFileBytes(fd, true, kNameByte, 1);
+  ::close(made.fd);
+  made.fd = -1;
+  if (error == 0) error = LockWholeFile(fd, true, false);
+  if (error == 0) {
+    // Held through the name, it is a lock file, which holds no data: its mark goes.
+    if (!made.temp.empty()) (void)::ftruncate(fd, 0);
+    made.fd = fd;
+    return 0;
+  }
+  if (fd >= 0) ::close(fd);
+  return error;
 }
 
 // True for the failure of a claim on a file system that keeps no second names either (FAT).
@@ -303,7 +400,9 @@ int makeLockFile(const std::string& lockFile, int& error) {
   if (made.fd < 0) return -1;
   if ((error = claimName(made, lockFile)) == 0) {
     step("named");
-    return made.fd;
+    // Another program that locked it through the name first holds it: this one waits its turn.
+    if ((error = lockThroughName(made, lockFile)) == EAGAIN) error = ESTALE;
+    return error == 0 ? made.fd : -1;
   }
   discard(made);
   if (error == EEXIST) {
@@ -338,12 +437,20 @@ bool nextHeld(const std::string& next) {
   return held;
 }
 
+bool removeEndedMakersFiles(const std::string& lockFile);
+
 // The new lock file another program left at `next` when it ended before its rename, taken over to
 // be put in place: open to read and write and locked. Else -1 and why: EAGAIN where a program
 // holds it (it is putting it in place), ESTALE where it went meanwhile, kHolderUntold where this
-// user may not open it (nobody can tell whether its maker is at work), or what stands there in
-// place of a lock file of this folder.
-int takeOverNext(const std::string& next, const std::string& folder, int& why) {
+// user may not open it (nobody can tell whether its maker is at work), kNotLockFile where it is not
+// a lock file of this folder's programs (of more names than one, or open beyond the folder's
+// writers), or what stands there in place of a lock file. A new lock file of two names that holds
+// its maker's mark is one its maker is naming so (it links its file there and then lets go of its
+// own name, which a FUSE mount keeps hidden while the file is open), whose lock a file system that
+// keeps a lock per name does not show there: it is waited for as a held one, and where its maker is
+// shown to have ended, its own name is removed and it is taken over.
+int takeOverNext(const std::string& lockFile, const std::string& folder, int& why) {
+  const std::string next = nextNameOf(lockFile);
   struct stat st {};
   if ((why = look(next, st)) != 0) {
     if (why == ENOENT) why = ESTALE;
@@ -358,8 +465,22 @@ int takeOverNext(const std::string& next, const std::string& folder, int& why) {
   // Where it went meanwhile, the lock file's name is found holding another file than the old one,
   // or the held one is found no longer at it.
   why = LockWholeFile(fd, true, false);
-  if (why == 0 && (lookAtOpenFile(fd, st) != 0 || st.st_nlink != 1 || LetsInBeyondWriters(fd, folder)))
-    why = kNotLockFile;
+  if (why == 0 && lookAtOpenFile(fd, st) != 0) why = ESTALE;
+  if (why == 0 && st.st_nlink > 1) {
+    const std::string own = markedName(fd, st);
+    ::close(fd);
+    if (own.empty()) {
+      why = kNotLockFile;
+      return -1;
+    }
+    // Its own name gone, the file system keeps it under a hidden one while its maker has it open.
+    if (names((folder == "/" ? std::string() : folder) + "/" + own, st)) removeEndedMakersFiles(lockFile);
+    why = look(next, st) != 0 || st.st_nlink == 1 ? ESTALE : EAGAIN;
+    return -1;
+  }
+  // A lock file holds no data: the mark of a maker that ended goes.
+  if (why == 0 && !markedName(fd, st).empty()) (void)::ftruncate(fd, 0);
+  if (why == 0 && LetsInBeyondWriters(fd, folder)) why = kNotLockFile;
   if (why == 0) return fd;
   ::close(fd);
   return -1;
@@ -483,11 +604,17 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
       // Another program is putting its own in place (it holds its file's lock), or one ended on
       // the way and left it: taken over.
       ours = false;
-      fd = takeOverNext(next, folder, error);
+      fd = takeOverNext(lockFile, folder, error);
       if (error < 0) r.at = next;
     }
   }
   if (error == 0) step("next named");
+  if (error == 0 && ours) {
+    // Not held through the name, it stays there for whoever meets it next to take over.
+    error = lockThroughName(made, next);
+    fd = made.fd;
+    ours = fd >= 0;
+  }
   if (error == 0) error = putInPlace(next, lockFile, old, held);
   if (error == 0) {
     step("renamed");
@@ -511,28 +638,27 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
 // file system makes no unnamed files, removed where their maker is shown gone: such a file of this
 // release's is marked only once its maker holds its lock, and that lock lasts until the file's own
 // name goes; so a marked one whose lock can be taken is an ended program's. It is removed while that
-// lock is held here, and only while its name still holds it. An unmarked one may be a program's
-// between its making and its lock (an earlier release's are never marked, and that release's
-// program, its file gone, would save unguarded): it stays, holding nothing. One this user may not
-// open stays too. False where a program still at work on one was met (its file may yet be left).
+// lock is held here, and only while its name still holds it. Only a file that holds the mark, and
+// nothing but the mark, is removed: a file of a user's own under such a name stays, whatever it
+// holds; so does an unmarked one, which may be a program's between its making and its lock (an
+// earlier release's are never marked, and that release's program, its file gone, would save
+// unguarded), holding nothing. One this user may not open stays too. False where a program still at
+// work on one was met (its file may yet be left).
 bool removeEndedMakersFiles(const std::string& lockFile) {
-  const std::string folder = FolderOf(lockFile), stem = std::string(kLockFileName) + ".";
+  const std::string folder = FolderOf(lockFile);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return true;
   bool noneAtWork = true;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view found = entry->d_name;
-    if (found.size() != stem.size() + kMadeNameLetters || !found.starts_with(stem) ||
-        !std::all_of(found.begin() + static_cast<std::ptrdiff_t>(stem.size()), found.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
-      continue;
+    if (!isMadeName(found)) continue;
     const std::string made = (folder == "/" ? std::string() : folder) + "/" + std::string(found);
     const int fd = openName(made, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st {};
     if (lookAtOpenFile(fd, st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
       const int locked = LockWholeFile(fd, false, false);
-      if (locked == 0 && stillNamed(made, fd)) ::unlink(made.c_str());
+      if (locked == 0 && markedName(fd, st) == found && stillNamed(made, fd)) ::unlink(made.c_str());
       if (locked == EAGAIN) noneAtWork = false;
     }
     ::close(fd);

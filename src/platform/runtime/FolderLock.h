@@ -12,9 +12,14 @@
 // (FolderAccess.h). A new lock file is made with no name (or, where the file system makes none,
 // under a name of its own), locked, and opened to those users before it takes a name of the lock's:
 // a save that meets it there finds it held and waits its turn, as it does behind any hold, never a
-// file shut to it or free before its maker holds it. A program that ends before naming it leaves
-// nothing; where it had a name of its own, a later hold removes it once it shows its maker gone (its
-// maker marks it only once it holds its lock, which lasts as long as that name), and nothing else.
+// file shut to it or free before its maker holds it. Once named so, its maker takes its lock through
+// that name: a file system may keep a lock per name (a FUSE mount, a share), where a lock taken
+// through the file's own name is not met through the lock's, and a lock is held only where every
+// program that opens the lock's name meets it; a save that took it there first holds it, and the
+// maker waits its turn. A program that ends before naming it leaves nothing; where it had a name of
+// its own, a later hold removes it once it shows its maker gone (its maker marks it, with words that
+// name it, only once it holds its lock, which lasts as long as that name), and nothing else: a file
+// that holds anything but such a mark, a user's own under such a name, stays.
 // The lock file is never removed, and replaced only where an earlier release left it wrong for the
 // folder (shut to a writer, or open to users who may not write the folder), once no save holds it,
 // so every program locks the same file: the new one takes the name ".settings.lock.next" first,
@@ -145,7 +150,9 @@ void SetLockWaitHook(std::function<bool(bool first)> hook);
 // Test hook: called with the name of each step of a hold as it is passed, where a test stops the
 // program, or ends it as a crash would, to run another between two steps. In order: "looked" (at
 // the name), "opened" (the file there), "old opened" and "old read-locked" (a wrong one to replace),
-// "made" (a new one, locked) and "new opened to writers", "next named", "old still named" and
+// "made" (a new one, locked) and "new opened to writers", "linked" (where the file system renames
+// nothing without replacing, a new one of a name of its own given the lock's by a link, before its
+// own name goes), "next named", "old still named" and
 // "renamed" (in place of the old one) or "named" (where there was none), "opened to writers" and
 // "locked". Empty: nothing called.
 void SetLockStepHook(std::function<void(const char* step)> hook);

@@ -14,6 +14,12 @@ namespace kv {
 // the file's file system keeps no such locks.
 int LockWholeFile(int fd, bool exclusive, bool wait);
 
+// The same over the `length` bytes from `start` (length 0: to the end, however long the file grows),
+// without waiting. Bytes past the file's end may be locked.
+int LockFileBytes(int fd, bool exclusive, long long start, long long length);
+// Lets go of this open file's lock over those bytes, keeping the rest of it: 0 or the errno.
+int UnlockFileBytes(int fd, long long start, long long length);
+
 // Test seam: while set (non-zero), every LockWholeFile fails with this errno, as on a file system
 // that keeps no locks (ENOLCK). 0 turns it off.
 void SetRecordLockFailure(int errnoValue);

@@ -10,6 +10,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -687,66 +689,30 @@ std::string SaveInTurn(const std::string& folder, const std::string& options, co
   return written ? "saved" : "not written";
 }
 
-// Three to five programs of this release save at once over each shape of lock file an earlier
-// release left, or one a program of this release left at ".settings.lock.next" when it ended, or
-// none at all (under the masks 022 and 077), 20 rounds each, the earlier file put back (or the lock
-// file removed) before each round: never two hold the lock at once, every save is saved, its key in
-// its file, and the count of saves is theirs. The lock file ends as this release makes it, nothing
-// left beside it. A save that meets the lock file being made or replaced waits its turn, and so does
-// one over a lock file shut to it, until the first member's program has made it right: where one
-// member's lock file is shut to the other (the folder shared by its list, an earlier release giving
-// it an entry for root's group; or another member's 0644 in a team folder where each removes only
-// their own files), the other's saves were refused whenever they met it before the first member's
-// replacement was named at the next name.
-TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
-  KV_SKIP_WITHOUT_OTHER_USERS();
-  const kvtest::TempFolder dir = SharedFoldersParent();
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+// One shape of folder, lock file and programs of the test below.
+struct AtOnceCase {
+  const char* name;
+  uid_t folderOwner;
+  gid_t folderGroup;
+  mode_t folderMode;
+  bool sharedByList;  // the folder root's, shared with the group by its list alone
+  const kvtest::UnixUser* maker;
+  gid_t lockGroup;
+  mode_t lockMode;
+  bool rootsEntry;  // the lock file's list gives root's group what its mode gives its group
+  bool nextLeft;    // a program of this release left its new lock file at .settings.lock.next
+  mode_t mask = 022;  // the programs' file-creation mask
+  bool unnamedFiles = true;  // false: the file system makes no files of no name
+};
+
+// The rounds of the test below, in folders in `dir`, over the cases given.
+void ProgramsAtOnceSaveOneAtATime(const kvtest::TempFolder& dir, const std::vector<AtOnceCase>& cases, int rounds) {
   const kvtest::CreationMask umask022(022);
   const kvtest::UnixUser& first = kvtest::kFirstUser;
   const kvtest::UnixUser& second = kvtest::kSecondUser;
   const kvtest::UnixUser& owner = kvtest::kOutsider;
-  struct Case {
-    const char* name;
-    uid_t folderOwner;
-    gid_t folderGroup;
-    mode_t folderMode;
-    bool sharedByList;  // the folder root's, shared with the group by its list alone
-    const kvtest::UnixUser* maker;
-    gid_t lockGroup;
-    mode_t lockMode;
-    bool rootsEntry;  // the lock file's list gives root's group what its mode gives its group
-    bool nextLeft;    // a program of this release left its new lock file at .settings.lock.next
-    mode_t mask = 022;  // the programs' file-creation mask
-    bool unnamedFiles = true;  // false: the file system makes no files of no name
-  };
-  const Case cases[] = {
-      {"a member's, open to every user (0664)", 0, kvtest::kSharedGroup, 02775, false, &first, kvtest::kSharedGroup,
-       0664, false, false},
-      {"the owner's, of the owner's group (0664)", owner.uid, kvtest::kSharedGroup, 0775, false, &owner,
-       owner.primary, 0664, false, false},
-      {"a member's, made under the mask 022 (0644)", 0, kvtest::kSharedGroup, 02775, false, &first,
-       kvtest::kSharedGroup, 0644, false, false},
-      {"a member's, made under the mask 022 (0644), in a team folder where each removes only their own", 0,
-       kvtest::kSharedGroup, 03775, false, &first, kvtest::kSharedGroup, 0644, false, false},
-      {"a member's in a folder shared by its list, with an entry for root's group", 0, 0, 0755, true, &first,
-       first.primary, 0660, true, false},
-      {"a member's, beside a new one a program left on its way", 0, kvtest::kSharedGroup, 02775, false, &first,
-       kvtest::kSharedGroup, 0664, false, true},
-      {"the group's, as this release makes it", 0, kvtest::kSharedGroup, 02775, false, &second,
-       kvtest::kSharedGroup, 0660, false, false},
-      {"none, made by whoever saves first", 0, kvtest::kSharedGroup, 02775, false, nullptr, 0, 0, false, false},
-      {"none, made under the mask 077", 0, kvtest::kSharedGroup, 02775, false, nullptr, 0, 0, false, false, 077},
-      {"none in an administrator's share, made under the mask 077", owner.uid, kvtest::kSharedGroup, 0775, false,
-       nullptr, 0, 0, false, false, 077},
-      {"a member's, open to every user (0664), replaced under a name of its own", 0, kvtest::kSharedGroup, 02775,
-       false, &first, kvtest::kSharedGroup, 0664, false, false, 022, false},
-      {"a member's, made under the mask 022 (0644), in a team folder, replaced under a name of its own", 0,
-       kvtest::kSharedGroup, 03775, false, &first, kvtest::kSharedGroup, 0644, false, false, 022, false},
-  };
-  constexpr int kRounds = 20;
   int n = 0;
-  for (const Case& c : cases) {
+  for (const AtOnceCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = "shared" + std::to_string(++n);
     const std::string folder =
@@ -781,7 +747,7 @@ TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
             return SaveInTurn(folder, options, key);
           }));
     std::map<std::string, std::string> keys;  // of each options file
-    for (int round = 1; round <= kRounds; ++round) {
+    for (int round = 1; round <= rounds; ++round) {
       SCOPED_TRACE("round " + std::to_string(round));
       for (const std::string& left : {lockFile, lockFile + ".next"}) std::filesystem::remove(left);
       if (c.maker != nullptr) {
@@ -808,9 +774,9 @@ TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
       }
       // The first round that fails ends the test: a lock that no program takes would hold every
       // later round for its whole wait.
-      if (HasFailure()) return;
+      if (::testing::Test::HasFailure()) return;
     }
-    EXPECT_EQ(ReadWholeFile(folder + "/count"), std::to_string(kRounds * programs.size())) << "no save lost";
+    EXPECT_EQ(ReadWholeFile(folder + "/count"), std::to_string(rounds * programs.size())) << "no save lost";
     std::vector<std::string> left = {".settings.lock", "count"};
     for (const auto& [options, written] : keys) {
       const std::string content = ReadWholeFile(options);
@@ -826,6 +792,51 @@ TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(NamesIn(folder), left);
   }
+}
+
+// Three to five programs of this release save at once over each shape of lock file an earlier
+// release left, or one a program of this release left at ".settings.lock.next" when it ended, or
+// none at all (under the masks 022 and 077), 20 rounds each, the earlier file put back (or the lock
+// file removed) before each round: never two hold the lock at once, every save is saved, its key in
+// its file, and the count of saves is theirs. The lock file ends as this release makes it, nothing
+// left beside it. A save that meets the lock file being made or replaced waits its turn, and so does
+// one over a lock file shut to it, until the first member's program has made it right: where one
+// member's lock file is shut to the other (the folder shared by its list, an earlier release giving
+// it an entry for root's group; or another member's 0644 in a team folder where each removes only
+// their own files), the other's saves were refused whenever they met it before the first member's
+// replacement was named at the next name.
+TEST(FolderLock, ProgramsAtOnceOverAnEarlierReleasesLockFileSaveOneAtATime) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir = SharedFoldersParent();
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::UnixUser& first = kvtest::kFirstUser;
+  const kvtest::UnixUser& second = kvtest::kSecondUser;
+  const kvtest::UnixUser& owner = kvtest::kOutsider;
+  const std::vector<AtOnceCase> cases = {
+      {"a member's, open to every user (0664)", 0, kvtest::kSharedGroup, 02775, false, &first, kvtest::kSharedGroup,
+       0664, false, false},
+      {"the owner's, of the owner's group (0664)", owner.uid, kvtest::kSharedGroup, 0775, false, &owner,
+       owner.primary, 0664, false, false},
+      {"a member's, made under the mask 022 (0644)", 0, kvtest::kSharedGroup, 02775, false, &first,
+       kvtest::kSharedGroup, 0644, false, false},
+      {"a member's, made under the mask 022 (0644), in a team folder where each removes only their own", 0,
+       kvtest::kSharedGroup, 03775, false, &first, kvtest::kSharedGroup, 0644, false, false},
+      {"a member's in a folder shared by its list, with an entry for root's group", 0, 0, 0755, true, &first,
+       first.primary, 0660, true, false},
+      {"a member's, beside a new one a program left on its way", 0, kvtest::kSharedGroup, 02775, false, &first,
+       kvtest::kSharedGroup, 0664, false, true},
+      {"the group's, as this release makes it", 0, kvtest::kSharedGroup, 02775, false, &second,
+       kvtest::kSharedGroup, 0660, false, false},
+      {"none, made by whoever saves first", 0, kvtest::kSharedGroup, 02775, false, nullptr, 0, 0, false, false},
+      {"none, made under the mask 077", 0, kvtest::kSharedGroup, 02775, false, nullptr, 0, 0, false, false, 077},
+      {"none in an administrator's share, made under the mask 077", owner.uid, kvtest::kSharedGroup, 0775, false,
+       nullptr, 0, 0, false, false, 077},
+      {"a member's, open to every user (0664), replaced under a name of its own", 0, kvtest::kSharedGroup, 02775,
+       false, &first, kvtest::kSharedGroup, 0664, false, false, 022, false},
+      {"a member's, made under the mask 022 (0644), in a team folder, replaced under a name of its own", 0,
+       kvtest::kSharedGroup, 03775, false, &first, kvtest::kSharedGroup, 0644, false, false, 022, false},
+  };
+  ProgramsAtOnceSaveOneAtATime(dir, cases, 20);
 }
 
 // A save of an earlier release that opened the lock file before a member replaced it, waiting on
@@ -1180,49 +1191,46 @@ const std::vector<std::string> kHoldSteps = {"looked",          "opened",    "ol
                                              "made",            "new opened to writers", "next named",
                                              "old still named", "named",     "renamed",    "opened to writers",
                                              "locked"};
+// The same on a file system that renames nothing without replacing, where a new lock file is given
+// the lock's name by a link: between the link and the removal of the file's own name, it has two.
+const std::vector<std::string> kHoldStepsOverALink = {
+    "looked", "opened", "old opened",      "old read-locked", "made",    "new opened to writers", "linked",
+    "next named", "old still named", "named", "renamed", "opened to writers", "locked"};
 
 
-// Two members' programs take the lock of a folder, the first stopped at each step of its hold and
-// the second at each step of its own, their ends let go in either order; or the first ended at that
-// step as a crash would, the second then taking the lock. Over each lock file a folder may hold (none,
-// this release's, an earlier release's open to every user or shut to both members, one beside a new
-// one a program left on its way, one the second member may not open): never do both hold at once,
-// one of them holds where neither is refused, a program ended on its way leaves nothing that keeps a
-// later program from the lock, and nothing but the lock file stays beside it: a new lock file has no
-// name until it is named so, and a program that ends before that leaves nothing, where it left an
-// empty ".settings.lock.XXXXXX" that nothing removed.
-TEST(FolderLock, TwoProgramsStoppedOrEndedAtEveryStepOfAHoldNeverHoldTogether) {
-  KV_SKIP_WITHOUT_OTHER_USERS();
-  const kvtest::TempFolder dir = SharedFoldersParent();
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+// A lock file a folder two members share may hold as their programs take its lock.
+struct LockFileShape {
+  const char* name;
+  bool administrators;  // an administrator's share, whose owner is outside its group; else root's 2775
+  const kvtest::UnixUser* maker;  // of the lock file there is, or null
+  gid_t group;
+  mode_t mode;
+  bool nextLeft;  // a new lock file a program left at .settings.lock.next when it ended
+  bool secondShut;  // the second member may not open the lock file until its maker opens it
+};
+const LockFileShape kLockFileShapes[] = {
+    {"no lock file", false, nullptr, 0, 0, false, false},
+    {"this release's", false, &kvtest::kSecondUser, kvtest::kSharedGroup, 0660, false, false},
+    {"an earlier release's, open to every user", false, &kvtest::kFirstUser, kvtest::kSharedGroup, 0664, false,
+     false},
+    {"an earlier release's, shut to both members", true, &kvtest::kOutsider, kvtest::kOutsider.primary, 0644, false,
+     false},
+    {"an earlier release's, beside a new one left on its way", false, &kvtest::kFirstUser, kvtest::kSharedGroup, 0664,
+     true, false},
+    {"the first member's, shut to the second", false, &kvtest::kFirstUser, kvtest::kSharedGroup, 0600, false, true},
+};
+
+// The table of the test below, in folders in `dir`, over the shapes and steps given.
+void TwoProgramsAtEveryStepOfAHold(const kvtest::TempFolder& dir, const std::vector<LockFileShape>& shapes,
+                                   const std::vector<std::string>& steps) {
   const kvtest::CreationMask umask022(022);
   // A word to a program that ended is lost, not the end of the test.
   const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
   const kvtest::UnixUser& first = kvtest::kFirstUser;
   const kvtest::UnixUser& second = kvtest::kSecondUser;
-  struct Shape {
-    const char* name;
-    bool administrators;  // an administrator's share, whose owner is outside its group; else root's 2775
-    const kvtest::UnixUser* maker;  // of the lock file there is, or null
-    gid_t group;
-    mode_t mode;
-    bool nextLeft;  // a new lock file a program left at .settings.lock.next when it ended
-    bool secondShut;  // the second member may not open the lock file until its maker opens it
-  };
-  const Shape shapes[] = {
-      {"no lock file", false, nullptr, 0, 0, false, false},
-      {"this release's", false, &second, kvtest::kSharedGroup, 0660, false, false},
-      {"an earlier release's, open to every user", false, &first, kvtest::kSharedGroup, 0664, false, false},
-      {"an earlier release's, shut to both members", true, &kvtest::kOutsider, kvtest::kOutsider.primary, 0644,
-       false, false},
-      {"an earlier release's, beside a new one left on its way", false, &first, kvtest::kSharedGroup, 0664, true,
-       false},
-      {"the first member's, shut to the second", false, &first, kvtest::kSharedGroup, 0600, false, true},
-  };
-  const std::vector<std::string> steps = kHoldSteps;
   auto one = std::make_unique<SteppedProgram>(first), two = std::make_unique<SteppedProgram>(second);
   int n = 0;
-  for (const Shape& shape : shapes) {
+  for (const LockFileShape& shape : shapes) {
     SCOPED_TRACE(shape.name);
     // Each case: the step the first stops at, the second's (empty: none), which goes on first (the
     // second perhaps ending its hold before the first goes on), and whether the first ends at its
@@ -1320,69 +1328,48 @@ TEST(FolderLock, TwoProgramsStoppedOrEndedAtEveryStepOfAHoldNeverHoldTogether) {
   ::signal(SIGPIPE, pipeWas);
 }
 
-// One member's program makes, mends or replaces the lock file of a folder and is stopped at each
-// step of that (looked, opened, the old one opened and read-locked, the new one made and opened to
-// the writers, named, renamed over the old one, opened to the writers and locked), or ended there as
-// a crash would, while the other member saves. The other's save waits its turn and then saves; or,
-// where nothing of the first's stands in its way yet, it saves first and the first waits its turn.
-// Where the first ended on its way leaving a lock file only its own program may make right (another
-// member's in a folder where each removes only their own files, or one the other may not open), the
-// other waits until the first member's next save has. It is never refused, never told busy, and the
-// two never hold at once. In every shape of folder two members share, over every lock file it may
-// hold: none (under the masks 022 and 077), an earlier release's open to every user, the first
-// member's made under the mask 022 or shut to the other, the owner's shut to both, one whose list
-// gives root's group an entry; and on a file system that makes no files of no name, where a new lock
-// file is made under a name of its own. Nothing is left beside the lock file and the options files.
-// In a team folder where each may remove only their own files, the other's save was refused at every
-// step before the first's new file was named ".settings.lock.next", as it was over a lock file shut
-// to her before its owner's program opened it; a program that ended before naming its new file left
-// it as ".settings.lock.XXXXXX".
-TEST(FolderLock, ASaveBesideAnotherProgramsMakingOrReplacingOfTheLockWaitsItsTurnAndSaves) {
+// Two members' programs take the lock of a folder, the first stopped at each step of its hold and
+// the second at each step of its own, their ends let go in either order; or the first ended at that
+// step as a crash would, the second then taking the lock. Over each lock file a folder may hold (none,
+// this release's, an earlier release's open to every user or shut to both members, one beside a new
+// one a program left on its way, one the second member may not open): never do both hold at once,
+// one of them holds where neither is refused, a program ended on its way leaves nothing that keeps a
+// later program from the lock, and nothing but the lock file stays beside it: a new lock file has no
+// name until it is named so, and a program that ends before that leaves nothing, where it left an
+// empty ".settings.lock.XXXXXX" that nothing removed.
+TEST(FolderLock, TwoProgramsStoppedOrEndedAtEveryStepOfAHoldNeverHoldTogether) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const kvtest::TempFolder dir = SharedFoldersParent();
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  TwoProgramsAtEveryStepOfAHold(dir, {std::begin(kLockFileShapes), std::end(kLockFileShapes)}, kHoldSteps);
+}
+
+// A lock file in a folder of a shape two members share, as one member's program makes, mends or
+// replaces it.
+struct SaveBesideShape {
+  std::string name;
+  const SharedFolder* folder;
+  mode_t mask;
+  const kvtest::UnixUser* maker;  // of the lock file there is, or null
+  gid_t group;
+  mode_t mode;
+  bool rootsEntry = false;  // the lock file's list gives root's group what its mode gives its group
+  bool unnamedFiles = true;
+};
+
+// The table of the test below, in folders in `dir`, over the shapes and steps given.
+void ASaveBesideAMakingOrReplacingOfTheLock(const kvtest::TempFolder& dir, const std::vector<SaveBesideShape>& shapes,
+                                            const std::vector<std::string>& steps) {
   const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
   const kvtest::UnixUser& first = kvtest::kFirstUser;
   const kvtest::UnixUser& second = kvtest::kSecondUser;
-  struct Shape {
-    std::string name;
-    const SharedFolder* folder;
-    mode_t mask;
-    const kvtest::UnixUser* maker;  // of the lock file there is, or null
-    gid_t group;
-    mode_t mode;
-    bool rootsEntry = false;  // the lock file's list gives root's group what its mode gives its group
-    bool unnamedFiles = true;
-  };
-  std::vector<Shape> shapes;
-  for (const SharedFolder& f : kSharedFolders) {
-    shapes.push_back({"none", &f, 022, nullptr, 0, 0});
-    shapes.push_back({"an earlier release's, open to every user", &f, 022, &first, kvtest::kSharedGroup, 0664});
-    shapes.push_back({"the first member's, made under the mask 022", &f, 022, &first, kvtest::kSharedGroup, 0644});
-    shapes.push_back({"the first member's, shut to the second", &f, 022, &first, kvtest::kSharedGroup, 0600});
-  }
-  const SharedFolder& teams = kSharedFolders[0];
-  const SharedFolder& administrators = kSharedFolders[2];
-  const SharedFolder& byList = kSharedFolders[3];
-  const SharedFolder& sticky = kSharedFolders[4];
-  shapes.push_back({"none, under the mask 077", &teams, 077, nullptr, 0, 0});
-  shapes.push_back({"none, under the mask 077", &administrators, 077, nullptr, 0, 0});
-  shapes.push_back({"the owner's, shut to both members", &administrators, 022, &kvtest::kOutsider,
-                    kvtest::kOutsider.primary, 0644});
-  shapes.push_back({"the first member's, with an entry for root's group", &byList, 022, &first, first.primary, 0660,
-                    true});
-  shapes.push_back({"none, made under a name of its own", &teams, 022, nullptr, 0, 0, false, false});
-  shapes.push_back({"the first member's, made under the mask 022, replaced under a name of its own", &sticky, 022,
-                    &first, kvtest::kSharedGroup, 0644, false, false});
-  shapes.push_back({"the owner's, shut to both members, replaced under a name of its own", &administrators, 022,
-                    &kvtest::kOutsider, kvtest::kOutsider.primary, 0644, false, false});
   int n = 0, met = 0;
-  for (const Shape& shape : shapes) {
+  for (const SaveBesideShape& shape : shapes) {
     SCOPED_TRACE(std::string(shape.folder->name) + ": " + shape.name);
     const kvtest::CreationMask mask(shape.mask);
     auto one = std::make_unique<SteppedProgram>(first, shape.unnamedFiles);
     auto two = std::make_unique<SteppedProgram>(second, shape.unnamedFiles);
-    for (const std::string& step : kHoldSteps)
+    for (const std::string& step : steps)
       for (const bool crash : {false, true}) {
         SCOPED_TRACE("the first stopped at " + step + (crash ? " and ended there" : ""));
         const std::string name = "case" + std::to_string(++n), folder = MakeSharedFolder(dir, name, *shape.folder);
@@ -1472,6 +1459,53 @@ TEST(FolderLock, ASaveBesideAnotherProgramsMakingOrReplacingOfTheLockWaitsItsTur
   }
   EXPECT_GT(met, 0);
   ::signal(SIGPIPE, pipeWas);
+}
+
+// One member's program makes, mends or replaces the lock file of a folder and is stopped at each
+// step of that (looked, opened, the old one opened and read-locked, the new one made and opened to
+// the writers, named, renamed over the old one, opened to the writers and locked), or ended there as
+// a crash would, while the other member saves. The other's save waits its turn and then saves; or,
+// where nothing of the first's stands in its way yet, it saves first and the first waits its turn.
+// Where the first ended on its way leaving a lock file only its own program may make right (another
+// member's in a folder where each removes only their own files, or one the other may not open), the
+// other waits until the first member's next save has. It is never refused, never told busy, and the
+// two never hold at once. In every shape of folder two members share, over every lock file it may
+// hold: none (under the masks 022 and 077), an earlier release's open to every user, the first
+// member's made under the mask 022 or shut to the other, the owner's shut to both, one whose list
+// gives root's group an entry; and on a file system that makes no files of no name, where a new lock
+// file is made under a name of its own. Nothing is left beside the lock file and the options files.
+// In a team folder where each may remove only their own files, the other's save was refused at every
+// step before the first's new file was named ".settings.lock.next", as it was over a lock file shut
+// to her before its owner's program opened it; a program that ended before naming its new file left
+// it as ".settings.lock.XXXXXX".
+TEST(FolderLock, ASaveBesideAnotherProgramsMakingOrReplacingOfTheLockWaitsItsTurnAndSaves) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir = SharedFoldersParent();
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::UnixUser& first = kvtest::kFirstUser;
+  std::vector<SaveBesideShape> shapes;
+  for (const SharedFolder& f : kSharedFolders) {
+    shapes.push_back({"none", &f, 022, nullptr, 0, 0});
+    shapes.push_back({"an earlier release's, open to every user", &f, 022, &first, kvtest::kSharedGroup, 0664});
+    shapes.push_back({"the first member's, made under the mask 022", &f, 022, &first, kvtest::kSharedGroup, 0644});
+    shapes.push_back({"the first member's, shut to the second", &f, 022, &first, kvtest::kSharedGroup, 0600});
+  }
+  const SharedFolder& teams = kSharedFolders[0];
+  const SharedFolder& administrators = kSharedFolders[2];
+  const SharedFolder& byList = kSharedFolders[3];
+  const SharedFolder& sticky = kSharedFolders[4];
+  shapes.push_back({"none, under the mask 077", &teams, 077, nullptr, 0, 0});
+  shapes.push_back({"none, under the mask 077", &administrators, 077, nullptr, 0, 0});
+  shapes.push_back({"the owner's, shut to both members", &administrators, 022, &kvtest::kOutsider,
+                    kvtest::kOutsider.primary, 0644});
+  shapes.push_back({"the first member's, with an entry for root's group", &byList, 022, &first, first.primary, 0660,
+                    true});
+  shapes.push_back({"none, made under a name of its own", &teams, 022, nullptr, 0, 0, false, false});
+  shapes.push_back({"the first member's, made under the mask 022, replaced under a name of its own", &sticky, 022,
+                    &first, kvtest::kSharedGroup, 0644, false, false});
+  shapes.push_back({"the owner's, shut to both members, replaced under a name of its own", &administrators, 022,
+                    &kvtest::kOutsider, kvtest::kOutsider.primary, 0644, false, false});
+  ASaveBesideAMakingOrReplacingOfTheLock(dir, shapes, kHoldSteps);
 }
 
 // What a read of the lock is answered in the table below: as the file system answers (the name's
@@ -1749,15 +1783,24 @@ TEST(FolderLock, EveryAnswerAReadOfTheLockMeetsIsLookedAtAfreshOrToldForWhatItIs
   EXPECT_GT(cases, 200);
 }
 
+// What a program's new lock file made under a name of its own holds from its lock until it is held
+// through the lock's name: its mark, naming it.
+std::string MarkOf(const std::string& name) {
+  return "Korvane's new settings lock file " + name +
+         ": a program at work made it, and a save removes it once that program has ended.\n";
+}
+
 // On a file system that makes no files of no name (a network share), a program makes its new lock
-// file under a name of its own (".settings.lock.XXXXXX"), locks it and only then marks it (one byte
-// long). One whose program ended before naming it so as a lock file's is removed by the next hold of
-// a program that may open it to test its lock, where it stayed for good: any member's once it is
-// opened to the folder's writers, its maker's own before that. One whose program is still at work is
-// not (its lock shows it), and the holds after that look again. Nothing else is removed: an empty one
-// (an earlier release's program, or one between its making and its lock, may be at work on it, and
-// an earlier release's saves unguarded where its file goes), one this user may not open, and the
-// next name's.
+// file under a name of its own (".settings.lock.XXXXXX"), locks it and only then marks it (its mark
+// names it). One whose program ended before naming it so as a lock file's is removed by the next
+// hold of a program that may open it to test its lock, where it stayed for good: any member's once
+// it is opened to the folder's writers, its maker's own before that. One whose program is still at
+// work is not (its lock shows it), and the holds after that look again. Nothing else is removed: an
+// empty one (an earlier release's program, or one between its making and its lock, may be at work
+// on it, and an earlier release's saves unguarded where its file goes), a marked one this user may
+// not open, the next name's, and a user's own files under such names, whatever they hold: one byte,
+// words of their own, another file's mark, the mark with more or less. A user's file of one byte
+// under such a name, or of any words, was removed by another member's save.
 TEST(FolderLock, ANewLockFileWhoseProgramEndedOnItsWayIsRemovedByTheNextHoldAndNoOtherIs) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const kvtest::TempFolder dir;
@@ -1778,30 +1821,40 @@ TEST(FolderLock, ANewLockFileWhoseProgramEndedOnItsWayIsRemovedByTheNextHoldAndN
       ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
       if (replacing) MakeShareWithLockFile(dir, name, false, first, kvtest::kSharedGroup, 0664);
       // Left beside by others: an earlier release's, empty; a marked one the members may not open;
-      // something at the next name.
-      const auto put = [&](const std::string& left, const kvtest::UnixUser& maker, mode_t mode, std::size_t size) {
-        dir.write(name + "/" + left, std::string(size, '\0'));
+      // something at the next name; a user's own files under such names.
+      const auto put = [&](const std::string& left, const kvtest::UnixUser& maker, mode_t mode,
+                           const std::string& content) {
+        dir.write(name + "/" + left, content);
         EXPECT_EQ(::chown((folder + "/" + left).c_str(), maker.uid, kvtest::kSharedGroup), 0);
         EXPECT_EQ(::chmod((folder + "/" + left).c_str(), mode), 0);
       };
-      put(".settings.lock.Earlr1", first, 0660, 0);
-      put(".settings.lock.Shut12", kvtest::kOutsider, 0600, 1);
-      std::vector<std::string> others = {".settings.lock.Earlr1", ".settings.lock.Shut12"};
-      if (!replacing) {
-        put(".settings.lock.next", first, 0660, 0);
-        others.push_back(".settings.lock.next");
+      const std::pair<const char*, std::string> others[] = {
+          {".settings.lock.Earlr1", ""},
+          {".settings.lock.Shut12", MarkOf(".settings.lock.Shut12")},
+          {".settings.lock.next", ""},
+          {".settings.lock.Mine01", std::string(1, '\0')},
+          {".settings.lock.Mine02", "my own notes\n"},
+          {".settings.lock.Mine03", MarkOf(".settings.lock.Mine04")},
+          {".settings.lock.Mine04", MarkOf(".settings.lock.Mine04") + "and more\n"},
+          {".settings.lock.Mine05", MarkOf(".settings.lock.Mine05").substr(1)},
+      };
+      std::vector<std::string> othersNames;
+      for (const auto& [left, content] : others) {
+        if (replacing && std::string(left) == ".settings.lock.next") continue;
+        put(left, std::string(left) == ".settings.lock.Shut12" ? kvtest::kOutsider : first,
+            std::string(left) == ".settings.lock.Shut12" ? 0600 : 0660, content);
+        othersNames.push_back(left);
       }
       auto one = std::make_unique<SteppedProgram>(first, false);
       const auto two = std::make_unique<SteppedProgram>(second, false);
       ASSERT_EQ(one->take(file, step), "stopped");
       std::string made;
       for (const std::string& left : NamesIn(folder))
-        if (left.starts_with(".settings.lock.") && std::find(others.begin(), others.end(), left) == others.end())
+        if (left.starts_with(".settings.lock.") &&
+            std::find(othersNames.begin(), othersNames.end(), left) == othersNames.end())
           made = left;
       ASSERT_FALSE(made.empty()) << "the first's new file, under its own name";
-      struct stat st {};
-      ASSERT_EQ(::stat((folder + "/" + made).c_str(), &st), 0);
-      EXPECT_EQ(st.st_size, 1) << "marked";
+      EXPECT_EQ(ReadWholeFile(folder + "/" + made), MarkOf(made)) << "marked";
       // Its program at work: the second's hold leaves it.
       EXPECT_EQ(two->take(file, ""), "held");
       EXPECT_EQ(two->answer("let go"), "let go");
@@ -1816,10 +1869,16 @@ TEST(FolderLock, ANewLockFileWhoseProgramEndedOnItsWayIsRemovedByTheNextHoldAndN
       one = std::make_unique<SteppedProgram>(first, false);
       EXPECT_EQ(one->take(file, ""), "held");
       EXPECT_EQ(one->answer("let go"), "let go");
-      std::vector<std::string> left = others;
+      std::vector<std::string> left = othersNames;
       left.insert(left.end(), {".settings.lock", "Demo.gdo"});
       std::sort(left.begin(), left.end());
       EXPECT_EQ(NamesIn(folder), left);
+      for (const auto& [other, content] : others) {
+        if (std::filesystem::exists(folder + "/" + other)) {
+          EXPECT_EQ(ReadWholeFile(folder + "/" + other), content);
+        }
+      }
+      struct stat st {};
       ASSERT_EQ(::stat((folder + "/.settings.lock").c_str(), &st), 0);
       EXPECT_EQ(st.st_size, 0) << "a lock file holds no data";
     }
@@ -1840,7 +1899,7 @@ TEST(FolderLock, ANewLockFileWhoseProgramEndedOnItsWayIsRemovedByTheNextHoldAndN
   // it: the other program's file stays.
   const std::string folder = MakeSharedFolder(dir, "taken", kSharedFolders[0]);
   const std::string ended = folder + "/.settings.lock.Ended1";
-  dir.write("taken/.settings.lock.Ended1", std::string(1, '\0'));
+  dir.write("taken/.settings.lock.Ended1", MarkOf(".settings.lock.Ended1"));
   dir.write("taken/other", "");
   for (const std::string& file : {ended, folder + "/other"}) {
     ASSERT_EQ(::chown(file.c_str(), first.uid, kvtest::kSharedGroup), 0);
@@ -2062,6 +2121,152 @@ TEST(FolderLock, AnEarlierReleasesReplacementAtTheSameMomentIsNeverHeldBesideThi
     EXPECT_EQ(names, std::vector<std::string>(left.begin(), left.begin() + (c.fifoAtNext ? 2 : 1)));
   }
   ::signal(SIGPIPE, pipeWas);
+}
+
+// A FUSE mount (bindfs) of a folder of its own, for the programs of every test user: a file system
+// that makes no file of no name, renames nothing without replacing (a second name is made by a
+// link), and keeps a lock per name: a lock taken through one name of a file is not met through
+// another, as the lock's programs may meet on a share. Empty, with why, where none can be mounted.
+class PerNameLockMount {
+ public:
+  PerNameLockMount() {
+    const std::string under = dir_.file("under"), mounted = dir_.file("mounted");
+    for (const std::string& folder : {dir_.path(), under, mounted}) {
+      std::filesystem::create_directories(folder);
+      ::chmod(folder.c_str(), 0755);
+    }
+    if (const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC); fuse < 0) {
+      why_ = "/dev/fuse cannot be opened (" + std::string(std::strerror(errno)) + ")";
+      return;
+    } else {
+      ::close(fuse);
+    }
+    int said[2];
+    if (::pipe(said) != 0) return;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      // The mount's own process keeps no end of the test's pipes open.
+      ::dup2(said[1], 1);
+      ::dup2(said[1], 2);
+      for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+      ::execlp("bindfs", "bindfs", under.c_str(), mounted.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(said[1]);
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<std::size_t>(n));
+    ::close(said[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    struct stat top {}, inside {};
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+      why_ = "bindfs is not installed (scripts/deps installs it)";
+    } else if (::stat(dir_.path().c_str(), &top) != 0 || ::stat(mounted.c_str(), &inside) != 0 ||
+               top.st_dev == inside.st_dev) {
+      why_ = "bindfs could not mount a folder: " + output;
+    } else {
+      path_ = mounted;
+    }
+  }
+  ~PerNameLockMount() {
+    if (!path_.empty()) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  PerNameLockMount(const PerNameLockMount&) = delete;
+  PerNameLockMount& operator=(const PerNameLockMount&) = delete;
+
+  const std::string& path() const { return path_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  kvtest::TempFolder dir_;
+  std::string path_, why_;
+};
+
+// The tests below run in a folder of their own on that mount, skipped where there is none.
+class FolderLockOnAPerNameLockMount : public testing::Test {
+ protected:
+  void SetUp() override {
+    KV_SKIP_WITHOUT_OTHER_USERS();
+    if (mount_.path().empty()) GTEST_SKIP() << "no FUSE mount: " << mount_.why();
+    dir_ = std::make_unique<kvtest::TempFolder>(mount_.path());
+    ASSERT_EQ(::chmod(dir_->path().c_str(), 0755), 0);
+  }
+
+  const PerNameLockMount mount_;
+  std::unique_ptr<kvtest::TempFolder> dir_;  // on the mount
+};
+
+// What the mount the tests below run on is: it makes no file of no name, and renames nothing
+// without replacing, so a new lock file is made under a name of its own and given the lock's by a
+// link; through that link a lock taken through its own name is not met, while a rename keeps it
+// (the same file, by every look at it). Where a later bindfs keeps a lock per file, this fails, and
+// the tests below no longer show what they say.
+TEST_F(FolderLockOnAPerNameLockMount, TheMountMakesNoUnnamedFileAndKeepsALockPerName) {
+  const std::string own = dir_->file("own"), linked = dir_->file("linked"), renamed = dir_->file("renamed");
+  EXPECT_EQ(::open(dir_->path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600), -1);
+  EXPECT_EQ(errno, EOPNOTSUPP);
+  const int made = ::open(own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(made, 0);
+  EXPECT_EQ(LockWholeFile(made, true, false), 0);
+  EXPECT_EQ(::renameat2(AT_FDCWD, own.c_str(), AT_FDCWD, linked.c_str(), RENAME_NOREPLACE), -1);
+  EXPECT_EQ(errno, EINVAL);
+  ASSERT_EQ(::link(own.c_str(), linked.c_str()), 0);
+  const int throughLink = ::open(linked.c_str(), O_RDWR | O_CLOEXEC);
+  struct stat a {}, b {};
+  ASSERT_EQ(::fstat(made, &a), 0);
+  ASSERT_EQ(::fstat(throughLink, &b), 0);
+  EXPECT_TRUE(a.st_dev == b.st_dev && a.st_ino == b.st_ino) << "the same file by its device and number";
+  EXPECT_EQ(LockWholeFile(throughLink, true, false), 0) << "the lock through the other name is not met";
+  ::close(throughLink);
+  ASSERT_EQ(::unlink(linked.c_str()), 0);
+  ASSERT_EQ(::rename(own.c_str(), renamed.c_str()), 0);
+  const int throughRename = ::open(renamed.c_str(), O_RDWR | O_CLOEXEC);
+  EXPECT_EQ(LockWholeFile(throughRename, true, false), EAGAIN) << "a rename keeps it";
+  ::close(throughRename);
+  ::close(made);
+}
+
+// The tests of two programs at every step of a hold, a save beside another's making or replacing of
+// the lock, and programs at once, on that mount. There, where a new lock file was locked under its
+// own name and then linked to the lock's, a second program opening the lock's name found it free:
+// one stopped just after the name was taken had another save beside it, and of programs saving at
+// once some overlapped and lost a count; a member meeting the ".next" of a program still linking it
+// was refused at once ("a file that is not this folder's lock file"). A new lock file is now held
+// through the lock's name once it has it, so every step of a hold stopped or ended there never has
+// two holders, a save beside it waits its turn and saves, and programs at once lose no save.
+TEST_F(FolderLockOnAPerNameLockMount, TwoProgramsStoppedOrEndedAtEveryStepOfAHoldNeverHoldTogether) {
+  // None, made by a program; and one to replace, through the next name.
+  TwoProgramsAtEveryStepOfAHold(*dir_, {kLockFileShapes[0], kLockFileShapes[3]}, kHoldStepsOverALink);
+}
+
+TEST_F(FolderLockOnAPerNameLockMount, ASaveBesideAnotherProgramsMakingOrReplacingOfTheLockWaitsItsTurnAndSaves) {
+  const kvtest::UnixUser& first = kvtest::kFirstUser;
+  const SharedFolder& teams = kSharedFolders[0];
+  const SharedFolder& administrators = kSharedFolders[2];
+  const SharedFolder& sticky = kSharedFolders[4];
+  ASaveBesideAMakingOrReplacingOfTheLock(
+      *dir_,
+      {{"none", &teams, 022, nullptr, 0, 0},
+       {"the first member's, made under the mask 022", &teams, 022, &first, kvtest::kSharedGroup, 0644},
+       {"the first member's, made under the mask 022", &sticky, 022, &first, kvtest::kSharedGroup, 0644},
+       {"the owner's, shut to both members", &administrators, 022, &kvtest::kOutsider, kvtest::kOutsider.primary,
+        0644}},
+      kHoldStepsOverALink);
+}
+
+TEST_F(FolderLockOnAPerNameLockMount, ProgramsAtOnceSaveOneAtATime) {
+  const kvtest::UnixUser& first = kvtest::kFirstUser;
+  ProgramsAtOnceSaveOneAtATime(
+      *dir_,
+      {{"none, made by whoever saves first", 0, kvtest::kSharedGroup, 02775, false, nullptr, 0, 0, false, false},
+       {"a member's, open to every user (0664)", 0, kvtest::kSharedGroup, 02775, false, &first, kvtest::kSharedGroup,
+        0664, false, false},
+       {"a member's, made under the mask 022 (0644), in a team folder where each removes only their own", 0,
+        kvtest::kSharedGroup, 03775, false, &first, kvtest::kSharedGroup, 0644, false, false},
+       {"a member's, beside a new one a program left on its way", 0, kvtest::kSharedGroup, 02775, false, &first,
+        kvtest::kSharedGroup, 0664, false, true}},
+      20);
 }
 
 }  // namespace
