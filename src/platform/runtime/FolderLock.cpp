@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,32 +94,9 @@ void step(const char* name) {
 
 // The file system's answers to the lock's reads, or a test's stand-in's (SetLockFileSystem): 0 or
 // the errno; a descriptor or -1 with errno.
-// The file system is asked afresh, never answered from what the kernel kept of an earlier look: a
-// FUSE mount or a share keeps a file's attributes for a while, and where it makes a file of each of
-// its names, one name's count of links stays as it was when another name went.
-int freshLook(int dirFd, const char* path, int flags, struct stat& st) {
-  struct statx x {};
-  if (::statx(dirFd, path, flags | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x) != 0) return -1;
-  st = {};
-  st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
-  st.st_ino = x.stx_ino;
-  st.st_mode = x.stx_mode;
-  st.st_nlink = x.stx_nlink;
-  st.st_uid = x.stx_uid;
-  st.st_gid = x.stx_gid;
-  st.st_rdev = makedev(x.stx_rdev_major, x.stx_rdev_minor);
-  st.st_size = static_cast<off_t>(x.stx_size);
-  st.st_blksize = static_cast<blksize_t>(x.stx_blksize);
-  st.st_blocks = static_cast<blkcnt_t>(x.stx_blocks);
-  st.st_atim = {x.stx_atime.tv_sec, x.stx_atime.tv_nsec};
-  st.st_mtim = {x.stx_mtime.tv_sec, x.stx_mtime.tv_nsec};
-  st.st_ctim = {x.stx_ctime.tv_sec, x.stx_ctime.tv_nsec};
-  return 0;
-}
-
 int lookAtName(const std::string& path, struct stat& st) {
   const int found =
-      fileSystem.lookAtName ? fileSystem.lookAtName(path, st) : freshLook(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, st);
+      fileSystem.lookAtName ? fileSystem.lookAtName(path, st) : ::lstat(path.c_str(), &st);
   return found == 0 ? 0 : errno;
 }
 
@@ -129,8 +105,26 @@ int openName(const std::string& path, int flags) {
 }
 
 int lookAtOpenFile(int fd, struct stat& st) {
-  const int found = fileSystem.lookAtOpenFile ? fileSystem.lookAtOpenFile(fd, st) : freshLook(fd, "", AT_EMPTY_PATH, st);
+  const int found = fileSystem.lookAtOpenFile ? fileSystem.lookAtOpenFile(fd, st) : ::fstat(fd, &st);
   return found == 0 ? 0 : errno;
+}
+
+// The lock over the `length` bytes from `start` (0: to the end) of the file open at `fd`, of the
+// type given (F_UNLCK lets go of them), without waiting: 0, EAGAIN where another holds a lock that
+// conflicts, else the errno.
+int lockBytes(int fd, short type, long long start, long long length) {
+  if (!fileSystem.lock) return type == F_UNLCK ? UnlockFileBytes(fd, start, length)
+                                               : LockFileBytes(fd, type == F_WRLCK, start, length);
+  if (fileSystem.lock(fd, type, start, length) == 0) return 0;
+  return errno == EACCES ? EAGAIN : errno;
+}
+
+int lockWhole(int fd, bool exclusive) { return lockBytes(fd, exclusive ? F_WRLCK : F_RDLCK, 0, 0); }
+
+// Names a file `to` only where no file has that name: 0, or -1 with errno.
+int renameNoReplace(const std::string& from, const std::string& to) {
+  if (fileSystem.renameNoReplace) return fileSystem.renameNoReplace(from, to);
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
 }
 
 // What stands at `path`: 0, with `st`, or the errno. A file met just as another program's rename
@@ -328,8 +322,8 @@ NewFile newLockedFile(const std::string& lockFile, int& error) {
       return made;
     }
   }
-  error = LockWholeFile(made.fd, true, false);
-  if (error == 0) error = UnlockFileBytes(made.fd, kNameByte, 1);
+  error = lockWhole(made.fd, true);
+  if (error == 0) error = lockBytes(made.fd, F_UNLCK, kNameByte, 1);
   if (error == 0 && !made.temp.empty()) {
     const std::string mark = markOf(made.temp.substr(made.temp.rfind('/') + 1));
     const ssize_t written = ::pwrite(made.fd, mark.data(), mark.size(), 0);
@@ -354,7 +348,7 @@ int claimName(const NewFile& made, const std::string& name) {
     const std::string self = "/proc/self/fd/" + std::to_string(made.fd);
     return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
   }
-  if (::renameat2(AT_FDCWD, made.temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) {
+  if (renameNoReplace(made.temp, name) != 0) {
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
     // A file system that cannot rename so (a network share) makes a second name in one step.
     if (::link(made.temp.c_str(), name.c_str()) != 0) return errno;
@@ -375,10 +369,10 @@ int lockThroughName(NewFile& made, const std::string& name) {
   struct stat mine {}, there {};
   if (error == 0 && (lookAtOpenFile(made.fd, mine) != 0 || lookAtOpenFile(fd, there) != 0 || !sameFile(mine, there)))
     error = ESTALE;
-  if (error == 0) error = LockFileBytes(fd, true, kNameByte, 1);
+  if (error == 0) error = lockBytes(fd, F_WRLCK, kNameByte, 1);
   ::close(made.fd);
   made.fd = -1;
-  if (error == 0) error = LockWholeFile(fd, true, false);
+  if (error == 0) error = lockWhole(fd, true);
   if (error == 0) {
     // Held through the name, it is a lock file, which holds no data: its mark goes.
     if (!made.temp.empty()) (void)::ftruncate(fd, 0);
@@ -419,7 +413,7 @@ int makeLockFile(const std::string& lockFile, int& error) {
     return -1;
   }
   step("named");
-  if ((error = LockWholeFile(fd, true, false)) != 0) {
+  if ((error = lockWhole(fd, true)) != 0) {
     ::close(fd);
     return -1;
   }
@@ -432,7 +426,7 @@ int makeLockFile(const std::string& lockFile, int& error) {
 bool nextHeld(const std::string& next) {
   const int fd = openName(next, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool held = LockWholeFile(fd, false, false) == EAGAIN;
+  const bool held = lockWhole(fd, false) == EAGAIN;
   ::close(fd);
   return held;
 }
@@ -448,8 +442,10 @@ bool removeEndedMakersFiles(const std::string& lockFile);
 // its maker's mark is one its maker is naming so (it links its file there and then lets go of its
 // own name, which a FUSE mount keeps hidden while the file is open), whose lock a file system that
 // keeps a lock per name does not show there: it is waited for as a held one, and where its maker is
-// shown to have ended, its own name is removed and it is taken over.
-int takeOverNext(const std::string& lockFile, const std::string& folder, int& why) {
+// shown to have ended, its own name is removed and it is taken over. `marked`: the file taken over
+// holds its maker's mark, a new lock file of this release's its maker ended on or left to be taken
+// over (it let go of it on finding another program holding it through the name).
+int takeOverNext(const std::string& lockFile, const std::string& folder, int& why, bool& marked) {
   const std::string next = nextNameOf(lockFile);
   struct stat st {};
   if ((why = look(next, st)) != 0) {
@@ -464,7 +460,7 @@ int takeOverNext(const std::string& lockFile, const std::string& folder, int& wh
   }
   // Where it went meanwhile, the lock file's name is found holding another file than the old one,
   // or the held one is found no longer at it.
-  why = LockWholeFile(fd, true, false);
+  why = lockWhole(fd, true);
   if (why == 0 && lookAtOpenFile(fd, st) != 0) why = ESTALE;
   if (why == 0 && st.st_nlink > 1) {
     const std::string own = markedName(fd, st);
@@ -478,8 +474,7 @@ int takeOverNext(const std::string& lockFile, const std::string& folder, int& wh
     why = look(next, st) != 0 || st.st_nlink == 1 ? ESTALE : EAGAIN;
     return -1;
   }
-  // A lock file holds no data: the mark of a maker that ended goes.
-  if (why == 0 && !markedName(fd, st).empty()) (void)::ftruncate(fd, 0);
+  marked = why == 0 && !markedName(fd, st).empty();
   if (why == 0 && LetsInBeyondWriters(fd, folder)) why = kNotLockFile;
   if (why == 0) return fd;
   ::close(fd);
@@ -587,7 +582,7 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
     return refusedUnlessReplaced(kHolderUntold);
   }
   struct stat opened {};
-  r.error = lookAtOpenFile(held, opened) != 0 || !sameFile(opened, old) ? ESTALE : LockWholeFile(held, false, false);
+  r.error = lookAtOpenFile(held, opened) != 0 || !sameFile(opened, old) ? ESTALE : lockWhole(held, false);
   if (r.error != 0) {
     ::close(held);
     return r;
@@ -597,6 +592,7 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
   NewFile made = newLockedFile(lockFile, error);
   int fd = made.fd;
   bool ours = fd >= 0;  // the file at `next` is this program's own
+  bool marked = false;  // or a marked one its maker left, taken over
   if (fd >= 0 && (error = claimName(made, next)) != 0) {
     discard(made);
     fd = -1;
@@ -604,7 +600,7 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
       // Another program is putting its own in place (it holds its file's lock), or one ended on
       // the way and left it: taken over.
       ours = false;
-      fd = takeOverNext(lockFile, folder, error);
+      fd = takeOverNext(lockFile, folder, error, marked);
       if (error < 0) r.at = next;
     }
   }
@@ -618,12 +614,16 @@ Replacement replaceLockFile(const std::string& lockFile, const struct stat& expe
   if (error == 0) error = putInPlace(next, lockFile, old, held);
   if (error == 0) {
     step("renamed");
+    // A lock file holds no data: the mark of the maker that left it goes.
+    if (marked) (void)::ftruncate(fd, 0);
     r.fd = fd;
     r.oldHeld = held;
     return r;
   }
+  // Of no more use (the lock file was replaced meanwhile), a new lock file of this release's goes while
+  // it is held here: no other program is at work on it.
   if (fd >= 0) {
-    if (ours && stillNamed(next, fd)) ::unlink(next.c_str());
+    if ((ours || marked) && stillNamed(next, fd)) ::unlink(next.c_str());
     ::close(fd);
   }
   ::close(held);
@@ -657,7 +657,7 @@ bool removeEndedMakersFiles(const std::string& lockFile) {
     if (fd < 0) continue;
     struct stat st {};
     if (lookAtOpenFile(fd, st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-      const int locked = LockWholeFile(fd, false, false);
+      const int locked = lockWhole(fd, false);
       if (locked == 0 && markedName(fd, st) == found && stillNamed(made, fd)) ::unlink(made.c_str());
       if (locked == EAGAIN) noneAtWork = false;
     }
@@ -858,7 +858,7 @@ int FolderLock::tryLock() {
       return 0;
     }
   }
-  int e = LockWholeFile(fd, true, false);
+  int e = lockWhole(fd, true);
   if (e == 0) step("locked");
   if (e == 0 && !stillNamed(lockFile_, fd)) e = ESTALE;
   if (e != 0) {

@@ -164,14 +164,19 @@ void SetLockStepHook(std::function<void(const char* step)> hook);
 // not at will: a file met just as another program's rename takes its last name (no link), a
 // failing read. makeUnnamed makes a new file of no name in a folder (O_TMPFILE) or fails as a file
 // system that makes none (EOPNOTSUPP) or has no room; exchange swaps two names in one step
-// (renameat2 RENAME_EXCHANGE) or fails as a file system that cannot (EINVAL, a network share). An
-// empty function: the system's own.
+// (renameat2 RENAME_EXCHANGE) or fails as a file system that cannot (EINVAL, a network share);
+// renameNoReplace names a file where no file has the name (renameat2 RENAME_NOREPLACE) or fails so;
+// lock takes or lets go of an open file's lock over some of its bytes (fcntl F_OFD_SETLK, length 0 to
+// the end: 0, or -1 with errno), as a file system that keeps a lock per name may. An empty function:
+// the system's own.
 struct LockFileSystem {
   std::function<int(const std::string& path, struct stat& st)> lookAtName;
   std::function<int(const std::string& path, int flags)> open;
   std::function<int(int fd, struct stat& st)> lookAtOpenFile;
   std::function<int(const std::string& folder)> makeUnnamed;
   std::function<int(const std::string& from, const std::string& to)> exchange;
+  std::function<int(const std::string& from, const std::string& to)> renameNoReplace;
+  std::function<int(int fd, short type, long long start, long long length)> lock;
 };
 void SetLockFileSystem(LockFileSystem fileSystem);
 

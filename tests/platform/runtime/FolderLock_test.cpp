@@ -62,6 +62,46 @@ int NoUnnamedFiles(const std::string&) {
   return -1;
 }
 
+// The file system a program's lock meets: the test's own; one that makes no files of no name (a
+// network share); or one that besides renames nothing without replacing, so that a new lock file is
+// given the lock's name by a link, and keeps a lock per name, as a FUSE mount (bindfs) does: a lock
+// taken through a name a new lock file has of its own (".settings.lock." and six letters) is kept on
+// bytes of that name's, which no lock through another name meets; the lock file's and the next name
+// share theirs, as a rename keeps a file's lock there. The name a file was opened through is the one
+// the kernel keeps for the open file, which a rename carries and the removal of the name does not
+// take.
+enum class FileSystemKind { Own, NoUnnamedFiles, PerNameLocks };
+
+int LockPerName(int fd, short type, long long start, long long length) {
+  char target[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+  std::string name = n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+  if (name.ends_with(" (deleted)")) name.resize(name.size() - std::strlen(" (deleted)"));
+  name = name.substr(name.rfind('/') + 1);
+  const std::string stem = ".settings.lock.";
+  const bool own = name.size() == stem.size() + 6 && name.starts_with(stem) && name.substr(stem.size()) != "next";
+  constexpr long long kRoom = 1LL << 32;  // the bytes of one name
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>((own ? (1 + static_cast<long long>(std::hash<std::string>{}(name) % 4096)) * kRoom : 0) + start);
+  lock.l_len = static_cast<off_t>(length == 0 ? kRoom - start : length);
+  return ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+void UseFileSystem(FileSystemKind kind) {
+  LockFileSystem fileSystem;
+  if (kind != FileSystemKind::Own) fileSystem.makeUnnamed = NoUnnamedFiles;
+  if (kind == FileSystemKind::PerNameLocks) {
+    fileSystem.renameNoReplace = [](const std::string&, const std::string&) {
+      errno = EINVAL;
+      return -1;
+    };
+    fileSystem.lock = LockPerName;
+  }
+  SetLockFileSystem(fileSystem);
+}
+
 // A step that saves a setting of the folder's options file: "1", or "0" and why not.
 std::function<std::string()> SaveSetting(const std::string& folder, const std::string& key) {
   return [folder, key] {
@@ -706,7 +746,13 @@ struct AtOnceCase {
 };
 
 // The rounds of the test below, in folders in `dir`, over the cases given.
-void ProgramsAtOnceSaveOneAtATime(const kvtest::TempFolder& dir, const std::vector<AtOnceCase>& cases, int rounds) {
+// `perNameLocks`: every program's lock meets a file system that keeps a lock per name.
+void ProgramsAtOnceSaveOneAtATime(const kvtest::TempFolder& dir, const std::vector<AtOnceCase>& cases, int rounds,
+                                  bool perNameLocks = false) {
+  const auto kindOf = [perNameLocks](bool unnamedFiles) {
+    return perNameLocks ? FileSystemKind::PerNameLocks
+                        : unnamedFiles ? FileSystemKind::Own : FileSystemKind::NoUnnamedFiles;
+  };
   const kvtest::CreationMask umask022(022);
   const kvtest::UnixUser& first = kvtest::kFirstUser;
   const kvtest::UnixUser& second = kvtest::kSecondUser;
@@ -738,12 +784,8 @@ void ProgramsAtOnceSaveOneAtATime(const kvtest::TempFolder& dir, const std::vect
     std::vector<std::unique_ptr<kvtest::UserProgram>> programs;
     for (const kvtest::UnixUser* user : users)
       programs.push_back(std::make_unique<kvtest::UserProgram>(
-          *user, [folder, options = optionsOf(*user), unnamed = c.unnamedFiles](const std::string& key) {
-            if (!unnamed) {
-              LockFileSystem none;
-              none.makeUnnamed = NoUnnamedFiles;
-              SetLockFileSystem(none);
-            }
+          *user, [folder, options = optionsOf(*user), kind = kindOf(c.unnamedFiles)](const std::string& key) {
+            UseFileSystem(kind);
             return SaveInTurn(folder, options, key);
           }));
     std::map<std::string, std::string> keys;  // of each options file
@@ -1068,8 +1110,8 @@ TEST(FolderLock, ALedgerInTheFolderKeepsItsLocks) {
 // folder's options file ("held", or "held, not written") before it waits to let go.
 class SteppedProgram {
  public:
-  // `unnamedFiles` false: the program's file system makes no files of no name (a network share).
-  explicit SteppedProgram(const kvtest::UnixUser& user, bool unnamedFiles = true) {
+  // `kind`: the file system its lock meets.
+  explicit SteppedProgram(const kvtest::UnixUser& user, FileSystemKind kind = FileSystemKind::Own) {
     int down[2], up[2];
     if (::pipe(down) != 0 || ::pipe(up) != 0) return;
     child_ = ::fork();
@@ -1094,11 +1136,7 @@ class SteppedProgram {
         return word;
       };
       if (in == nullptr || !kvtest::BecomeUser(user)) ::_exit(2);
-      if (!unnamedFiles) {
-        LockFileSystem fileSystem;
-        fileSystem.makeUnnamed = NoUnnamedFiles;
-        SetLockFileSystem(fileSystem);
-      }
+      UseFileSystem(kind);
       for (;;) {
         const std::string order = hear();  // "take <step>|<file>" or "save <step>|<file>"
         const std::size_t bar = order.find('|');
@@ -1222,13 +1260,13 @@ const LockFileShape kLockFileShapes[] = {
 
 // The table of the test below, in folders in `dir`, over the shapes and steps given.
 void TwoProgramsAtEveryStepOfAHold(const kvtest::TempFolder& dir, const std::vector<LockFileShape>& shapes,
-                                   const std::vector<std::string>& steps) {
+                                   const std::vector<std::string>& steps, FileSystemKind kind = FileSystemKind::Own) {
   const kvtest::CreationMask umask022(022);
   // A word to a program that ended is lost, not the end of the test.
   const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
   const kvtest::UnixUser& first = kvtest::kFirstUser;
   const kvtest::UnixUser& second = kvtest::kSecondUser;
-  auto one = std::make_unique<SteppedProgram>(first), two = std::make_unique<SteppedProgram>(second);
+  auto one = std::make_unique<SteppedProgram>(first, kind), two = std::make_unique<SteppedProgram>(second, kind);
   int n = 0;
   for (const LockFileShape& shape : shapes) {
     SCOPED_TRACE(shape.name);
@@ -1277,7 +1315,7 @@ void TwoProgramsAtEveryStepOfAHold(const kvtest::TempFolder& dir, const std::vec
           continue;  // a step this hold does not pass
         }
         one->tell("end");
-        one = std::make_unique<SteppedProgram>(first);
+        one = std::make_unique<SteppedProgram>(first, kind);
         crashed = true;
         firstSaid = "ended";
       }
@@ -1358,8 +1396,9 @@ struct SaveBesideShape {
 };
 
 // The table of the test below, in folders in `dir`, over the shapes and steps given.
+// `perNameLocks`: every program's lock meets a file system that keeps a lock per name.
 void ASaveBesideAMakingOrReplacingOfTheLock(const kvtest::TempFolder& dir, const std::vector<SaveBesideShape>& shapes,
-                                            const std::vector<std::string>& steps) {
+                                            const std::vector<std::string>& steps, bool perNameLocks = false) {
   const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
   const kvtest::UnixUser& first = kvtest::kFirstUser;
   const kvtest::UnixUser& second = kvtest::kSecondUser;
@@ -1367,8 +1406,11 @@ void ASaveBesideAMakingOrReplacingOfTheLock(const kvtest::TempFolder& dir, const
   for (const SaveBesideShape& shape : shapes) {
     SCOPED_TRACE(std::string(shape.folder->name) + ": " + shape.name);
     const kvtest::CreationMask mask(shape.mask);
-    auto one = std::make_unique<SteppedProgram>(first, shape.unnamedFiles);
-    auto two = std::make_unique<SteppedProgram>(second, shape.unnamedFiles);
+    const FileSystemKind kind = perNameLocks          ? FileSystemKind::PerNameLocks
+                                : shape.unnamedFiles ? FileSystemKind::Own
+                                                     : FileSystemKind::NoUnnamedFiles;
+    auto one = std::make_unique<SteppedProgram>(first, kind);
+    auto two = std::make_unique<SteppedProgram>(second, kind);
     for (const std::string& step : steps)
       for (const bool crash : {false, true}) {
         SCOPED_TRACE("the first stopped at " + step + (crash ? " and ended there" : ""));
@@ -1403,7 +1445,7 @@ void ASaveBesideAMakingOrReplacingOfTheLock(const kvtest::TempFolder& dir, const
         ++met;
         if (crash) {
           one->tell("end");
-          one = std::make_unique<SteppedProgram>(first, shape.unnamedFiles);
+          one = std::make_unique<SteppedProgram>(first, kind);
         }
         // The second saves, and the first goes on at its word. The saves, in the order they held.
         std::vector<const kvtest::UnixUser*> saves;
@@ -1845,8 +1887,8 @@ TEST(FolderLock, ANewLockFileWhoseProgramEndedOnItsWayIsRemovedByTheNextHoldAndN
             std::string(left) == ".settings.lock.Shut12" ? 0600 : 0660, content);
         othersNames.push_back(left);
       }
-      auto one = std::make_unique<SteppedProgram>(first, false);
-      const auto two = std::make_unique<SteppedProgram>(second, false);
+      auto one = std::make_unique<SteppedProgram>(first, FileSystemKind::NoUnnamedFiles);
+      const auto two = std::make_unique<SteppedProgram>(second, FileSystemKind::NoUnnamedFiles);
       ASSERT_EQ(one->take(file, step), "stopped");
       std::string made;
       for (const std::string& left : NamesIn(folder))
@@ -1866,7 +1908,7 @@ TEST(FolderLock, ANewLockFileWhoseProgramEndedOnItsWayIsRemovedByTheNextHoldAndN
       EXPECT_EQ(two->answer("let go"), "let go");
       const bool openedToWriters = std::string(step) == "new opened to writers";
       EXPECT_EQ(std::filesystem::exists(folder + "/" + made), !openedToWriters) << "the second may open it";
-      one = std::make_unique<SteppedProgram>(first, false);
+      one = std::make_unique<SteppedProgram>(first, FileSystemKind::NoUnnamedFiles);
       EXPECT_EQ(one->take(file, ""), "held");
       EXPECT_EQ(one->answer("let go"), "let go");
       std::vector<std::string> left = othersNames;
@@ -2183,28 +2225,51 @@ class PerNameLockMount {
   std::string path_, why_;
 };
 
-// The tests below run in a folder of their own on that mount, skipped where there is none.
-class FolderLockOnAPerNameLockMount : public testing::Test {
+// Where the tests below meet a file system that keeps a lock per name: that mount, or, where none can
+// be mounted, the lock's test seam standing for it (FileSystemKind::PerNameLocks), which runs too.
+enum class PerNameLocksBy { Mount, Seam };
+
+class FolderLockWhereLocksArePerName : public testing::TestWithParam<PerNameLocksBy> {
  protected:
   void SetUp() override {
     KV_SKIP_WITHOUT_OTHER_USERS();
-    if (mount_.path().empty()) GTEST_SKIP() << "no FUSE mount: " << mount_.why();
-    dir_ = std::make_unique<kvtest::TempFolder>(mount_.path());
+    if (GetParam() == PerNameLocksBy::Mount) {
+      mount_ = std::make_unique<PerNameLockMount>();
+      if (mount_->path().empty()) GTEST_SKIP() << "no FUSE mount: " << mount_->why() << "; the seam's run stands in";
+      dir_ = std::make_unique<kvtest::TempFolder>(mount_->path());
+    } else {
+      const std::string parent = kvtest::MemoryFoldersParent();
+      dir_ = parent.empty() ? std::make_unique<kvtest::TempFolder>() : std::make_unique<kvtest::TempFolder>(parent);
+    }
     ASSERT_EQ(::chmod(dir_->path().c_str(), 0755), 0);
   }
+  void TearDown() override {
+    dir_.reset();
+    mount_.reset();
+  }
+  bool bySeam() const { return GetParam() == PerNameLocksBy::Seam; }
 
-  const PerNameLockMount mount_;
-  std::unique_ptr<kvtest::TempFolder> dir_;  // on the mount
+  std::unique_ptr<PerNameLockMount> mount_;
+  std::unique_ptr<kvtest::TempFolder> dir_;  // on the mount, or on the seam's file system
 };
+
+INSTANTIATE_TEST_SUITE_P(By, FolderLockWhereLocksArePerName,
+                         testing::Values(PerNameLocksBy::Mount, PerNameLocksBy::Seam),
+                         [](const testing::TestParamInfo<PerNameLocksBy>& info) {
+                           return std::string(info.param == PerNameLocksBy::Mount ? "Mount" : "Seam");
+                         });
 
 // What the mount the tests below run on is: it makes no file of no name, and renames nothing
 // without replacing, so a new lock file is made under a name of its own and given the lock's by a
 // link; through that link a lock taken through its own name is not met, while a rename keeps it
-// (the same file, by every look at it). Where a later bindfs keeps a lock per file, this fails, and
-// the tests below no longer show what they say.
-TEST_F(FolderLockOnAPerNameLockMount, TheMountMakesNoUnnamedFileAndKeepsALockPerName) {
-  const std::string own = dir_->file("own"), linked = dir_->file("linked"), renamed = dir_->file("renamed");
-  EXPECT_EQ(::open(dir_->path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600), -1);
+// (the same file, by every look at it). A name of a file still open, removed, stays as a hidden one
+// while the file is open: the file's other name counts two links until then. Where a later bindfs
+// keeps a lock per file, this fails, and the tests below no longer show what they say.
+TEST(FolderLockOnAPerNameLockMount, TheMountMakesNoUnnamedFileAndKeepsALockPerName) {
+  const PerNameLockMount mount;
+  if (mount.path().empty()) GTEST_SKIP() << "no FUSE mount: " << mount.why();
+  const std::string own = mount.path() + "/own", linked = mount.path() + "/linked", renamed = mount.path() + "/renamed";
+  EXPECT_EQ(::open(mount.path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600), -1);
   EXPECT_EQ(errno, EOPNOTSUPP);
   const int made = ::open(own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   ASSERT_GE(made, 0);
@@ -2224,23 +2289,29 @@ TEST_F(FolderLockOnAPerNameLockMount, TheMountMakesNoUnnamedFileAndKeepsALockPer
   const int throughRename = ::open(renamed.c_str(), O_RDWR | O_CLOEXEC);
   EXPECT_EQ(LockWholeFile(throughRename, true, false), EAGAIN) << "a rename keeps it";
   ::close(throughRename);
+  ASSERT_EQ(::link(renamed.c_str(), linked.c_str()), 0);
+  ASSERT_EQ(::unlink(renamed.c_str()), 0);
+  struct stat left {};
+  ASSERT_EQ(::lstat(linked.c_str(), &left), 0);
+  EXPECT_EQ(left.st_nlink, 2u) << "a hidden name while the file is open";
   ::close(made);
 }
 
 // The tests of two programs at every step of a hold, a save beside another's making or replacing of
-// the lock, and programs at once, on that mount. There, where a new lock file was locked under its
+// the lock, and programs at once, on that mount and through the seam that stands for it. There, where a new lock file was locked under its
 // own name and then linked to the lock's, a second program opening the lock's name found it free:
 // one stopped just after the name was taken had another save beside it, and of programs saving at
 // once some overlapped and lost a count; a member meeting the ".next" of a program still linking it
 // was refused at once ("a file that is not this folder's lock file"). A new lock file is now held
 // through the lock's name once it has it, so every step of a hold stopped or ended there never has
 // two holders, a save beside it waits its turn and saves, and programs at once lose no save.
-TEST_F(FolderLockOnAPerNameLockMount, TwoProgramsStoppedOrEndedAtEveryStepOfAHoldNeverHoldTogether) {
+TEST_P(FolderLockWhereLocksArePerName, TwoProgramsStoppedOrEndedAtEveryStepOfAHoldNeverHoldTogether) {
   // None, made by a program; and one to replace, through the next name.
-  TwoProgramsAtEveryStepOfAHold(*dir_, {kLockFileShapes[0], kLockFileShapes[3]}, kHoldStepsOverALink);
+  TwoProgramsAtEveryStepOfAHold(*dir_, {kLockFileShapes[0], kLockFileShapes[3]}, kHoldStepsOverALink,
+                                bySeam() ? FileSystemKind::PerNameLocks : FileSystemKind::Own);
 }
 
-TEST_F(FolderLockOnAPerNameLockMount, ASaveBesideAnotherProgramsMakingOrReplacingOfTheLockWaitsItsTurnAndSaves) {
+TEST_P(FolderLockWhereLocksArePerName, ASaveBesideAnotherProgramsMakingOrReplacingOfTheLockWaitsItsTurnAndSaves) {
   const kvtest::UnixUser& first = kvtest::kFirstUser;
   const SharedFolder& teams = kSharedFolders[0];
   const SharedFolder& administrators = kSharedFolders[2];
@@ -2252,10 +2323,10 @@ TEST_F(FolderLockOnAPerNameLockMount, ASaveBesideAnotherProgramsMakingOrReplacin
        {"the first member's, made under the mask 022", &sticky, 022, &first, kvtest::kSharedGroup, 0644},
        {"the owner's, shut to both members", &administrators, 022, &kvtest::kOutsider, kvtest::kOutsider.primary,
         0644}},
-      kHoldStepsOverALink);
+      kHoldStepsOverALink, bySeam());
 }
 
-TEST_F(FolderLockOnAPerNameLockMount, ProgramsAtOnceSaveOneAtATime) {
+TEST_P(FolderLockWhereLocksArePerName, ProgramsAtOnceSaveOneAtATime) {
   const kvtest::UnixUser& first = kvtest::kFirstUser;
   ProgramsAtOnceSaveOneAtATime(
       *dir_,
@@ -2266,7 +2337,7 @@ TEST_F(FolderLockOnAPerNameLockMount, ProgramsAtOnceSaveOneAtATime) {
         kvtest::kSharedGroup, 03775, false, &first, kvtest::kSharedGroup, 0644, false, false},
        {"a member's, beside a new one a program left on its way", 0, kvtest::kSharedGroup, 02775, false, &first,
         kvtest::kSharedGroup, 0664, false, true}},
-      20);
+      20, bySeam());
 }
 
 }  // namespace
