@@ -95,8 +95,7 @@ void step(const char* name) {
 // The file system's answers to the lock's reads, or a test's stand-in's (SetLockFileSystem): 0 or
 // the errno; a descriptor or -1 with errno.
 int lookAtName(const std::string& path, struct stat& st) {
-  const int found =
-      fileSystem.lookAtName ? fileSystem.lookAtName(path, st) : ::lstat(path.c_str(), &st);
+  const int found = fileSystem.lookAtName ? fileSystem.lookAtName(path, st) : ::lstat(path.c_str(), &st);
   return found == 0 ? 0 : errno;
 }
 
@@ -239,7 +238,8 @@ bool isMadeName(std::string_view name) {
 // removes only a file a program of this release made and left (removeEndedMakersFiles). An earlier
 // release's are empty.
 constexpr std::string_view kMarkBefore = "Korvane's new settings lock file ";
-constexpr std::string_view kMarkAfter = ": a program at work made it, and a save removes it once that program has ended.\n";
+constexpr std::string_view kMarkAfter =
+    ": a program at work made it, and a save removes it once that program has ended.\n";
 std::string markOf(std::string_view name) {
   return std::string(kMarkBefore) + std::string(name) + std::string(kMarkAfter);
 }

@@ -84,7 +84,8 @@ int LockPerName(int fd, short type, long long start, long long length) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
-  lock.l_start = static_cast<off_t>((own ? (1 + static_cast<long long>(std::hash<std::string>{}(name) % 4096)) * kRoom : 0) + start);
+  const long long base = own ? (1 + static_cast<long long>(std::hash<std::string>{}(name) % 4096)) * kRoom : 0;
+  lock.l_start = static_cast<off_t>(base + start);
   lock.l_len = static_cast<off_t>(length == 0 ? kRoom - start : length);
   return ::fcntl(fd, F_OFD_SETLK, &lock);
 }
@@ -2197,7 +2198,8 @@ class PerNameLockMount {
     ::close(said[1]);
     std::string output;
     char buffer[256];
-    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
+      output.append(buffer, static_cast<std::size_t>(n));
     ::close(said[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -2298,13 +2300,14 @@ TEST(FolderLockOnAPerNameLockMount, TheMountMakesNoUnnamedFileAndKeepsALockPerNa
 }
 
 // The tests of two programs at every step of a hold, a save beside another's making or replacing of
-// the lock, and programs at once, on that mount and through the seam that stands for it. There, where a new lock file was locked under its
-// own name and then linked to the lock's, a second program opening the lock's name found it free:
-// one stopped just after the name was taken had another save beside it, and of programs saving at
-// once some overlapped and lost a count; a member meeting the ".next" of a program still linking it
-// was refused at once ("a file that is not this folder's lock file"). A new lock file is now held
-// through the lock's name once it has it, so every step of a hold stopped or ended there never has
-// two holders, a save beside it waits its turn and saves, and programs at once lose no save.
+// the lock, and programs at once, on that mount and through the seam that stands for it. There,
+// where a new lock file was locked under its own name and then linked to the lock's, a second
+// program opening the lock's name found it free: one stopped just after the name was taken had
+// another save beside it, and of programs saving at once some overlapped and lost a count; a member
+// meeting the ".next" of a program still linking it was refused at once ("a file that is not this
+// folder's lock file"). A new lock file is now held through the lock's name once it has it, so every
+// step of a hold stopped or ended there never has two holders, a save beside it waits its turn and
+// saves, and programs at once lose no save.
 TEST_P(FolderLockWhereLocksArePerName, TwoProgramsStoppedOrEndedAtEveryStepOfAHoldNeverHoldTogether) {
   // None, made by a program; and one to replace, through the next name.
   TwoProgramsAtEveryStepOfAHold(*dir_, {kLockFileShapes[0], kLockFileShapes[3]}, kHoldStepsOverALink,
