@@ -1320,6 +1320,11 @@ void TwoProgramsAtEveryStepOfAHold(const kvtest::TempFolder& dir, const std::vec
         crashed = true;
         firstSaid = "ended";
       }
+      // The new file of the first's under a name of its own, while it is at work.
+      std::vector<std::string> firstsOwn;
+      for (const std::string& named : crashed ? std::vector<std::string>{} : NamesIn(folder))
+        if (named.size() == std::string(".settings.lock.XXXXXX").size() && named != ".settings.lock.next")
+          firstsOwn.push_back(named);
       secondSaid = two->take(file, c.secondAt);
       const auto goOn = [](SteppedProgram& program, std::string& said) {
         if (said != "stopped") return;
@@ -1332,6 +1337,10 @@ void TwoProgramsAtEveryStepOfAHold(const kvtest::TempFolder& dir, const std::vec
         two->tell("let go");
         EXPECT_EQ(two->heard(), "let go");
         secondHolds = false;
+      }
+      if (c.order != FirstGoesOn) {
+        for (const std::string& own : firstsOwn)
+          EXPECT_TRUE(std::filesystem::exists(folder + "/" + own)) << own << " of a program at work, removed";
       }
       if (!crashed) goOn(*one, firstSaid);
       goOn(*two, secondSaid);
@@ -1372,10 +1381,11 @@ void TwoProgramsAtEveryStepOfAHold(const kvtest::TempFolder& dir, const std::vec
 // step as a crash would, the second then taking the lock. Over each lock file a folder may hold (none,
 // this release's, an earlier release's open to every user or shut to both members, one beside a new
 // one a program left on its way, one the second member may not open): never do both hold at once,
-// one of them holds where neither is refused, a program ended on its way leaves nothing that keeps a
-// later program from the lock, and nothing but the lock file stays beside it: a new lock file has no
-// name until it is named so, and a program that ends before that leaves nothing, where it left an
-// empty ".settings.lock.XXXXXX" that nothing removed.
+// one of them holds where neither is refused, the first's new file under a name of its own stays
+// while it is at work, a program ended on its way leaves nothing that keeps a later program from the
+// lock, and nothing but the lock file stays beside it: a new lock file has no name until it is named
+// so, and a program that ends before that leaves nothing, where it left an empty
+// ".settings.lock.XXXXXX" that nothing removed.
 TEST(FolderLock, TwoProgramsStoppedOrEndedAtEveryStepOfAHoldNeverHoldTogether) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const kvtest::TempFolder dir = SharedFoldersParent();
