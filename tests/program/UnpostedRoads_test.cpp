@@ -263,9 +263,9 @@ TEST_P(UnpostedRoads, AStatementOfEveryKindOfLine) {
 }
 
 // The fuel of 45.67 split into 30.00 and 15.67, the register then sorted by its Charge heading,
-// smallest first: a save writes the line's rows in the split's order, and Post books them in it,
-// the 30.00 as the first new transaction, as without the sort. The sort's order booked the 15.67
-// first, and the save kept it.
+// smallest first, and the 30.00 split again into 20.00 and 10.00: a save writes the line's rows in
+// the splits' order, and Post books them in it, the 20.00 as the first new transaction, as without
+// the sort. The sort's order booked the 15.67 first, and the save kept it.
 TEST_P(UnpostedRoads, ASplitLinesRowsSaveAndPostInTheirOwnOrderWhateverTheSort) {
   start();
   RegisterWindow& w = window();
@@ -273,22 +273,24 @@ TEST_P(UnpostedRoads, ASplitLinesRowsSaveAndPostInTheirOwnOrderWhateverTheSort) 
   for (int i = 0; i < 2 && rowShowing("15.67") > rowShowing("30.00"); ++i)
     kv::RunEvent([&] { w.grdKVTrn.userDoubleClick(col::Charge, 0); });
   ASSERT_LT(rowShowing("15.67"), rowShowing("30.00"));
+  // Its first row split again, below the second in the sorted register: its rows take its turn.
+  split(rowShowing("30.00"), {"20.00"});
   const std::string path = statements.file("sorted.unp");
   UnpostedFile::SaveUnpostedTransactions(path);
   std::string saved;
   for (const std::string& line : kv::SplitAnyLines(kv::ReadWholeFile(path)))
     if (line.find("split ") != std::string::npos) saved += UnpostedFile::SplitUnpostedLine(line).at(col::Amount - 1) + " ";
-  EXPECT_EQ(saved, "-30.00 -15.67 ");
+  EXPECT_EQ(saved, "-20.00 -10.00 -15.67 ");
   expectPostQuestion();
   closeSummary();
   w.mnuFilePost.userClick();
   ASSERT_TRUE(ui->allAnswered());
   std::string booked;
   for (const auto& row : ledger->connect()
-                             ->execute("SELECT Amount FROM Transactions WHERE Amount IN (30, 15.67) ORDER BY Trans_No", {})
+                             ->execute("SELECT Amount FROM Transactions WHERE Amount IN (20, 10, 15.67) ORDER BY Trans_No", {})
                              .rows)
     booked += kv::GeneralNumber(kv::Val(row.at(0).toText())) + " ";
-  EXPECT_EQ(booked, "30 15.67 ");
+  EXPECT_EQ(booked, "20 10 15.67 ");
 }
 
 // A row whose Post? box the user cleared, the fuel by itself or the 15.67 of the fuel split into
