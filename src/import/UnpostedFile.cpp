@@ -623,7 +623,9 @@ void SplitLinesRead::End() {
   for (const Line& line : lines_) {
     // The line's own mark, after every mark the register holds (rows of another file read before).
     if (mark < 0) mark = Register::HighestSplitLineMark();
-    if (line.read.size() < 2 || static_cast<std::int64_t>(line.read.size()) != line.rows) {
+    const bool whole = static_cast<std::int64_t>(line.read.size()) == line.rows;
+    for (const std::int32_t row : line.read) Register::SetRowOfLineReadWhole(row, whole);
+    if (line.read.size() < 2 || !whole) {
       // Each row of a line not read whole (its last row left, a file edited) is a line by itself,
       // yet a split line's row still: saved again, it says so, and is never given the account
       // payee memory gives its whole statement line.
@@ -754,6 +756,28 @@ void SettleRowsReadBack() {
   const int n = grid.DataRowCnt();
   std::vector<std::string>& told = rowsOfEarlierFilesLinesLeft();
   told.clear();
+  // An earlier version's file gives a line of shares its whole figures, the rows it posted among
+  // them, and not those rows' own: where it holds every row of the line it wrote, those posted are
+  // the line's figures less the rows read, as this version writes them, and the rows left post the
+  // line's price.
+  std::set<std::int32_t> seen;
+  for (std::int32_t row = 1; row <= n; ++row) {
+    if (!Register::RowOfEarlierFilesLine(row) || !Register::RowOfLineReadWhole(row) || seen.count(row) != 0) continue;
+    const std::vector<std::int32_t> line = Register::RowsOfItsLine(row);
+    seen.insert(line.begin(), line.end());
+    const std::optional<Register::LineFigures> figures = Register::CarriedLineFigures(row);
+    const bool alike = figures && std::all_of(line.begin(), line.end(), [&](std::int32_t r) {
+      return Register::RowOfEarlierFilesLine(r) && Register::RowOfLineReadWhole(r) &&
+             Register::CarriedLineFigures(r) == figures && !Register::CarriedPostedFigures(r);
+    });
+    if (!alike) continue;
+    const Register::LineFigures rows = Register::FiguresOfRows(line);
+    const Register::LineFigures posted{.cents = figures->cents - rows.cents,
+                                       .quantityUnits = figures->quantityUnits - rows.quantityUnits};
+    if (posted == Register::LineFigures{}) continue;
+    for (const std::int32_t r : line) Register::CarryLineFigures(r, *figures, posted);
+  }
+  for (std::int32_t row = 1; row <= n; ++row) Register::SetRowOfLineReadWhole(row, false);
   bool waits = false;
   for (std::int32_t row = 1; row <= n; ++row) {
     if (!Register::RowOfEarlierFilesLine(row)) continue;

@@ -40,7 +40,9 @@
 // security's holding where it stood (see "apart" below). Such a file does not say which of a split
 // line's rows it posted: a row of it that the load pairs with a ledger transaction may be paired
 // with its own line's posted row (a row left equal to it, or to two of them together), so it is
-// paired with nothing, waits unmarked for the user's check and is told (SettleRowsReadBack).
+// paired with nothing, waits unmarked for the user's check and is told (SettleRowsReadBack). Nor
+// does it give the figures of a line of shares' rows it posted: where it holds every row of the
+// line it wrote, they are the line's figures less those rows', as this version writes them.
 //
 // A row whose Post? box the user left clear (Register::PostLeftClearedByUser) opens its note with
 // "unmarked" (the note of a row by itself is that word alone): read back, it is left unmarked
@@ -172,7 +174,9 @@ void TellRowsBackWithoutTheirAccount();
 // of the line's rows it posted) that the load paired with a ledger transaction may be paired with
 // its own line's posted row: it waits unmarked for the user's check (Register::SetRowWaitsForEarlierFile),
 // paired with nothing, and is named by TellRowsOfEarlierFilesLines. A row whose Post? box the user
-// had left clear at the save is left unmarked again. The load's marks are then let go.
+// had left clear at the save is left unmarked again. A line of shares of such a file read whole
+// carries the figures of its rows posted before, its figures less its rows'. The load's marks are
+// then let go.
 void SettleRowsReadBack();
 // Names the rows SettleRowsReadBack left waiting in one box that says what to do; nothing when none.
 void TellRowsOfEarlierFilesLines();

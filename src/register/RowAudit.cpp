@@ -191,9 +191,10 @@ void RefreshRowPostFlag(std::int32_t row) {
 // while it has no account; bit 3, one read back whose shares were its part by amount; bit 4, a
 // waiting row the user's click chose to post; bit 5, a row read back whose Post? box the user had
 // cleared; bit 6, a row of a split line read back from a file of an earlier version; bit 7, a row
-// waiting since the load of such a file.
+// waiting since the load of such a file; bit 8, a row of a split line the load read whole.
 constexpr long kWaitsForCheck = 1, kCameBackApart = 2, kLendsWithoutAccount = 4, kSharesByAmount = 8,
-               kChosenToPost = 16, kLeftUnmarked = 32, kOfEarlierFilesLine = 64, kWaitsForEarlierFile = 128;
+               kChosenToPost = 16, kLeftUnmarked = 32, kOfEarlierFilesLine = 64, kWaitsForEarlierFile = 128,
+               kLineReadWhole = 256;
 
 // Above the flags, from bit 16 on, the row's order among the rows of its place (a split line's rows:
 // RowOrderInItsPlace), and from bit 32 on, the row's place in its statement (RowPlace).
@@ -230,6 +231,8 @@ void SetRowLeftUnmarked(std::int32_t row, bool left) { setRowFlag(row, kLeftUnma
 bool RowLeftUnmarked(std::int32_t row) { return rowFlag(row, kLeftUnmarked); }
 void SetRowOfEarlierFilesLine(std::int32_t row, bool of) { setRowFlag(row, kOfEarlierFilesLine, of); }
 bool RowOfEarlierFilesLine(std::int32_t row) { return rowFlag(row, kOfEarlierFilesLine); }
+void SetRowOfLineReadWhole(std::int32_t row, bool whole) { setRowFlag(row, kLineReadWhole, whole); }
+bool RowOfLineReadWhole(std::int32_t row) { return rowFlag(row, kLineReadWhole); }
 
 bool PostLeftClearedByUser(std::int32_t row) {
   const kv::SpreadGrid& grid = RegisterGrid();

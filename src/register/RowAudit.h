@@ -97,6 +97,10 @@ bool RowLeftUnmarked(std::int32_t row);
 // version wrote, which notes none of the line's rows it posted. The load lets the mark go.
 void SetRowOfEarlierFilesLine(std::int32_t row, bool of);
 bool RowOfEarlierFilesLine(std::int32_t row);
+// While a load reads rows back from an unposted file: a row of a split line every row of which the
+// file holds (as many as it counts, one too). The load lets the mark go.
+void SetRowOfLineReadWhole(std::int32_t row, bool whole);
+bool RowOfLineReadWhole(std::int32_t row);
 // A row read back from an unposted file whose account the load may not take from payee memory,
 // which gives its whole statement line one: a row of a split line (whose rows each have their own),
 // or a row by itself of shares. Where the file names the account the row had at the save

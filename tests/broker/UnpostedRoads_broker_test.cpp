@@ -386,15 +386,24 @@ TEST_P(UnpostedRoads, ALinePostedInPartsLeavesTheLedgerItsWholePostLeaves) {
   }
 }
 
-// The sale of 40 ACME for 2,400.00 split 1,000.00, 800.00, 400.00 and 200.00 on ACME, and the
-// dividend split 30.00 and 15.00, posted in parts with an earlier version, whose unposted file notes
-// nothing of the rows it posted: a row left that some of its line's rows posted before add up to
-// (the 1,000.00 of the 800.00 and 200.00) was matched with them at the Open and never posted, its
-// shares never sold. Now it waits unmarked, told; marked by the user, it posts as the direct post.
+// The investor's lines (as above, but the buy on a second holding) posted in parts with an earlier
+// version, whose unposted file notes nothing of the rows it posted: a row left that one of its
+// line's rows posted before equals, or that some of them add up to (the 800.00 and the 200.00 of
+// the 1,000.00 posted), was matched with them at the Open and never posted, its shares never sold.
+// Now it waits unmarked, told; marked by the user, it posts as the direct post. The rows left of a
+// line whose shares were typed posted their own price (66.67 or 54 for 60), the file not giving the
+// figures of the rows posted: where it holds every row of the line it wrote, they are the line's
+// less those rows', and the rows left post the line's price.
 TEST_P(UnpostedRoads, ALinePostedInPartsByAnEarlierVersionLeavesTheLedgerItsWholePostLeaves) {
   const std::vector<PartsOfALine> lines = {
       {"a sale by amount", "2,400.00", "ACME", {{"1000", "", ""}, {"800", "", ""}, {"400", "", ""}, {"200", "", ""}}},
+      {"a sale typed, its commission taken out", "2,400.00", "ACME",
+       {{"1400", "25", ""}, {"1050", "15", ""}, {"-50", "", "Interest Expense"}}},
+      {"a buy typed", "1,000.00", "ACME", {{"600", "6", ""}, {"390", "4", ""}, {"10", "", "Bank Fees"}}},
       {"a dividend", "45.00", "Dividends", {{"30", "", ""}, {"15", "", ""}}},
+      {"a sale by amount, two rows lending", "2,400.00", "ACME",
+       {{"1000", "", ""}, {"800", "", "Interest Expense", true}, {"400", "", ""}, {"200", "", "Interest Expense", true}}},
+      {"a buy by amount", "1,000.00", "ACME", {{"600", "", ""}, {"390", "", ""}, {"10", "", "Bank Fees", true}}},
   };
   for (const PartsOfALine& line : lines) {
     expectAnyPartsPostedFirstToPostAsTheWholeLine(line, {}, {kBrokerAllPosted}, true);
