@@ -452,7 +452,8 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
     // A row a load would give the account payee memory gives its statement line says which it had;
     // a line of shares, the figures of its rows in the ledger already (posted before, or read back
     // without them), so that the rows left can be told from the line's figures at the next Open.
-    RowNote noted{.unmarked = Register::PostLeftClearedByUser(row), .posted = std::nullopt, .inLedger = {}, .account = std::nullopt};
+    RowNote noted{
+        .unmarked = Register::PostLeftClearedByUser(row), .posted = std::nullopt, .inLedger = {}, .account = std::nullopt};
     if (split || ofShares) {
       noted.inLedger = held != nullptr ? held->transactions : Register::CarriedLineTransactions(row);
       noted.account = std::max(Register::GetRowAccountNumber(row), 0);

@@ -964,7 +964,8 @@ TEST_P(UnpostedRoads, ASplitLinesRowsSaveAndPostInTheirOwnOrderWhateverTheSort) 
   UnpostedFile::SaveUnpostedTransactions(path);
   std::string saved;
   for (const std::string& line : kv::SplitAnyLines(kv::ReadWholeFile(path)))
-    if (line.find("split ") != std::string::npos) saved += UnpostedFile::SplitUnpostedLine(line).at(col::Amount - 1) + " ";
+    if (line.find("split ") != std::string::npos)
+      saved += UnpostedFile::SplitUnpostedLine(line).at(col::Amount - 1) + " ";
   EXPECT_EQ(saved, "1,000.00 800.00 400.00 200.00 ");
   expectPostQuestion();
   closeSummary();

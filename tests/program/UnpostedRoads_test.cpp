@@ -279,7 +279,8 @@ TEST_P(UnpostedRoads, ASplitLinesRowsSaveAndPostInTheirOwnOrderWhateverTheSort) 
   UnpostedFile::SaveUnpostedTransactions(path);
   std::string saved;
   for (const std::string& line : kv::SplitAnyLines(kv::ReadWholeFile(path)))
-    if (line.find("split ") != std::string::npos) saved += UnpostedFile::SplitUnpostedLine(line).at(col::Amount - 1) + " ";
+    if (line.find("split ") != std::string::npos)
+      saved += UnpostedFile::SplitUnpostedLine(line).at(col::Amount - 1) + " ";
   EXPECT_EQ(saved, "-20.00 -10.00 -15.67 ");
   expectPostQuestion();
   closeSummary();
