@@ -204,24 +204,30 @@ std::optional<SplitMark> splitMarkOf(std::string_view field) {
 // number and account as the ledger held them (`posted 800.00 0.0000 in 4711 22629 800.00 -2 12
 // account 57`). Older versions pass over text after a field's closing quote, and read the row as
 // they read it without the note.
-constexpr std::string_view kPostedWord = "posted", kInWord = "in", kAccountWord = "account";
+// A row whose Post? box the user left clear (Register::PostLeftClearedByUser) says so with the word
+// "unmarked", alone or before the others: read back, it is left unmarked again.
+constexpr std::string_view kPostedWord = "posted", kInWord = "in", kAccountWord = "account", kUnmarkedWord = "unmarked";
 
 struct RowNote {
+  bool unmarked = false;
   std::optional<Register::LineFigures> posted;
   std::vector<Register::LineTransaction> inLedger;
-  std::int32_t account = 0;
+  std::optional<std::int32_t> account;  // none: the note says nothing of the row's account
 };
 
 std::string noteText(const RowNote& note) {
   std::string text;
+  if (note.unmarked) text = std::string(kUnmarkedWord) + ' ';
   if (note.posted)
-    text = std::string(kPostedWord) + ' ' + fixedText(note.posted->cents, 2) + ' ' +
+    text += std::string(kPostedWord) + ' ' + fixedText(note.posted->cents, 2) + ' ' +
            fixedText(note.posted->quantityUnits, 4) + ' ';
   for (const Register::LineTransaction& t : note.inLedger)
     text += std::string(kInWord) + ' ' + std::to_string(t.transNo) + ' ' + std::to_string(t.identity.date) + ' ' +
             fixedText(t.identity.cents, 2) + ' ' + std::to_string(t.identity.checkNo) + ' ' +
             std::to_string(t.identity.account) + ' ';
-  return text + std::string(kAccountWord) + ' ' + std::to_string(note.account);
+  if (note.account) text += std::string(kAccountWord) + ' ' + std::to_string(*note.account);
+  if (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 // A whole number of T's range, as to_string writes it; nullopt for any other text.
@@ -243,10 +249,12 @@ std::optional<RowNote> noteOf(std::string_view text) {
     at = blank + 1;
   }
   RowNote note;
-  bool account = false;
   for (std::size_t i = 0; i < words.size();) {
     const std::size_t left = words.size() - i - 1;
-    if (words[i] == kPostedWord && !note.posted && left >= 2) {
+    if (words[i] == kUnmarkedWord && !note.unmarked) {
+      note.unmarked = true;
+      ++i;
+    } else if (words[i] == kPostedWord && !note.posted && left >= 2) {
       const std::optional<std::int64_t> cents = fixedUnits(words[i + 1], 2);
       const std::optional<std::int64_t> quantity = fixedUnits(words[i + 2], 4);
       if (!cents || !quantity) return std::nullopt;
@@ -262,17 +270,17 @@ std::optional<RowNote> noteOf(std::string_view text) {
       note.inLedger.push_back(
           {.transNo = *number, .identity = {.date = *date, .cents = *cents, .checkNo = *check, .account = *onAccount}});
       i += 6;
-    } else if (words[i] == kAccountWord && !account && left >= 1) {
+    } else if (words[i] == kAccountWord && !note.account && left >= 1) {
       const std::optional<std::int64_t> number = splitNumber(words[i + 1]);
       if (!number) return std::nullopt;
       note.account = static_cast<std::int32_t>(*number);
-      account = true;
       i += 2;
     } else {
       return std::nullopt;
     }
   }
-  if (!account) return std::nullopt;
+  // The figures and transactions of a line stand only beside the account of its row.
+  if (!note.account && (!note.unmarked || note.posted || !note.inLedger.empty())) return std::nullopt;
   return note;
 }
 
@@ -444,18 +452,18 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
     // A row a load would give the account payee memory gives its statement line says which it had;
     // a line of shares, the figures of its rows in the ledger already (posted before, or read back
     // without them), so that the rows left can be told from the line's figures at the next Open.
-    std::string note;
+    RowNote noted{
+        .unmarked = Register::PostLeftClearedByUser(row), .posted = std::nullopt, .inLedger = {}, .account = std::nullopt};
     if (split || ofShares) {
-      RowNote noted{.posted = std::nullopt,
-                    .inLedger = held != nullptr ? held->transactions : Register::CarriedLineTransactions(row),
-                    .account = std::max(Register::GetRowAccountNumber(row), 0)};
+      noted.inLedger = held != nullptr ? held->transactions : Register::CarriedLineTransactions(row);
+      noted.account = std::max(Register::GetRowAccountNumber(row), 0);
       if (line != nullptr) {
         Register::LineFigures posted = Register::CarriedPostedFigures(row).value_or(Register::LineFigures{});
         if (held != nullptr) posted += held->inTheLedger;
         if (posted != Register::LineFigures{}) noted.posted = posted;
       }
-      note = noteText(noted);
     }
+    const std::string note = noted.unmarked || noted.account ? noteText(noted) : std::string();
     lines.emplace_back(row, lineOf(row, field16, shares, note));
   }
   return lines;
@@ -616,7 +624,9 @@ void SplitLinesRead::End() {
   for (const Line& line : lines_) {
     // The line's own mark, after every mark the register holds (rows of another file read before).
     if (mark < 0) mark = Register::HighestSplitLineMark();
-    if (line.read.size() < 2 || static_cast<std::int64_t>(line.read.size()) != line.rows) {
+    const bool whole = static_cast<std::int64_t>(line.read.size()) == line.rows;
+    for (const std::int32_t row : line.read) Register::SetRowOfLineReadWhole(row, whole);
+    if (line.read.size() < 2 || !whole) {
       // Each row of a line not read whole (its last row left, a file edited) is a line by itself,
       // yet a split line's row still: saved again, it says so, and is never given the account
       // payee memory gives its whole statement line.
@@ -651,8 +661,8 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   if (fields.empty()) return;  // a blank line
   // A note stands after the 16 fields of a row a save wrote whole; one that does not read still
   // says the row was such a row.
-  const bool noted = fields.size() == kFields && !noteText.empty();
-  const std::optional<RowNote> note = noted ? noteOf(noteText) : std::nullopt;
+  const std::optional<RowNote> note =
+      fields.size() == kFields && !noteText.empty() ? noteOf(noteText) : std::nullopt;
   // A line that ends before its amount (a line broken in an editor) holds none: it is never read
   // as 0.
   if (fields.size() < static_cast<std::size_t>(Register::col::Amount)) {
@@ -718,13 +728,91 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   // commission taken out of a sale) comes back without one.
   const bool onItsHolding = Edition::IsBrokerEdition() && TransactionCodes::MovesHolding(position) &&
                             StatementRows::WholeNumber(shares).value_or(0) != 0.0;
+  // A note that says only that the user left the row unmarked, on a row by itself, says nothing of
+  // its account: a save notes the account of every row of a split line.
+  const bool noted = fields.size() == kFields && !noteText.empty() && !(note && !note->account && !split);
   if (noted || apart || (split && !onItsHolding)) Register::SetRowCameBackApart(row, true);
-  if (note) Register::SetRowAccountAtSave(row, note->account);
+  if (note && note->account) Register::SetRowAccountAtSave(row, *note->account);
+  if (note && note->unmarked) Register::SetRowLeftUnmarked(row, true);
+  // An earlier version's file notes nothing of a split line's rows it posted: the load cannot tell
+  // the transaction of a row posted from the row's own entry (SettleRowsReadBack).
+  if (split && noteText.empty()) Register::SetRowOfEarlierFilesLine(row, true);
   if (lent) Register::SetRowLendsWithoutAccount(row, true);
   if (split && split->line) Register::CarryLineFigures(row, *split->line, note ? note->posted : std::nullopt);
   if (split && note && !note->inLedger.empty()) Register::CarryLineTransactions(row, note->inLedger);
   if (split) lines.Add(row, split->mark, split->rows);
   if (split && apart && !apart->byAmount.empty()) lines.ByAmount(split->mark, apart->byAmount);
+}
+
+namespace {
+// The rows SettleRowsReadBack left waiting, as TellRowsOfEarlierFilesLines names them.
+std::vector<std::string>& rowsOfEarlierFilesLinesLeft() {
+  static std::vector<std::string> rows;
+  return rows;
+}
+}  // namespace
+
+void SettleRowsReadBack() {
+  kv::SpreadGrid& grid = Register::RegisterGrid();
+  const int n = grid.DataRowCnt();
+  std::vector<std::string>& told = rowsOfEarlierFilesLinesLeft();
+  told.clear();
+  // An earlier version's file gives a line of shares its whole figures, the rows it posted among
+  // them, and not those rows' own: where it holds every row of the line it wrote, those posted are
+  // the line's figures less the rows read, as this version writes them, and the rows left post the
+  // line's price.
+  std::set<std::int32_t> seen;
+  for (std::int32_t row = 1; row <= n; ++row) {
+    if (!Register::RowOfEarlierFilesLine(row) || !Register::RowOfLineReadWhole(row) || seen.count(row) != 0) continue;
+    const std::vector<std::int32_t> line = Register::RowsOfItsLine(row);
+    seen.insert(line.begin(), line.end());
+    const std::optional<Register::LineFigures> figures = Register::CarriedLineFigures(row);
+    const bool alike = figures && std::all_of(line.begin(), line.end(), [&](std::int32_t r) {
+      return Register::RowOfEarlierFilesLine(r) && Register::RowOfLineReadWhole(r) &&
+             Register::CarriedLineFigures(r) == figures && !Register::CarriedPostedFigures(r);
+    });
+    if (!alike) continue;
+    const Register::LineFigures rows = Register::FiguresOfRows(line);
+    const Register::LineFigures posted{.cents = figures->cents - rows.cents,
+                                       .quantityUnits = figures->quantityUnits - rows.quantityUnits};
+    if (posted == Register::LineFigures{}) continue;
+    for (const std::int32_t r : line) Register::CarryLineFigures(r, *figures, posted);
+  }
+  for (std::int32_t row = 1; row <= n; ++row) Register::SetRowOfLineReadWhole(row, false);
+  bool waits = false;
+  for (std::int32_t row = 1; row <= n; ++row) {
+    if (!Register::RowOfEarlierFilesLine(row)) continue;
+    Register::SetRowOfEarlierFilesLine(row, false);
+    if (!Register::IsRowMatched(row) || Register::RowWaitsForCheck(row)) continue;
+    Register::SetRowWaitsForEarlierFile(row);
+    told.push_back(Register::RowText(row));
+    waits = true;
+  }
+  // Paired with nothing now, the transactions they were paired with free for the other rows.
+  if (waits) Register::MatchTransactions(false);
+  for (std::int32_t row = 1; row <= n; ++row) {
+    if (!Register::RowLeftUnmarked(row)) continue;
+    Register::SetRowLeftUnmarked(row, false);
+    if (!Register::IsRowMatched(row)) Register::UncheckPostFlag(row);
+  }
+}
+
+void TellRowsOfEarlierFilesLines() {
+  std::vector<std::string> named;
+  named.swap(rowsOfEarlierFilesLinesLeft());
+  if (named.empty()) return;
+  const bool one = named.size() == 1;
+  std::string rows;
+  for (const std::string& text : named) rows += text + "\r\n";
+  MessageBoxes::AlertExclamation(
+      std::to_string(named.size()) + (one ? " row" : " rows") +
+      " of split lines came back from an unposted file an earlier version wrote, which does not say which rows of "
+      "a line it posted. The ledger holds a transaction like " + (one ? "the row" : "each") +
+      ": it may be a row of the same line posted before, or the row's own entry.\r\n\r\n" + rows + "\r\n" +
+      (one ? "The row is shown unmarked and paired with no transaction. If the ledger does not hold it, mark its "
+             "Post? box and post it; if it does, leave it unmarked."
+           : "The rows are shown unmarked and paired with no transaction. If the ledger does not hold a row, mark "
+             "its Post? box and post it; if it does, leave it unmarked."));
 }
 
 void TellRowsBackWithoutTheirAccount() {

@@ -37,7 +37,16 @@
 // version passes over text after a field's closing quote, and reads the line as it reads it
 // without the note. A row of a file without notes (an older version's) comes back without an
 // account, but a trade of a line of shares on the line's side, which the load gives its
-// security's holding where it stood (see "apart" below).
+// security's holding where it stood (see "apart" below). Such a file does not say which of a split
+// line's rows it posted: a row of it that the load pairs with a ledger transaction may be paired
+// with its own line's posted row (a row left equal to it, or to two of them together), so it is
+// paired with nothing, waits unmarked for the user's check and is told (SettleRowsReadBack). Nor
+// does it give the figures of a line of shares' rows it posted: where it holds every row of the
+// line it wrote, they are the line's figures less those rows', as this version writes them.
+//
+// A row whose Post? box the user left clear (Register::PostLeftClearedByUser) opens its note with
+// "unmarked" (the note of a row by itself is that word alone): read back, it is left unmarked
+// again, as the user left it. An older version passes over it as over any note.
 //
 // A row of a line of shares on its side, or a row by itself of shares on an account, that at the
 // save did not stand on the holding of its security (it was on an account holding no shares, on
@@ -161,6 +170,16 @@ void AddUnpostedRow(std::string_view line);
 // the load's mark is then let go (the rows wait unmarked, as any row without an account). Nothing
 // when there are none.
 void TellRowsBackWithoutTheirAccount();
+// After the load's matching: a row of a split line of an earlier version's file (which notes none
+// of the line's rows it posted) that the load paired with a ledger transaction may be paired with
+// its own line's posted row: it waits unmarked for the user's check (Register::SetRowWaitsForEarlierFile),
+// paired with nothing, and is named by TellRowsOfEarlierFilesLines. A row whose Post? box the user
+// had left clear at the save is left unmarked again. A line of shares of such a file read whole
+// carries the figures of its rows posted before, its figures less its rows'. The load's marks are
+// then let go.
+void SettleRowsReadBack();
+// Names the rows SettleRowsReadBack left waiting in one box that says what to do; nothing when none.
+void TellRowsOfEarlierFilesLines();
 
 // The fields of a line: the trimmed line split at commas, leading blanks of each field dropped;
 // a field that starts with a double quote runs to its closing quote ("" inside stands for one

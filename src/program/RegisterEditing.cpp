@@ -161,10 +161,15 @@ void RegisterWindow::wireGrids() {
       if (waited) Register::SetRowChosenToPost(row, state == 1);
       // True also in a later session, or for another user of the folder, whose load of the row
       // from the unposted file came after the change.
-      static const std::string mayBeInLedger =
+      static const std::string changedByAnother =
           std::string(kv::CrLf) + kv::CrLf +
           "A post left this row waiting for your check: another user had changed or deleted a ledger transaction "
           "that may be its line.";
+      static const std::string earlierFile =
+          std::string(kv::CrLf) + kv::CrLf +
+          "This row of a split line came back from an unposted file an earlier version wrote: the ledger holds a "
+          "transaction like it, which may be a row of its line posted before.";
+      const std::string& mayBeInLedger = Register::RowWaitsForEarlierFile(row) ? earlierFile : changedByAnother;
       if (state == 1 && (!Register::IsValidTrn(row) || Register::IsRowMatched(row))) {
         Register::ResetPostCheckBox(row);
         // Unpaired from a transaction another user changed, a row has only the payee and account

@@ -410,9 +410,11 @@ void RegisterWindow::FileOpen() {
       RefreshRegisterScrollBars();
     }
     Register::MatchTransactions(true);
+    UnpostedFile::SettleRowsReadBack();
     SelectFirstRegisterRow();
   }
   UnpostedFile::TellRowsBackWithoutTheirAccount();
+  UnpostedFile::TellRowsOfEarlierFilesLines();
   Register::TellRememberedNamesLeftToTheUser(left);
   // After matching, so that the reconcile block counts the matched amounts.
   if (mnuViewTransSummaryAfterLoad.Checked() && StatementLoader::LastLoadRead()) ShowTransactionSummary();
@@ -450,6 +452,9 @@ void RegisterWindow::FilePost() {
     return;
   }
   const std::int32_t count = CountRowsToPost(first, last);
+  // No row to ask about: the run goes through the rows all the same (it tells what another user
+  // changed in the matched rows' transactions), and says that none was marked.
+  if (count == 0) return PostMarkedRows(first, last);
   std::string question = "Post " + std::to_string(count) + word + " Transactions for ";
   if (RegisterOptions::GetPostMonth() == 2)
     question += "month based on date of each transaction?";

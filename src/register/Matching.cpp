@@ -96,6 +96,8 @@ std::vector<SplitLineRow> splitLineRows() {
     lines[at->second].rows.push_back(row);
   }
   std::erase_if(lines, [](const SplitLineRow& line) { return line.rows.size() < 2; });
+  // Each line's rows in their own order, whatever the grid's (a sort).
+  for (SplitLineRow& line : lines) SortInStatementOrder(line.rows);
   for (SplitLineRow& line : lines) line.keys = LineKeysOf(line.rows);
   return lines;
 }

@@ -18,6 +18,7 @@
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
 #include "register/LineShares.h"
+#include "register/RowAudit.h"
 
 namespace Register {
 
@@ -376,6 +377,8 @@ std::int32_t SplitRowIntoLines(std::int32_t row, const std::vector<SplitRowLine>
     GridSetText(col::ShownShares, row, line->quantity);
     ++written;
   }
+  // The line's rows keep the split's order whatever the grid's order later (a sort).
+  if (written > 0) NumberRowsOfPlace(row);
   // Rows whose account holds no shares lend theirs to the line's rows that do, as before the split.
   ReshareLine(row);
   return written;
@@ -425,6 +428,7 @@ StatementLinesHeld::StatementLinesHeld() : previous_(heldLines) {
   std::string mark;
   for (int r = 1; r <= n; ++r)
     if (grid.GetText(col::SplitLine, r, mark)) byMark_[mark].push_back(r);
+  for (auto& [shared, rows] : byMark_) SortInStatementOrder(rows);
   heldLines = this;
 }
 
@@ -448,6 +452,7 @@ std::vector<std::int32_t> RowsOfItsLine(std::int32_t row) {
   const int n = grid.DataRowCnt();
   for (int r = 1; r <= n; ++r)
     if (grid.GetText(col::SplitLine, r, other) && other == mark) rows.push_back(r);
+  SortInStatementOrder(rows);
   return rows;
 }
 

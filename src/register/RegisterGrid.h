@@ -258,7 +258,8 @@ std::int32_t StatementLineCount();
 // True when no other row of the row's statement line is still unposted (always for a row that
 // is a line by itself): posting the row completes its line.
 bool CompletesItsLine(std::int32_t row);
-// The rows of the row's statement line in grid order: the row alone when it is a line by itself.
+// The rows of the row's statement line in their line's order (SortInStatementOrder), whatever the grid's
+// order: the row alone when it is a line by itself.
 std::vector<std::int32_t> RowsOfItsLine(std::int32_t row);
 // The register's statement lines read once, for a pass over the rows that moves, adds and marks
 // none of them (a posting run, whose boxes are modal): while one is held, RowsOfItsLine and
@@ -270,7 +271,7 @@ class StatementLinesHeld {
   ~StatementLinesHeld();
   StatementLinesHeld(const StatementLinesHeld&) = delete;
   StatementLinesHeld& operator=(const StatementLinesHeld&) = delete;
-  // The rows of the line of that mark, in grid order; nullptr when none was read.
+  // The rows of the line of that mark, in their line's order; nullptr when none was read.
   const std::vector<std::int32_t>* RowsOf(const std::string& mark) const;
 
  private:

@@ -14,6 +14,7 @@
 #include "platform/runtime/Values.h"
 #include "register/RegisterGrid.h"
 #include "register/RowCells.h"
+#include "register/RowValidation.h"
 #include "register/TransactionCodes.h"
 
 namespace Register {
@@ -188,14 +189,19 @@ void RefreshRowPostFlag(std::int32_t row) {
 // The register grid's row data holds the row's flags: bit 0, the wait for the user's check; bit 1,
 // a row back from an unposted file apart from its line's holding; bit 2, one that lends its shares
 // while it has no account; bit 3, one read back whose shares were its part by amount; bit 4, a
-// waiting row the user's click chose to post.
+// waiting row the user's click chose to post; bit 5, a row read back whose Post? box the user had
+// cleared; bit 6, a row of a split line read back from a file of an earlier version; bit 7, a row
+// waiting since the load of such a file; bit 8, a row of a split line the load read whole.
 constexpr long kWaitsForCheck = 1, kCameBackApart = 2, kLendsWithoutAccount = 4, kSharesByAmount = 8,
-               kChosenToPost = 16;
+               kChosenToPost = 16, kLeftUnmarked = 32, kOfEarlierFilesLine = 64, kWaitsForEarlierFile = 128,
+               kLineReadWhole = 256;
 
-// Above the flags, from bit 32 on, the row's place in its statement (RowPlace).
+// Above the flags, from bit 16 on, the row's order among the rows of its place (a split line's rows:
+// RowOrderInItsPlace), and from bit 32 on, the row's place in its statement (RowPlace).
 static_assert(sizeof(long) >= 8, "the row data holds the flags and the place");
-constexpr int kPlaceShift = 32;
-constexpr long kFlagsMask = (1L << kPlaceShift) - 1;
+constexpr int kOrderShift = 16, kPlaceShift = 32;
+constexpr long kFlagsMask = (1L << kOrderShift) - 1;
+constexpr long kOrderMask = ((1L << kPlaceShift) - 1) & ~kFlagsMask;
 
 namespace {
 void setRowFlag(std::int32_t row, long flag, bool set) {
@@ -214,6 +220,24 @@ void SetRowWaitsForCheck(std::int32_t row, bool waits) {
   setRowFlag(row, kWaitsForCheck, waits);
   // A wait begun (or ended) is no click's: the user has yet to choose.
   setRowFlag(row, kChosenToPost, false);
+  setRowFlag(row, kWaitsForEarlierFile, false);
+}
+void SetRowWaitsForEarlierFile(std::int32_t row) {
+  SetRowWaitsForCheck(row, true);
+  setRowFlag(row, kWaitsForEarlierFile, true);
+}
+bool RowWaitsForEarlierFile(std::int32_t row) { return RowWaitsForCheck(row) && rowFlag(row, kWaitsForEarlierFile); }
+void SetRowLeftUnmarked(std::int32_t row, bool left) { setRowFlag(row, kLeftUnmarked, left); }
+bool RowLeftUnmarked(std::int32_t row) { return rowFlag(row, kLeftUnmarked); }
+void SetRowOfEarlierFilesLine(std::int32_t row, bool of) { setRowFlag(row, kOfEarlierFilesLine, of); }
+bool RowOfEarlierFilesLine(std::int32_t row) { return rowFlag(row, kOfEarlierFilesLine); }
+void SetRowOfLineReadWhole(std::int32_t row, bool whole) { setRowFlag(row, kLineReadWhole, whole); }
+bool RowOfLineReadWhole(std::int32_t row) { return rowFlag(row, kLineReadWhole); }
+
+bool PostLeftClearedByUser(std::int32_t row) {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  return grid.cellFormat(col::Post, row).type == spread::TypeCheckBox && grid.GetValue(col::Post, row) != "1" &&
+         !IsRowMatched(row) && !RowWaitsForCheck(row) && RowValidation::ValidateRow(row).valid.has_value();
 }
 bool RowWaitsForCheck(std::int32_t row) { return rowFlag(row, kWaitsForCheck); }
 void SetRowChosenToPost(std::int32_t row, bool chosen) { setRowFlag(row, kChosenToPost, chosen); }
@@ -246,11 +270,36 @@ std::int64_t RowPlace(std::int32_t row) {
   return row >= 1 && row <= grid.MaxRows() ? grid.RowData(row) >> kPlaceShift : 0;
 }
 
+std::int64_t RowOrderInItsPlace(std::int32_t row) {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  return row >= 1 && row <= grid.MaxRows() ? (grid.RowData(row) & kOrderMask) >> kOrderShift : 0;
+}
+
+void SortInStatementOrder(std::vector<std::int32_t>& rows) {
+  const auto key = [](std::int32_t row) { return std::pair(RowPlace(row), RowOrderInItsPlace(row)); };
+  std::stable_sort(rows.begin(), rows.end(), [&key](std::int32_t a, std::int32_t b) { return key(a) < key(b); });
+}
+
 std::vector<std::int32_t> RowsInStatementOrder(std::int32_t first, std::int32_t last) {
   std::vector<std::int32_t> rows;
   for (std::int32_t row = std::max(first, 1); row <= last; ++row) rows.push_back(row);
-  std::stable_sort(rows.begin(), rows.end(), [](std::int32_t a, std::int32_t b) { return RowPlace(a) < RowPlace(b); });
+  SortInStatementOrder(rows);
   return rows;
+}
+
+void NumberRowsOfPlace(std::int32_t row) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  const std::int64_t place = RowPlace(row);
+  const int n = grid.DataRowCnt();
+  std::vector<std::int32_t> rows;
+  for (int r = 1; r <= n; ++r)
+    if (RowPlace(r) == place) rows.push_back(r);
+  // The rows a split just made share the order of the row split, and stand in the grid in their
+  // line's order: the grid's order decides among them alone.
+  SortInStatementOrder(rows);
+  long order = 0;
+  for (const std::int32_t r : rows)
+    grid.RowData(r) = (grid.RowData(r) & ~kOrderMask) | (std::min(++order, kOrderMask >> kOrderShift) << kOrderShift);
 }
 
 // The two below address the cell as a write through the Value property would, and write it

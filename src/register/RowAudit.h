@@ -80,6 +80,27 @@ bool RowWaitsForCheck(std::int32_t row);
 // the ledger as it is then. Kept with the row, as the wait.
 void SetRowChosenToPost(std::int32_t row, bool chosen);
 bool RowChosenToPost(std::int32_t row);
+// A wait (SetRowWaitsForCheck) begun at the load of an unposted file an earlier version wrote: the
+// row of a split line some of whose rows that version may have posted, paired by the load with a
+// ledger transaction that may be one of those rows or the row's own entry. Let go as the wait is;
+// the unposted file keeps the wait, not its reason.
+void SetRowWaitsForEarlierFile(std::int32_t row);
+bool RowWaitsForEarlierFile(std::int32_t row);
+// A valid, unmatched row whose Post? box is clear, as only the user leaves one (a click, Delete,
+// Uncheck All): the unposted file keeps the choice, and the load leaves the row unmarked again.
+bool PostLeftClearedByUser(std::int32_t row);
+// While a load reads rows back from an unposted file: the row's Post? box was left clear by the
+// user at the save (PostLeftClearedByUser). The load leaves it so and lets the mark go.
+void SetRowLeftUnmarked(std::int32_t row, bool left);
+bool RowLeftUnmarked(std::int32_t row);
+// While a load reads rows back from an unposted file: a row of a split line of a file an earlier
+// version wrote, which notes none of the line's rows it posted. The load lets the mark go.
+void SetRowOfEarlierFilesLine(std::int32_t row, bool of);
+bool RowOfEarlierFilesLine(std::int32_t row);
+// While a load reads rows back from an unposted file: a row of a split line every row of which the
+// file holds (as many as it counts, one too). The load lets the mark go.
+void SetRowOfLineReadWhole(std::int32_t row, bool whole);
+bool RowOfLineReadWhole(std::int32_t row);
 // A row read back from an unposted file whose account the load may not take from payee memory,
 // which gives its whole statement line one: a row of a split line (whose rows each have their own),
 // or a row by itself of shares. Where the file names the account the row had at the save
@@ -108,13 +129,20 @@ bool RowSharesByAmount(std::int32_t row);
 // A row's place in its statement: the order the rows have once a load has sorted them (by date,
 // code and check number), kept with each row as its flags are. Posting goes through the rows and
 // the unposted file writes them in this order, so that a sort of the register by any column (the
-// user's view of it) changes neither. The rows a split makes of a row share its place; 0 is the
-// place of a row no load numbered.
+// user's view of it) changes neither. The rows a split makes of a row share its place, each with
+// its order in it (NumberRowsOfPlace); 0 is the place of a row no load numbered.
 void NumberRowsInStatementOrder();
 std::int64_t RowPlace(std::int32_t row);
-// The rows first..last in their statement's order: by place, and in the grid's order among rows of
-// one place.
+// The rows first..last in their statement's order: by place, then among the rows of one place (a
+// split line's) in the order the split gave them, whatever the grid's order after a sort.
 std::vector<std::int32_t> RowsInStatementOrder(std::int32_t first, std::int32_t last);
+// The same order for any rows (a split line's rows), in place.
+void SortInStatementOrder(std::vector<std::int32_t>& rows);
+// A row's order among the rows of its place: 0 until a split numbers them.
+std::int64_t RowOrderInItsPlace(std::int32_t row);
+// After a split of a row into rows standing together in the grid in their line's order: numbers
+// the rows of the row's place in their order, the new rows in the old row's turn.
+void NumberRowsOfPlace(std::int32_t row);
 // Post? := 1. A posted row keeps "Posted": it must never be posted twice.
 void CheckPostFlag(std::int32_t row);
 // Post? := 0, unless the cell reads "Posted", " ", "Clr" or "Out".

@@ -1073,8 +1073,8 @@ TEST_P(BrokerDemo, ARunThatCannotCheckTheTransferKeepsItInTheUnpostedFile) {
   EXPECT_TRUE(IsRowMatched(transfer));
   EXPECT_EQ(kv::ReadWholeFile(unposted), UnpostedFile::UnpostedLine(transfer) + "\r\n");
 
-  // Read again, the check finds the transfer gone and puts it back to post.
-  ui->expectMsgBox("Post 0 Transactions for Mar?", kv::mb::Yes);
+  // Read again, the check finds the transfer gone and puts it back to post: with no row marked,
+  // Post asks nothing first.
   expectDeletedRowLeft("03/02/2024  deposit 5,000.00  Main Street Bank: ledger transaction 43 (03/02/2024  deposit "
                        "5,000.00  Main Street Bank)");
   w.mnuFilePost.userClick();

@@ -180,7 +180,14 @@ TEST_F(UnpostedWords, ANoteAfterTheFieldsGivesItsAccountAndTheRowsPostedOrNothin
     std::int32_t account;           // 0 for none
     std::optional<Figures> posted;  // the figures of the line's rows posted before
     Transactions inLedger = {};     // the transactions those rows are in
+    bool unmarked = false;          // the user left the row unmarked
   } cases[] = {
+      {"unmarked account 57", 57, std::nullopt, {}, true},
+      {"account 57 unmarked", 57, std::nullopt, {}, true},
+      {"unmarked in 4711 22629 800.00 -2 12 account 57", 57, std::nullopt, {t4711}, true},
+      {"unmarked", 0, std::nullopt, {}, true},
+      {"unmarked unmarked account 57", 0, std::nullopt},
+      {"unmarked posted 1400.00 23.3333", 0, std::nullopt},
       {"account 57", 57, std::nullopt},
       {"in 4711 22629 800.00 -2 12 account 57", 57, std::nullopt, {t4711}},
       {"posted 1400.00 23.3333 in 4711 22629 800.00 -2 12 in 4712 22629 -50.00 0 31 account 57", 57,
@@ -233,7 +240,18 @@ TEST_F(UnpostedWords, ANoteAfterTheFieldsGivesItsAccountAndTheRowsPostedOrNothin
     EXPECT_EQ(Register::LoadMayGiveAccount(1, 57), c.account == 57);
     EXPECT_FALSE(Register::RowCameBackApart(2));
     EXPECT_TRUE(Register::LoadMayGiveAccount(2, 57));
+    EXPECT_EQ(Register::RowLeftUnmarked(1), c.unmarked);
+    // A row of a split line without a note is an earlier version's, which notes none of the rows
+    // it posted.
+    EXPECT_FALSE(Register::RowOfEarlierFilesLine(1));
+    EXPECT_TRUE(Register::RowOfEarlierFilesLine(2));
   }
+  // A row by itself that the user left unmarked: its note says nothing of its account, and the
+  // load may give it any, as to a row without a note.
+  read({saleLine("1400.00", "10.0000", "") + " unmarked"});
+  EXPECT_TRUE(Register::RowLeftUnmarked(1));
+  EXPECT_FALSE(Register::RowCameBackApart(1));
+  EXPECT_FALSE(Register::RowOfEarlierFilesLine(1));
   // The transactions of a line on a row of none (a note put on another row by hand): it carries none.
   read({saleLine("1400.00", "10.0000", "") + " in 4711 22629 800.00 -2 12 account 57"});
   EXPECT_EQ(Register::CarriedLineTransactions(1), Transactions{});

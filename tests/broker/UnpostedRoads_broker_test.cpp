@@ -17,6 +17,8 @@
 #include "platform/runtime/Ini.h"
 #include "platform/runtime/Values.h"
 #include "register/PostingRoadsFixture.h"
+#include "import/UnpostedFile.h"
+#include "platform/runtime/Files.h"
 #include "register/ArrivedTransactions.h"
 #include "register/LineShares.h"
 #include "register/RegisterGrid.h"
@@ -384,6 +386,31 @@ TEST_P(UnpostedRoads, ALinePostedInPartsLeavesTheLedgerItsWholePostLeaves) {
   }
 }
 
+// The investor's lines (as above, but the buy on a second holding) posted in parts with an earlier
+// version, whose unposted file notes nothing of the rows it posted: a row left that one of its
+// line's rows posted before equals, or that some of them add up to (the 800.00 and the 200.00 of
+// the 1,000.00 posted), was matched with them at the Open and never posted, its shares never sold.
+// Now it waits unmarked, told; marked by the user, it posts as the direct post. The rows left of a
+// line whose shares were typed posted their own price (66.67 or 54 for 60), the file not giving the
+// figures of the rows posted: where it holds every row of the line it wrote, they are the line's
+// less those rows', and the rows left post the line's price.
+TEST_P(UnpostedRoads, ALinePostedInPartsByAnEarlierVersionLeavesTheLedgerItsWholePostLeaves) {
+  const std::vector<PartsOfALine> lines = {
+      {"a sale by amount", "2,400.00", "ACME", {{"1000", "", ""}, {"800", "", ""}, {"400", "", ""}, {"200", "", ""}}},
+      {"a sale typed, its commission taken out", "2,400.00", "ACME",
+       {{"1400", "25", ""}, {"1050", "15", ""}, {"-50", "", "Interest Expense"}}},
+      {"a buy typed", "1,000.00", "ACME", {{"600", "6", ""}, {"390", "4", ""}, {"10", "", "Bank Fees"}}},
+      {"a dividend", "45.00", "Dividends", {{"30", "", ""}, {"15", "", ""}}},
+      {"a sale by amount, two rows lending", "2,400.00", "ACME",
+       {{"1000", "", ""}, {"800", "", "Interest Expense", true}, {"400", "", ""}, {"200", "", "Interest Expense", true}}},
+      {"a buy by amount", "1,000.00", "ACME", {{"600", "", ""}, {"390", "", ""}, {"10", "", "Bank Fees", true}}},
+  };
+  for (const PartsOfALine& line : lines) {
+    expectAnyPartsPostedFirstToPostAsTheWholeLine(line, {}, {kBrokerAllPosted}, true);
+    if (HasFatalFailure()) return;
+  }
+}
+
 // The buy of 10 ACME, not split, put on ZZ ACME, a second holding of ACME's security, through the
 // unposted file: payee memory gives its line ACME, so the row comes back without an account, told,
 // and given ZZ ACME again posts as directly. It came back on ACME, marked, and bought there.
@@ -475,16 +502,20 @@ TEST_P(UnpostedRoads, ALinePostedInThreePartsLeavesTheLedgerItsWholePostLeaves) 
       return "in " + numbers.substr(0, bar) + " 22636 " + amount + ".00 " + checkNo + " " +
              numbers.substr(bar + 1, numbers.size() - bar - 2) + " ";
     };
+    // The rows left are unmarked, as the user left them to post the part alone.
     const std::string note = line.split.front().shares.empty()
-                                 ? "\"split 1/2 line 2400.00 40.0000\" posted 1000.00 0.0000 " + in("800", "-2") +
-                                       in("200", "-2") + "account "
-                                 : "\"split 1/1 line 2400.00 40.0000\" posted 1000.00 15.0000 " + in("50", "0") +
-                                       in("1050", "-2") + "account ";
+                                 ? "\"split 1/2 line 2400.00 40.0000\" unmarked posted 1000.00 0.0000 " +
+                                       in("800", "-2") + in("200", "-2") + "account "
+                                 : "\"split 1/1 line 2400.00 40.0000\" unmarked posted 1000.00 15.0000 " +
+                                       in("50", "0") + in("1050", "-2") + "account ";
     ASSERT_NO_FATAL_FAILURE(openUnposted([&](std::string text) {
       EXPECT_NE(text.find(note), std::string::npos) << note << "\n" << text;
       return text;
     }));
     for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r) EXPECT_FALSE(Register::IsRowMatched(r)) << Register::RowText(r);
+    // The statement's rows the user unmarked to post the parts alone are marked again: the file
+    // kept them unmarked.
+    w.mnuEditCheckall.userClick();
     postMarkedRows(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt()));
     EXPECT_EQ(ledgerFigures(), direct);
   }
@@ -917,6 +948,32 @@ TEST_P(UnpostedRoads, AStatementOfEveryKindOfLine) {
                                EXPECT_EQ(rowsOfLine(rowOfAmount(amount)), 1u) << amount;
                            },
                        .afterPost = {kBrokerAllPosted}});
+}
+
+// The sale of 40 ACME for 2,400.00 split 1,000.00, 800.00, 400.00 and 200.00, the register then
+// sorted by its Shares heading: a save writes the line's rows in the split's order, and Post sells
+// them in it, the 1,000.00 as ACME_SLD#1, as without the sort. The sort's order named lot 1 on
+// another row, and the save kept it.
+TEST_P(UnpostedRoads, ASplitLinesRowsSaveAndPostInTheirOwnOrderWhateverTheSort) {
+  start();
+  RegisterWindow& w = window();
+  split(rowOfAmount("2,400.00"), {"1000", "800", "400"});
+  kv::RunEvent([&] { w.grdKVTrn.userDoubleClick(col::Shares, 0); });
+  ASSERT_GT(rowOfAmount("1,000.00"), std::min({rowOfAmount("800.00"), rowOfAmount("400.00"), rowOfAmount("200.00")}));
+  const std::string path = statements.file("sorted.unp");
+  UnpostedFile::SaveUnpostedTransactions(path);
+  std::string saved;
+  for (const std::string& line : kv::SplitAnyLines(kv::ReadWholeFile(path)))
+    if (line.find("split ") != std::string::npos)
+      saved += UnpostedFile::SplitUnpostedLine(line).at(col::Amount - 1) + " ";
+  EXPECT_EQ(saved, "1,000.00 800.00 400.00 200.00 ");
+  expectPostQuestion();
+  closeSummary();
+  ui->expectMsgBox(kBrokerAllPosted.text, kBrokerAllPosted.answer);
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  EXPECT_EQ(rows("SELECT Account_Name, Proceeds FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' ORDER BY Account_Name"),
+            "ACME_SLD#1|1000\nACME_SLD#2|800\nACME_SLD#3|400\nACME_SLD#4|200\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UnpostedRoads, kvtest::AllEngines(), kvtest::EngineName);

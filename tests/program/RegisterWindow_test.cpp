@@ -625,7 +625,6 @@ TEST_P(RegisterWindowTest, ARowRefusedForItsDeletedPayeeIsToldNotPosted) {
   EXPECT_FALSE(w.grdKVTrn.RowHidden(fuel));
 
   w.grdKVTrn.SetActiveCell(Register::col::Post, 1);
-  ui->expectMsgBox("Post 0 Transactions for Mar?", mb::Yes);
   ui->expectMsgBox("No transactions checked to be posted.");
   w.mnuFilePost.userClick();
   EXPECT_TRUE(ui->allAnswered());
@@ -752,7 +751,6 @@ TEST_P(RegisterWindowTest, ALoadReadsTheLedgerAsItIsThenAndAWaitingRowStaysUnpai
 
   ui->expectMsgBox(kvtest::WaitingRowNeedsText("a payee and an account"), mb::OK, mb::Exclamation);
   w.grdKVTrn.userToggleCheck(Register::col::Post, payroll);
-  ui->expectMsgBox("Post 0 Transactions for Mar?", mb::Yes);
   ui->expectMsgBox("No transactions checked to be posted.");
   w.mnuFilePost.userClick();
   EXPECT_TRUE(ui->allAnswered());
@@ -797,7 +795,6 @@ TEST_P(RegisterWindowTest, AllIsNotSaidPostedWhileARowWaitsForTheUsersCheck) {
                              "Trans_No = 29",
                              {});
   ASSERT_EQ(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt()), 0);
-  ui->expectMsgBox("Post 0 Transactions for Mar?", mb::Yes);
   ui->expectMsgBox(kvtest::ChangedRowBoxText("03/04/2024  charge 1,450.00  CHECK 1003: ledger transaction 29 (now "
                                              "03/01/2024  charge 1,500.00  Landlord Properties/Apt 4B; its amount "
                                              "was 1,450.00)",
@@ -847,7 +844,6 @@ TEST_P(RegisterWindowTest, AWaitingRowSaysWhatItNeedsAndIsMarkedOnceGivenIt) {
   ledger->connect()->execute("UPDATE Transactions SET Pay_No = (SELECT Pay_No FROM Payee WHERE Entity_No = 1 AND "
                              "Pay_Name = 'Main Street Grocery') WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = 29",
                              {});
-  ui->expectMsgBox("Post 0 Transactions for Mar?", mb::Yes);
   ui->expectMsgBox(kvtest::ChangedRowBoxText("03/04/2024  charge 1,450.00  CHECK 1003: ledger transaction 29 (now "
                                              "03/01/2024  charge 1,450.00  Main Street Grocery; its payee was Landlord "
                                              "Properties/Apt 4B)",
@@ -912,7 +908,6 @@ TEST_P(RegisterWindowTest, AClickThatMarksAWaitingRowSaysTheLedgerMayHoldItsLine
   ledger->connect()->execute("UPDATE Transactions SET Amount = Amount + 50 WHERE Entity_No = 1 AND Yr = 2024 AND "
                              "Trans_No = 29",
                              {});
-  ui->expectMsgBox("Post 0 Transactions for Mar?", mb::Yes);
   ui->expectMsgBox(kvtest::ChangedRowBoxText("03/04/2024  charge 1,450.00  Landlord Properties/Apt 4B: ledger "
                                              "transaction 29 (now 03/01/2024  charge 1,500.00  Landlord "
                                              "Properties/Apt 4B; its amount was 1,450.00)"),

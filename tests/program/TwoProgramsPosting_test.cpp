@@ -598,7 +598,7 @@ void TwoProgramsPosting::splitRowsReadBackAfterTheOtherPosted(bool splitThere) {
   ASSERT_TRUE(outputs.childFinished);
   const std::string theirs = splitThere ? transNos("40") + transNos("5.67") : transNos("45.67");
   EXPECT_EQ(outputs.first,
-            theirs + "| " + theirs + "| \nPost 0 Transactions for Mar?\nNo transactions checked to be posted.\n");
+            theirs + "| " + theirs + "| \nNo transactions checked to be posted.\n");
   EXPECT_EQ(value("SELECT COUNT(*) FROM Transactions WHERE Amount IN (45.67, 40, 5.67, 30, 15.67)"),
             splitThere ? "2" : "1");
 }

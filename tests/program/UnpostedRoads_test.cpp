@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "import/UnpostedFile.h"
+#include "platform/runtime/Files.h"
 #include "platform/runtime/Ini.h"
+#include "platform/runtime/Values.h"
 #include "register/PostingRoadsFixture.h"
 #include "register/RegisterGrid.h"
 #include "register/RowAudit.h"
@@ -42,6 +45,26 @@ class UnpostedRoads : public kvtest::PostingRoads<kvtest::RegisterWindowTest> {
   }
   // The box of an unposted file's load naming the rows it brought back without an account.
   static Box splitRowsToldBox(const std::vector<std::string>& rows) { return {rowsBackWithoutAccountText(rows), mb::OK}; }
+  // The fuel and the interest split into parts, each posted in parts through the unposted file
+  // (expectAnyPartsPostedFirstToPostAsTheWholeLine), the file an earlier version's where `earlierFile`.
+  void expectLinesPostedInPartsToPostWhole(bool earlierFile) {
+    const std::vector<PartsOfALine> lines = {
+        {"the fuel", "45.67", "Fuel", {{"30.00", "", ""}, {"10.00", "", "Auto Repair"}, {"5.67", "", ""}}},
+        {"the fuel, a row the sum of two", "45.67", "Fuel", {{"20.00", "", ""}, {"15.00", "", ""}, {"5.67", "", ""}, {"5.00", "", ""}}},
+        {"the fuel, two rows alike", "45.67", "Fuel", {{"20.00", "", ""}, {"20.00", "", ""}, {"5.67", "", ""}}},
+        {"the interest", "1.23", "Bank Fees", {{"0.50", "", ""}, {"0.30", "", ""}, {"0.23", "", "Interest Income"}, {"0.20", "", ""}}},
+    };
+    // The interest's payee remembered (Main Street Bank, whose account is Bank Fees), as the fuel's is.
+    const auto remembered = [&] {
+      ASSERT_NE(kv::WritePrivateProfileString("0012345678", "INT--interest paid", "Main Street Bank",
+                                              ledger->folder().file("Demo Household.gdo")),
+                0);
+    };
+    for (const PartsOfALine& line : lines) {
+      expectAnyPartsPostedFirstToPostAsTheWholeLine(line, remembered, {}, earlierFile);
+      if (HasFatalFailure()) return;
+    }
+  }
   // After an unposted file's load: the register active again, as on the desktop, and each row of
   // the amount given the account, as the user gives it what the file does not keep.
   void giveAgain(const std::vector<std::pair<std::string, std::string>>& accounts) {
@@ -97,22 +120,17 @@ TEST_P(UnpostedRoads, TheDemoStatementWithItsFuelSplit) {
 // in the ledger) or with the other 20.00, the 0.50 with the 0.30 and 0.20 (as a deposit of
 // several).
 TEST_P(UnpostedRoads, AFuelSplitPostedInPartsLeavesTheLedgerItsWholePostLeaves) {
-  const std::vector<PartsOfALine> lines = {
-      {"the fuel", "45.67", "Fuel", {{"30.00", "", ""}, {"10.00", "", "Auto Repair"}, {"5.67", "", ""}}},
-      {"the fuel, a row the sum of two", "45.67", "Fuel", {{"20.00", "", ""}, {"15.00", "", ""}, {"5.67", "", ""}, {"5.00", "", ""}}},
-      {"the fuel, two rows alike", "45.67", "Fuel", {{"20.00", "", ""}, {"20.00", "", ""}, {"5.67", "", ""}}},
-      {"the interest", "1.23", "Bank Fees", {{"0.50", "", ""}, {"0.30", "", ""}, {"0.23", "", "Interest Income"}, {"0.20", "", ""}}},
-  };
-  // The interest's payee remembered (Main Street Bank, whose account is Bank Fees), as the fuel's is.
-  const auto remembered = [&] {
-    ASSERT_NE(kv::WritePrivateProfileString("0012345678", "INT--interest paid", "Main Street Bank",
-                                            ledger->folder().file("Demo Household.gdo")),
-              0);
-  };
-  for (const PartsOfALine& line : lines) {
-    expectAnyPartsPostedFirstToPostAsTheWholeLine(line, remembered, {});
-    if (HasFatalFailure()) return;
-  }
+  expectLinesPostedInPartsToPostWhole(false);
+}
+
+// The same lines posted in parts with an earlier version, whose unposted file notes nothing of the
+// rows it posted: a row left that one of its line's rows posted before equals (the second 20.00),
+// or that some of them add up to (the 20.00 of 15.00 and 5.00, the 0.50 of 0.30 and 0.20), was
+// matched with them at the Open, its Post? box refused, and never posted. Now it waits unmarked,
+// told; the user, who finds its line not whole in the ledger, marks it, and the ledger is the
+// direct post's.
+TEST_P(UnpostedRoads, ALinePostedInPartsByAnEarlierVersionLeavesTheLedgerItsWholePostLeaves) {
+  expectLinesPostedInPartsToPostWhole(true);
 }
 
 // The fuel of 45.67 (Gas-N-Go, whose remembered account is Fuel) split into 30.00 and 15.67, the
@@ -242,6 +260,76 @@ TEST_P(UnpostedRoads, AStatementOfEveryKindOfLine) {
                                EXPECT_EQ(rowsOfLine(name), 1u) << name;
                            },
                        .afterPost = {kBankAllPosted}});
+}
+
+// The fuel of 45.67 split into 30.00 and 15.67, the register then sorted by its Charge heading,
+// smallest first, and the 30.00 split again into 20.00 and 10.00: a save writes the line's rows in
+// the splits' order, and Post books them in it, the 20.00 as the first new transaction, as without
+// the sort. The sort's order booked the 15.67 first, and the save kept it.
+TEST_P(UnpostedRoads, ASplitLinesRowsSaveAndPostInTheirOwnOrderWhateverTheSort) {
+  start();
+  RegisterWindow& w = window();
+  split(rowNamed("GAS-N-GO #1234"), {"30.00"});
+  for (int i = 0; i < 2 && rowShowing("15.67") > rowShowing("30.00"); ++i)
+    kv::RunEvent([&] { w.grdKVTrn.userDoubleClick(col::Charge, 0); });
+  ASSERT_LT(rowShowing("15.67"), rowShowing("30.00"));
+  // Its first row split again, below the second in the sorted register: its rows take its turn.
+  split(rowShowing("30.00"), {"20.00"});
+  const std::string path = statements.file("sorted.unp");
+  UnpostedFile::SaveUnpostedTransactions(path);
+  std::string saved;
+  for (const std::string& line : kv::SplitAnyLines(kv::ReadWholeFile(path)))
+    if (line.find("split ") != std::string::npos)
+      saved += UnpostedFile::SplitUnpostedLine(line).at(col::Amount - 1) + " ";
+  EXPECT_EQ(saved, "-20.00 -10.00 -15.67 ");
+  expectPostQuestion();
+  closeSummary();
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  std::string booked;
+  for (const auto& row : ledger->connect()
+                             ->execute("SELECT Amount FROM Transactions WHERE Amount IN (20, 10, 15.67) ORDER BY Trans_No", {})
+                             .rows)
+    booked += kv::GeneralNumber(kv::Val(row.at(0).toText())) + " ";
+  EXPECT_EQ(booked, "20 10 15.67 ");
+}
+
+// A row whose Post? box the user cleared, the fuel by itself or the 15.67 of the fuel split into
+// 30.00 and 15.67, comes back unmarked from File > Save Unposted and File > Open, and Post leaves
+// it: its line says so after its fields, which an earlier version passes over (the fields read are
+// the line's without it). It came back marked, and Post booked it.
+TEST_P(UnpostedRoads, ARowTheUserLeftUnmarkedComesBackUnmarkedFromTheFile) {
+  for (const bool split : {false, true}) {
+    SCOPED_TRACE(split ? "split" : "by itself");
+    freshLedger();
+    start();
+    RegisterWindow& w = window();
+    if (split) this->split(rowNamed("GAS-N-GO #1234"), {"30.00"});
+    const std::string cleared = split ? "15.67" : "45.67";
+    ASSERT_TRUE(Register::IsPostChecked(rowShowing(cleared)));
+    ASSERT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, rowShowing(cleared)));
+    const std::string line = UnpostedFile::UnpostedLine(rowShowing(cleared));
+    const std::size_t quote = line.rfind('"');
+    EXPECT_EQ(line.substr(quote + 1, 9), " unmarked") << line;
+    EXPECT_EQ(UnpostedFile::SplitUnpostedLine(line), UnpostedFile::SplitUnpostedLine(line.substr(0, quote + 1)));
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted());
+    kv::RunEvent([&] { w.activatedByUser(); });
+    EXPECT_FALSE(Register::IsRowToBePosted(rowShowing(cleared)));
+    EXPECT_TRUE(Register::PostLeftClearedByUser(rowShowing(cleared)));
+    if (split) {
+      EXPECT_TRUE(Register::IsPostChecked(rowShowing("30.00")));
+    }
+    expectPostQuestion();
+    closeSummary();
+    w.mnuFilePost.userClick();
+    ASSERT_TRUE(ui->allAnswered());
+    EXPECT_EQ(ledger->connect()
+                  ->execute("SELECT COUNT(*) FROM Transactions WHERE Amount IN (45.67, 30, 15.67)", {})
+                  .rows.at(0)
+                  .at(0)
+                  .toText(),
+              split ? "1" : "0");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UnpostedRoads, kvtest::AllEngines(), kvtest::EngineName);

@@ -12,9 +12,11 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ledger/BoxHook.h"
 #include "platform/grids/CellValues.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Values.h"
@@ -52,6 +54,13 @@ class PostingRoads : public Fixture {
     this->freshLedger();
     const std::string throughFile = postedBy(s, true);
     EXPECT_EQ(throughFile, direct);
+  }
+
+  // Post's question for the rows marked; none is asked when no row is marked.
+  void expectPostQuestion() {
+    RegisterWindow& w = this->window();
+    const int count = w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt());
+    if (count > 0) this->ui->expectMsgBox("Post " + std::to_string(count) + " Transactions for Mar?", kv::mb::Yes);
   }
 
   // The rows first..last selected as a block and posted (each marked), the selection then let go:
@@ -140,9 +149,7 @@ class PostingRoads : public Fixture {
           giveAgain(false);
           RegisterWindow& w = this->window();
           const int left = rowShowing(c.second);
-          this->ui->expectMsgBox(
-              "Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) + " Transactions for Mar?",
-              kv::mb::Yes);
+          this->expectPostQuestion();
           this->closeSummary();
           w.mnuFilePost.userClick();
           ASSERT_TRUE(this->ui->allAnswered());
@@ -187,9 +194,12 @@ class PostingRoads : public Fixture {
   // given its account again, it posts as it would have. A set holding a row on the line's side that
   // takes shares a row left lends is left out: the post holds such a row back, and what it posts is
   // another set of the table. `prepare`: the ledger as each road meets it; `allPosted`: the boxes
-  // after a post of every row.
+  // after a post of every row. `earlierFile`: the file as an earlier version wrote it, without the
+  // notes after its fields: read back, a row that pairs with a transaction (one of its line's rows
+  // posted first, or some of them together) is never taken for it: it waits unmarked, told, and
+  // the user, who finds the ledger without its line, gives it its account and marks it.
   void expectAnyPartsPostedFirstToPostAsTheWholeLine(const PartsOfALine& c, const std::function<void()>& prepare,
-                                                     const std::vector<Box>& allPosted) {
+                                                     const std::vector<Box>& allPosted, bool earlierFile = false) {
     SCOPED_TRACE(c.name);
     const std::size_t n = c.parts.size();
     const auto shown = [](const std::string& amount) { return kv::cells::FormatFixed(std::fabs(kv::Val(amount)), 2, true); };
@@ -204,9 +214,7 @@ class PostingRoads : public Fixture {
     };
     const auto postAll = [&] {
       RegisterWindow& w = this->window();
-      this->ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) +
-                                 " Transactions for Mar?",
-                             kv::mb::Yes);
+      this->expectPostQuestion();
       this->closeSummary();
       for (const Box& box : allPosted) this->ui->expectMsgBox(box.text, box.answer);
       w.mnuFilePost.userClick();
@@ -242,10 +250,26 @@ class PostingRoads : public Fixture {
       for (std::size_t i = 0; i < n; ++i)
         if (!in(i) && !c.parts[i].account.empty()) told.push_back(Register::RowText(at + static_cast<int>(i)));
       const auto boxes = [&] {
-        if (!told.empty()) this->ui->expectMsgBox(this->rowsBackWithoutAccountText(told), kv::mb::OK, kv::mb::Exclamation);
+        if (!told.empty() && !earlierFile)
+          this->ui->expectMsgBox(this->rowsBackWithoutAccountText(told), kv::mb::OK, kv::mb::Exclamation);
       };
+      // An earlier version's file: its rows' notes taken out. The rows it brings back without an
+      // account, and those it leaves waiting, are told; which are is checked below, row by row.
+      std::vector<std::string> waitingTold;
+      std::optional<BoxHook> earlierBoxes;
+      if (earlierFile)
+        earlierBoxes.emplace(*this->ui, BoxHook::Answer([&waitingTold](const std::string& prompt) -> std::optional<int> {
+          if (prompt.find("came back from the unposted file without an account") != std::string::npos) return kv::mb::OK;
+          if (prompt.find("of split lines came back from an unposted file an earlier version wrote") == std::string::npos)
+            return std::nullopt;
+          waitingTold.push_back(prompt);
+          return kv::mb::OK;
+        }));
+      const std::function<std::string(std::string)> edit =
+          earlierFile ? std::function<std::string(std::string)>(Fixture::asEarlierVersionsFile)
+                      : std::function<std::string(std::string)>();
       if (set == 0) {
-        ASSERT_NO_FATAL_FAILURE(this->saveAndOpenUnposted({}, boxes));
+        ASSERT_NO_FATAL_FAILURE(this->saveAndOpenUnposted(edit, boxes));
       } else {
         // The set marked, and the lines before it as the direct post has them (a holding's basis
         // and acquisition follow the order of its trades): the post leaves every other row, and
@@ -256,24 +280,40 @@ class PostingRoads : public Fixture {
             EXPECT_TRUE(w.grdKVTrn.userToggleCheck(Register::col::Post, r)) << r;
           }
         }
-        this->ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) +
-                                   " Transactions for Mar?",
-                               kv::mb::Yes);
+        this->expectPostQuestion();
         this->closeSummary();
         w.mnuFilePost.userClick();
         ASSERT_TRUE(this->ui->allAnswered());
-        ASSERT_NO_FATAL_FAILURE(this->openUnposted({}, boxes));
+        ASSERT_NO_FATAL_FAILURE(this->openUnposted(edit, boxes));
       }
+      earlierBoxes.reset();
       kv::RunEvent([&] { w.activatedByUser(); });
+      std::size_t waiting = 0;
       for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r) {
         if (w.grdKVTrn.GetText(Register::col::SplitLine, r).empty()) continue;
         const std::string amount = w.grdKVTrn.GetText(Register::col::Deposit, r) + w.grdKVTrn.GetText(Register::col::Charge, r);
         const auto part = std::find_if(c.parts.begin(), c.parts.end(), [&](const Part& p) { return shown(p.amount) == amount; });
         ASSERT_NE(part, c.parts.end()) << amount;
         const std::string account = w.grdKVTrn.GetText(Register::col::AccountName, r);
-        EXPECT_EQ(account, part->account.empty() ? c.lineAccount : "") << amount;
-        if (account.empty()) this->giveAccount(r, part->account);
+        // No row of the line is taken for a transaction its line's rows posted.
+        EXPECT_FALSE(Register::IsRowMatched(r)) << amount;
+        if (!earlierFile) {
+          EXPECT_EQ(account, part->account.empty() ? c.lineAccount : "") << amount;
+        }
+        if (account.empty()) this->giveAccount(r, part->account.empty() ? c.lineAccount : part->account);
+        if (!Register::RowWaitsForEarlierFile(r)) continue;
+        ++waiting;
+        EXPECT_FALSE(Register::IsRowToBePosted(r)) << amount;
+        this->ui->expectMsgBoxStartingWith("This row is marked to post.", kv::mb::OK);
+        kv::RunEvent([&] { w.grdKVTrn.userToggleCheck(Register::col::Post, r); });
+        EXPECT_TRUE(this->ui->allAnswered());
+        EXPECT_TRUE(Register::IsRowToBePosted(r)) << amount;
       }
+      // The rows left waiting were named in one box.
+      EXPECT_EQ(waitingTold.size(), waiting > 0 ? 1u : 0u);
+      // The statement's rows the user unmarked to post the set first are marked again: the file
+      // kept them unmarked (an earlier version's, marked).
+      w.mnuEditCheckall.userClick();
       postAll();
       EXPECT_EQ(ledgerFigures(), direct);
     }

@@ -61,10 +61,11 @@ class RegisterMotions : public OneLedgerRestarts<Fixture> {
       const Outcome moved = run(seed, length);
       if (::testing::Test::HasFatalFailure()) return;
       EXPECT_EQ(differences(moved.rowsAfterMotions, still.rowsAfterMotions), "") << "rows\n" << moved.log;
-      EXPECT_EQ(differences(moved.savedAfterMotions, still.savedAfterMotions), "") << "saved\n" << moved.log;
+      // The files line for line in their order: a split line's rows too.
+      EXPECT_EQ(moved.savedAfterMotions, still.savedAfterMotions) << "saved\n" << moved.log;
       EXPECT_EQ(differences(moved.postBoxes, still.postBoxes), "") << "boxes\n" << moved.log;
       EXPECT_EQ(differences(moved.ledger, still.ledger), "") << "ledger\n" << moved.log;
-      EXPECT_EQ(differences(moved.unpostedAfterPost, still.unpostedAfterPost), "") << "unposted file\n" << moved.log;
+      EXPECT_EQ(moved.unpostedAfterPost, still.unpostedAfterPost) << "unposted file\n" << moved.log;
       if (::testing::Test::HasFailure()) return;
     }
   }
@@ -82,6 +83,62 @@ class RegisterMotions : public OneLedgerRestarts<Fixture> {
       if (grid.GetText(Register::col::Code, r) == code) return r;
     ADD_FAILURE() << "no row of code " << code;
     return 1;
+  }
+  // The rows `rows` alone marked and posted, the statement's other rows left to its unposted file,
+  // which File > Open reads back as an earlier version wrote it (asEarlierVersionsFile); the boxes
+  // naming the rows it brings back without an account or leaves waiting are answered.
+  void postThenOpenAsEarlierFile(const std::vector<int>& rows) {
+    RegisterWindow& w = this->window();
+    for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r) {
+      const bool mark = std::find(rows.begin(), rows.end(), r) != rows.end();
+      if (Register::IsPostChecked(r) != mark) {
+        EXPECT_TRUE(w.grdKVTrn.userToggleCheck(Register::col::Post, r)) << r;
+      }
+    }
+    // The matched rows' statuses are carried too.
+    this->ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) +
+                               " Transactions for Mar?",
+                           kv::mb::Yes);
+    w.mnuFilePost.userClick();
+    ASSERT_TRUE(this->ui->allAnswered());
+    const kvtest::BoxHook told(*this->ui, kvtest::BoxHook::Answer([](const std::string& prompt) -> std::optional<int> {
+      if (prompt.find(" came back from ") == std::string::npos) return std::nullopt;
+      return kv::mb::OK;
+    }));
+    ASSERT_NO_FATAL_FAILURE(this->openUnposted(Fixture::asEarlierVersionsFile));
+    // The register is the active window again once the file window is gone, as on the desktop.
+    kv::RunEvent([&] { w.activatedByUser(); });
+  }
+  // The user gives the waiting row its account and marks it (its box answered).
+  void chooseWaiting(int row, const std::string& account) {
+    ASSERT_TRUE(Register::RowWaitsForCheck(row));
+    if (this->window().grdKVTrn.GetText(Register::col::AccountName, row).empty()) this->giveAccount(row, account);
+    this->ui->expectMsgBoxStartingWith("This row is marked to post.");
+    kv::RunEvent([&] { this->window().grdKVTrn.userToggleCheck(Register::col::Post, row); });
+    EXPECT_TRUE(this->ui->allAnswered());
+    EXPECT_TRUE(Register::IsPostChecked(row));
+  }
+  // The row whose Charge or Deposit shows the amount.
+  int rowShowing(const std::string& amount) {
+    const kv::SpreadGrid& grid = this->window().grdKVTrn;
+    for (int r = 1; r <= grid.DataRowCnt(); ++r)
+      if (grid.GetText(Register::col::Charge, r) == amount || grid.GetText(Register::col::Deposit, r) == amount) return r;
+    ADD_FAILURE() << "no row of " << amount;
+    return 1;
+  }
+  // The user's click clears the row's Post? box: the first marked, unmatched and not waiting that
+  // is none of `but` where `row` is 0.
+  void leaveCleared(int row, const std::vector<int>& but = {}) {
+    const kv::SpreadGrid& grid = this->window().grdKVTrn;
+    for (int r = 1; r <= grid.DataRowCnt() && row == 0; ++r)
+      if (Register::IsPostChecked(r) && !Register::IsRowMatched(r) && !Register::RowWaitsForCheck(r) &&
+          std::find(but.begin(), but.end(), r) == but.end())
+        row = r;
+    ASSERT_GT(row, 0) << "no row to clear";
+    ASSERT_TRUE(Register::IsPostChecked(row));
+    kv::RunEvent([&] { this->window().grdKVTrn.userToggleCheck(Register::col::Post, row); });
+    EXPECT_TRUE(this->ui->allAnswered());
+    EXPECT_TRUE(Register::PostLeftClearedByUser(row));
   }
   // The row waits for the user's check, unmarked, as a post leaves it; `chosen`: the user's click
   // on its Post? box then marks it (its box answered).
@@ -144,27 +201,24 @@ class RegisterMotions : public OneLedgerRestarts<Fixture> {
     for (const std::string& line : onlyB) text += "+ " + line + "\n";
     return text;
   }
-  static std::string sortedLines(const std::string& text) {
-    std::vector<std::string> lines = kv::SplitAnyLines(text);
-    std::sort(lines.begin(), lines.end());
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
-    return all;
-  }
 
-  // The lines a save of the rows still to post writes, in no order.
+  // The lines a save of the rows still to post writes, in their order.
   std::string savedLines() {
     const std::string path = this->statements.file("motions.unp");
     std::filesystem::remove(path);
     UnpostedFile::SaveUnpostedTransactions(path);
-    return kv::FileExists(path) ? sortedLines(kv::ReadWholeFile(path)) : std::string("(none)");
+    return kv::FileExists(path) ? kv::ReadWholeFile(path) : std::string("(none)");
   }
 
   // Every table posting writes, row for row in no order; a number new to the ledger (of a
-  // transaction, a memo or a memo payee made by the post) reads "new", a memo payee's by its name.
+  // transaction, a memo or a memo payee made by the post) reads "new" and its place after the
+  // ledger's highest (so the row each took is compared), a memo payee's by its name.
   std::string ledgerRows(long long transactions, long long memos, long long memoPayees) {
     const auto newer = [](const kv::FieldValue& v, long long than) {
       return !v.isNull() && static_cast<long long>(kv::Val(v.toText())) > than;
+    };
+    const auto after = [](const kv::FieldValue& v, long long than) {
+      return "new " + std::to_string(static_cast<long long>(kv::Val(v.toText())) - than);
     };
     const auto text = [](const kv::FieldValue& v) {
       const std::string t = v.isNull() ? "NULL" : v.toText();
@@ -178,10 +232,11 @@ class RegisterMotions : public OneLedgerRestarts<Fixture> {
         for (std::size_t i = 0; i < row.size(); ++i) {
           const std::string& column = result.columns->names.at(i);
           std::string shown = text(row[i]);
-          if ((column == "Trans_No" || column == "Inv_Trans") && newer(row[i], transactions)) shown = "new";
+          if ((column == "Trans_No" || column == "Inv_Trans") && newer(row[i], transactions))
+            shown = after(row[i], transactions);
           if ((column == "Memo_No" || column == "Memo_Ptr" || column == "InvMemo_No") && newer(row[i], memos))
-            shown = "new";
-          if (column == "Memo_Pay_No" && newer(row[i], memoPayees)) shown = "new";
+            shown = after(row[i], memos);
+          if (column == "Memo_Pay_No" && newer(row[i], memoPayees)) shown = after(row[i], memoPayees);
           if (column == "Pay_No" && std::string(table) == "Transactions" && !row[i].isNull() &&
               -static_cast<long long>(kv::Val(row[i].toText())) > memoPayees)
             shown = "memo " + value("SELECT Memo_Pay_Name FROM MemoPayees WHERE Entity_No = 1 AND Yr = 2024 AND "
@@ -408,7 +463,7 @@ class RegisterMotions : public OneLedgerRestarts<Fixture> {
     }
     out.ledger = ledgerRows(transactions, memos, memoPayees);
     const std::string unposted = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
-    out.unpostedAfterPost = kv::FileExists(unposted) ? sortedLines(kv::ReadWholeFile(unposted)) : "(none)";
+    out.unpostedAfterPost = kv::FileExists(unposted) ? kv::ReadWholeFile(unposted) : "(none)";
     return out;
   }
 

@@ -207,6 +207,14 @@ class RegisterWindowTest : public DataFixture {
            (one ? "The row is shown unmarked. Give it its account, then post it."
                 : "The rows are shown unmarked. Give each its account, then post it.");
   }
+  // An unposted file's text as an earlier version wrote it: each line without the note after its
+  // fields (the text after its last closing quote), which that version did not write.
+  static std::string asEarlierVersionsFile(const std::string& text) {
+    std::string out;
+    for (const std::string& line : kv::SplitAnyLines(text))
+      if (!line.empty()) out += line.substr(0, line.rfind('"') + 1) + "\r\n";
+    return out;
+  }
   // File > Save Unposted Transactions, then File > Open of the file saved, the rows in the register
   // let go (No). `edit`, when given, changes the file's text in between, as a user's editor does.
   void saveAndOpenUnposted(const std::function<std::string(std::string)>& edit = {},
