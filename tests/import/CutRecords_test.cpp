@@ -8,7 +8,8 @@
 //
 // The file above the cut record holds another account's record whose last field is one a cut
 // account could go on from (a figure, a date, a match number), and under it a second record of the
-// cut record's account. The file uncut gives the rows each record makes; the file cut must give
+// cut record's account; in half the shapes a record of the cut record's account stands first, so
+// that its account is one read before the cut. The file uncut gives the rows each record makes; the file cut must give
 // each of them whole, but the cut record's, which may instead be refused by a box naming both of
 // its halves: never a row no record makes, never a record passed over in silence, and the records
 // beside the cut one read.
@@ -34,6 +35,7 @@ struct CutShape {
   std::string name;
   const char* institution;
   std::string heading;           // "" for none
+  std::string lead;              // a record of the cut one's account before the others, "" for none
   std::vector<std::string> records;  // the other account's, the cut one, another of its account
   std::string after;             // a line after the cut record, "" for none
   const char* other;             // the accounts as the download names them
@@ -70,7 +72,8 @@ std::vector<std::string> csvRecords(int fields, bool comma, const std::string& o
     for (int i = 2; i <= fields; ++i) text += "," + f[static_cast<std::size_t>(i)];
     return comma ? text + "," : text;
   };
-  return {line("12345", "dividend", "20260310", "", "", "", "5.00", "paid"),
+  return {line("67890", "interest", "20260309", "", "", "", "1.50", "earned"),
+          line("12345", "dividend", "20260310", "", "", "", "5.00", "paid"),
           line("67890", "buy", "20260316", "9.95", "10", "10.00", "-109.95", "bought"),
           line("67890", "interest", "20260317", "", "", "", "2.25", "earned")};
 }
@@ -92,7 +95,8 @@ std::vector<std::string> fixedRecords(int optional, bool left, bool padded) {
     return text;
   };
   // A buy holds its quantity (the broker edition refuses one without); a dividend needs none.
-  return {line("12345", "dv", "031026", "5.00"), line("67890", optional == 1 ? "by" : "dv", "031626", "-109.95"),
+  return {line("67890", "in", "030926", "1.50"), line("12345", "dv", "031026", "5.00"),
+          line("67890", optional == 1 ? "by" : "dv", "031626", "-109.95"),
           line("67890", "in", "031726", "2.25")};
 }
 
@@ -105,12 +109,21 @@ std::vector<std::string> tabRecords(bool settled, bool quantity, bool tab) {
                        amount + "\t" + (quantity ? shares : "") + "\tACME\tACME CORP\tCOMMON STOCKS";
     return tab ? text + "\t" : text;
   };
-  return {line("1234567", "DIVIDEND INCOME", "01/05/2024", "45.00", ""),
+  return {line("7654321", "DIVIDEND INCOME", "01/04/2024", "1.50", ""), line("1234567", "DIVIDEND INCOME", "01/05/2024", "45.00", ""),
           line("7654321", quantity ? "PURCHASE" : "DIVIDEND INCOME", "01/08/2024", "1009.95", "10"),
           line("7654321", "DIVIDEND INCOME", "01/09/2024", "12.50", "")};
 }
 
 enum class Reader { Csv, Fixed, Tabs };
+
+// A shape of the records given, with a record of the cut one's account before the others (whose
+// account is then one read before the cut) or without it.
+CutShape withLead(CutShape shape, std::vector<std::string> records, bool lead) {
+  shape.lead = lead ? records.front() : "";
+  shape.records.assign(records.begin() + 1, records.end());
+  shape.name += lead ? "-account-read-before" : "";
+  return shape;
+}
 
 std::vector<CutShape> cutShapes(Reader reader) {
   std::vector<CutShape> shapes;
@@ -119,32 +132,36 @@ std::vector<CutShape> cutShapes(Reader reader) {
   const std::string heading = "ACCOUNT_IDENTIFIER,SECURITY_IDENTIFIER,SECURITY_TYPE,F4,F5,F6,F7,F8,TRANSACTION_TYPE,"
                               "TRADE_DATE,SETTLE_DATE,COMMISSION,QUANTITY,PRICE,AMOUNT" + std::string(31, ',');
   for (int fields = 15; fields <= 47 && reader == Reader::Csv; ++fields) {
-    // Field 16's four shapes, heading, comma and the line after by turns over the counts, so that
-    // each meets counts short of the name, between the memo and 46 and past it.
-    for (const int o : {fields % 4}) {
-      const int turn = fields + o;
+    // Field 16's four shapes, heading, comma, the line after and an account read before by turns
+    // over the counts, so that each meets counts short of the name, between the memo and 46 and
+    // past it; each of them with every other where field 16 ends the line.
+    for (int v = 0; v < (fields == 16 ? 8 : 1); ++v) {
+      const int o = fields == 16 ? v % 4 : fields % 4;
+      const bool lead = fields == 16 ? v >= 4 : fields / 4 % 2 == 1;
+      const int turn = fields + o + (fields == 16 ? v / 4 : 0);
       // A line of 47 fields is one of 46 with a comma after its last.
       const bool withHeading = turn % 2 == 0, comma = turn / 2 % 2 == 1 && fields < 47;
-      shapes.push_back({"csv" + std::to_string(fields) + (withHeading ? "-heading" : "") + (comma ? "-comma" : "") +
-                            "-field16-" + std::to_string(o) + "-after" + std::to_string(turn % 3),
-                        "BAA", withHeading ? heading + (comma || fields == 47 ? "," : "") : "",
-                        csvRecords(fields, comma, optionals[o]), afters[turn % 3], "12345", "67890"});
+      shapes.push_back(withLead({"csv" + std::to_string(fields) + (withHeading ? "-heading" : "") + (comma ? "-comma" : "") +
+                                     "-field16-" + std::to_string(o) + "-after" + std::to_string(turn % 3),
+                                 "BAA", withHeading ? heading + (comma || fields == 47 ? "," : "") : "", "", {},
+                                 afters[turn % 3], "12345", "67890"},
+                                csvRecords(fields, comma, optionals[o]), lead));
     }
   }
   for (int optional = 0; optional <= 4 && reader == Reader::Fixed; ++optional)
     for (const bool left : {false, true})
       for (const bool padded : {false, true})
-        shapes.push_back({"fixed-" + std::to_string(optional) + (left ? "-left" : "-right") +
-                              (padded ? "-padded" : "-trimmed"),
-                          "TA", "", fixedRecords(optional, left, padded), "", "12345", "67890",
-                          optional == 1 && left && !padded});
+        shapes.push_back(withLead({"fixed-" + std::to_string(optional) + (left ? "-left" : "-right") +
+                                       (padded ? "-padded" : "-trimmed"),
+                                   "TA", "", "", {}, "", "12345", "67890", optional == 1 && left && !padded},
+                                  fixedRecords(optional, left, padded), (optional + left + padded) % 2 == 1));
   for (int shape = 0; shape < 16 && reader == Reader::Tabs; ++shape) {
     const bool settled = shape & 1, quantity = shape & 2, tab = shape & 4, withHeading = shape & 8;
-    shapes.push_back({"tab" + std::string(settled ? "-settled" : "") + (quantity ? "-quantity" : "") +
-                          (tab ? "-tab" : "") + (withHeading ? "-heading" : ""),
-                      "MSPW", withHeading ? "Account\tDescription\tSettled\tDate\tAmount\tQuantity\tSymbol\tName\tClass" : "",
-                      tabRecords(settled, quantity, tab), shape % 3 == 1 ? "Total\t1066.95" : "", "1234567",
-                      "7654321"});
+    shapes.push_back(withLead({"tab" + std::string(settled ? "-settled" : "") + (quantity ? "-quantity" : "") +
+                                   (tab ? "-tab" : "") + (withHeading ? "-heading" : ""),
+                               "MSPW", withHeading ? "Account\tDescription\tSettled\tDate\tAmount\tQuantity\tSymbol\tName\tClass" : "",
+                               "", {}, shape % 3 == 1 ? "Total\t1066.95" : "", "1234567", "7654321"},
+                              tabRecords(settled, quantity, tab), shape % 3 != 2));
   }
   return shapes;
 }
@@ -189,6 +206,7 @@ class RecordsCutAtEveryColumn : public kvtest::RegisterTest, public ::testing::W
   // ended by `end`; column 0: the records alone, none cut.
   static std::string file(const CutShape& shape, std::size_t column, const char* cut, const char* end) {
     std::string text = shape.heading.empty() ? "" : shape.heading + end;
+    if (!shape.lead.empty()) text += shape.lead + end;
     for (std::size_t i = 0; i < shape.records.size(); ++i) {
       const std::string& record = shape.records[i];
       text += i == 1 && column > 0 ? record.substr(0, column) + cut + record.substr(column) : record;
@@ -226,9 +244,11 @@ TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead)
       // The rows the records make, in their order: the other account's record reads only for every
       // account.
       const Reading whole = read(shape, account, file(shape, 0, "", "\r\n"));
-      const std::size_t first = account == "*" ? 0 : 1;
-      ASSERT_EQ(whole.rows.size(), shape.records.size() - first) << shape.name << " uncut, read for " << account
-                                                                  << ":\n" << whole.boxes;
+      const std::size_t lead = shape.lead.empty() ? 0 : 1, first = account == "*" ? 0 : 1;
+      ASSERT_EQ(whole.rows.size(), lead + shape.records.size() - first)
+          << shape.name << " uncut, read for " << account << ":\n" << whole.boxes;
+      // The rows of the other account's record (read for every account) and of the cut one.
+      const std::size_t aboveRow = first == 0 ? lead : whole.rows.size(), cutRow = lead + 1 - first;
       const std::string& cutRecord = shape.records[1];
       for (std::size_t column = 1; column < cutRecord.size(); ++column) {
         for (int c = 0; c < 3; ++c) {
@@ -237,37 +257,35 @@ TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead)
           const Reading got = read(shape, account, text);
           // Each row is a record's whole, in the file's order; a record left out is the cut one,
           // named by a box with both its halves.
+          std::string fault;
           // The record above the cut one, where its figure may go on into the cut's first piece,
           // refused with it and named.
-          const auto mayBeRefused = [&](std::size_t record) {
-            return record == 0 && shape.aboveMayGoOn && got.boxes.find(kv::Trim(shape.records[0])) != std::string::npos;
+          const auto mayBeRefused = [&](std::size_t row) {
+            return row == aboveRow && shape.aboveMayGoOn && got.boxes.find(kv::Trim(shape.records[0])) != std::string::npos;
+          };
+          const auto besideNotRead = [&](std::size_t row) {
+            if (row != cutRow && !mayBeRefused(row)) fault = "the record beside the cut one was not read: " + whole.rows[row];
           };
           std::size_t next = 0;
-          std::string fault;
           bool cutRead = false;
           for (const std::string& row : got.rows) {
             // The cut record read without the text the line end took from it, which a box names.
-            if (next + first <= 1 && withoutItsText(row, whole.rows[1 - first]) &&
+            if (next <= cutRow && withoutItsText(row, whole.rows[cutRow]) &&
                 got.boxes.find(kv::Trim(cutRecord.substr(column))) != std::string::npos) {
-              next = 2 - first;
+              for (; next < cutRow; ++next) besideNotRead(next);
+              next = cutRow + 1;
               cutRead = true;
               continue;
             }
-            while (next < whole.rows.size() && whole.rows[next] != row) {
-              if (next + first != 1 && !mayBeRefused(next + first))
-                fault = "the record beside the cut one was not read: " + whole.rows[next];
-              ++next;
-            }
+            for (; next < whole.rows.size() && whole.rows[next] != row; ++next) besideNotRead(next);
             if (next == whole.rows.size()) {
               fault = "a row no record makes: " + row;
               break;
             }
             ++next;
           }
-          for (; next < whole.rows.size() && fault.empty(); ++next)
-            if (next + first != 1 && !mayBeRefused(next + first))
-              fault = "the record beside the cut one was not read: " + whole.rows[next];
-          cutRead = cutRead || std::find(got.rows.begin(), got.rows.end(), whole.rows[1 - first]) != got.rows.end();
+          for (; next < whole.rows.size() && fault.empty(); ++next) besideNotRead(next);
+          cutRead = cutRead || std::find(got.rows.begin(), got.rows.end(), whole.rows[cutRow]) != got.rows.end();
           if (fault.empty() && !cutRead) {
             for (const std::string& half : {cutRecord.substr(0, column), cutRecord.substr(column)}) {
               const std::string named = kv::Trim(half);
