@@ -9,10 +9,11 @@
 // The file above the cut record holds another account's record whose last field is one a cut
 // account could go on from (a figure, a date, a match number), and under it a second record of the
 // cut record's account; in half the shapes a record of the cut record's account stands first, so
-// that its account is one read before the cut. The file uncut gives the rows each record makes; the file cut must give
-// each of them whole, but the cut record's, which may instead be refused by a box naming both of
-// its halves: never a row no record makes, never a record passed over in silence, and the records
-// beside the cut one read.
+// that its account is one read before the cut. The file uncut gives the rows each record makes;
+// the file cut must give each of them whole, but the cut record's, which may instead be refused by
+// a box naming both of its halves, or read without the name or memo a line end right before it
+// left to the next line, which a box names: never a row no record makes, never a record passed
+// over in silence, and the records beside the cut one read.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,8 +39,7 @@ struct CutShape {
   std::string lead;              // a record of the cut one's account before the others, "" for none
   std::vector<std::string> records;  // the other account's, the cut one, another of its account
   std::string after;             // a line after the cut record, "" for none
-  const char* other;             // the accounts as the download names them
-  const char* own;
+  const char* own;               // the cut record's account as the download names it
   // The other account's record ends with a figure its reader reads, written left-aligned, which the
   // cut record's first piece could go on: it may be refused with that piece, named.
   bool aboveMayGoOn = false;
@@ -109,7 +109,8 @@ std::vector<std::string> tabRecords(bool settled, bool quantity, bool tab) {
                        amount + "\t" + (quantity ? shares : "") + "\tACME\tACME CORP\tCOMMON STOCKS";
     return tab ? text + "\t" : text;
   };
-  return {line("7654321", "DIVIDEND INCOME", "01/04/2024", "1.50", ""), line("1234567", "DIVIDEND INCOME", "01/05/2024", "45.00", ""),
+  return {line("7654321", "DIVIDEND INCOME", "01/04/2024", "1.50", ""),
+          line("1234567", "DIVIDEND INCOME", "01/05/2024", "45.00", ""),
           line("7654321", quantity ? "PURCHASE" : "DIVIDEND INCOME", "01/08/2024", "1009.95", "10"),
           line("7654321", "DIVIDEND INCOME", "01/09/2024", "12.50", "")};
 }
@@ -129,8 +130,10 @@ std::vector<CutShape> cutShapes(Reader reader) {
   std::vector<CutShape> shapes;
   const char* const afters[] = {"", "TOTAL", "sep=,"};
   const char* const optionals[] = {"", "20260318", "0.00", "12345"};
-  const std::string heading = "ACCOUNT_IDENTIFIER,SECURITY_IDENTIFIER,SECURITY_TYPE,F4,F5,F6,F7,F8,TRANSACTION_TYPE,"
-                              "TRADE_DATE,SETTLE_DATE,COMMISSION,QUANTITY,PRICE,AMOUNT" + std::string(31, ',');
+  const std::string heading =
+      "ACCOUNT_IDENTIFIER,SECURITY_IDENTIFIER,SECURITY_TYPE,F4,F5,F6,F7,F8,TRANSACTION_TYPE,TRADE_DATE,SETTLE_DATE,"
+      "COMMISSION,QUANTITY,PRICE,AMOUNT" + std::string(31, ',');
+  const std::string tabHeading = "Account\tDescription\tSettled\tDate\tAmount\tQuantity\tSymbol\tName\tClass";
   for (int fields = 15; fields <= 47 && reader == Reader::Csv; ++fields) {
     // Field 16's four shapes, heading, comma, the line after and an account read before by turns
     // over the counts, so that each meets counts short of the name, between the memo and 46 and
@@ -141,10 +144,12 @@ std::vector<CutShape> cutShapes(Reader reader) {
       const int turn = fields + o + (fields == 16 ? v / 4 : 0);
       // A line of 47 fields is one of 46 with a comma after its last.
       const bool withHeading = turn % 2 == 0, comma = turn / 2 % 2 == 1 && fields < 47;
-      shapes.push_back(withLead({"csv" + std::to_string(fields) + (withHeading ? "-heading" : "") + (comma ? "-comma" : "") +
-                                     "-field16-" + std::to_string(o) + "-after" + std::to_string(turn % 3),
+      const std::string name = "csv" + std::to_string(fields) + (withHeading ? "-heading" : "") +
+                               (comma ? "-comma" : "") + "-field16-" + std::to_string(o) + "-after" +
+                               std::to_string(turn % 3);
+      shapes.push_back(withLead({name,
                                  "BAA", withHeading ? heading + (comma || fields == 47 ? "," : "") : "", "", {},
-                                 afters[turn % 3], "12345", "67890"},
+                                 afters[turn % 3], "67890"},
                                 csvRecords(fields, comma, optionals[o]), lead));
     }
   }
@@ -153,14 +158,14 @@ std::vector<CutShape> cutShapes(Reader reader) {
       for (const bool padded : {false, true})
         shapes.push_back(withLead({"fixed-" + std::to_string(optional) + (left ? "-left" : "-right") +
                                        (padded ? "-padded" : "-trimmed"),
-                                   "TA", "", "", {}, "", "12345", "67890", optional == 1 && left && !padded},
+                                   "TA", "", "", {}, "", "67890", optional == 1 && left && !padded},
                                   fixedRecords(optional, left, padded), (optional + left + padded) % 2 == 1));
   for (int shape = 0; shape < 16 && reader == Reader::Tabs; ++shape) {
     const bool settled = shape & 1, quantity = shape & 2, tab = shape & 4, withHeading = shape & 8;
     shapes.push_back(withLead({"tab" + std::string(settled ? "-settled" : "") + (quantity ? "-quantity" : "") +
                                    (tab ? "-tab" : "") + (withHeading ? "-heading" : ""),
-                               "MSPW", withHeading ? "Account\tDescription\tSettled\tDate\tAmount\tQuantity\tSymbol\tName\tClass" : "",
-                               "", {}, shape % 3 == 1 ? "Total\t1066.95" : "", "1234567", "7654321"},
+                               "MSPW", withHeading ? tabHeading : "",
+                               "", {}, shape % 3 == 1 ? "Total\t1066.95" : "", "7654321"},
                               tabRecords(settled, quantity, tab), shape % 3 != 2));
   }
   return shapes;
@@ -229,7 +234,7 @@ class RecordsCutAtEveryColumn : public kvtest::RegisterTest, public ::testing::W
     std::vector<std::string> got = cells(row), want = cells(whole);
     if (got.size() != want.size() || got == want) return false;
     for (const int text : {col::Name, col::Comment})
-      if (got[static_cast<std::size_t>(text - 1)].empty()) got[static_cast<std::size_t>(text - 1)] = want[static_cast<std::size_t>(text - 1)];
+      if (const std::size_t i = static_cast<std::size_t>(text - 1); got[i].empty()) got[i] = want[i];
     return got == want;
   }
 
@@ -261,10 +266,12 @@ TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead)
           // The record above the cut one, where its figure may go on into the cut's first piece,
           // refused with it and named.
           const auto mayBeRefused = [&](std::size_t row) {
-            return row == aboveRow && shape.aboveMayGoOn && got.boxes.find(kv::Trim(shape.records[0])) != std::string::npos;
+            return row == aboveRow && shape.aboveMayGoOn &&
+                   got.boxes.find(kv::Trim(shape.records[0])) != std::string::npos;
           };
           const auto besideNotRead = [&](std::size_t row) {
-            if (row != cutRow && !mayBeRefused(row)) fault = "the record beside the cut one was not read: " + whole.rows[row];
+            if (row != cutRow && !mayBeRefused(row))
+              fault = "the record beside the cut one was not read: " + whole.rows[row];
           };
           std::size_t next = 0;
           bool cutRead = false;
@@ -307,7 +314,9 @@ TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead)
 
 INSTANTIATE_TEST_SUITE_P(Readers, RecordsCutAtEveryColumn, ::testing::Values(Reader::Csv, Reader::Fixed, Reader::Tabs),
                          [](const auto& info) {
-                           return info.param == Reader::Csv ? "BrokerCsv" : info.param == Reader::Fixed ? "FixedRecords" : "TabSeparated";
+                           return info.param == Reader::Csv     ? "BrokerCsv"
+                                  : info.param == Reader::Fixed ? "FixedRecords"
+                                                                : "TabSeparated";
                          });
 
 }  // namespace cuts
