@@ -410,9 +410,14 @@ void HandLineOn(FileReading& f, std::string& line, bool& stop) {
   const auto ofAccount = [&](const auto& isAccount) {
     if (isAccount(whole)) return true;
     if (joined.empty()) return false;
+    // A line of it, or two lines of it together: a record cut inside its account under another
+    // account's record whose last figure the account's start could have gone on with.
+    std::string previous;
     for (std::size_t end = line.find('\n'); end != std::string::npos;) {
       const std::size_t next = line.find('\n', end + 1);
-      if (isAccount(line.substr(end + 1, next == std::string::npos ? std::string::npos : next - end - 1))) return true;
+      const std::string part = line.substr(end + 1, next == std::string::npos ? std::string::npos : next - end - 1);
+      if (isAccount(part) || (!previous.empty() && isAccount(previous + part))) return true;
+      previous = part;
       end = next;
     }
     return false;
@@ -427,7 +432,11 @@ void HandLineOn(FileReading& f, std::string& line, bool& stop) {
       f.amongDownload = true;
       return true;
     }
-    if (!joined.empty() || !f.records || !f.records->NoRecord(line)) {
+    // Lines joined as one record are no record where neither their first line nor all of them
+    // together is one (a memo a line end cut from its record, and a total under it); another
+    // account's record cut inside its account is one together.
+    if (!f.records || !f.records->NoRecord(std::string_view(line).substr(0, line.find('\n'))) ||
+        (!joined.empty() && f.records->ReadsAsRecord(joined))) {
       f.amongDownload = false;
       return false;
     }

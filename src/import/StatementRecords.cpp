@@ -30,7 +30,7 @@ constexpr std::size_t kCsvCommissionField = 12, kCsvNameField = 36, kCsvMemoFiel
 constexpr std::size_t kCsvAfterAmountField = 16;
 // A tab-separated record's dates, its amount and quantity.
 constexpr std::size_t kTabSettledField = 3, kTabDateField = 4, kTabQuantityField = 6;
-constexpr std::size_t kFixedAmountStart = 32;
+constexpr std::size_t kFixedAmountStart = 32, kFixedCommissionStart = 72;
 // A fixed record's start: its account, a blank, its code and a blank.
 constexpr std::size_t kFixedStartCharacters = 12, kFixedAccountCharacters = 8;
 
@@ -73,6 +73,12 @@ bool startsWithNoCase(std::string_view text, std::string_view start) {
     if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(start[i])))
       return false;
   return true;
+}
+
+// A spreadsheet's line naming the file's separator: "sep=" and one character, nothing more.
+bool separatorLine(std::string_view line) {
+  line = trimmed(line);
+  return line.size() == 5 && startsWithNoCase(line, "sep=");
 }
 
 // The fields of a delimited text, counted in one pass over its characters as its reader splits them
@@ -210,6 +216,9 @@ const FixedField* fixedFieldAt(std::size_t column) {
   return nullptr;
 }
 
+// Whether a fixed record's figure is money (its amount, its commission), which ends at its cents.
+bool fixedMoney(const FixedField& field) { return field.from == kFixedAmountStart || field.from == kFixedCommissionStart; }
+
 bool sixDigits(std::string_view text) {
   return text.size() == 6 && std::all_of(text.begin(), text.end(), isDigit);
 }
@@ -320,12 +329,18 @@ bool RecordReader::Next(std::string& record) {
     record += ahead_;
     if (!cut) {
       // A record cut inside its account names it whole once its lines are joined: the next
-      // record of the account begins a record.
-      noteAccount(StatementRows::WithoutLineFeeds(record));
+      // record of the account begins a record. Lines that begin no record together (a memo cut
+      // from its record and a total under it) name no account.
+      const std::string whole = StatementRows::WithoutLineFeeds(record);
+      if (ownStart || ReadsAsRecord(whole)) noteAccount(whole);
     }
     cut = true;
   }
   return true;
+}
+
+bool RecordReader::ReadsAsRecord(std::string_view text) {
+  return layout_ == Layout::Csv || layout_ == Layout::Tabs ? readsAlone(text) : startsByShape(text);
 }
 
 bool RecordReader::NoRecord(std::string_view line) {
@@ -459,6 +474,9 @@ bool RecordReader::holdsRecordsPast(std::string_view line) const {
 bool RecordReader::joins(std::string_view record, const Extent& extent, bool ownStart, bool readable, bool cut,
                          std::string_view next, const LineShape& shape) {
   if (shape.blank || shape.heading) return false;
+  // A spreadsheet's separator line ("sep=,") is a line of its own wherever it stands, never the
+  // name and memo of a record whose line ends with a comma.
+  if (layout_ == Layout::Csv && !extent.open && separatorLine(next)) return false;
   const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
   const Extent joined = extended(extent, next, shape);
   // A line after a quoted field left open begins inside it: only a whole account at its start, or
@@ -469,7 +487,8 @@ bool RecordReader::joins(std::string_view record, const Extent& extent, bool own
       // line end cut ("-124." and "67"): where this line holds the account's rest ("890,..."), the
       // two may as well be a record's start cut inside its account, and go with the record.
       const std::string_view last = record.substr(record.rfind('\n') + 1);
-      if (extent.open || !partOfAccountOnly(last)) return false;
+      if (extent.open) return false;
+      if (!partOfAccountOnly(last)) return accountCutBefore(last, next);
       std::string whole(last);
       whole += next;
       return knownAccount(whole) && !knownAccount(next);
@@ -488,7 +507,7 @@ bool RecordReader::joins(std::string_view record, const Extent& extent, bool own
     // "10,..."), or the two name one: the line is its rest, never a record of account "10".
     std::string whole(record);
     whole += next;
-    return partOfAccountOnly(record) || knownAccount(whole);
+    return partOfAccountOnly(record) || knownAccount(whole) || accountCutBefore(record, next);
   }
   if (extent.open) return fits(joined);
   if (layout_ == Layout::Unposted && !cut && readable) {
@@ -534,9 +553,44 @@ bool RecordReader::startsWithNextLine(std::string_view line) {
   const std::string* after = peekLine();
   if (!after) return false;
   const LineShape shape = ShapeOf(*after);
-  if (shape.blank || shape.heading || startsRecord(*after)) return false;
+  if (shape.blank || shape.heading) return false;
+  // The line after begins a record of its own fields: the line is that record's account cut short.
+  if (startsRecord(*after)) return accountCutBefore(line, *after);
   std::string whole(line);
   whole += *after;
+  // The two read as one record's start with its date, never a figure's rest and a title after it
+  // (".25,,,,,,,," and "TOTAL").
+  const bool delimited = layout_ == Layout::Csv || layout_ == Layout::Tabs;
+  return startsByShape(whole) && (!delimited || readsAlone(whole));
+}
+
+bool RecordReader::accountCutBefore(std::string_view line, std::string_view next) {
+  const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
+  const bool tabs = layout_ == Layout::Tabs;
+  const std::string_view start = trimmed(trimmedStart(line));
+  // A fixed line too short for a record's start (its account, code and blanks) that makes one with
+  // the next line ("67890    b" and "y 031626 cs ...", whatever that line reads like alone).
+  if (fixed) {
+    if (start.empty() || Characters(line).count() >= kFixedStartCharacters || knownAccount(next)) return false;
+    std::string whole(line);
+    whole += next;
+    return fixedStart(Characters(whole));
+  }
+  // A line that is one account's characters alone: no delimiter, and no blank where an account
+  // holds none (a title's words have them).
+  if (start.empty() || accountAsWritten(line).size() != trimmedStart(line).size() ||
+      (!tabs && start.find_first_of(" \t") != std::string_view::npos))
+    return false;
+  // The next line begins a record by its fields, not by an account read before, and the two do as
+  // well. A tab-separated line that still holds its account whole, in its parentheses, is a record
+  // of its own under a title ("Statement").
+  if (knownAccount(next) || !startsByShape(next)) return false;
+  if (tabs) {
+    const std::string_view holder = accountAsWritten(next);
+    if (holder.find('(') != std::string_view::npos) return false;
+  }
+  std::string whole(line);
+  whole += next;
   return startsByShape(whole);
 }
 
@@ -552,19 +606,27 @@ bool RecordReader::goesOnAsFigure(std::string_view record, std::string_view next
   switch (layout_) {
     case Layout::Csv:
     case Layout::Tabs: {
+      // Only a figure the reader reads: a CSV record's field 16 changes no row, whichever line its
+      // digits go with.
       if (!readsAlone(record)) return false;
       std::size_t n = 0;
       const std::string_view last = lastField(record, n);
-      return figureField(n) && !blank(last) && figureGoesOn(last, trimmed(next), moneyField(n));
+      return readFigureField(n) && !blank(last) && figureGoesOn(last, trimmed(next), moneyField(n));
     }
     case Layout::Fixed:
     case Layout::Fixed104: {
       const Characters characters(record);
       const FixedField* field = fixedFieldAt(characters.count());
-      if (!field || field->kind != FixedField::Kind::Figure || characters.count() == field->to) return false;
-      std::string whole(record);
-      whole += next;
-      return figureReads(Characters(whole).at(field->from, field->to));
+      if (!field || characters.count() == field->to) return false;
+      // A date cut short goes on into digits that make its six.
+      if (field->kind == FixedField::Kind::Date) {
+        std::string whole(record);
+        whole += next;
+        return sixDigits(Characters(whole).at(field->from, field->to));
+      }
+      if (field->kind != FixedField::Kind::Figure) return false;
+      // A figure written left-aligned ends where its digits end: money at its cents goes on no further.
+      return figureGoesOn(characters.at(field->from, characters.count()), trimmed(next), fixedMoney(*field));
     }
     case Layout::Unposted: return false;
   }
@@ -589,14 +651,24 @@ bool RecordReader::fixedGoesOn(std::string_view record, std::string_view next) c
   // A fixed record is whole at its 89 characters (in a file of 104-character records too).
   if (last >= kFixedCharacters) return false;
   const FixedField* field = fixedFieldAt(last);
-  // A writer ends a record after a field, trimmed of its blanks: a record that ends with a blank,
-  // or inside a figure or a date, was cut there.
+  // A writer ends a record after a field, trimmed of its blanks: a record that ends with a blank
+  // was cut there.
   if (record.back() == ' ' || !field) return true;
-  if ((field->kind == Kind::Figure || field->kind == Kind::Date) && last < field->to) return true;
   std::string whole(record);
   whole += next;
   const Characters joined(whole);
+  // A date cut short was cut there. So was a figure that goes on into the line; but a figure
+  // written left-aligned may end before its field's last column, and money ends at its cents: the
+  // line must then fill the columns after it as a record holds them, as after any field.
+  if (field->kind == Kind::Date && last < field->to) return true;
+  const bool moneyEnded = field->kind == Kind::Figure && fixedMoney(*field) &&
+                          !figureGoesOn(characters.at(field->from, last), "0", true);
+  if (field->kind == Kind::Figure && last < field->to && !moneyEnded && figureReads(joined.at(field->from, field->to)))
+    return true;
   const std::size_t end = joined.count();
+  // Money ended at its cents leaves its field's other columns blank ("9.95" and "67890" are no
+  // commission of 9.9567890).
+  if (moneyEnded && !blank(joined.at(last + 1, field->to))) return false;
   // The line fills the fields after the record's last as a record holds them: blanks between,
   // figures that read whole and a date of six digits where they stand, none of them cut.
   for (const FixedField& f : kFixedFields) {
@@ -607,7 +679,8 @@ bool RecordReader::fixedGoesOn(std::string_view record, std::string_view next) c
         if (!blank(text)) return false;
         break;
       case Kind::Figure:
-        if (end < f.to || (!blank(text) && !StatementRows::WholeNumber(text))) return false;
+        // A figure written left-aligned may end the line before its field's last column.
+        if ((end < f.to && !figureReads(text)) || (!blank(text) && !StatementRows::WholeNumber(text))) return false;
         break;
       case Kind::Date:
         if (end < f.to || (!blank(text) && !sixDigits(text))) return false;
@@ -619,10 +692,12 @@ bool RecordReader::fixedGoesOn(std::string_view record, std::string_view next) c
   if (end <= last || blank(joined.at(last + 1, std::min(end, kFixedCharacters)))) return false;
   // A name or a bank the line end cut goes on into the line.
   if (field->kind == Kind::Text && last < field->to) return true;
-  // Else the line fills more than the text field after the record (its name, its bank): a title, a
-  // total or a figure alone under a trimmed record would fill that field as well.
+  // Else the line fills more than the text field after the record (its name, its bank) with what
+  // it writes, blanks at its end aside: a title, a total, a figure alone or an account's start
+  // under a trimmed record would fill that field as well.
+  const std::size_t written = end - (next.size() - (next.find_last_not_of(' ') + 1));
   const FixedField* after = fixedFieldAt(last + 1);
-  return !after || end > (after->kind == Kind::Text || after->kind == Kind::Blank ? after->to : last + 1);
+  return !after || written > (after->kind == Kind::Text || after->kind == Kind::Blank ? after->to : last + 1);
 }
 
 bool RecordReader::fieldsAfterRead(std::size_t from, std::string_view next, bool mustRead) {
@@ -647,9 +722,12 @@ bool RecordReader::fieldsAfterRead(std::size_t from, std::string_view next, bool
     }
   }
   const std::size_t end = from + static_cast<std::size_t>(count) - 1;  // the joined record's last field
-  // Past the memo no reader reads: a writer fills fields there, empty or not, only in a record of
-  // the format's count or more ("sep=," under a line ending at its memo's comma makes 38).
-  if (!tabs && end > kCsvMemoField && end < nominal()) return false;
+  // Past the memo no reader reads. A line that begins at a field's start (the line end right after
+  // a delimiter) and fills fields there in a record short of the format's count is a line of its
+  // own under a whole record ("Total,1465.00" under a line ending at its memo's comma): the record
+  // reads and the line is told. A line that goes on with a field the line end cut inside goes with
+  // it however many fields a writer leaves.
+  if (mustRead && !tabs && end > kCsvMemoField && end < nominal()) return false;
   bool reads = false;
   for (std::size_t i = 1; i <= static_cast<std::size_t>(count); ++i) {
     const std::string_view text = nextFields_[i];
@@ -695,6 +773,10 @@ bool RecordReader::figureField(std::size_t n) const {
                                  : n >= kCsvCommissionField && n <= kCsvAfterAmountField;
 }
 
+bool RecordReader::readFigureField(std::size_t n) const {
+  return layout_ == Layout::Tabs ? figureField(n) : n >= kCsvCommissionField && n <= kCsvAmountField;
+}
+
 bool RecordReader::moneyField(std::size_t n) const {
   return layout_ == Layout::Tabs ? n == kTabAmountField : n == kCsvCommissionField || n == kCsvAmountField;
 }
@@ -731,12 +813,19 @@ bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view nex
   // A figure goes on where the two still make one ("-240" and "09.95"), never into a total's word.
   const bool figure = figureField(n);
   if (figure && !figureGoesOn(last, rest, moneyField(n))) return false;
-  // A name or a memo may be cut anywhere: the two are refused together. A field no reader reads
-  // (a CSV's between field 16 and the name, or past the memo) changes no reading alone.
-  if (!figure && !tabs && n != kCsvNameField && n != kCsvMemoField && fields == 1) return false;
+  // A figure its reader reads that goes on into the line: alone, the record would read a figure
+  // other than written, so the two are refused together whatever the line's other fields hold or
+  // however many a writer leaves.
+  if (figure && readFigureField(n)) return true;
+  // A name or a memo may be cut anywhere: the two are refused together, whatever the line's other
+  // fields or however many a writer leaves after the memo (read alone, the record would take a
+  // name other than written). A field no reader reads (a CSV's between field 16 and the name, or
+  // past the memo) changes no reading alone.
+  if (!tabs && (n == kCsvNameField || n == kCsvMemoField)) return true;
+  if (!figure && !tabs && fields == 1) return false;
   // The line's other fields go on as the fields after the record's last: where it has them, they
   // read as a record's.
-  return fields == 1 || fieldsAfterRead(n + 1, after, !figure && !tabs && n != kCsvNameField && n != kCsvMemoField);
+  return fields == 1 || fieldsAfterRead(n + 1, after, !figure && !tabs);
 }
 
 bool RecordReader::knownAccount(std::string_view text) {
@@ -754,9 +843,31 @@ bool RecordReader::startsRecord(std::string_view line, bool partOfAccount) {
   for (const std::string& account : accounts_) {
     if (start.size() > account.size() ? start.starts_with(account) && (fixed || start[account.size()] == delimiter)
                                       : partOfAccount && std::string_view(account).starts_with(start))
-      return true;
+      return layout_ != Layout::Csv || startsByAccount(line);
   }
   return startsByShape(line);
+}
+
+bool RecordReader::startsByAccount(std::string_view line) {
+  // A line that ends before a record's type begins one by its account alone (a record cut early);
+  // a longer one by its type where it stands, or by reading as a record. A record's rest whose
+  // first field (field 16's match number, a name) happens to be an account begins none.
+  if (line.find('"') == std::string_view::npos) {
+    // Without quotes a comma ends each field: field 9 is found by its commas, at the cost of a scan.
+    std::size_t from = 0;
+    for (int comma = 0; comma < 8; ++comma) {
+      from = line.find(',', from);
+      if (from == std::string_view::npos) return true;
+      ++from;
+    }
+    const std::size_t end = line.find(',', from);
+    if (end == std::string_view::npos) return true;
+    if (wordShaped(line.substr(from, end - from))) return true;
+    return readsAlone(line);
+  }
+  std::int32_t count = 0;
+  TextFields::ParseFieldsDelimited(line, count, fields_, ",");
+  return count < 10 || wordShaped(fields_[9]) || readsAlone(line);
 }
 
 bool RecordReader::startsByShape(std::string_view line) {

@@ -101,6 +101,10 @@ class RecordReader {
   // its record.
   bool NoRecord(std::string_view line);
 
+  // Whether a text (a record's lines joined) reads as a record: a delimited one's account, date and
+  // amount where its reader finds them, a fixed or unposted one's start by its fields.
+  bool ReadsAsRecord(std::string_view text);
+
   // The record handed on last is a line far past its format's length, or a record whose lines
   // grew past kHeldLineBytes: only its start is held. Its whole length in bytes, else 0.
   std::uint64_t LineFarPast() const { return farPast_; }
@@ -136,6 +140,12 @@ class RecordReader {
   // Whether a line that begins a record by the start of an account alone (a line end cut inside
   // it) is the rest of `record` (one line, reading alone): its last figure goes on into it.
   bool goesOnAsFigure(std::string_view record, std::string_view next);
+  // Whether a line of one account's characters alone (no delimiter, no blank but in a
+  // tab-separated holder) is the start of the account of `next`, a record cut inside its account
+  // that no account read before names: `next` begins a record by its own fields (not by an account
+  // read before) and the two do as well. A title's words have blanks; a tab-separated record under
+  // a title holds its account whole in its parentheses.
+  bool accountCutBefore(std::string_view line, std::string_view next);
   // Whether a line is only the start of an account of a record read before, or all of it, with no
   // delimiter after it.
   bool partOfAccountOnly(std::string_view line);
@@ -147,9 +157,9 @@ class RecordReader {
   // its last in their columns, and more than the text field after it.
   bool fixedGoesOn(std::string_view record, std::string_view next) const;
   // Whether the fields of `next`, falling on the record's fields from `from` on (its first on
-  // field `from`), read as a record's: figures and dates that read, a class its table holds,
-  // nothing past the memo unless the two make a record of the file's whole count, and (`mustRead`)
-  // something a reader reads, or the whole count.
+  // field `from`), read as a record's: figures and dates that read, a class its table holds, and
+  // (`mustRead`, a line that begins at a field's start) nothing past the memo unless the two make a
+  // record of the file's whole count, and something a reader reads, or the whole count.
   bool fieldsAfterRead(std::size_t from, std::string_view next, bool mustRead);
   // The fields of a delimited text as its reader splits them, a quoted field it leaves `open`
   // counted with the fields before it; `trailing`, the empty fields at its end.
@@ -164,6 +174,9 @@ class RecordReader {
   // line holds: a record cut short after its first characters).
   // `partOfAccount`: a line that is the start of such an account counts too.
   bool startsRecord(std::string_view line, bool partOfAccount = true);
+  // Whether a CSV line that begins with an account read before and its delimiter begins a record:
+  // it ends before a record's type, or has its type, or reads as a record.
+  bool startsByAccount(std::string_view line);
   // Whether the line has a record's account, code and date where a record holds them.
   bool startsByShape(std::string_view line);
   // Whether a delimited line reads as a record alone: its account, its date (or none) and its amount
@@ -181,6 +194,9 @@ class RecordReader {
   // at its cents).
   bool figureField(std::size_t n) const;
   bool moneyField(std::size_t n) const;
+  // Whether field `n` of a delimited record holds a figure its reader makes a row's cell of (a CSV
+  // record's commission to its amount, not field 16).
+  bool readFigureField(std::size_t n) const;
   // Whether a text names an account of a record read before, or the download's.
   bool knownAccount(std::string_view text);
   // The account field of a line as it stands at its start, and the delimiter after it ("" for a

@@ -174,6 +174,22 @@ constexpr ReadingShape kShapes[] = {
     {"headerless-investment.ofx", "OFX", "X0-1001", true, true},
     // Fixed records whose line ends were lost, four on one line.
     {"lost-line-ends-ta.txt", "TA", "ACC00001", true, true},
+    // A sale cut by a line end inside its amount: in lines of 40 fields (a writer that ends each
+    // line after its last filled field past the memo) under a heading of 46, and in lines of 23
+    // fields with a total after the cut.
+    {"cut-amount-csv40.csv", "BAA", "ACC1", true, true},
+    {"cut-amount-csv23-total.csv", "BAA", "*", true, true},
+    // An account's only record cut inside its account under another account's whole record whose
+    // last field could go on with the account's first characters (a CSV line's field 16 holding a
+    // pay date; a trimmed fixed record's commission written left-aligned), read for that account
+    // and for every account.
+    {"cut-account-csv16-one.csv", "BAA", "67890", true, true},
+    {"cut-account-csv16-all.csv", "BAA", "*", true, true},
+    {"cut-account-ta-left-one.txt", "TA", "67890", true, true},
+    {"cut-account-ta-left-all.txt", "TA", "*", true, true},
+    // Tab-separated records cut by a lone CR inside their amounts, in an LF file and a CR LF one.
+    {"cut-amount-tab-cr-lf.txt", "MSPW", "5551234", true, true},
+    {"cut-amount-tab-cr-crlf.txt", "MSPW", "5551234", true, true},
 };
 
 // The shapes the edition of this test program reads.

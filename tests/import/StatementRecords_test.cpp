@@ -112,6 +112,11 @@ const RecordCase kRecordCases[] = {
     {"CSV, lines ending with a comma without a heading, one cut in its name", Layout::Csv,
      csvRecord("-1.00") + ",\n" + csvRecord("-2.00", "ACME\n CORP") + ",\n" + csvRecord("-3.00") + ",",
      {csvRecord("-1.00") + ",", csvRecord("-2.00", "ACME\n CORP") + ",", csvRecord("-3.00") + ","}},
+    {"CSV, a line of 38 fields cut inside its name, one of 36 ending at its name over a separator line", Layout::Csv,
+     "ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00,-1.00" + std::string(21, ',') + "ACME\n CORP,memo,\n" +
+         "ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00,-2.00" + std::string(21, ',') + "\nsep=,\n",
+     {"ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00,-1.00" + std::string(21, ',') + "ACME\n CORP,memo,",
+      "ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00,-2.00" + std::string(21, ','), "sep=,"}},
     {"CSV, a quoted name holding a line break", Layout::Csv,
      csvRecord("-1.00", "\"ACME\r\nCORP\"") + "\r\n" + csvRecord("-2.00"),
      {csvRecord("-1.00", "\"ACME\nCORP\""), csvRecord("-2.00")}},

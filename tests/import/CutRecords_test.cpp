@@ -1,0 +1,323 @@
+// Every record of a generated file cut at every column, by LF, CR LF and CR, read through the load
+// driver for the cut record's account and for every account: in every shape the record readers'
+// writers make (broker CSV of 15 to 47 fields with and without a heading and a comma ending each
+// line, fixed records trimmed and padded with their figures written right- or left-aligned,
+// tab-separated lines with and without a heading and a tab ending each), with every optional field
+// empty or holding a date, a figure or a match number, and a title, total or "sep=," line after the
+// cut record or none.
+//
+// The file above the cut record holds another account's record whose last field is one a cut
+// account could go on from (a figure, a date, a match number), and under it a second record of the
+// cut record's account; in half the shapes a record of the cut record's account stands first, so
+// that its account is one read before the cut. The file uncut gives the rows each record makes;
+// the file cut must give each of them whole, but the cut record's, which may instead be refused by
+// a box naming both of its halves, or read without the name or memo a line end right before it
+// left to the next line, which a box names: never a row no record makes, never a record passed
+// over in silence, and the records beside the cut one read.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/Edition.h"
+#include "import/RegisterFixture.h"
+#include "import/StatementLoader.h"
+#include "import/StatementRows.h"
+#include "platform/runtime/Files.h"
+#include "platform/runtime/Text.h"
+
+namespace {
+namespace cuts {
+
+namespace col = Register::col;
+
+// A file's records, one line each, and what stands around them.
+struct CutShape {
+  std::string name;
+  const char* institution;
+  std::string heading;           // "" for none
+  std::string lead;              // a record of the cut one's account before the others, "" for none
+  std::vector<std::string> records;  // the other account's, the cut one, another of its account
+  std::string after;             // a line after the cut record, "" for none
+  const char* own;               // the cut record's account as the download names it
+  // The other account's record ends with a figure its reader reads, written left-aligned, which the
+  // cut record's first piece could go on: it may be refused with that piece, named.
+  bool aboveMayGoOn = false;
+};
+
+// The text with each piece at its 1-based column, blanks between.
+std::string columns(const std::vector<std::pair<std::size_t, std::string>>& pieces) {
+  std::string text;
+  for (const auto& [column, piece] : pieces) {
+    if (text.size() < column - 1) text.resize(column - 1, ' ');
+    text.replace(column - 1, piece.size(), piece);
+  }
+  return text;
+}
+
+std::string aligned(const std::string& figure, std::size_t width, bool left) {
+  return left ? figure : std::string(width - figure.size(), ' ') + figure;
+}
+
+// Broker CSV lines of `fields` fields (a comma after the last where `comma`), field 16 holding
+// `optional`.
+std::vector<std::string> csvRecords(int fields, bool comma, const std::string& optional) {
+  const auto line = [&](const std::string& account, const std::string& type, const std::string& date,
+                        const std::string& commission, const std::string& quantity, const std::string& price,
+                        const std::string& amount, const std::string& memo) {
+    std::vector<std::string> f(48);
+    f[1] = account, f[2] = "ACME", f[3] = "TICKER", f[9] = type, f[10] = date, f[12] = commission;
+    f[13] = quantity, f[14] = price, f[15] = amount, f[16] = optional, f[36] = "ACME CORP", f[37] = memo;
+    std::string text = f[1];
+    for (int i = 2; i <= fields; ++i) text += "," + f[static_cast<std::size_t>(i)];
+    return comma ? text + "," : text;
+  };
+  return {line("67890", "interest", "20260309", "", "", "", "1.50", "earned"),
+          line("12345", "dividend", "20260310", "", "", "", "5.00", "paid"),
+          line("67890", "buy", "20260316", "9.95", "10", "10.00", "-109.95", "bought"),
+          line("67890", "interest", "20260317", "", "", "", "2.25", "earned")};
+}
+
+// Fixed records: `optional` 0 ends a record at its amount, 1 at its quantity, 2 at its commission,
+// 3 at its settlement date and 4 holds the date and the last column's mark without a commission;
+// figures written left-aligned where `left`; padded with blanks to 89 characters where `padded`.
+std::vector<std::string> fixedRecords(int optional, bool left, bool padded) {
+  const auto line = [&](const std::string& account, const std::string& code, const std::string& date,
+                        const std::string& amount) {
+    std::vector<std::pair<std::size_t, std::string>> pieces = {
+        {1, account}, {10, code}, {13, date}, {20, "cs"}, {23, "ACME"}, {32, aligned(amount, 12, left)}};
+    if (optional == 1) pieces.insert(pieces.end(), {{44, "ACME"}, {52, aligned("10", 12, left)}});
+    if (optional == 2 || optional == 3) pieces.insert(pieces.end(), {{64, "SCHWAB"}, {72, aligned("9.95", 9, left)}});
+    if (optional == 3 || optional == 4) pieces.push_back({82, "031826"});
+    if (optional == 4) pieces.push_back({89, "X"});
+    std::string text = columns(pieces);
+    if (padded) text.resize(89, ' ');
+    return text;
+  };
+  // A buy holds its quantity (the broker edition refuses one without); a dividend needs none.
+  return {line("67890", "in", "030926", "1.50"), line("12345", "dv", "031026", "5.00"),
+          line("67890", optional == 1 ? "by" : "dv", "031626", "-109.95"),
+          line("67890", "in", "031726", "2.25")};
+}
+
+// Tab-separated lines, their settlement date and quantity written or left empty, a tab after the
+// last field where `tab`.
+std::vector<std::string> tabRecords(bool settled, bool quantity, bool tab) {
+  const auto line = [&](const std::string& account, const std::string& type, const std::string& date,
+                        const std::string& amount, const std::string& shares) {
+    std::string text = "Jane Doe (" + account + ")\t" + type + "\t" + (settled ? date : "") + "\t" + date + "\t" +
+                       amount + "\t" + (quantity ? shares : "") + "\tACME\tACME CORP\tCOMMON STOCKS";
+    return tab ? text + "\t" : text;
+  };
+  return {line("7654321", "DIVIDEND INCOME", "01/04/2024", "1.50", ""),
+          line("1234567", "DIVIDEND INCOME", "01/05/2024", "45.00", ""),
+          line("7654321", quantity ? "PURCHASE" : "DIVIDEND INCOME", "01/08/2024", "1009.95", "10"),
+          line("7654321", "DIVIDEND INCOME", "01/09/2024", "12.50", "")};
+}
+
+enum class Reader { Csv, Fixed, Tabs };
+
+// A shape of the records given, with a record of the cut one's account before the others (whose
+// account is then one read before the cut) or without it.
+CutShape withLead(CutShape shape, std::vector<std::string> records, bool lead) {
+  shape.lead = lead ? records.front() : "";
+  shape.records.assign(records.begin() + 1, records.end());
+  shape.name += lead ? "-account-read-before" : "";
+  return shape;
+}
+
+std::vector<CutShape> cutShapes(Reader reader) {
+  std::vector<CutShape> shapes;
+  const char* const afters[] = {"", "TOTAL", "sep=,"};
+  const char* const optionals[] = {"", "20260318", "0.00", "12345"};
+  const std::string heading =
+      "ACCOUNT_IDENTIFIER,SECURITY_IDENTIFIER,SECURITY_TYPE,F4,F5,F6,F7,F8,TRANSACTION_TYPE,TRADE_DATE,SETTLE_DATE,"
+      "COMMISSION,QUANTITY,PRICE,AMOUNT" + std::string(31, ',');
+  const std::string tabHeading = "Account\tDescription\tSettled\tDate\tAmount\tQuantity\tSymbol\tName\tClass";
+  for (int fields = 15; fields <= 47 && reader == Reader::Csv; ++fields) {
+    // Field 16's four shapes, heading, comma, the line after and an account read before by turns
+    // over the counts, so that each meets counts short of the name, between the memo and 46 and
+    // past it; each of them with every other where field 16 ends the line.
+    for (int v = 0; v < (fields == 16 ? 8 : 1); ++v) {
+      const int o = fields == 16 ? v % 4 : fields % 4;
+      const bool lead = fields == 16 ? v >= 4 : fields / 4 % 2 == 1;
+      const int turn = fields + o + (fields == 16 ? v / 4 : 0);
+      // A line of 47 fields is one of 46 with a comma after its last.
+      const bool withHeading = turn % 2 == 0, comma = turn / 2 % 2 == 1 && fields < 47;
+      const std::string name = "csv" + std::to_string(fields) + (withHeading ? "-heading" : "") +
+                               (comma ? "-comma" : "") + "-field16-" + std::to_string(o) + "-after" +
+                               std::to_string(turn % 3);
+      shapes.push_back(withLead({name,
+                                 "BAA", withHeading ? heading + (comma || fields == 47 ? "," : "") : "", "", {},
+                                 afters[turn % 3], "67890"},
+                                csvRecords(fields, comma, optionals[o]), lead));
+    }
+  }
+  for (int optional = 0; optional <= 4 && reader == Reader::Fixed; ++optional)
+    for (const bool left : {false, true})
+      for (const bool padded : {false, true})
+        shapes.push_back(withLead({"fixed-" + std::to_string(optional) + (left ? "-left" : "-right") +
+                                       (padded ? "-padded" : "-trimmed"),
+                                   "TA", "", "", {}, "", "67890", optional == 1 && left && !padded},
+                                  fixedRecords(optional, left, padded), (optional + left + padded) % 2 == 1));
+  for (int shape = 0; shape < 16 && reader == Reader::Tabs; ++shape) {
+    const bool settled = shape & 1, quantity = shape & 2, tab = shape & 4, withHeading = shape & 8;
+    shapes.push_back(withLead({"tab" + std::string(settled ? "-settled" : "") + (quantity ? "-quantity" : "") +
+                                   (tab ? "-tab" : "") + (withHeading ? "-heading" : ""),
+                               "MSPW", withHeading ? tabHeading : "",
+                               "", {}, shape % 3 == 1 ? "Total\t1066.95" : "", "7654321"},
+                              tabRecords(settled, quantity, tab), shape % 3 != 2));
+  }
+  return shapes;
+}
+
+const char* const kEnds[] = {"\n", "\r\n", "\r"};
+
+class RecordsCutAtEveryColumn : public kvtest::RegisterTest, public ::testing::WithParamInterface<Reader> {
+ protected:
+  RecordsCutAtEveryColumn() {
+    TransactionCodes::OFXTrnTypeList();
+    // A file of a few records: a grid of a few rows is emptied faster between the files.
+    grid.MaxRows = 12;
+  }
+  ~RecordsCutAtEveryColumn() override { StatementLoader::reset(); }
+
+  struct Reading {
+    std::vector<std::string> rows;  // each row's cells 1 to 16
+    std::string boxes;              // every box's text
+  };
+
+  Reading read(const CutShape& shape, const std::string& account, const std::string& text) {
+    clearGrid();
+    StatementRows::reset();
+    ui.clearShownBoxes();
+    kv::WriteWholeFile(path, text);
+    Register::SetBankId(shape.institution);
+    Register::SetBankAccountNumber(account);
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(path, account, flags);
+    Reading reading;
+    for (int row = 1; row <= grid.DataRowCnt(); ++row) {
+      std::string cells;
+      // A cell of blanks is an empty one: a padded record cut in its padding leaves them out.
+      for (int column = 1; column <= 16; ++column) cells += kv::Trim(grid.GetText(column, row)) + "|";
+      reading.rows.push_back(std::move(cells));
+    }
+    for (const kv::test::ShownBox& box : ui.shownBoxes()) reading.boxes += box.prompt + "\n";
+    return reading;
+  }
+
+  // The file with the cut record cut at `column` by `cut` and the line after it, every other line
+  // ended by `end`; column 0: the records alone, none cut.
+  static std::string file(const CutShape& shape, std::size_t column, const char* cut, const char* end) {
+    std::string text = shape.heading.empty() ? "" : shape.heading + end;
+    if (!shape.lead.empty()) text += shape.lead + end;
+    for (std::size_t i = 0; i < shape.records.size(); ++i) {
+      const std::string& record = shape.records[i];
+      text += i == 1 && column > 0 ? record.substr(0, column) + cut + record.substr(column) : record;
+      text += end;
+      if (i == 1 && column > 0 && !shape.after.empty()) text += shape.after + end;
+    }
+    return text;
+  }
+
+  // Whether a row is the record's but for the name or memo a line end cut off it, which a box names.
+  static bool withoutItsText(const std::string& row, const std::string& whole) {
+    const auto cells = [](const std::string& text) {
+      std::vector<std::string> out(1);
+      for (const char c : text) {
+        if (c == '|') out.emplace_back();
+        else out.back().push_back(c);
+      }
+      return out;
+    };
+    std::vector<std::string> got = cells(row), want = cells(whole);
+    if (got.size() != want.size() || got == want) return false;
+    for (const int text : {col::Name, col::Comment})
+      if (const std::size_t i = static_cast<std::size_t>(text - 1); got[i].empty()) got[i] = want[i];
+    return got == want;
+  }
+
+  std::string path = kv::AppPath() + "/statement.txt";
+};
+
+TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead) {
+  ui.answerUnexpectedBoxes(kv::mb::Yes);
+  int failures = 0;
+  for (const CutShape& shape : cutShapes(GetParam())) {
+    for (const std::string& account : {std::string(shape.own), std::string("*")}) {
+      // The rows the records make, in their order: the other account's record reads only for every
+      // account.
+      const Reading whole = read(shape, account, file(shape, 0, "", "\r\n"));
+      const std::size_t lead = shape.lead.empty() ? 0 : 1, first = account == "*" ? 0 : 1;
+      ASSERT_EQ(whole.rows.size(), lead + shape.records.size() - first)
+          << shape.name << " uncut, read for " << account << ":\n" << whole.boxes;
+      // The rows of the other account's record (read for every account) and of the cut one.
+      const std::size_t aboveRow = first == 0 ? lead : whole.rows.size(), cutRow = lead + 1 - first;
+      const std::string& cutRecord = shape.records[1];
+      for (std::size_t column = 1; column < cutRecord.size(); ++column) {
+        for (int c = 0; c < 3; ++c) {
+          const char* end = kEnds[(column + static_cast<std::size_t>(c)) % 3];
+          const std::string text = file(shape, column, kEnds[c], end);
+          const Reading got = read(shape, account, text);
+          // Each row is a record's whole, in the file's order; a record left out is the cut one,
+          // named by a box with both its halves.
+          std::string fault;
+          // The record above the cut one, where its figure may go on into the cut's first piece,
+          // refused with it and named.
+          const auto mayBeRefused = [&](std::size_t row) {
+            return row == aboveRow && shape.aboveMayGoOn &&
+                   got.boxes.find(kv::Trim(shape.records[0])) != std::string::npos;
+          };
+          const auto besideNotRead = [&](std::size_t row) {
+            if (row != cutRow && !mayBeRefused(row))
+              fault = "the record beside the cut one was not read: " + whole.rows[row];
+          };
+          std::size_t next = 0;
+          bool cutRead = false;
+          for (const std::string& row : got.rows) {
+            // The cut record read without the text the line end took from it, which a box names.
+            if (next <= cutRow && withoutItsText(row, whole.rows[cutRow]) &&
+                got.boxes.find(kv::Trim(cutRecord.substr(column))) != std::string::npos) {
+              for (; next < cutRow; ++next) besideNotRead(next);
+              next = cutRow + 1;
+              cutRead = true;
+              continue;
+            }
+            for (; next < whole.rows.size() && whole.rows[next] != row; ++next) besideNotRead(next);
+            if (next == whole.rows.size()) {
+              fault = "a row no record makes: " + row;
+              break;
+            }
+            ++next;
+          }
+          for (; next < whole.rows.size() && fault.empty(); ++next) besideNotRead(next);
+          cutRead = cutRead || std::find(got.rows.begin(), got.rows.end(), whole.rows[cutRow]) != got.rows.end();
+          if (fault.empty() && !cutRead) {
+            for (const std::string& half : {cutRecord.substr(0, column), cutRecord.substr(column)}) {
+              const std::string named = kv::Trim(half);
+              if (!named.empty() && got.boxes.find(named) == std::string::npos)
+                fault = "the cut record was neither read nor named: " + named;
+            }
+          }
+          if (!fault.empty()) {
+            ADD_FAILURE() << shape.name << ", read for " << account << ", cut at column " << column << " by "
+                          << (c == 0 ? "LF" : c == 1 ? "CR LF" : "CR") << ": " << fault << "\nthe file:\n"
+                          << text << "\nthe boxes:\n" << got.boxes;
+            if (++failures == 20) return;
+          }
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, RecordsCutAtEveryColumn, ::testing::Values(Reader::Csv, Reader::Fixed, Reader::Tabs),
+                         [](const auto& info) {
+                           return info.param == Reader::Csv     ? "BrokerCsv"
+                                  : info.param == Reader::Fixed ? "FixedRecords"
+                                                                : "TabSeparated";
+                         });
+
+}  // namespace cuts
+}  // namespace
