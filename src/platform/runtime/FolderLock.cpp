@@ -667,6 +667,25 @@ bool removeEndedMakersFiles(const std::string& lockFile) {
   return noneAtWork;
 }
 
+// A new lock file of this release's left at the next name with no program at work on it, removed by
+// a hold: its maker ended, or let go of it on finding another program testing it through that name
+// just as it took its lock there, and the lock file no longer needs it (another program's
+// replacement went in first). No other program then comes back to it, and it would stay for good.
+// Only a file that holds its maker's mark and nothing else, of one name, whose lock is free, goes,
+// while its lock is held here: a program putting it in place holds it, and one still making it right
+// now has a replacement of an older lock file under way, which fails at its next step and tries again.
+void removeLeftNext(const std::string& lockFile) {
+  const std::string next = nextNameOf(lockFile);
+  struct stat st {};
+  if (look(next, st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
+  const int fd = openName(next, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  if (lookAtOpenFile(fd, st) == 0 && st.st_nlink == 1 && lockWhole(fd, false) == 0 && !markedName(fd, st).empty() &&
+      stillNamed(next, fd))
+    ::unlink(next.c_str());
+  ::close(fd);
+}
+
 // The real wait: a little at a time while time is left. Another's hold lasts as long as its save.
 bool waitALittle(std::chrono::steady_clock::time_point until) {
   if (std::chrono::steady_clock::now() >= until) return false;
@@ -871,6 +890,7 @@ int FolderLock::tryLock() {
     holdings.push_back({device_, inode_, std::this_thread::get_id(), fd, 1, replaced});
     held_ = true;
   }
+  removeLeftNext(lockFile_);
   LookForEndedFilesOnce("locking " + lockFile_, [this] { return removeEndedMakersFiles(lockFile_); });
   return 0;
 }

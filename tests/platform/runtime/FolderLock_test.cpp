@@ -2353,5 +2353,50 @@ TEST_P(FolderLockWhereLocksArePerName, ProgramsAtOnceSaveOneAtATime) {
       20, bySeam());
 }
 
+// Where locks are kept per name, a program whose replacement of a lock file met another program
+// testing its new file at the next name, just as it took that file's lock through the name, lets go
+// of it there for whoever meets it next. Where the lock file was made right meanwhile (another
+// member's replacement went in first), no program meets it again: it stayed at the next name for
+// good. The next hold removes it; a user's own file at that name stays (see above).
+TEST(FolderLock, ANewLockFileLeftAtTheNextNameOnceTheLockFileIsRightIsRemovedByTheNextHold) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+  const std::string lockFile = MakeFirstMembersLockFile(dir, 0664), folder = FolderOf(lockFile);
+  const std::string file = folder + "/Demo.gdo";
+  SteppedProgram second(kvtest::kSecondUser, FileSystemKind::PerNameLocks);
+  SteppedProgram first(kvtest::kFirstUser, FileSystemKind::PerNameLocks);
+  // The second member's replacement has read-locked the old lock file and made its new one; the
+  // first member's goes in meanwhile.
+  ASSERT_EQ(second.take(file, "new opened to writers"), "stopped");
+  EXPECT_EQ(first.take(file, ""), "held");
+  EXPECT_EQ(first.answer("let go"), "let go");
+  std::string made;
+  for (const std::string& name : NamesIn(folder))
+    if (name.starts_with(".settings.lock.")) made = name;
+  ASSERT_EQ(made.size(), std::string(".settings.lock.XXXXXX").size()) << "the second's new file, under its own name";
+  // Another program tests the new file through the lock's names (where the test seam keeps their
+  // lock) as the second takes its lock through the next name.
+  const int tester = ::open((folder + "/" + made).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(tester, 0);
+  struct flock test {};
+  test.l_type = F_RDLCK;
+  test.l_whence = SEEK_SET;
+  test.l_start = 0x7fffffff;
+  test.l_len = 1;
+  ASSERT_EQ(::fcntl(tester, F_OFD_SETLK, &test), 0);
+  EXPECT_EQ(second.answer("go"), "busy");
+  ::close(tester);
+  EXPECT_EQ(second.answer("let go"), "let go");
+  EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{".settings.lock", ".settings.lock.next"}))
+      << "let go of at the next name";
+  EXPECT_EQ(second.take(file, ""), "held");
+  EXPECT_EQ(second.answer("let go"), "let go");
+  EXPECT_EQ(NamesIn(folder), std::vector<std::string>{".settings.lock"});
+  ::signal(SIGPIPE, pipeWas);
+}
+
 }  // namespace
 }  // namespace kv
