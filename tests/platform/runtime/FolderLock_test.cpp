@@ -10,7 +10,9 @@
 #include <grp.h>
 #include <signal.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -2180,6 +2182,8 @@ TEST(FolderLock, AnEarlierReleasesReplacementAtTheSameMomentIsNeverHeldBesideThi
 // that makes no file of no name, renames nothing without replacing (a second name is made by a
 // link), and keeps a lock per name: a lock taken through one name of a file is not met through
 // another, as the lock's programs may meet on a share. Empty, with why, where none can be mounted.
+// The mount's program is a child of the test that ends with it, unmounting its folder, whether the
+// test ends well, fails, or is killed: no mount stays behind in the temporary folders.
 class PerNameLockMount {
  public:
   PerNameLockMount() {
@@ -2194,37 +2198,69 @@ class PerNameLockMount {
     } else {
       ::close(fuse);
     }
+    // Every change of the mounts from here on wakes the wait below.
+    const int mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     int said[2];
-    if (::pipe(said) != 0) return;
-    const pid_t child = ::fork();
-    if (child == 0) {
-      // The mount's own process keeps no end of the test's pipes open.
+    if (mounts < 0 || ::pipe2(said, O_CLOEXEC) != 0) {
+      why_ = "the mounts cannot be watched (" + std::string(std::strerror(errno)) + ")";
+      if (mounts >= 0) ::close(mounts);
+      return;
+    }
+    const pid_t test = ::getpid();
+    child_ = ::fork();
+    if (child_ == 0) {
+      // Ended with the test however it ends, the mount's program unmounts its folder.
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (::getppid() != test) ::_exit(0);
+      // It keeps no end of the test's pipes open.
       ::dup2(said[1], 1);
       ::dup2(said[1], 2);
       for (int fd = 3; fd < 1024; ++fd) ::close(fd);
-      ::execlp("bindfs", "bindfs", under.c_str(), mounted.c_str(), static_cast<char*>(nullptr));
+      ::execlp("bindfs", "bindfs", "-f", under.c_str(), mounted.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(said[1]);
     std::string output;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
-      output.append(buffer, static_cast<std::size_t>(n));
-    ::close(said[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
     struct stat top {}, inside {};
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-      why_ = "bindfs is not installed (scripts/deps installs it)";
-    } else if (::stat(dir_.path().c_str(), &top) != 0 || ::stat(mounted.c_str(), &inside) != 0 ||
-               top.st_dev == inside.st_dev) {
-      why_ = "bindfs could not mount a folder: " + output;
-    } else {
-      path_ = mounted;
+    const auto isMounted = [&] {
+      return ::stat(dir_.path().c_str(), &top) == 0 && ::stat(mounted.c_str(), &inside) == 0 &&
+             top.st_dev != inside.st_dev;
+    };
+    bool ended = child_ < 0;
+    while (!ended && !isMounted()) {
+      struct pollfd watched[2] = {{mounts, POLLPRI, 0}, {said[0], POLLIN, 0}};
+      if (::poll(watched, 2, -1) < 0) continue;
+      if (watched[0].revents != 0) {
+        char buffer[4096];
+        ::lseek(mounts, 0, SEEK_SET);
+        while (::read(mounts, buffer, sizeof buffer) > 0) {
+        }
+      }
+      if (watched[1].revents != 0) {
+        char buffer[256];
+        const ssize_t n = ::read(said[0], buffer, sizeof buffer);
+        if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
+        ended = n <= 0;
+      }
     }
+    ::close(mounts);
+    ::close(said[0]);
+    if (!ended) {
+      path_ = mounted;
+      return;
+    }
+    int status = 0;
+    if (child_ > 0) ::waitpid(child_, &status, 0);
+    child_ = -1;
+    why_ = WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "bindfs is not installed (scripts/deps installs it)"
+                                                          : "bindfs could not mount a folder: " + output;
   }
   ~PerNameLockMount() {
-    if (!path_.empty()) ::umount2(path_.c_str(), MNT_DETACH);
+    if (child_ <= 0) return;
+    // Where this user may not unmount it (a user's own run), the mount's program does on its end.
+    ::umount2(path_.c_str(), MNT_DETACH);
+    ::kill(child_, SIGTERM);
+    ::waitpid(child_, nullptr, 0);
   }
   PerNameLockMount(const PerNameLockMount&) = delete;
   PerNameLockMount& operator=(const PerNameLockMount&) = delete;
@@ -2235,6 +2271,7 @@ class PerNameLockMount {
  private:
   kvtest::TempFolder dir_;
   std::string path_, why_;
+  pid_t child_ = -1;
 };
 
 // Where the tests below meet a file system that keeps a lock per name: that mount, or, where none can
@@ -2307,6 +2344,55 @@ TEST(FolderLockOnAPerNameLockMount, TheMountMakesNoUnnamedFileAndKeepsALockPerNa
   ASSERT_EQ(::lstat(linked.c_str(), &left), 0);
   EXPECT_EQ(left.st_nlink, 2u) << "a hidden name while the file is open";
   ::close(made);
+}
+
+// A test killed while its mount stands (a crash, a run's time limit) leaves no mount behind: its
+// mount's program unmounts the folder as the test ends. A mount left in the temporary folders stays
+// until the machine restarts, with a FUSE program for each.
+TEST(FolderLockOnAPerNameLockMount, ATestKilledLeavesNoMountBehind) {
+  int said[2];
+  ASSERT_EQ(::pipe2(said, O_CLOEXEC), 0);
+  const int mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(mounts, 0);
+  const pid_t test = ::fork();
+  if (test == 0) {
+    ::close(said[0]);
+    const PerNameLockMount mount;
+    const std::string line = (mount.path().empty() ? "-" + mount.why() : mount.path()) + "\n";
+    if (::write(said[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(said[1]);
+  std::string line;
+  char c = 0;
+  while (::read(said[0], &c, 1) == 1 && c != '\n') line += c;
+  ::close(said[0]);
+  ::kill(test, SIGKILL);
+  ::waitpid(test, nullptr, 0);
+  if (line.empty() || line[0] == '-') {
+    ::close(mounts);
+    GTEST_SKIP() << "no FUSE mount: " << (line.empty() ? "the mounting test ended" : line.substr(1));
+  }
+  const auto mountedThere = [&] {
+    std::string table;
+    char buffer[4096];
+    ::lseek(mounts, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(mounts, buffer, sizeof buffer)) > 0;) table.append(buffer, static_cast<std::size_t>(n));
+    return table.find(" " + line + " ") != std::string::npos;
+  };
+  // Each change of the mounts is looked at; a mount still there after a long while stays.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool mounted = mountedThere();
+  for (auto now = std::chrono::steady_clock::now(); mounted && now < until; now = std::chrono::steady_clock::now()) {
+    struct pollfd watched = {mounts, POLLPRI, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+    if (::poll(&watched, 1, static_cast<int>(left)) >= 0) mounted = mountedThere();
+  }
+  ::close(mounts);
+  EXPECT_FALSE(mounted) << line;
+  if (mounted) ::umount2(line.c_str(), MNT_DETACH);
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(line).parent_path(), ignored);
 }
 
 // The tests of two programs at every step of a hold, a save beside another's making or replacing of
