@@ -42,6 +42,10 @@ constexpr int kWritersUntold = -9;
 // A lock file shut to this user is another user's in a folder where each may remove only their own
 // files (the sticky bit): it cannot be replaced.
 constexpr int kOthersToKeep = -10;
+// A new lock file of this release's of two names stands at the next name: its maker may be naming it
+// there (a file system that keeps a lock per name does not show its lock). Waited for as a held one,
+// where the lock file must be replaced; a lock file that may be locked as it is, is.
+constexpr int kNextOfTwoNames = -11;
 
 // What stands at the lock file's name where the lock needs a plain file of its own.
 int plantedThing(const struct stat& st) {
@@ -441,8 +445,8 @@ bool removeEndedMakersFiles(const std::string& lockFile);
 // writers), or what stands there in place of a lock file. A new lock file of two names that holds
 // its maker's mark is one its maker is naming so (it links its file there and then lets go of its
 // own name, which a FUSE mount keeps hidden while the file is open), whose lock a file system that
-// keeps a lock per name does not show there: it is waited for as a held one, and where its maker is
-// shown to have ended, its own name is removed and it is taken over. `marked`: the file taken over
+// keeps a lock per name does not show there: kNextOfTwoNames, and where its maker is shown to have
+// ended, its own name is removed and it is taken over. `marked`: the file taken over
 // holds its maker's mark, a new lock file of this release's its maker ended on or left to be taken
 // over (it let go of it on finding another program holding it through the name).
 int takeOverNext(const std::string& lockFile, const std::string& folder, int& why, bool& marked) {
@@ -471,7 +475,7 @@ int takeOverNext(const std::string& lockFile, const std::string& folder, int& wh
     }
     // Its own name gone, the file system keeps it under a hidden one while its maker has it open.
     if (names((folder == "/" ? std::string() : folder) + "/" + own, st)) removeEndedMakersFiles(lockFile);
-    why = look(next, st) != 0 || st.st_nlink == 1 ? ESTALE : EAGAIN;
+    why = look(next, st) != 0 || st.st_nlink == 1 ? ESTALE : kNextOfTwoNames;
     return -1;
   }
   marked = why == 0 && !markedName(fd, st).empty();
@@ -789,6 +793,7 @@ int FolderLock::tryLock() {
   // not yet opened it holds nothing). Refused only where it stands so all through the wait.
   const std::string folder = FolderOf(lockFile_);
   const auto failed = [&](int e, const std::string& at) {
+    if (e == kNextOfTwoNames) return EAGAIN;
     if (e == EAGAIN || e == ESTALE) return e;
     // A save runs unguarded only where the folder is missing: a file the lock met that went
     // meanwhile (another program's, moved by its rename) is looked at afresh.

@@ -2484,5 +2484,39 @@ TEST(FolderLock, ANewLockFileLeftAtTheNextNameOnceTheLockFileIsRightIsRemovedByT
   ::signal(SIGPIPE, pipeWas);
 }
 
+// A program's new lock file of two names at the next name: it may be naming it there, its own name
+// kept hidden while it has the file open. Where its machine went down then, the hidden name (a
+// network share's) stays for good. A save over a lock file open beyond the folder's writers locks it
+// as it is, as it does where it cannot replace it (a program naming its new file there holds the old
+// one for a read, and is waited for); where the lock file is shut to the member, the save waits as for
+// a hold. A save over a lock file open beyond its writers was told busy for good.
+TEST(FolderLock, ANewLockFileOfTwoNamesAtTheNextNameLeavesALockFileThatMayBeLockedAsItIsToBeLocked) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+  const std::pair<mode_t, const char*> cases[] = {{0664, "held"}, {0644, "busy"}};
+  int n = 0;
+  for (const auto& [mode, taken] : cases) {
+    SCOPED_TRACE(mode);
+    const std::string name = "shared" + std::to_string(++n);
+    const std::string lockFile =
+        MakeShareWithLockFile(dir, name, false, kvtest::kFirstUser, kvtest::kSharedGroup, mode);
+    const std::string folder = FolderOf(lockFile), next = lockFile + ".next", hidden = folder + "/.nfs000000000042";
+    dir.write(name + "/.settings.lock.next", MarkOf(".settings.lock.Gone12"));
+    ASSERT_EQ(::chown(next.c_str(), kvtest::kFirstUser.uid, kvtest::kSharedGroup), 0);
+    ASSERT_EQ(::chmod(next.c_str(), 0660), 0);
+    ASSERT_EQ(::link(next.c_str(), hidden.c_str()), 0);
+    SteppedProgram second(kvtest::kSecondUser, FileSystemKind::NoUnnamedFiles);
+    EXPECT_EQ(second.take(folder + "/Demo.gdo", ""), taken);
+    EXPECT_EQ(second.answer("let go"), "let go");
+    EXPECT_EQ(NamesIn(folder),
+              (std::vector<std::string>{".nfs000000000042", ".settings.lock", ".settings.lock.next"}));
+    EXPECT_EQ(ReadWholeFile(next), MarkOf(".settings.lock.Gone12"));
+  }
+  ::signal(SIGPIPE, pipeWas);
+}
+
 }  // namespace
 }  // namespace kv
