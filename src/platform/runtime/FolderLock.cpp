@@ -675,17 +675,18 @@ bool removeEndedMakersFiles(const std::string& lockFile) {
 // a hold: its maker ended, or let go of it on finding another program testing it through that name
 // just as it took its lock there, and the lock file no longer needs it (another program's
 // replacement went in first). No other program then comes back to it, and it would stay for good.
-// Only a file that holds its maker's mark and nothing else, of one name, whose lock is free, goes,
-// while its lock is held here: a program putting it in place holds it, and one still making it right
-// now has a replacement of an older lock file under way, which fails at its next step and tries again.
+// Only a file that holds its maker's mark and nothing else, whose lock is free, goes, while its lock
+// is held here: a program putting it in place holds it, and one still naming it there (of two names
+// then) has a replacement of an older lock file under way, which this hold shows stale: it fails at
+// its next step and tries again. Its other name, a hidden one of a file system that keeps a removed
+// name while the file is open (gone with its program, or left where its machine went down), stays.
 void removeLeftNext(const std::string& lockFile) {
   const std::string next = nextNameOf(lockFile);
   struct stat st {};
   if (look(next, st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
   const int fd = openName(next, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
-  if (lookAtOpenFile(fd, st) == 0 && st.st_nlink == 1 && lockWhole(fd, false) == 0 && !markedName(fd, st).empty() &&
-      stillNamed(next, fd))
+  if (lookAtOpenFile(fd, st) == 0 && lockWhole(fd, false) == 0 && !markedName(fd, st).empty() && stillNamed(next, fd))
     ::unlink(next.c_str());
   ::close(fd);
 }

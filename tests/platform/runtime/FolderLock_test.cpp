@@ -2489,7 +2489,9 @@ TEST(FolderLock, ANewLockFileLeftAtTheNextNameOnceTheLockFileIsRightIsRemovedByT
 // network share's) stays for good. A save over a lock file open beyond the folder's writers locks it
 // as it is, as it does where it cannot replace it (a program naming its new file there holds the old
 // one for a read, and is waited for); where the lock file is shut to the member, the save waits as for
-// a hold. A save over a lock file open beyond its writers was told busy for good.
+// a hold. A save over a lock file open beyond its writers was told busy for good. Its hold removes the
+// new file's name at the next name (its lock free, its maker's hold of the old file shown gone), and
+// the next save replaces the lock file.
 TEST(FolderLock, ANewLockFileOfTwoNamesAtTheNextNameLeavesALockFileThatMayBeLockedAsItIsToBeLocked) {
   KV_SKIP_WITHOUT_OTHER_USERS();
   const kvtest::TempFolder dir;
@@ -2511,9 +2513,17 @@ TEST(FolderLock, ANewLockFileOfTwoNamesAtTheNextNameLeavesALockFileThatMayBeLock
     SteppedProgram second(kvtest::kSecondUser, FileSystemKind::NoUnnamedFiles);
     EXPECT_EQ(second.take(folder + "/Demo.gdo", ""), taken);
     EXPECT_EQ(second.answer("let go"), "let go");
-    EXPECT_EQ(NamesIn(folder),
-              (std::vector<std::string>{".nfs000000000042", ".settings.lock", ".settings.lock.next"}));
-    EXPECT_EQ(ReadWholeFile(next), MarkOf(".settings.lock.Gone12"));
+    const bool held = std::string(taken) == "held";
+    std::vector<std::string> left = {".nfs000000000042", ".settings.lock"};
+    if (!held) left.push_back(".settings.lock.next");
+    EXPECT_EQ(NamesIn(folder), left);
+    EXPECT_EQ(ReadWholeFile(hidden), MarkOf(".settings.lock.Gone12"));
+    if (!held) continue;
+    EXPECT_EQ(second.take(folder + "/Demo.gdo", ""), "held");
+    EXPECT_EQ(second.answer("let go"), "let go");
+    struct stat st {};
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0660u) << "replaced";
   }
   ::signal(SIGPIPE, pipeWas);
 }
