@@ -709,9 +709,11 @@ TEST(FolderLock, WhereTheFoldersAccessListCannotBeReadItsListMadeReadableLetsEve
 // where the save waited until the test's time limit.
 std::string SaveInTurn(const std::string& folder, const std::string& options, const std::string& key) {
   const std::string mark = folder + "/held", counter = folder + "/count";
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // A try each millisecond, as the lock's own wait tries each few: programs spinning on the lock
+  // would starve its holder on a loaded machine. The bound only ends a round no program can take.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   SetLockWaitHook([until](bool) {
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return std::chrono::steady_clock::now() < until;
   });
   const FolderLock lock(options, 0);
