@@ -42,6 +42,10 @@ constexpr int kWritersUntold = -9;
 // A lock file shut to this user is another user's in a folder where each may remove only their own
 // files (the sticky bit): it cannot be replaced.
 constexpr int kOthersToKeep = -10;
+// A new lock file of this release's of two names stands at the next name: its maker may be naming it
+// there (a file system that keeps a lock per name does not show its lock). Waited for as a held one,
+// where the lock file must be replaced; a lock file that may be locked as it is, is.
+constexpr int kNextOfTwoNames = -11;
 
 // What stands at the lock file's name where the lock needs a plain file of its own.
 int plantedThing(const struct stat& st) {
@@ -441,8 +445,8 @@ bool removeEndedMakersFiles(const std::string& lockFile);
 // writers), or what stands there in place of a lock file. A new lock file of two names that holds
 // its maker's mark is one its maker is naming so (it links its file there and then lets go of its
 // own name, which a FUSE mount keeps hidden while the file is open), whose lock a file system that
-// keeps a lock per name does not show there: it is waited for as a held one, and where its maker is
-// shown to have ended, its own name is removed and it is taken over. `marked`: the file taken over
+// keeps a lock per name does not show there: kNextOfTwoNames, and where its maker is shown to have
+// ended, its own name is removed and it is taken over. `marked`: the file taken over
 // holds its maker's mark, a new lock file of this release's its maker ended on or left to be taken
 // over (it let go of it on finding another program holding it through the name).
 int takeOverNext(const std::string& lockFile, const std::string& folder, int& why, bool& marked) {
@@ -471,7 +475,7 @@ int takeOverNext(const std::string& lockFile, const std::string& folder, int& wh
     }
     // Its own name gone, the file system keeps it under a hidden one while its maker has it open.
     if (names((folder == "/" ? std::string() : folder) + "/" + own, st)) removeEndedMakersFiles(lockFile);
-    why = look(next, st) != 0 || st.st_nlink == 1 ? ESTALE : EAGAIN;
+    why = look(next, st) != 0 || st.st_nlink == 1 ? ESTALE : kNextOfTwoNames;
     return -1;
   }
   marked = why == 0 && !markedName(fd, st).empty();
@@ -667,6 +671,26 @@ bool removeEndedMakersFiles(const std::string& lockFile) {
   return noneAtWork;
 }
 
+// A new lock file of this release's left at the next name with no program at work on it, removed by
+// a hold: its maker ended, or let go of it on finding another program testing it through that name
+// just as it took its lock there, and the lock file no longer needs it (another program's
+// replacement went in first). No other program then comes back to it, and it would stay for good.
+// Only a file that holds its maker's mark and nothing else, whose lock is free, goes, while its lock
+// is held here: a program putting it in place holds it, and one still naming it there (of two names
+// then) has a replacement of an older lock file under way, which this hold shows stale: it fails at
+// its next step and tries again. Its other name, a hidden one of a file system that keeps a removed
+// name while the file is open (gone with its program, or left where its machine went down), stays.
+void removeLeftNext(const std::string& lockFile) {
+  const std::string next = nextNameOf(lockFile);
+  struct stat st {};
+  if (look(next, st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
+  const int fd = openName(next, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  if (lookAtOpenFile(fd, st) == 0 && lockWhole(fd, false) == 0 && !markedName(fd, st).empty() && stillNamed(next, fd))
+    ::unlink(next.c_str());
+  ::close(fd);
+}
+
 // The real wait: a little at a time while time is left. Another's hold lasts as long as its save.
 bool waitALittle(std::chrono::steady_clock::time_point until) {
   if (std::chrono::steady_clock::now() >= until) return false;
@@ -770,6 +794,7 @@ int FolderLock::tryLock() {
   // not yet opened it holds nothing). Refused only where it stands so all through the wait.
   const std::string folder = FolderOf(lockFile_);
   const auto failed = [&](int e, const std::string& at) {
+    if (e == kNextOfTwoNames) return EAGAIN;
     if (e == EAGAIN || e == ESTALE) return e;
     // A save runs unguarded only where the folder is missing: a file the lock met that went
     // meanwhile (another program's, moved by its rename) is looked at afresh.
@@ -871,6 +896,7 @@ int FolderLock::tryLock() {
     holdings.push_back({device_, inode_, std::this_thread::get_id(), fd, 1, replaced});
     held_ = true;
   }
+  removeLeftNext(lockFile_);
   LookForEndedFilesOnce("locking " + lockFile_, [this] { return removeEndedMakersFiles(lockFile_); });
   return 0;
 }

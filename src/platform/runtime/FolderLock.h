@@ -18,8 +18,9 @@
 // program that opens the lock's name meets it; a save that took it there first holds it, and the
 // maker waits its turn. A program that ends before naming it leaves nothing; where it had a name of
 // its own, a later hold removes it once it shows its maker gone (its maker marks it, with words that
-// name it, only once it holds its lock, which lasts as long as that name), and nothing else: a file
-// that holds anything but such a mark, a user's own under such a name, stays.
+// name it, only once it holds its lock, which lasts as long as that name), and so does one left at
+// ".settings.lock.next" with its lock free once the lock file no longer needs it; nothing else: a
+// file that holds anything but such a mark, a user's own under such a name, stays.
 // The lock file is never removed, and replaced only where an earlier release left it wrong for the
 // folder (shut to a writer, or open to users who may not write the folder), once no save holds it,
 // so every program locks the same file: the new one takes the name ".settings.lock.next" first,

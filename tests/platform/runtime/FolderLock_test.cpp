@@ -10,7 +10,9 @@
 #include <grp.h>
 #include <signal.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -707,9 +709,11 @@ TEST(FolderLock, WhereTheFoldersAccessListCannotBeReadItsListMadeReadableLetsEve
 // where the save waited until the test's time limit.
 std::string SaveInTurn(const std::string& folder, const std::string& options, const std::string& key) {
   const std::string mark = folder + "/held", counter = folder + "/count";
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // A try each millisecond, as the lock's own wait tries each few: programs spinning on the lock
+  // would starve its holder on a loaded machine. The bound only ends a round no program can take.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   SetLockWaitHook([until](bool) {
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return std::chrono::steady_clock::now() < until;
   });
   const FolderLock lock(options, 0);
@@ -2180,6 +2184,8 @@ TEST(FolderLock, AnEarlierReleasesReplacementAtTheSameMomentIsNeverHeldBesideThi
 // that makes no file of no name, renames nothing without replacing (a second name is made by a
 // link), and keeps a lock per name: a lock taken through one name of a file is not met through
 // another, as the lock's programs may meet on a share. Empty, with why, where none can be mounted.
+// The mount's program is a child of the test that ends with it, unmounting its folder, whether the
+// test ends well, fails, or is killed: no mount stays behind in the temporary folders.
 class PerNameLockMount {
  public:
   PerNameLockMount() {
@@ -2194,37 +2200,69 @@ class PerNameLockMount {
     } else {
       ::close(fuse);
     }
+    // Every change of the mounts from here on wakes the wait below.
+    const int mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     int said[2];
-    if (::pipe(said) != 0) return;
-    const pid_t child = ::fork();
-    if (child == 0) {
-      // The mount's own process keeps no end of the test's pipes open.
+    if (mounts < 0 || ::pipe2(said, O_CLOEXEC) != 0) {
+      why_ = "the mounts cannot be watched (" + std::string(std::strerror(errno)) + ")";
+      if (mounts >= 0) ::close(mounts);
+      return;
+    }
+    const pid_t test = ::getpid();
+    child_ = ::fork();
+    if (child_ == 0) {
+      // Ended with the test however it ends, the mount's program unmounts its folder.
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (::getppid() != test) ::_exit(0);
+      // It keeps no end of the test's pipes open.
       ::dup2(said[1], 1);
       ::dup2(said[1], 2);
       for (int fd = 3; fd < 1024; ++fd) ::close(fd);
-      ::execlp("bindfs", "bindfs", under.c_str(), mounted.c_str(), static_cast<char*>(nullptr));
+      ::execlp("bindfs", "bindfs", "-f", under.c_str(), mounted.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(said[1]);
     std::string output;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
-      output.append(buffer, static_cast<std::size_t>(n));
-    ::close(said[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
     struct stat top {}, inside {};
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-      why_ = "bindfs is not installed (scripts/deps installs it)";
-    } else if (::stat(dir_.path().c_str(), &top) != 0 || ::stat(mounted.c_str(), &inside) != 0 ||
-               top.st_dev == inside.st_dev) {
-      why_ = "bindfs could not mount a folder: " + output;
-    } else {
-      path_ = mounted;
+    const auto isMounted = [&] {
+      return ::stat(dir_.path().c_str(), &top) == 0 && ::stat(mounted.c_str(), &inside) == 0 &&
+             top.st_dev != inside.st_dev;
+    };
+    bool ended = child_ < 0;
+    while (!ended && !isMounted()) {
+      struct pollfd watched[2] = {{mounts, POLLPRI, 0}, {said[0], POLLIN, 0}};
+      if (::poll(watched, 2, -1) < 0) continue;
+      if (watched[0].revents != 0) {
+        char buffer[4096];
+        ::lseek(mounts, 0, SEEK_SET);
+        while (::read(mounts, buffer, sizeof buffer) > 0) {
+        }
+      }
+      if (watched[1].revents != 0) {
+        char buffer[256];
+        const ssize_t n = ::read(said[0], buffer, sizeof buffer);
+        if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
+        ended = n <= 0;
+      }
     }
+    ::close(mounts);
+    ::close(said[0]);
+    if (!ended) {
+      path_ = mounted;
+      return;
+    }
+    int status = 0;
+    if (child_ > 0) ::waitpid(child_, &status, 0);
+    child_ = -1;
+    why_ = WIFEXITED(status) && WEXITSTATUS(status) == 127 ? "bindfs is not installed (scripts/deps installs it)"
+                                                          : "bindfs could not mount a folder: " + output;
   }
   ~PerNameLockMount() {
-    if (!path_.empty()) ::umount2(path_.c_str(), MNT_DETACH);
+    if (child_ <= 0) return;
+    // Where this user may not unmount it (a user's own run), the mount's program does on its end.
+    ::umount2(path_.c_str(), MNT_DETACH);
+    ::kill(child_, SIGTERM);
+    ::waitpid(child_, nullptr, 0);
   }
   PerNameLockMount(const PerNameLockMount&) = delete;
   PerNameLockMount& operator=(const PerNameLockMount&) = delete;
@@ -2235,6 +2273,7 @@ class PerNameLockMount {
  private:
   kvtest::TempFolder dir_;
   std::string path_, why_;
+  pid_t child_ = -1;
 };
 
 // Where the tests below meet a file system that keeps a lock per name: that mount, or, where none can
@@ -2309,6 +2348,55 @@ TEST(FolderLockOnAPerNameLockMount, TheMountMakesNoUnnamedFileAndKeepsALockPerNa
   ::close(made);
 }
 
+// A test killed while its mount stands (a crash, a run's time limit) leaves no mount behind: its
+// mount's program unmounts the folder as the test ends. A mount left in the temporary folders stays
+// until the machine restarts, with a FUSE program for each.
+TEST(FolderLockOnAPerNameLockMount, ATestKilledLeavesNoMountBehind) {
+  int said[2];
+  ASSERT_EQ(::pipe2(said, O_CLOEXEC), 0);
+  const int mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(mounts, 0);
+  const pid_t test = ::fork();
+  if (test == 0) {
+    ::close(said[0]);
+    const PerNameLockMount mount;
+    const std::string line = (mount.path().empty() ? "-" + mount.why() : mount.path()) + "\n";
+    if (::write(said[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ::close(said[1]);
+  std::string line;
+  char c = 0;
+  while (::read(said[0], &c, 1) == 1 && c != '\n') line += c;
+  ::close(said[0]);
+  ::kill(test, SIGKILL);
+  ::waitpid(test, nullptr, 0);
+  if (line.empty() || line[0] == '-') {
+    ::close(mounts);
+    GTEST_SKIP() << "no FUSE mount: " << (line.empty() ? "the mounting test ended" : line.substr(1));
+  }
+  const auto mountedThere = [&] {
+    std::string table;
+    char buffer[4096];
+    ::lseek(mounts, 0, SEEK_SET);
+    for (ssize_t n; (n = ::read(mounts, buffer, sizeof buffer)) > 0;) table.append(buffer, static_cast<std::size_t>(n));
+    return table.find(" " + line + " ") != std::string::npos;
+  };
+  // Each change of the mounts is looked at; a mount still there after a long while stays.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool mounted = mountedThere();
+  for (auto now = std::chrono::steady_clock::now(); mounted && now < until; now = std::chrono::steady_clock::now()) {
+    struct pollfd watched = {mounts, POLLPRI, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
+    if (::poll(&watched, 1, static_cast<int>(left)) >= 0) mounted = mountedThere();
+  }
+  ::close(mounts);
+  EXPECT_FALSE(mounted) << line;
+  if (mounted) ::umount2(line.c_str(), MNT_DETACH);
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(line).parent_path(), ignored);
+}
+
 // The tests of two programs at every step of a hold, a save beside another's making or replacing of
 // the lock, and programs at once, on that mount and through the seam that stands for it. There,
 // where a new lock file was locked under its own name and then linked to the lock's, a second
@@ -2351,6 +2439,95 @@ TEST_P(FolderLockWhereLocksArePerName, ProgramsAtOnceSaveOneAtATime) {
        {"a member's, beside a new one a program left on its way", 0, kvtest::kSharedGroup, 02775, false, &first,
         kvtest::kSharedGroup, 0664, false, true}},
       20, bySeam());
+}
+
+// Where locks are kept per name, a program whose replacement of a lock file met another program
+// testing its new file at the next name, just as it took that file's lock through the name, lets go
+// of it there for whoever meets it next. Where the lock file was made right meanwhile (another
+// member's replacement went in first), no program meets it again: it stayed at the next name for
+// good. The next hold removes it; a user's own file at that name stays (see above).
+TEST(FolderLock, ANewLockFileLeftAtTheNextNameOnceTheLockFileIsRightIsRemovedByTheNextHold) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+  const std::string lockFile = MakeFirstMembersLockFile(dir, 0664), folder = FolderOf(lockFile);
+  const std::string file = folder + "/Demo.gdo";
+  SteppedProgram second(kvtest::kSecondUser, FileSystemKind::PerNameLocks);
+  SteppedProgram first(kvtest::kFirstUser, FileSystemKind::PerNameLocks);
+  // The second member's replacement has read-locked the old lock file and made its new one; the
+  // first member's goes in meanwhile.
+  ASSERT_EQ(second.take(file, "new opened to writers"), "stopped");
+  EXPECT_EQ(first.take(file, ""), "held");
+  EXPECT_EQ(first.answer("let go"), "let go");
+  std::string made;
+  for (const std::string& name : NamesIn(folder))
+    if (name.starts_with(".settings.lock.")) made = name;
+  ASSERT_EQ(made.size(), std::string(".settings.lock.XXXXXX").size()) << "the second's new file, under its own name";
+  // Another program tests the new file through the lock's names (where the test seam keeps their
+  // lock) as the second takes its lock through the next name.
+  const int tester = ::open((folder + "/" + made).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(tester, 0);
+  struct flock test {};
+  test.l_type = F_RDLCK;
+  test.l_whence = SEEK_SET;
+  test.l_start = 0x7fffffff;
+  test.l_len = 1;
+  ASSERT_EQ(::fcntl(tester, F_OFD_SETLK, &test), 0);
+  EXPECT_EQ(second.answer("go"), "busy");
+  ::close(tester);
+  EXPECT_EQ(second.answer("let go"), "let go");
+  EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{".settings.lock", ".settings.lock.next"}))
+      << "let go of at the next name";
+  EXPECT_EQ(second.take(file, ""), "held");
+  EXPECT_EQ(second.answer("let go"), "let go");
+  EXPECT_EQ(NamesIn(folder), std::vector<std::string>{".settings.lock"});
+  ::signal(SIGPIPE, pipeWas);
+}
+
+// A program's new lock file of two names at the next name: it may be naming it there, its own name
+// kept hidden while it has the file open. Where its machine went down then, the hidden name (a
+// network share's) stays for good. A save over a lock file open beyond the folder's writers locks it
+// as it is, as it does where it cannot replace it (a program naming its new file there holds the old
+// one for a read, and is waited for); where the lock file is shut to the member, the save waits as for
+// a hold. A save over a lock file open beyond its writers was told busy for good. Its hold removes the
+// new file's name at the next name (its lock free, its maker's hold of the old file shown gone), and
+// the next save replaces the lock file.
+TEST(FolderLock, ANewLockFileOfTwoNamesAtTheNextNameLeavesALockFileThatMayBeLockedAsItIsToBeLocked) {
+  KV_SKIP_WITHOUT_OTHER_USERS();
+  const kvtest::TempFolder dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const kvtest::CreationMask umask022(022);
+  const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+  const std::pair<mode_t, const char*> cases[] = {{0664, "held"}, {0644, "busy"}};
+  int n = 0;
+  for (const auto& [mode, taken] : cases) {
+    SCOPED_TRACE(mode);
+    const std::string name = "shared" + std::to_string(++n);
+    const std::string lockFile =
+        MakeShareWithLockFile(dir, name, false, kvtest::kFirstUser, kvtest::kSharedGroup, mode);
+    const std::string folder = FolderOf(lockFile), next = lockFile + ".next", hidden = folder + "/.nfs000000000042";
+    dir.write(name + "/.settings.lock.next", MarkOf(".settings.lock.Gone12"));
+    ASSERT_EQ(::chown(next.c_str(), kvtest::kFirstUser.uid, kvtest::kSharedGroup), 0);
+    ASSERT_EQ(::chmod(next.c_str(), 0660), 0);
+    ASSERT_EQ(::link(next.c_str(), hidden.c_str()), 0);
+    SteppedProgram second(kvtest::kSecondUser, FileSystemKind::NoUnnamedFiles);
+    EXPECT_EQ(second.take(folder + "/Demo.gdo", ""), taken);
+    EXPECT_EQ(second.answer("let go"), "let go");
+    const bool held = std::string(taken) == "held";
+    std::vector<std::string> left = {".nfs000000000042", ".settings.lock"};
+    if (!held) left.push_back(".settings.lock.next");
+    EXPECT_EQ(NamesIn(folder), left);
+    EXPECT_EQ(ReadWholeFile(hidden), MarkOf(".settings.lock.Gone12"));
+    if (!held) continue;
+    EXPECT_EQ(second.take(folder + "/Demo.gdo", ""), "held");
+    EXPECT_EQ(second.answer("let go"), "let go");
+    struct stat st {};
+    ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0660u) << "replaced";
+  }
+  ::signal(SIGPIPE, pipeWas);
 }
 
 }  // namespace
