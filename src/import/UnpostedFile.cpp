@@ -732,6 +732,10 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   // its account: a save notes the account of every row of a split line.
   const bool noted = fields.size() == kFields && !noteText.empty() && !(note && !note->account && !split);
   if (noted || apart || (split && !onItsHolding)) Register::SetRowCameBackApart(row, true);
+  // Where two holdings carry the trade's security, a split line's row the file does not name the
+  // account of may have stood on either: the load gives it the one payee memory gives its whole
+  // line only where that is the security's only holding.
+  else if (split && noteText.empty()) Register::SetRowHoldingUnsaid(row, true);
   if (note && note->account) Register::SetRowAccountAtSave(row, *note->account);
   if (note && note->unmarked) Register::SetRowLeftUnmarked(row, true);
   // An earlier version's file notes nothing of a split line's rows it posted: the load cannot tell
@@ -819,6 +823,7 @@ void TellRowsBackWithoutTheirAccount() {
   kv::SpreadGrid& grid = Register::RegisterGrid();
   std::vector<std::string> named;
   for (std::int32_t row = 1; row <= grid.DataRowCnt(); ++row) {
+    Register::SetRowHoldingUnsaid(row, false);
     if (!Register::RowCameBackApart(row)) continue;
     Register::SetRowCameBackApart(row, false);
     Register::SetRowAccountAtSave(row, 0);

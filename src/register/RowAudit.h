@@ -101,6 +101,12 @@ bool RowOfEarlierFilesLine(std::int32_t row);
 // file holds (as many as it counts, one too). The load lets the mark go.
 void SetRowOfLineReadWhole(std::int32_t row, bool whole);
 bool RowOfLineReadWhole(std::int32_t row);
+// While a load reads rows back from an unposted file: a split line's row of a trade on its
+// security's holding, of a file that does not name the account it had (an earlier version's). Two
+// holdings may carry its security (Register::HoldingsOfRowsSecurity): the load then gives it none
+// (SetRowCameBackApart), never the one payee memory gives its whole line. The load lets the mark go.
+void SetRowHoldingUnsaid(std::int32_t row, bool unsaid);
+bool RowHoldingUnsaid(std::int32_t row);
 // A row read back from an unposted file whose account the load may not take from payee memory,
 // which gives its whole statement line one: a row of a split line (whose rows each have their own),
 // or a row by itself of shares. Where the file names the account the row had at the save
