@@ -205,11 +205,15 @@ std::optional<SplitMark> splitMarkOf(std::string_view field) {
 // account 57`). Older versions pass over text after a field's closing quote, and read the row as
 // they read it without the note.
 // A row whose Post? box the user left clear (Register::PostLeftClearedByUser) says so with the word
-// "unmarked", alone or before the others: read back, it is left unmarked again.
-constexpr std::string_view kPostedWord = "posted", kInWord = "in", kAccountWord = "account", kUnmarkedWord = "unmarked";
+// "unmarked", alone or before the others: read back, it is left unmarked again. One whose Match?
+// box the user cleared (Register::RowUnpairedByUser) says so with "unpaired", alone or before the
+// others but "unmarked": read back, it pairs with nothing again.
+constexpr std::string_view kPostedWord = "posted", kInWord = "in", kAccountWord = "account", kUnmarkedWord = "unmarked",
+                           kUnpairedWord = "unpaired";
 
 struct RowNote {
   bool unmarked = false;
+  bool unpaired = false;
   std::optional<Register::LineFigures> posted;
   std::vector<Register::LineTransaction> inLedger;
   std::optional<std::int32_t> account;  // none: the note says nothing of the row's account
@@ -218,6 +222,7 @@ struct RowNote {
 std::string noteText(const RowNote& note) {
   std::string text;
   if (note.unmarked) text = std::string(kUnmarkedWord) + ' ';
+  if (note.unpaired) text += std::string(kUnpairedWord) + ' ';
   if (note.posted)
     text += std::string(kPostedWord) + ' ' + fixedText(note.posted->cents, 2) + ' ' +
            fixedText(note.posted->quantityUnits, 4) + ' ';
@@ -254,6 +259,9 @@ std::optional<RowNote> noteOf(std::string_view text) {
     if (words[i] == kUnmarkedWord && !note.unmarked) {
       note.unmarked = true;
       ++i;
+    } else if (words[i] == kUnpairedWord && !note.unpaired) {
+      note.unpaired = true;
+      ++i;
     } else if (words[i] == kPostedWord && !note.posted && left >= 2) {
       const std::optional<std::int64_t> cents = fixedUnits(words[i + 1], 2);
       const std::optional<std::int64_t> quantity = fixedUnits(words[i + 2], 4);
@@ -280,7 +288,7 @@ std::optional<RowNote> noteOf(std::string_view text) {
     }
   }
   // The figures and transactions of a line stand only beside the account of its row.
-  if (!note.account && (!note.unmarked || note.posted || !note.inLedger.empty())) return std::nullopt;
+  if (!note.account && ((!note.unmarked && !note.unpaired) || note.posted || !note.inLedger.empty())) return std::nullopt;
   return note;
 }
 
@@ -452,8 +460,11 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
     // A row a load would give the account payee memory gives its statement line says which it had;
     // a line of shares, the figures of its rows in the ledger already (posted before, or read back
     // without them), so that the rows left can be told from the line's figures at the next Open.
-    RowNote noted{
-        .unmarked = Register::PostLeftClearedByUser(row), .posted = std::nullopt, .inLedger = {}, .account = std::nullopt};
+    RowNote noted{.unmarked = Register::PostLeftClearedByUser(row),
+                  .unpaired = Register::RowUnpairedByUser(row) && !Register::IsRowMatched(row),
+                  .posted = std::nullopt,
+                  .inLedger = {},
+                  .account = std::nullopt};
     if (split || ofShares) {
       noted.inLedger = held != nullptr ? held->transactions : Register::CarriedLineTransactions(row);
       noted.account = std::max(Register::GetRowAccountNumber(row), 0);
@@ -463,7 +474,7 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
         if (posted != Register::LineFigures{}) noted.posted = posted;
       }
     }
-    const std::string note = noted.unmarked || noted.account ? noteText(noted) : std::string();
+    const std::string note = noted.unmarked || noted.unpaired || noted.account ? noteText(noted) : std::string();
     lines.emplace_back(row, lineOf(row, field16, shares, note));
   }
   return lines;
@@ -728,8 +739,8 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   // commission taken out of a sale) comes back without one.
   const bool onItsHolding = Edition::IsBrokerEdition() && TransactionCodes::MovesHolding(position) &&
                             StatementRows::WholeNumber(shares).value_or(0) != 0.0;
-  // A note that says only that the user left the row unmarked, on a row by itself, says nothing of
-  // its account: a save notes the account of every row of a split line.
+  // A note that says only that the user left the row unmarked or unpaired, on a row by itself, says
+  // nothing of its account: a save notes the account of every row of a split line.
   const bool noted = fields.size() == kFields && !noteText.empty() && !(note && !note->account && !split);
   if (noted || apart || (split && !onItsHolding)) Register::SetRowCameBackApart(row, true);
   // Where two holdings carry the trade's security, a split line's row the file does not name the
@@ -738,6 +749,7 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   else if (split && noteText.empty()) Register::SetRowHoldingUnsaid(row, true);
   if (note && note->account) Register::SetRowAccountAtSave(row, *note->account);
   if (note && note->unmarked) Register::SetRowLeftUnmarked(row, true);
+  if (note && note->unpaired) Register::SetRowUnpairedByUser(row, true);
   // An earlier version's file notes nothing of a split line's rows it posted: the load cannot tell
   // the transaction of a row posted from the row's own entry (SettleRowsReadBack).
   if (split && noteText.empty()) Register::SetRowOfEarlierFilesLine(row, true);

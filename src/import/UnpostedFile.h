@@ -46,7 +46,9 @@
 //
 // A row whose Post? box the user left clear (Register::PostLeftClearedByUser) opens its note with
 // "unmarked" (the note of a row by itself is that word alone): read back, it is left unmarked
-// again, as the user left it. An older version passes over it as over any note.
+// again, as the user left it. A row whose Match? box the user cleared (Register::RowUnpairedByUser)
+// says "unpaired" after it: read back, it pairs with nothing, as the user left it. An older version
+// passes over both as over any note.
 //
 // A row of a line of shares on its side, or a row by itself of shares on an account, that at the
 // save did not stand on the holding of its security (it was on an account holding no shares, on

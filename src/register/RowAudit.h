@@ -101,6 +101,11 @@ bool RowOfEarlierFilesLine(std::int32_t row);
 // file holds (as many as it counts, one too). The load lets the mark go.
 void SetRowOfLineReadWhole(std::int32_t row, bool whole);
 bool RowOfLineReadWhole(std::int32_t row);
+// A row whose Match? box the user cleared, unpairing it from the ledger transaction matching gave
+// it (its box checked again ends it): it pairs with nothing at any later match or load, through the
+// unposted file too, until it is posted.
+void SetRowUnpairedByUser(std::int32_t row, bool unpaired);
+bool RowUnpairedByUser(std::int32_t row);
 // While a load reads rows back from an unposted file: a split line's row of a trade on its
 // security's holding, of a file that does not name the account it had (an earlier version's). Two
 // holdings may carry its security (Register::HoldingsOfRowsSecurity): the load then gives it none

@@ -332,6 +332,51 @@ TEST_P(UnpostedRoads, ARowTheUserLeftUnmarkedComesBackUnmarkedFromTheFile) {
   }
 }
 
+// The check of 1,450.00, matched at the load, that the user unpaired by clearing its Match? box comes back
+// unpaired and unmarked from File > Save Unposted and File > Open, again after a second save, and
+// Post books nothing for it: its line says so after its fields, which an earlier version passes
+// over. It came back matched with the transaction the user had said it is not.
+TEST_P(UnpostedRoads, ARowTheUserUnpairedComesBackUnpairedFromTheFile) {
+  start();
+  RegisterWindow& w = window();
+  kv::RunEvent([&] { w.activatedByUser(); });
+  ASSERT_TRUE(Register::IsRowMatched(1));
+  const std::string text = Register::RowText(1);
+  ASSERT_TRUE(w.grdKVTrn.userToggleCheck(col::Match, 1));
+  ASSERT_FALSE(Register::IsRowMatched(1));
+  const std::string line = UnpostedFile::UnpostedLine(1);
+  const std::size_t quote = line.rfind('"');
+  EXPECT_EQ(line.substr(quote + 1), " unpaired") << line;
+  EXPECT_EQ(UnpostedFile::SplitUnpostedLine(line), UnpostedFile::SplitUnpostedLine(line.substr(0, quote + 1)));
+  const auto row = [&] {
+    for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r)
+      if (Register::RowText(r) == text) return r;
+    ADD_FAILURE() << "no row " << text;
+    return 1;
+  };
+  const auto transactionCount = [&] {
+    return ledger->connect()
+        ->execute("SELECT COUNT(*) FROM Transactions WHERE Amount IN (1450, -1450)", {})
+        .rows.at(0)
+        .at(0)
+        .toText();
+  };
+  const std::string transactions = transactionCount();
+  for (int open = 0; open < 2; ++open) {
+    SCOPED_TRACE(open == 0 ? "opened" : "saved and opened again");
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted());
+    kv::RunEvent([&] { w.activatedByUser(); });
+    EXPECT_FALSE(Register::IsRowMatched(row()));
+    EXPECT_FALSE(Register::IsRowToBePosted(row()));
+  }
+  expectPostQuestion();
+  closeSummary();
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  EXPECT_FALSE(Register::IsRowMatched(row()));
+  EXPECT_EQ(transactionCount(), transactions);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, UnpostedRoads, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace
