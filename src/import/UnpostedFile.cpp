@@ -207,13 +207,15 @@ std::optional<SplitMark> splitMarkOf(std::string_view field) {
 // A row whose Post? box the user left clear (Register::PostLeftClearedByUser) says so with the word
 // "unmarked", alone or before the others: read back, it is left unmarked again. One whose Match?
 // box the user cleared (Register::RowUnpairedByUser) says so with "unpaired", alone or before the
-// others but "unmarked": read back, it pairs with nothing again.
+// others but "unmarked": read back, it pairs with nothing again. A row waiting since the load of an
+// earlier version's file (Register::RowWaitsForEarlierFile) says why with "earlier" after those.
 constexpr std::string_view kPostedWord = "posted", kInWord = "in", kAccountWord = "account", kUnmarkedWord = "unmarked",
-                           kUnpairedWord = "unpaired";
+                           kUnpairedWord = "unpaired", kEarlierWord = "earlier";
 
 struct RowNote {
   bool unmarked = false;
   bool unpaired = false;
+  bool earlier = false;  // the row's wait (field 16's "check") began at the load of an earlier version's file
   std::optional<Register::LineFigures> posted;
   std::vector<Register::LineTransaction> inLedger;
   std::optional<std::int32_t> account;  // none: the note says nothing of the row's account
@@ -223,6 +225,7 @@ std::string noteText(const RowNote& note) {
   std::string text;
   if (note.unmarked) text = std::string(kUnmarkedWord) + ' ';
   if (note.unpaired) text += std::string(kUnpairedWord) + ' ';
+  if (note.earlier) text += std::string(kEarlierWord) + ' ';
   if (note.posted)
     text += std::string(kPostedWord) + ' ' + fixedText(note.posted->cents, 2) + ' ' +
            fixedText(note.posted->quantityUnits, 4) + ' ';
@@ -262,6 +265,9 @@ std::optional<RowNote> noteOf(std::string_view text) {
     } else if (words[i] == kUnpairedWord && !note.unpaired) {
       note.unpaired = true;
       ++i;
+    } else if (words[i] == kEarlierWord && !note.earlier) {
+      note.earlier = true;
+      ++i;
     } else if (words[i] == kPostedWord && !note.posted && left >= 2) {
       const std::optional<std::int64_t> cents = fixedUnits(words[i + 1], 2);
       const std::optional<std::int64_t> quantity = fixedUnits(words[i + 2], 4);
@@ -288,7 +294,8 @@ std::optional<RowNote> noteOf(std::string_view text) {
     }
   }
   // The figures and transactions of a line stand only beside the account of its row.
-  if (!note.account && ((!note.unmarked && !note.unpaired) || note.posted || !note.inLedger.empty())) return std::nullopt;
+  if (!note.account && ((!note.unmarked && !note.unpaired && !note.earlier) || note.posted || !note.inLedger.empty()))
+    return std::nullopt;
   return note;
 }
 
@@ -462,6 +469,7 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
     // without them), so that the rows left can be told from the line's figures at the next Open.
     RowNote noted{.unmarked = Register::PostLeftClearedByUser(row),
                   .unpaired = Register::RowUnpairedByUser(row) && !Register::IsRowMatched(row),
+                  .earlier = Register::RowWaitsForEarlierFile(row),
                   .posted = std::nullopt,
                   .inLedger = {},
                   .account = std::nullopt};
@@ -474,7 +482,8 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
         if (posted != Register::LineFigures{}) noted.posted = posted;
       }
     }
-    const std::string note = noted.unmarked || noted.unpaired || noted.account ? noteText(noted) : std::string();
+    const std::string note =
+        noted.unmarked || noted.unpaired || noted.earlier || noted.account ? noteText(noted) : std::string();
     lines.emplace_back(row, lineOf(row, field16, shares, note));
   }
   return lines;
@@ -731,6 +740,8 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   if (split) matchNo = std::string(split->matchNo);
   for (int col = 1; col <= kFields; ++col) StatementRows::SetGridCellText(col, fields[static_cast<std::size_t>(col - 1)]);
   if (waits) Register::SetRowWaitsForCheck(row, true);
+  // Its wait's reason, told when the user clicks its Post? box.
+  if (waits && note && note->earlier) Register::SetRowWaitsForEarlierFile(row);
   // The rows of a split line each had an account of their own, and payee memory gives the whole
   // statement line one: a row the note names its account comes back on it where the load gives it
   // that one, and any other without one. A row of a file without notes (an older version's) comes
@@ -739,8 +750,8 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   // commission taken out of a sale) comes back without one.
   const bool onItsHolding = Edition::IsBrokerEdition() && TransactionCodes::MovesHolding(position) &&
                             StatementRows::WholeNumber(shares).value_or(0) != 0.0;
-  // A note that says only that the user left the row unmarked or unpaired, on a row by itself, says
-  // nothing of its account: a save notes the account of every row of a split line.
+  // A note that says only that the user left the row unmarked or unpaired, or why it waits, on a
+  // row by itself, says nothing of its account: a save notes the account of every row of a split line.
   const bool noted = fields.size() == kFields && !noteText.empty() && !(note && !note->account && !split);
   if (noted || apart || (split && !onItsHolding)) Register::SetRowCameBackApart(row, true);
   // Where two holdings carry the trade's security, a split line's row the file does not name the

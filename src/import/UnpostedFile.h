@@ -68,7 +68,9 @@
 // ledger transaction that may be its line) says so with "check" opening field 16 ("check 12",
 // "check split 7/2"): read back, it waits again, whatever the load's matching leaves it, so that
 // a line the ledger may hold already is never marked to post by a load. An older version reads the
-// word as a match number too (a split row so marked is a line of its own there).
+// word as a match number too (a split row so marked is a line of its own there). A row waiting
+// since the load of an earlier version's file (Register::RowWaitsForEarlierFile) says so in its
+// note with "earlier", so that it is told the same reason after another save and Open.
 #pragma once
 
 #include <cstdint>

@@ -83,7 +83,7 @@ bool RowChosenToPost(std::int32_t row);
 // A wait (SetRowWaitsForCheck) begun at the load of an unposted file an earlier version wrote: the
 // row of a split line some of whose rows that version may have posted, paired by the load with a
 // ledger transaction that may be one of those rows or the row's own entry. Let go as the wait is;
-// the unposted file keeps the wait, not its reason.
+// the unposted file keeps the wait and its reason.
 void SetRowWaitsForEarlierFile(std::int32_t row);
 bool RowWaitsForEarlierFile(std::int32_t row);
 // A valid, unmatched row whose Post? box is clear, as only the user leaves one (a click, Delete,

@@ -4,6 +4,8 @@
 // one FITID and two equal lines of one day among them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -375,6 +377,58 @@ TEST_P(UnpostedRoads, ARowTheUserUnpairedComesBackUnpairedFromTheFile) {
   ASSERT_TRUE(ui->allAnswered());
   EXPECT_FALSE(Register::IsRowMatched(row()));
   EXPECT_EQ(transactionCount(), transactions);
+}
+
+// The fuel split into 20.00, 20.00 and 5.67 with an earlier version, its first 20.00 posted: from
+// that version's file, the second 20.00 pairs with the posted one and waits unmarked, told. Saved
+// and opened again, it still waits for that reason, and its Post? box says so: it said another user
+// had changed a ledger transaction.
+TEST_P(UnpostedRoads, ARowLeftWaitingByAnEarlierVersionsFileKeepsItsReasonThroughTheFile) {
+  start();
+  RegisterWindow& w = window();
+  const int fuel = rowNamed("GAS-N-GO #1234");
+  split(fuel, {"20.00", "20.00"});
+  for (int r = fuel; r <= w.grdKVTrn.DataRowCnt(); ++r)
+    if (Register::IsPostChecked(r) != (r == fuel)) {
+      EXPECT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, r)) << r;
+    }
+  expectPostQuestion();
+  closeSummary();
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  const std::string waiting = "03/23/2024  charge 20.00  Gas-N-Go";
+  std::vector<std::string> prompts;
+  std::optional<kvtest::BoxHook> hook;
+  const auto answered = [&] {
+    hook.emplace(*ui, kvtest::BoxHook::Answer([&prompts](const std::string& prompt) -> std::optional<int> {
+      // The boxes naming the rows the load brought back without an account or left waiting.
+      if (prompt.find(" came back from ") == std::string::npos) return std::nullopt;
+      prompts.push_back(prompt);
+      return mb::OK;
+    }));
+  };
+  answered();
+  ASSERT_NO_FATAL_FAILURE(openUnposted(asEarlierVersionsFile));
+  hook.reset();
+  const auto naming = [&](const std::string& text) {
+    return std::count_if(prompts.begin(), prompts.end(),
+                         [&](const std::string& p) { return p.find(text) != std::string::npos; });
+  };
+  EXPECT_EQ(naming("of split lines came back from an unposted file an earlier version wrote"), 1);
+  EXPECT_TRUE(Register::RowWaitsForEarlierFile(rowShowing("20.00")));
+  prompts.clear();
+  answered();
+  ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted());
+  hook.reset();
+  kv::RunEvent([&] { w.activatedByUser(); });
+  const int row = rowShowing("20.00");
+  EXPECT_TRUE(Register::RowWaitsForEarlierFile(row));
+  giveAccount(row, "Fuel");
+  ui->expectMsgBoxStartingWith("This row is marked to post.\r\n\r\nThis row of a split line came back from an "
+                               "unposted file an earlier version wrote",
+                               mb::OK);
+  kv::RunEvent([&] { w.grdKVTrn.userToggleCheck(col::Post, row); });
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UnpostedRoads, kvtest::AllEngines(), kvtest::EngineName);
