@@ -772,9 +772,9 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
 }
 
 namespace {
-// The rows SettleRowsReadBack left waiting, as TellRowsOfEarlierFilesLines names them.
-std::vector<std::string>& rowsOfEarlierFilesLinesLeft() {
-  static std::vector<std::string> rows;
+// The rows SettleRowsReadBack left waiting, for TellRowsOfEarlierFilesLines to name.
+std::vector<std::int32_t>& rowsOfEarlierFilesLinesLeft() {
+  static std::vector<std::int32_t> rows;
   return rows;
 }
 }  // namespace
@@ -782,7 +782,7 @@ std::vector<std::string>& rowsOfEarlierFilesLinesLeft() {
 void SettleRowsReadBack() {
   kv::SpreadGrid& grid = Register::RegisterGrid();
   const int n = grid.DataRowCnt();
-  std::vector<std::string>& told = rowsOfEarlierFilesLinesLeft();
+  std::vector<std::int32_t>& told = rowsOfEarlierFilesLinesLeft();
   told.clear();
   // An earlier version's file gives a line of shares its whole figures, the rows it posted among
   // them, and not those rows' own: where it holds every row of the line it wrote, those posted are
@@ -812,7 +812,7 @@ void SettleRowsReadBack() {
     Register::SetRowOfEarlierFilesLine(row, false);
     if (!Register::IsRowMatched(row) || Register::RowWaitsForCheck(row)) continue;
     Register::SetRowWaitsForEarlierFile(row);
-    told.push_back(Register::RowText(row));
+    told.push_back(row);
     waits = true;
   }
   // Paired with nothing now, the transactions they were paired with free for the other rows.
@@ -825,12 +825,18 @@ void SettleRowsReadBack() {
 }
 
 void TellRowsOfEarlierFilesLines() {
-  std::vector<std::string> named;
+  std::vector<std::int32_t> named;
   named.swap(rowsOfEarlierFilesLinesLeft());
   if (named.empty()) return;
   const bool one = named.size() == 1;
   std::string rows;
-  for (const std::string& text : named) rows += text + "\r\n";
+  bool anyWithout = false;
+  for (const std::int32_t row : named) {
+    // Named here alone, not also among the rows back without an account.
+    const bool without = Register::GetRowAccountNumber(row) <= 0;
+    anyWithout = anyWithout || without;
+    rows += Register::RowText(row) + (without ? "  (no account: the file does not say which it had)" : "") + "\r\n";
+  }
   MessageBoxes::AlertExclamation(
       std::to_string(named.size()) + (one ? " row" : " rows") +
       " of split lines came back from an unposted file an earlier version wrote, which does not say which rows of "
@@ -839,19 +845,24 @@ void TellRowsOfEarlierFilesLines() {
       (one ? "The row is shown unmarked and paired with no transaction. If the ledger does not hold it, mark its "
              "Post? box and post it; if it does, leave it unmarked."
            : "The rows are shown unmarked and paired with no transaction. If the ledger does not hold a row, mark "
-             "its Post? box and post it; if it does, leave it unmarked."));
+             "its Post? box and post it; if it does, leave it unmarked.") +
+      (anyWithout ? " A row without an account needs its account first." : ""));
 }
 
 void TellRowsBackWithoutTheirAccount() {
   kv::SpreadGrid& grid = Register::RegisterGrid();
   std::vector<std::string> named;
+  const std::vector<std::int32_t>& waiting = rowsOfEarlierFilesLinesLeft();
   for (std::int32_t row = 1; row <= grid.DataRowCnt(); ++row) {
     Register::SetRowHoldingUnsaid(row, false);
     if (!Register::RowCameBackApart(row)) continue;
     Register::SetRowCameBackApart(row, false);
     Register::SetRowAccountAtSave(row, 0);
-    // One the load matched (its line in the ledger already) or gave an account needs none.
-    if (!Register::IsRowMatched(row) && Register::GetRowAccountNumber(row) <= 0) named.push_back(Register::RowText(row));
+    // One the load matched (its line in the ledger already) or gave an account needs none; one left
+    // waiting is named in the box that tells why (TellRowsOfEarlierFilesLines), with its account.
+    if (!Register::IsRowMatched(row) && Register::GetRowAccountNumber(row) <= 0 &&
+        std::find(waiting.begin(), waiting.end(), row) == waiting.end())
+      named.push_back(Register::RowText(row));
   }
   if (named.empty()) return;
   const bool one = named.size() == 1;

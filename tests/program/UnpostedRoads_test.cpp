@@ -382,7 +382,7 @@ TEST_P(UnpostedRoads, ARowTheUserUnpairedComesBackUnpairedFromTheFile) {
 // The fuel split into 20.00, 20.00 and 5.67 with an earlier version, its first 20.00 posted: from
 // that version's file, the second 20.00 pairs with the posted one and waits unmarked, told. Saved
 // and opened again, it still waits for that reason, and its Post? box says so: it said another user
-// had changed a ledger transaction.
+// had changed a ledger transaction. Each row the first Open brings back is named in one box.
 TEST_P(UnpostedRoads, ARowLeftWaitingByAnEarlierVersionsFileKeepsItsReasonThroughTheFile) {
   start();
   RegisterWindow& w = window();
@@ -415,6 +415,11 @@ TEST_P(UnpostedRoads, ARowLeftWaitingByAnEarlierVersionsFileKeepsItsReasonThroug
                          [&](const std::string& p) { return p.find(text) != std::string::npos; });
   };
   EXPECT_EQ(naming("of split lines came back from an unposted file an earlier version wrote"), 1);
+  // Each row in one box: the waiting 20.00 in that one, saying it has no account, the 5.67 in the
+  // box of the rows back without an account. The 20.00 was named in both.
+  EXPECT_EQ(naming(waiting + "  (no account: the file does not say which it had)"), 1);
+  EXPECT_EQ(naming(waiting), 1);
+  EXPECT_EQ(naming("03/23/2024  charge 5.67  Gas-N-Go"), 1);
   EXPECT_TRUE(Register::RowWaitsForEarlierFile(rowShowing("20.00")));
   prompts.clear();
   answered();
