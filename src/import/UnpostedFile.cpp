@@ -205,11 +205,17 @@ std::optional<SplitMark> splitMarkOf(std::string_view field) {
 // account 57`). Older versions pass over text after a field's closing quote, and read the row as
 // they read it without the note.
 // A row whose Post? box the user left clear (Register::PostLeftClearedByUser) says so with the word
-// "unmarked", alone or before the others: read back, it is left unmarked again.
-constexpr std::string_view kPostedWord = "posted", kInWord = "in", kAccountWord = "account", kUnmarkedWord = "unmarked";
+// "unmarked", alone or before the others: read back, it is left unmarked again. One whose Match?
+// box the user cleared (Register::RowUnpairedByUser) says so with "unpaired", alone or before the
+// others but "unmarked": read back, it pairs with nothing again. A row waiting since the load of an
+// earlier version's file (Register::RowWaitsForEarlierFile) says why with "earlier" after those.
+constexpr std::string_view kPostedWord = "posted", kInWord = "in", kAccountWord = "account", kUnmarkedWord = "unmarked",
+                           kUnpairedWord = "unpaired", kEarlierWord = "earlier";
 
 struct RowNote {
   bool unmarked = false;
+  bool unpaired = false;
+  bool earlier = false;  // the row's wait (field 16's "check") began at the load of an earlier version's file
   std::optional<Register::LineFigures> posted;
   std::vector<Register::LineTransaction> inLedger;
   std::optional<std::int32_t> account;  // none: the note says nothing of the row's account
@@ -218,6 +224,8 @@ struct RowNote {
 std::string noteText(const RowNote& note) {
   std::string text;
   if (note.unmarked) text = std::string(kUnmarkedWord) + ' ';
+  if (note.unpaired) text += std::string(kUnpairedWord) + ' ';
+  if (note.earlier) text += std::string(kEarlierWord) + ' ';
   if (note.posted)
     text += std::string(kPostedWord) + ' ' + fixedText(note.posted->cents, 2) + ' ' +
            fixedText(note.posted->quantityUnits, 4) + ' ';
@@ -254,6 +262,12 @@ std::optional<RowNote> noteOf(std::string_view text) {
     if (words[i] == kUnmarkedWord && !note.unmarked) {
       note.unmarked = true;
       ++i;
+    } else if (words[i] == kUnpairedWord && !note.unpaired) {
+      note.unpaired = true;
+      ++i;
+    } else if (words[i] == kEarlierWord && !note.earlier) {
+      note.earlier = true;
+      ++i;
     } else if (words[i] == kPostedWord && !note.posted && left >= 2) {
       const std::optional<std::int64_t> cents = fixedUnits(words[i + 1], 2);
       const std::optional<std::int64_t> quantity = fixedUnits(words[i + 2], 4);
@@ -280,7 +294,8 @@ std::optional<RowNote> noteOf(std::string_view text) {
     }
   }
   // The figures and transactions of a line stand only beside the account of its row.
-  if (!note.account && (!note.unmarked || note.posted || !note.inLedger.empty())) return std::nullopt;
+  if (!note.account && ((!note.unmarked && !note.unpaired && !note.earlier) || note.posted || !note.inLedger.empty()))
+    return std::nullopt;
   return note;
 }
 
@@ -452,8 +467,12 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
     // A row a load would give the account payee memory gives its statement line says which it had;
     // a line of shares, the figures of its rows in the ledger already (posted before, or read back
     // without them), so that the rows left can be told from the line's figures at the next Open.
-    RowNote noted{
-        .unmarked = Register::PostLeftClearedByUser(row), .posted = std::nullopt, .inLedger = {}, .account = std::nullopt};
+    RowNote noted{.unmarked = Register::PostLeftClearedByUser(row),
+                  .unpaired = Register::RowUnpairedByUser(row) && !Register::IsRowMatched(row),
+                  .earlier = Register::RowWaitsForEarlierFile(row),
+                  .posted = std::nullopt,
+                  .inLedger = {},
+                  .account = std::nullopt};
     if (split || ofShares) {
       noted.inLedger = held != nullptr ? held->transactions : Register::CarriedLineTransactions(row);
       noted.account = std::max(Register::GetRowAccountNumber(row), 0);
@@ -463,7 +482,8 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
         if (posted != Register::LineFigures{}) noted.posted = posted;
       }
     }
-    const std::string note = noted.unmarked || noted.account ? noteText(noted) : std::string();
+    const std::string note =
+        noted.unmarked || noted.unpaired || noted.earlier || noted.account ? noteText(noted) : std::string();
     lines.emplace_back(row, lineOf(row, field16, shares, note));
   }
   return lines;
@@ -720,6 +740,8 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   if (split) matchNo = std::string(split->matchNo);
   for (int col = 1; col <= kFields; ++col) StatementRows::SetGridCellText(col, fields[static_cast<std::size_t>(col - 1)]);
   if (waits) Register::SetRowWaitsForCheck(row, true);
+  // Its wait's reason, told when the user clicks its Post? box.
+  if (waits && note && note->earlier) Register::SetRowWaitsForEarlierFile(row);
   // The rows of a split line each had an account of their own, and payee memory gives the whole
   // statement line one: a row the note names its account comes back on it where the load gives it
   // that one, and any other without one. A row of a file without notes (an older version's) comes
@@ -728,12 +750,17 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   // commission taken out of a sale) comes back without one.
   const bool onItsHolding = Edition::IsBrokerEdition() && TransactionCodes::MovesHolding(position) &&
                             StatementRows::WholeNumber(shares).value_or(0) != 0.0;
-  // A note that says only that the user left the row unmarked, on a row by itself, says nothing of
-  // its account: a save notes the account of every row of a split line.
+  // A note that says only that the user left the row unmarked or unpaired, or why it waits, on a
+  // row by itself, says nothing of its account: a save notes the account of every row of a split line.
   const bool noted = fields.size() == kFields && !noteText.empty() && !(note && !note->account && !split);
   if (noted || apart || (split && !onItsHolding)) Register::SetRowCameBackApart(row, true);
+  // Where two holdings carry the trade's security, a split line's row the file does not name the
+  // account of may have stood on either: the load gives it the one payee memory gives its whole
+  // line only where that is the security's only holding.
+  else if (split && noteText.empty()) Register::SetRowHoldingUnsaid(row, true);
   if (note && note->account) Register::SetRowAccountAtSave(row, *note->account);
   if (note && note->unmarked) Register::SetRowLeftUnmarked(row, true);
+  if (note && note->unpaired) Register::SetRowUnpairedByUser(row, true);
   // An earlier version's file notes nothing of a split line's rows it posted: the load cannot tell
   // the transaction of a row posted from the row's own entry (SettleRowsReadBack).
   if (split && noteText.empty()) Register::SetRowOfEarlierFilesLine(row, true);
@@ -745,9 +772,9 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
 }
 
 namespace {
-// The rows SettleRowsReadBack left waiting, as TellRowsOfEarlierFilesLines names them.
-std::vector<std::string>& rowsOfEarlierFilesLinesLeft() {
-  static std::vector<std::string> rows;
+// The rows SettleRowsReadBack left waiting, for TellRowsOfEarlierFilesLines to name.
+std::vector<std::int32_t>& rowsOfEarlierFilesLinesLeft() {
+  static std::vector<std::int32_t> rows;
   return rows;
 }
 }  // namespace
@@ -755,7 +782,7 @@ std::vector<std::string>& rowsOfEarlierFilesLinesLeft() {
 void SettleRowsReadBack() {
   kv::SpreadGrid& grid = Register::RegisterGrid();
   const int n = grid.DataRowCnt();
-  std::vector<std::string>& told = rowsOfEarlierFilesLinesLeft();
+  std::vector<std::int32_t>& told = rowsOfEarlierFilesLinesLeft();
   told.clear();
   // An earlier version's file gives a line of shares its whole figures, the rows it posted among
   // them, and not those rows' own: where it holds every row of the line it wrote, those posted are
@@ -785,7 +812,7 @@ void SettleRowsReadBack() {
     Register::SetRowOfEarlierFilesLine(row, false);
     if (!Register::IsRowMatched(row) || Register::RowWaitsForCheck(row)) continue;
     Register::SetRowWaitsForEarlierFile(row);
-    told.push_back(Register::RowText(row));
+    told.push_back(row);
     waits = true;
   }
   // Paired with nothing now, the transactions they were paired with free for the other rows.
@@ -798,12 +825,18 @@ void SettleRowsReadBack() {
 }
 
 void TellRowsOfEarlierFilesLines() {
-  std::vector<std::string> named;
+  std::vector<std::int32_t> named;
   named.swap(rowsOfEarlierFilesLinesLeft());
   if (named.empty()) return;
   const bool one = named.size() == 1;
   std::string rows;
-  for (const std::string& text : named) rows += text + "\r\n";
+  bool anyWithout = false;
+  for (const std::int32_t row : named) {
+    // Named here alone, not also among the rows back without an account.
+    const bool without = Register::GetRowAccountNumber(row) <= 0;
+    anyWithout = anyWithout || without;
+    rows += Register::RowText(row) + (without ? "  (no account: the file does not say which it had)" : "") + "\r\n";
+  }
   MessageBoxes::AlertExclamation(
       std::to_string(named.size()) + (one ? " row" : " rows") +
       " of split lines came back from an unposted file an earlier version wrote, which does not say which rows of "
@@ -812,18 +845,24 @@ void TellRowsOfEarlierFilesLines() {
       (one ? "The row is shown unmarked and paired with no transaction. If the ledger does not hold it, mark its "
              "Post? box and post it; if it does, leave it unmarked."
            : "The rows are shown unmarked and paired with no transaction. If the ledger does not hold a row, mark "
-             "its Post? box and post it; if it does, leave it unmarked."));
+             "its Post? box and post it; if it does, leave it unmarked.") +
+      (anyWithout ? " A row without an account needs its account first." : ""));
 }
 
 void TellRowsBackWithoutTheirAccount() {
   kv::SpreadGrid& grid = Register::RegisterGrid();
   std::vector<std::string> named;
+  const std::vector<std::int32_t>& waiting = rowsOfEarlierFilesLinesLeft();
   for (std::int32_t row = 1; row <= grid.DataRowCnt(); ++row) {
+    Register::SetRowHoldingUnsaid(row, false);
     if (!Register::RowCameBackApart(row)) continue;
     Register::SetRowCameBackApart(row, false);
     Register::SetRowAccountAtSave(row, 0);
-    // One the load matched (its line in the ledger already) or gave an account needs none.
-    if (!Register::IsRowMatched(row) && Register::GetRowAccountNumber(row) <= 0) named.push_back(Register::RowText(row));
+    // One the load matched (its line in the ledger already) or gave an account needs none; one left
+    // waiting is named in the box that tells why (TellRowsOfEarlierFilesLines), with its account.
+    if (!Register::IsRowMatched(row) && Register::GetRowAccountNumber(row) <= 0 &&
+        std::find(waiting.begin(), waiting.end(), row) == waiting.end())
+      named.push_back(Register::RowText(row));
   }
   if (named.empty()) return;
   const bool one = named.size() == 1;

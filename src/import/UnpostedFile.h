@@ -46,7 +46,9 @@
 //
 // A row whose Post? box the user left clear (Register::PostLeftClearedByUser) opens its note with
 // "unmarked" (the note of a row by itself is that word alone): read back, it is left unmarked
-// again, as the user left it. An older version passes over it as over any note.
+// again, as the user left it. A row whose Match? box the user cleared (Register::RowUnpairedByUser)
+// says "unpaired" after it: read back, it pairs with nothing, as the user left it. An older version
+// passes over both as over any note.
 //
 // A row of a line of shares on its side, or a row by itself of shares on an account, that at the
 // save did not stand on the holding of its security (it was on an account holding no shares, on
@@ -66,7 +68,9 @@
 // ledger transaction that may be its line) says so with "check" opening field 16 ("check 12",
 // "check split 7/2"): read back, it waits again, whatever the load's matching leaves it, so that
 // a line the ledger may hold already is never marked to post by a load. An older version reads the
-// word as a match number too (a split row so marked is a line of its own there).
+// word as a match number too (a split row so marked is a line of its own there). A row waiting
+// since the load of an earlier version's file (Register::RowWaitsForEarlierFile) says so in its
+// note with "earlier", so that it is told the same reason after another save and Open.
 #pragma once
 
 #include <cstdint>

@@ -149,6 +149,9 @@ void RegisterWindow::wireGrids() {
   grdKVTrn.ButtonClicked = [this](int c, int row, int state) {
     if (c == col::Match) {
       if (!cboAccount.Visible()) return;
+      // The user's choice, kept with the row: a later match or the unposted file pairs it again
+      // only when the user checks the box again.
+      Register::SetRowUnpairedByUser(row, !Register::IsRowMatched(row));
       if (Register::IsRowMatched(row))
         Register::CompareMatchedStatus(row, Register::LastLedgerRowOfMatch(row));
       else

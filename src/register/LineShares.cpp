@@ -1,6 +1,7 @@
 #include "register/LineShares.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -13,6 +14,7 @@
 #include "base/Edition.h"
 #include "base/FiscalMonths.h"
 #include "base/Session.h"
+#include "ledger/AccountFormats.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/BalancesTable.h"
@@ -492,13 +494,43 @@ void HoldLineSharesRead(std::int32_t firstRow) {
   }
 }
 
+namespace {
+// The security as a load gives the row (its Check# or Name cell).
+std::string securityAsLoaded(std::int32_t row) {
+  std::string statement = kv::Trim(GridGetText(col::CheckNo, row));
+  if (statement.empty()) statement = kv::Trim(GridGetText(col::Name, row));
+  return statement;
+}
+}  // namespace
+
+int HoldingsOfRowsSecurity(std::int32_t row) {
+  const std::string security = kv::UCase(securityAsLoaded(row));
+  if (security.empty()) return 0;
+  int holdings = 0;
+  QueryRunner::RecordsetVar rs;
+  std::int16_t more = 0;
+  AccountsTable::ACTReadRange(rs, more);
+  std::int32_t account = 0, code = 0;
+  std::string name, description;
+  std::array<std::int32_t, 4> checks{};
+  std::array<std::int16_t, 4> dates{};
+  std::array<double, 13> amounts{};
+  std::int16_t formatType = 0, cashFlow = 0;
+  while (more != 0 && holdings < 2) {
+    AccountsTable::ACTReadNext(rs, account, name, code, checks, dates, amounts, description, formatType, cashFlow, more);
+    if (more == 0) break;
+    if (account <= 0 || name.rfind("~Del", 0) == 0 || AccountFormats::IsSoldFormat(formatType)) continue;
+    if (IsInvestmentAccount(code, formatType) && kv::UCase(kv::Trim(description)) == security) ++holdings;
+  }
+  AccountsTable::ACTCloseRange(rs);
+  return holdings;
+}
+
 bool RowStandsOnItsHolding(std::int32_t row, std::map<std::int32_t, AccountsTable::AccountSummary>* accounts) {
   const std::int32_t account = GetRowAccountNumber(row);
   if (account <= 0) return false;
-  // The security as a load gives the row (its Check# or Name cell): a row the user said is of
-  // another one stands on another holding.
-  std::string statement = kv::Trim(GridGetText(col::CheckNo, row));
-  if (statement.empty()) statement = kv::Trim(GridGetText(col::Name, row));
+  // A row the user said is of another security than the load gives it stands on another holding.
+  const std::string statement = securityAsLoaded(row);
   if (kv::UCase(kv::Trim(GridGetText(col::SecText, row))) != kv::UCase(statement)) return false;
   std::map<std::int32_t, AccountsTable::AccountSummary> once;
   std::map<std::int32_t, AccountsTable::AccountSummary>& read = accounts ? *accounts : once;

@@ -162,6 +162,10 @@ void DropCarriedLineFigures(std::int32_t row);
 // so writes its own shares apart in the unposted file (UnpostedFile.h, "apart"), as it holds
 // others. `accounts`, when given, keeps each account read for the rows after (a save reads each once).
 bool RowStandsOnItsHolding(std::int32_t row, std::map<std::int32_t, AccountsTable::AccountSummary>* accounts = nullptr);
+// How many live holdings (investment accounts, no sale's record) name the row's security as a load
+// gives it, up to 2: where two do, payee memory's holding for its line may not be the one the row
+// stood on.
+int HoldingsOfRowsSecurity(std::int32_t row);
 
 // After rows were read from a file, from `firstRow` on: the shares (column 9) of each split line's
 // rows are held to the fourth decimal the register keeps, so that they add up to the line's

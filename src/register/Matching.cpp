@@ -339,8 +339,9 @@ void MatchTransactions(bool showProgress) {
     // A row that waits for the user's check pairs with nothing: what the ledger holds like its line
     // is what the user was told may be its line changed, or another's entry under its number, and
     // a pair would carry its status there and take it for the line unasked.
+    // Nor does one the user unpaired: the user said it is not that transaction.
     for (int row = 1; row <= n; ++row)
-      if (RowWaitsForCheck(row)) engine.KeepPair(row - 1, {});
+      if (RowWaitsForCheck(row) || RowUnpairedByUser(row)) engine.KeepPair(row - 1, {});
     bool cancelled = false;
     static const std::string firstPass = "Pass 1 of 2", secondPass = "Pass 2 of 2";
     auto report = [&](const std::string& phase, int row) {
@@ -359,7 +360,9 @@ void MatchTransactions(bool showProgress) {
     int row = 1;
     for (; row <= n && !cancelled; ++row) {
       // A posted row is paired already.
-      const int partner = RowWaitsForCheck(row) ? -1 : engine.RowMatched(row - 1) ? -2 : engine.MatchSingle(row - 1);
+      const int partner = RowWaitsForCheck(row) || RowUnpairedByUser(row) ? -1
+                          : engine.RowMatched(row - 1)                     ? -2
+                                                                           : engine.MatchSingle(row - 1);
       if (partner == -2) {
         lockUnmatched(row - 1);
       } else if (partner >= 0) {

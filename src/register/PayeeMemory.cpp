@@ -19,6 +19,7 @@
 #include "platform/runtime/Text.h"
 #include "platform/runtime/Values.h"
 #include "register/DownloadContext.h"
+#include "register/LineShares.h"
 #include "register/RegisterDisplay.h"
 #include "register/RegisterGrid.h"
 #include "register/RegisterOptions.h"
@@ -46,6 +47,13 @@ void applyLineAccount(std::int32_t row, std::int32_t account) {
   AccountRecords::ReadAccountWithBalances(account);
   if (AccountRecords::CurrentAccount().Name.rfind("~Del~", 0) == 0) return;
   if (RowHoldingRefusal(row, AccountRecords::CurrentAccount()) != HoldingRefusal::None) return;
+  // A row read back that may have stood on another holding of its security is given none, and told.
+  if (RowHoldingUnsaid(row) && IsInvestmentAccount(AccountRecords::CurrentAccount().Code,
+                                                   AccountRecords::CurrentAccount().FormatType) &&
+      HoldingsOfRowsSecurity(row) >= 2) {
+    SetRowCameBackApart(row, true);
+    return;
+  }
   bool cancel = false;
   ApplyAccountToRow(row, cancel);
 }

@@ -191,10 +191,12 @@ void RefreshRowPostFlag(std::int32_t row) {
 // while it has no account; bit 3, one read back whose shares were its part by amount; bit 4, a
 // waiting row the user's click chose to post; bit 5, a row read back whose Post? box the user had
 // cleared; bit 6, a row of a split line read back from a file of an earlier version; bit 7, a row
-// waiting since the load of such a file; bit 8, a row of a split line the load read whole.
+// waiting since the load of such a file; bit 8, a row of a split line the load read whole; bit 9,
+// a row the user unpaired from its ledger transaction; bit 10, a split line's row read back from a
+// file that does not name the holding it stood on.
 constexpr long kWaitsForCheck = 1, kCameBackApart = 2, kLendsWithoutAccount = 4, kSharesByAmount = 8,
                kChosenToPost = 16, kLeftUnmarked = 32, kOfEarlierFilesLine = 64, kWaitsForEarlierFile = 128,
-               kLineReadWhole = 256;
+               kLineReadWhole = 256, kUnpairedByUser = 512, kHoldingUnsaid = 1024;
 
 // Above the flags, from bit 16 on, the row's order among the rows of its place (a split line's rows:
 // RowOrderInItsPlace), and from bit 32 on, the row's place in its statement (RowPlace).
@@ -232,6 +234,10 @@ bool RowLeftUnmarked(std::int32_t row) { return rowFlag(row, kLeftUnmarked); }
 void SetRowOfEarlierFilesLine(std::int32_t row, bool of) { setRowFlag(row, kOfEarlierFilesLine, of); }
 bool RowOfEarlierFilesLine(std::int32_t row) { return rowFlag(row, kOfEarlierFilesLine); }
 void SetRowOfLineReadWhole(std::int32_t row, bool whole) { setRowFlag(row, kLineReadWhole, whole); }
+void SetRowUnpairedByUser(std::int32_t row, bool unpaired) { setRowFlag(row, kUnpairedByUser, unpaired); }
+bool RowUnpairedByUser(std::int32_t row) { return rowFlag(row, kUnpairedByUser); }
+void SetRowHoldingUnsaid(std::int32_t row, bool unsaid) { setRowFlag(row, kHoldingUnsaid, unsaid); }
+bool RowHoldingUnsaid(std::int32_t row) { return rowFlag(row, kHoldingUnsaid); }
 bool RowOfLineReadWhole(std::int32_t row) { return rowFlag(row, kLineReadWhole); }
 
 bool PostLeftClearedByUser(std::int32_t row) {

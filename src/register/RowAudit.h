@@ -83,7 +83,7 @@ bool RowChosenToPost(std::int32_t row);
 // A wait (SetRowWaitsForCheck) begun at the load of an unposted file an earlier version wrote: the
 // row of a split line some of whose rows that version may have posted, paired by the load with a
 // ledger transaction that may be one of those rows or the row's own entry. Let go as the wait is;
-// the unposted file keeps the wait, not its reason.
+// the unposted file keeps the wait and its reason.
 void SetRowWaitsForEarlierFile(std::int32_t row);
 bool RowWaitsForEarlierFile(std::int32_t row);
 // A valid, unmatched row whose Post? box is clear, as only the user leaves one (a click, Delete,
@@ -101,6 +101,17 @@ bool RowOfEarlierFilesLine(std::int32_t row);
 // file holds (as many as it counts, one too). The load lets the mark go.
 void SetRowOfLineReadWhole(std::int32_t row, bool whole);
 bool RowOfLineReadWhole(std::int32_t row);
+// A row whose Match? box the user cleared, unpairing it from the ledger transaction matching gave
+// it (its box checked again ends it): it pairs with nothing at any later match or load, through the
+// unposted file too, until it is posted.
+void SetRowUnpairedByUser(std::int32_t row, bool unpaired);
+bool RowUnpairedByUser(std::int32_t row);
+// While a load reads rows back from an unposted file: a split line's row of a trade on its
+// security's holding, of a file that does not name the account it had (an earlier version's). Two
+// holdings may carry its security (Register::HoldingsOfRowsSecurity): the load then gives it none
+// (SetRowCameBackApart), never the one payee memory gives its whole line. The load lets the mark go.
+void SetRowHoldingUnsaid(std::int32_t row, bool unsaid);
+bool RowHoldingUnsaid(std::int32_t row);
 // A row read back from an unposted file whose account the load may not take from payee memory,
 // which gives its whole statement line one: a row of a split line (whose rows each have their own),
 // or a row by itself of shares. Where the file names the account the row had at the save

@@ -181,7 +181,14 @@ TEST_F(UnpostedWords, ANoteAfterTheFieldsGivesItsAccountAndTheRowsPostedOrNothin
     std::optional<Figures> posted;  // the figures of the line's rows posted before
     Transactions inLedger = {};     // the transactions those rows are in
     bool unmarked = false;          // the user left the row unmarked
+    bool unpaired = false;          // the user unpaired the row from its ledger transaction
   } cases[] = {
+      {"unpaired account 57", 57, std::nullopt, {}, false, true},
+      {"unmarked unpaired account 57", 57, std::nullopt, {}, true, true},
+      {"account 57 unpaired unmarked", 57, std::nullopt, {}, true, true},
+      {"unpaired", 0, std::nullopt, {}, false, true},
+      {"unpaired unpaired account 57", 0, std::nullopt},
+      {"unpaired in 4711 22629 800.00 -2 12", 0, std::nullopt},
       {"unmarked account 57", 57, std::nullopt, {}, true},
       {"account 57 unmarked", 57, std::nullopt, {}, true},
       {"unmarked in 4711 22629 800.00 -2 12 account 57", 57, std::nullopt, {t4711}, true},
@@ -241,6 +248,8 @@ TEST_F(UnpostedWords, ANoteAfterTheFieldsGivesItsAccountAndTheRowsPostedOrNothin
     EXPECT_FALSE(Register::RowCameBackApart(2));
     EXPECT_TRUE(Register::LoadMayGiveAccount(2, 57));
     EXPECT_EQ(Register::RowLeftUnmarked(1), c.unmarked);
+    EXPECT_EQ(Register::RowUnpairedByUser(1), c.unpaired);
+    EXPECT_FALSE(Register::RowUnpairedByUser(2));
     // A row of a split line without a note is an earlier version's, which notes none of the rows
     // it posted.
     EXPECT_FALSE(Register::RowOfEarlierFilesLine(1));
@@ -248,10 +257,14 @@ TEST_F(UnpostedWords, ANoteAfterTheFieldsGivesItsAccountAndTheRowsPostedOrNothin
   }
   // A row by itself that the user left unmarked: its note says nothing of its account, and the
   // load may give it any, as to a row without a note.
-  read({saleLine("1400.00", "10.0000", "") + " unmarked"});
-  EXPECT_TRUE(Register::RowLeftUnmarked(1));
-  EXPECT_FALSE(Register::RowCameBackApart(1));
-  EXPECT_FALSE(Register::RowOfEarlierFilesLine(1));
+  for (const char* note : {" unmarked", " unpaired", " unmarked unpaired"}) {
+    SCOPED_TRACE(note);
+    read({saleLine("1400.00", "10.0000", "") + note});
+    EXPECT_EQ(Register::RowLeftUnmarked(1), std::string(note).find("unmarked") != std::string::npos);
+    EXPECT_EQ(Register::RowUnpairedByUser(1), std::string(note).find("unpaired") != std::string::npos);
+    EXPECT_FALSE(Register::RowCameBackApart(1));
+    EXPECT_FALSE(Register::RowOfEarlierFilesLine(1));
+  }
   // The transactions of a line on a row of none (a note put on another row by hand): it carries none.
   read({saleLine("1400.00", "10.0000", "") + " in 4711 22629 800.00 -2 12 account 57"});
   EXPECT_EQ(Register::CarriedLineTransactions(1), Transactions{});

@@ -409,6 +409,12 @@ TEST_P(UnpostedRoads, ALinePostedInPartsByAnEarlierVersionLeavesTheLedgerItsWhol
     expectAnyPartsPostedFirstToPostAsTheWholeLine(line, {}, {kBrokerAllPosted}, true);
     if (HasFatalFailure()) return;
   }
+  // The buy split 600.00 and 400.00 on ZZ ACME, a second holding of ACME: the file does not say
+  // which holding a row stood on, so the row comes back on none, told, where it came back on ACME,
+  // marked, and bought its 4 shares there.
+  expectAnyPartsPostedFirstToPostAsTheWholeLine(
+      {"a buy on a second holding", "1,000.00", "ACME", {{"600", "", ""}, {"400", "", "ZZ ACME"}}},
+      [&] { addSecondAcmeHolding(); }, {kBrokerAllPosted}, true);
 }
 
 // The buy of 10 ACME, not split, put on ZZ ACME, a second holding of ACME's security, through the

@@ -4,6 +4,8 @@
 // one FITID and two equal lines of one day among them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -330,6 +332,108 @@ TEST_P(UnpostedRoads, ARowTheUserLeftUnmarkedComesBackUnmarkedFromTheFile) {
                   .toText(),
               split ? "1" : "0");
   }
+}
+
+// The check of 1,450.00, matched at the load, that the user unpaired by clearing its Match? box comes back
+// unpaired and unmarked from File > Save Unposted and File > Open, again after a second save, and
+// Post books nothing for it: its line says so after its fields, which an earlier version passes
+// over. It came back matched with the transaction the user had said it is not.
+TEST_P(UnpostedRoads, ARowTheUserUnpairedComesBackUnpairedFromTheFile) {
+  start();
+  RegisterWindow& w = window();
+  kv::RunEvent([&] { w.activatedByUser(); });
+  ASSERT_TRUE(Register::IsRowMatched(1));
+  const std::string text = Register::RowText(1);
+  ASSERT_TRUE(w.grdKVTrn.userToggleCheck(col::Match, 1));
+  ASSERT_FALSE(Register::IsRowMatched(1));
+  const std::string line = UnpostedFile::UnpostedLine(1);
+  const std::size_t quote = line.rfind('"');
+  EXPECT_EQ(line.substr(quote + 1), " unpaired") << line;
+  EXPECT_EQ(UnpostedFile::SplitUnpostedLine(line), UnpostedFile::SplitUnpostedLine(line.substr(0, quote + 1)));
+  const auto row = [&] {
+    for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r)
+      if (Register::RowText(r) == text) return r;
+    ADD_FAILURE() << "no row " << text;
+    return 1;
+  };
+  const auto transactionCount = [&] {
+    return ledger->connect()
+        ->execute("SELECT COUNT(*) FROM Transactions WHERE Amount IN (1450, -1450)", {})
+        .rows.at(0)
+        .at(0)
+        .toText();
+  };
+  const std::string transactions = transactionCount();
+  for (int open = 0; open < 2; ++open) {
+    SCOPED_TRACE(open == 0 ? "opened" : "saved and opened again");
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted());
+    kv::RunEvent([&] { w.activatedByUser(); });
+    EXPECT_FALSE(Register::IsRowMatched(row()));
+    EXPECT_FALSE(Register::IsRowToBePosted(row()));
+  }
+  expectPostQuestion();
+  closeSummary();
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  EXPECT_FALSE(Register::IsRowMatched(row()));
+  EXPECT_EQ(transactionCount(), transactions);
+}
+
+// The fuel split into 20.00, 20.00 and 5.67 with an earlier version, its first 20.00 posted: from
+// that version's file, the second 20.00 pairs with the posted one and waits unmarked, told. Saved
+// and opened again, it still waits for that reason, and its Post? box says so: it said another user
+// had changed a ledger transaction. Each row the first Open brings back is named in one box.
+TEST_P(UnpostedRoads, ARowLeftWaitingByAnEarlierVersionsFileKeepsItsReasonThroughTheFile) {
+  start();
+  RegisterWindow& w = window();
+  const int fuel = rowNamed("GAS-N-GO #1234");
+  split(fuel, {"20.00", "20.00"});
+  for (int r = fuel; r <= w.grdKVTrn.DataRowCnt(); ++r)
+    if (Register::IsPostChecked(r) != (r == fuel)) {
+      EXPECT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, r)) << r;
+    }
+  expectPostQuestion();
+  closeSummary();
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  const std::string waiting = "03/23/2024  charge 20.00  Gas-N-Go";
+  std::vector<std::string> prompts;
+  std::optional<kvtest::BoxHook> hook;
+  const auto answered = [&] {
+    hook.emplace(*ui, kvtest::BoxHook::Answer([&prompts](const std::string& prompt) -> std::optional<int> {
+      // The boxes naming the rows the load brought back without an account or left waiting.
+      if (prompt.find(" came back from ") == std::string::npos) return std::nullopt;
+      prompts.push_back(prompt);
+      return mb::OK;
+    }));
+  };
+  answered();
+  ASSERT_NO_FATAL_FAILURE(openUnposted(asEarlierVersionsFile));
+  hook.reset();
+  const auto naming = [&](const std::string& text) {
+    return std::count_if(prompts.begin(), prompts.end(),
+                         [&](const std::string& p) { return p.find(text) != std::string::npos; });
+  };
+  EXPECT_EQ(naming("of split lines came back from an unposted file an earlier version wrote"), 1);
+  // Each row in one box: the waiting 20.00 in that one, saying it has no account, the 5.67 in the
+  // box of the rows back without an account. The 20.00 was named in both.
+  EXPECT_EQ(naming(waiting + "  (no account: the file does not say which it had)"), 1);
+  EXPECT_EQ(naming(waiting), 1);
+  EXPECT_EQ(naming("03/23/2024  charge 5.67  Gas-N-Go"), 1);
+  EXPECT_TRUE(Register::RowWaitsForEarlierFile(rowShowing("20.00")));
+  prompts.clear();
+  answered();
+  ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted());
+  hook.reset();
+  kv::RunEvent([&] { w.activatedByUser(); });
+  const int row = rowShowing("20.00");
+  EXPECT_TRUE(Register::RowWaitsForEarlierFile(row));
+  giveAccount(row, "Fuel");
+  ui->expectMsgBoxStartingWith("This row is marked to post.\r\n\r\nThis row of a split line came back from an "
+                               "unposted file an earlier version wrote",
+                               mb::OK);
+  kv::RunEvent([&] { w.grdKVTrn.userToggleCheck(col::Post, row); });
+  EXPECT_TRUE(ui->allAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UnpostedRoads, kvtest::AllEngines(), kvtest::EngineName);
