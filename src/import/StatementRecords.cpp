@@ -495,7 +495,10 @@ bool RecordReader::joins(std::string_view record, const Extent& extent, bool own
     }
     // A line that is only the start of an account of the file is the rest of a record before it
     // whose last figure goes on with it ("...,-124." and "67").
-    if (!extent.open && readable && partOfAccountOnly(next) && goesOnAsFigure(record, next)) return true;
+    // In a fixed file the line after the account's rest can begin no record alone: where the two
+    // make one, the line is its account cut short, and the figure was whole.
+    if (!extent.open && readable && partOfAccountOnly(next) && goesOnAsFigure(record, next))
+      return !fixed || !startsWithNextLine(next);
     // A line that begins a record is never another's rest, but where a line end cut a record
     // inside its account, quoted or not: the line before it begins no record and reaches no
     // amount, and the two name an account of the file or the download's, which the line alone
@@ -529,7 +532,10 @@ bool RecordReader::joins(std::string_view record, const Extent& extent, bool own
     const Characters characters(record);
     const bool readsAloneAsFixed = characters.count() >= kFixedAmountStart && !isFixedComment(characters) &&
                                    fixedStart(characters);
-    return !readsAloneAsFixed || fixedGoesOn(record, next);
+    // A line too short for a record's start that makes one with the line after it is that
+    // record's account cut short ("678" and "90    in 031626 ..."), never the rest of a figure
+    // written left-aligned: the line after could begin no record otherwise.
+    return !readsAloneAsFixed || (fixedGoesOn(record, next) && !startsWithNextLine(next));
   }
   if (!fits(joined)) return false;
   // A line that reads as a record alone is one, of whatever account or type: its reading holds
@@ -585,6 +591,14 @@ bool RecordReader::accountCutBefore(std::string_view line, std::string_view next
   // well. A tab-separated line that still holds its account whole, in its parentheses, is a record
   // of its own under a title ("Statement").
   if (knownAccount(next) || !startsByShape(next)) return false;
+  // A word of letters ending in a lower-case one ("Activity", "Transactions") over an account that
+  // begins with a digit or a capital is a title: an account cut there would turn from lower case to
+  // a digit or a capital at the very cut. The title is told as a line of its own all the same.
+  const std::string_view rest = trimmedStart(accountAsWritten(next));
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (std::all_of(start.begin(), start.end(), letter) && start.back() >= 'a' && !rest.empty() &&
+      (isDigit(rest.front()) || (rest.front() >= 'A' && rest.front() <= 'Z')))
+    return false;
   if (tabs) {
     const std::string_view holder = accountAsWritten(next);
     if (holder.find('(') != std::string_view::npos) return false;
