@@ -291,6 +291,7 @@ bool RecordReader::Next(std::string& record) {
     if (!fixed && extent.size > nominal() && extent.trailing >= extent.size - nominal())
       paddedFields_ = std::max(paddedFields_, extent.size);
     noteAccount(record);
+    lineFields_ = extent.size;
     // A tab-separated record ends with its class, which its reader reads and its table tells
     // whole: a line end inside it leaves a line of the record's count and the class's rest, a line
     // without a tab that begins no record.
@@ -336,6 +337,7 @@ bool RecordReader::Next(std::string& record) {
     }
     cut = true;
   }
+  if (!cut && shape.readable) lineFields_ = extent.size;
   return true;
 }
 
@@ -831,11 +833,16 @@ bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view nex
   // other than written, so the two are refused together whatever the line's other fields hold or
   // however many a writer leaves.
   if (figure && readFigureField(n)) return true;
-  // A name or a memo may be cut anywhere: the two are refused together, whatever the line's other
-  // fields or however many a writer leaves after the memo (read alone, the record would take a
-  // name other than written). A field no reader reads (a CSV's between field 16 and the name, or
-  // past the memo) changes no reading alone.
-  if (!tabs && (n == kCsvNameField || n == kCsvMemoField)) return true;
+  // A name or a memo may be cut anywhere: the two are refused together (read alone, the record
+  // would take a name other than written) where the line is the text's rest alone, or its fields
+  // after make the record as many as its writer leaves: the format's count, or that of the record
+  // read before it where there is one ("TOTAL,1465.00" under lines that end at their memo is a
+  // line of its own). A field no reader reads (a CSV's between field 16 and the name, or past the
+  // memo) changes no reading alone.
+  if (!tabs && (n == kCsvNameField || n == kCsvMemoField)) {
+    const std::size_t end = n + fields - 1;
+    return fields == 1 || end >= nominal() || lineFields_ == 0 || end == lineFields_;
+  }
   if (!figure && !tabs && fields == 1) return false;
   // The line's other fields go on as the fields after the record's last: where it has them, they
   // read as a record's.

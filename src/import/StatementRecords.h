@@ -228,6 +228,7 @@ class RecordReader {
   std::uint64_t peekedFarPast_ = 0;
   bool havePeeked_ = false;
   bool recordSeen_ = false;  // a line that is neither blank nor a heading was read
+  std::size_t lineFields_ = 0;  // the fields of the last record read whole in one line, 0 before one
   std::vector<std::string> accounts_;  // the accounts of the records read, as written (a few, the latest)
 };
 

@@ -53,6 +53,10 @@ std::string csvRecord(const std::string& amount, const std::string& name = "ACME
   return "ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00," + amount + std::string(21, ',') + name +
          std::string(10, ',');
 }
+// A line of 37 fields ending at its memo, or going on past it as `memo` writes.
+std::string atMemo(const std::string& amount, const std::string& memo) {
+  return "ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00," + amount + std::string(21, ',') + "ACME CORP," + memo;
+}
 const std::string kCsvHeading = "ACCOUNT_IDENTIFIER,SECURITY_IDENTIFIER" + std::string(44, ',');
 std::string tabRecord(const std::string& amount) {
   return "Jane Doe (5551234)\tPURCHASE\t01/08/2024\t01/05/2024\t" + amount + "\t10\tACME\tACME CORP\tCOMMON STOCKS";
@@ -117,6 +121,12 @@ const RecordCase kRecordCases[] = {
          "ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00,-2.00" + std::string(21, ',') + "\nsep=,\n",
      {"ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00,-1.00" + std::string(21, ',') + "ACME\n CORP,memo,",
       "ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00,-2.00" + std::string(21, ','), "sep=,"}},
+    {"CSV, lines ending at their memo over a total of two fields, uncut", Layout::Csv,
+     atMemo("-1.00", "memo") + "\n" + atMemo("-2.00", "memo") + "\nTOTAL,1465.00\n",
+     {atMemo("-1.00", "memo"), atMemo("-2.00", "memo"), "TOTAL,1465.00"}},
+    {"CSV, lines of 40 fields, one cut inside its memo", Layout::Csv,
+     atMemo("-1.00", "memo,,,X") + "\n" + atMemo("-2.00", "me\nmo,,,X") + "\n" + atMemo("-3.00", "memo,,,X"),
+     {atMemo("-1.00", "memo,,,X"), atMemo("-2.00", "me\nmo,,,X"), atMemo("-3.00", "memo,,,X")}},
     {"CSV, a quoted name holding a line break", Layout::Csv,
      csvRecord("-1.00", "\"ACME\r\nCORP\"") + "\r\n" + csvRecord("-2.00"),
      {csvRecord("-1.00", "\"ACME\nCORP\""), csvRecord("-2.00")}},
