@@ -601,6 +601,13 @@ bool RecordReader::accountCutBefore(std::string_view line, std::string_view next
   if (std::all_of(start.begin(), start.end(), letter) && start.back() >= 'a' && !rest.empty() &&
       (isDigit(rest.front()) || (rest.front() >= 'A' && rest.front() <= 'Z')))
     return false;
+  // A word of letters over an account written as the file's accounts read before are (their
+  // length, digits and letters where theirs stand) where the two together are not ("TOTAL" over
+  // "67890" under "12345"): the word is no part of it. Digits alone can be an account's first
+  // digits whatever the accounts read before, which may have other lengths.
+  if (std::all_of(start.begin(), start.end(), letter) && shapedAsRead(rest) &&
+      !shapedAsRead(std::string(start) + std::string(rest)))
+    return false;
   if (tabs) {
     const std::string_view holder = accountAsWritten(next);
     if (holder.find('(') != std::string_view::npos) return false;
@@ -847,6 +854,14 @@ bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view nex
   // The line's other fields go on as the fields after the record's last: where it has them, they
   // read as a record's.
   return fields == 1 || fieldsAfterRead(n + 1, after, !figure && !tabs);
+}
+
+bool RecordReader::shapedAsRead(std::string_view account) const {
+  const auto kind = [](char c) { return isDigit(c) ? '9' : std::isalpha(static_cast<unsigned char>(c)) ? 'A' : c; };
+  return std::any_of(accounts_.begin(), accounts_.end(), [&](const std::string& read) {
+    return read.size() == account.size() &&
+           std::equal(read.begin(), read.end(), account.begin(), [&](char a, char b) { return kind(a) == kind(b); });
+  });
 }
 
 bool RecordReader::knownAccount(std::string_view text) {

@@ -197,6 +197,9 @@ class RecordReader {
   // Whether field `n` of a delimited record holds a figure its reader makes a row's cell of (a CSV
   // record's commission to its amount, not field 16).
   bool readFigureField(std::size_t n) const;
+  // Whether an account is written as one of the records read before is: its length, and digits
+  // and letters where that one has them.
+  bool shapedAsRead(std::string_view account) const;
   // Whether a text names an account of a record read before, or the download's.
   bool knownAccount(std::string_view text);
   // The account field of a line as it stands at its start, and the delimiter after it ("" for a

@@ -1158,27 +1158,32 @@ TEST_F(LineOverTheRecords, IsALineOfItsOwnAndTheRecordsUnderItRead) {
 
 // A lone word over the first record of an account not read before, read for every account: a
 // title's word (letters ending in a lower-case one over an account that begins with a digit or a
-// capital) is a line of its own and the record under it reads; a line that may be the account's
-// cut first characters (digits, capitals, or a word over an account going on in lower case) never
-// makes a row of the account's rest: the record reads whole or is refused with both halves named.
+// capital, or a word over an account written as one read before where the two together are not)
+// is a line of its own and the record under it reads; a line that may be the account's cut first
+// characters never makes a row of the account's rest: the record reads whole or is refused with
+// both halves named.
 TEST_F(LineOverTheRecords, OneWordTitleReadsTheRecordUnderItAndACutAccountIsNeverItsRest) {
   const std::string other = "ACC2" + csvRecord("-2.00").substr(4);
   const struct {
+    std::string before;         // the account of a record over the lone line, "" for none
     std::string line, account;  // the lone line and the account of the record under it
     bool title;
   } cases[] = {
-      {"Activity", "ACC1", true},       {"Transactions", "67890", true}, {"Statement", "X0-1001", true},
-      {"Activity", "acc1", false},      {"678", "90", false},            {"ACC", "1", false},
-      {"AC", "C1", false},              {"TRANSACTIONS", "67890", false}, {"Acc", "ount1", false},
+      {"", "Activity", "ACC1", true},        {"", "Transactions", "67890", true}, {"", "Statement", "X0-1001", true},
+      {"12345", "TOTAL", "67890", true},     {"ACC3", "SUMMARY", "ACC1", true},   {"12345", "2026", "67890", false},
+      {"", "Activity", "acc1", false},       {"", "678", "90", false},            {"", "ACC", "1", false},
+      {"", "AC", "C1", false},               {"", "TRANSACTIONS", "67890", false}, {"", "Acc", "ount1", false},
+      {"12345", "678", "90", false},         {"ACC3", "ACC", "1", false},         {"ACC3", "2026", "67890", false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.line + " over " + c.account);
+    SCOPED_TRACE(c.before + ", " + c.line + " over " + c.account);
     clearGrid();
     StatementRows::reset();
     ui.answerUnexpectedBoxes(kv::mb::Yes);
     const std::string record = c.account + csvRecord("-1.00").substr(4);
     const std::string path = kv::AppPath() + "/statement.txt";
-    kv::WriteWholeFile(path, c.line + "\r\n" + record + "\r\n" + other + "\r\n");
+    const std::string above = c.before.empty() ? "" : c.before + csvRecord("-3.00").substr(4) + "\r\n";
+    kv::WriteWholeFile(path, above + c.line + "\r\n" + record + "\r\n" + other + "\r\n");
     Register::SetBankId("BAA");
     StatementLoader::LoadFlags flags;
     StatementLoader::ReadTransactionFile(path, "*", flags);
@@ -1191,6 +1196,11 @@ TEST_F(LineOverTheRecords, OneWordTitleReadsTheRecordUnderItAndACutAccountIsNeve
     ASSERT_FALSE(accounts.empty());
     EXPECT_EQ(accounts.back(), "ACC2");
     accounts.pop_back();
+    if (!c.before.empty()) {
+      ASSERT_FALSE(accounts.empty());
+      EXPECT_EQ(accounts.front(), c.before);
+      accounts.erase(accounts.begin());
+    }
     if (c.title) {
       EXPECT_EQ(accounts, std::vector<std::string>{c.account});
       EXPECT_NE(boxes.find(c.line), std::string::npos) << boxes;
