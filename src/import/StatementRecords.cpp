@@ -291,6 +291,7 @@ bool RecordReader::Next(std::string& record) {
     if (!fixed && extent.size > nominal() && extent.trailing >= extent.size - nominal())
       paddedFields_ = std::max(paddedFields_, extent.size);
     noteAccount(record);
+    lineFields_ = extent.size;
     // A tab-separated record ends with its class, which its reader reads and its table tells
     // whole: a line end inside it leaves a line of the record's count and the class's rest, a line
     // without a tab that begins no record.
@@ -336,6 +337,7 @@ bool RecordReader::Next(std::string& record) {
     }
     cut = true;
   }
+  if (!cut && shape.readable) lineFields_ = extent.size;
   return true;
 }
 
@@ -495,7 +497,10 @@ bool RecordReader::joins(std::string_view record, const Extent& extent, bool own
     }
     // A line that is only the start of an account of the file is the rest of a record before it
     // whose last figure goes on with it ("...,-124." and "67").
-    if (!extent.open && readable && partOfAccountOnly(next) && goesOnAsFigure(record, next)) return true;
+    // In a fixed file the line after the account's rest can begin no record alone: where the two
+    // make one, the line is its account cut short, and the figure was whole.
+    if (!extent.open && readable && partOfAccountOnly(next) && goesOnAsFigure(record, next))
+      return !fixed || !startsWithNextLine(next);
     // A line that begins a record is never another's rest, but where a line end cut a record
     // inside its account, quoted or not: the line before it begins no record and reaches no
     // amount, and the two name an account of the file or the download's, which the line alone
@@ -529,7 +534,10 @@ bool RecordReader::joins(std::string_view record, const Extent& extent, bool own
     const Characters characters(record);
     const bool readsAloneAsFixed = characters.count() >= kFixedAmountStart && !isFixedComment(characters) &&
                                    fixedStart(characters);
-    return !readsAloneAsFixed || fixedGoesOn(record, next);
+    // A line too short for a record's start that makes one with the line after it is that
+    // record's account cut short ("678" and "90    in 031626 ..."), never the rest of a figure
+    // written left-aligned: the line after could begin no record otherwise.
+    return !readsAloneAsFixed || (fixedGoesOn(record, next) && !startsWithNextLine(next));
   }
   if (!fits(joined)) return false;
   // A line that reads as a record alone is one, of whatever account or type: its reading holds
@@ -585,6 +593,21 @@ bool RecordReader::accountCutBefore(std::string_view line, std::string_view next
   // well. A tab-separated line that still holds its account whole, in its parentheses, is a record
   // of its own under a title ("Statement").
   if (knownAccount(next) || !startsByShape(next)) return false;
+  // A word of letters ending in a lower-case one ("Activity", "Transactions") over an account that
+  // begins with a digit or a capital is a title: an account cut there would turn from lower case to
+  // a digit or a capital at the very cut. The title is told as a line of its own all the same.
+  const std::string_view rest = trimmedStart(accountAsWritten(next));
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (std::all_of(start.begin(), start.end(), letter) && start.back() >= 'a' && !rest.empty() &&
+      (isDigit(rest.front()) || (rest.front() >= 'A' && rest.front() <= 'Z')))
+    return false;
+  // A word of letters over an account written as the file's accounts read before are (their
+  // length, digits and letters where theirs stand) where the two together are not ("TOTAL" over
+  // "67890" under "12345"): the word is no part of it. Digits alone can be an account's first
+  // digits whatever the accounts read before, which may have other lengths.
+  if (std::all_of(start.begin(), start.end(), letter) && shapedAsRead(rest) &&
+      !shapedAsRead(std::string(start) + std::string(rest)))
+    return false;
   if (tabs) {
     const std::string_view holder = accountAsWritten(next);
     if (holder.find('(') != std::string_view::npos) return false;
@@ -817,15 +840,28 @@ bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view nex
   // other than written, so the two are refused together whatever the line's other fields hold or
   // however many a writer leaves.
   if (figure && readFigureField(n)) return true;
-  // A name or a memo may be cut anywhere: the two are refused together, whatever the line's other
-  // fields or however many a writer leaves after the memo (read alone, the record would take a
-  // name other than written). A field no reader reads (a CSV's between field 16 and the name, or
-  // past the memo) changes no reading alone.
-  if (!tabs && (n == kCsvNameField || n == kCsvMemoField)) return true;
+  // A name or a memo may be cut anywhere: the two are refused together (read alone, the record
+  // would take a name other than written) where the line is the text's rest alone, or its fields
+  // after make the record as many as its writer leaves: the format's count, or that of the record
+  // read before it where there is one ("TOTAL,1465.00" under lines that end at their memo is a
+  // line of its own). A field no reader reads (a CSV's between field 16 and the name, or past the
+  // memo) changes no reading alone.
+  if (!tabs && (n == kCsvNameField || n == kCsvMemoField)) {
+    const std::size_t end = n + fields - 1;
+    return fields == 1 || end >= nominal() || lineFields_ == 0 || end == lineFields_;
+  }
   if (!figure && !tabs && fields == 1) return false;
   // The line's other fields go on as the fields after the record's last: where it has them, they
   // read as a record's.
   return fields == 1 || fieldsAfterRead(n + 1, after, !figure && !tabs);
+}
+
+bool RecordReader::shapedAsRead(std::string_view account) const {
+  const auto kind = [](char c) { return isDigit(c) ? '9' : std::isalpha(static_cast<unsigned char>(c)) ? 'A' : c; };
+  return std::any_of(accounts_.begin(), accounts_.end(), [&](const std::string& read) {
+    return read.size() == account.size() &&
+           std::equal(read.begin(), read.end(), account.begin(), [&](char a, char b) { return kind(a) == kind(b); });
+  });
 }
 
 bool RecordReader::knownAccount(std::string_view text) {

@@ -197,6 +197,9 @@ class RecordReader {
   // Whether field `n` of a delimited record holds a figure its reader makes a row's cell of (a CSV
   // record's commission to its amount, not field 16).
   bool readFigureField(std::size_t n) const;
+  // Whether an account is written as one of the records read before is: its length, and digits
+  // and letters where that one has them.
+  bool shapedAsRead(std::string_view account) const;
   // Whether a text names an account of a record read before, or the download's.
   bool knownAccount(std::string_view text);
   // The account field of a line as it stands at its start, and the delimiter after it ("" for a
@@ -228,6 +231,7 @@ class RecordReader {
   std::uint64_t peekedFarPast_ = 0;
   bool havePeeked_ = false;
   bool recordSeen_ = false;  // a line that is neither blank nor a heading was read
+  std::size_t lineFields_ = 0;  // the fields of the last record read whole in one line, 0 before one
   std::vector<std::string> accounts_;  // the accounts of the records read, as written (a few, the latest)
 };
 

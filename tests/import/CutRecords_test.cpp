@@ -3,8 +3,8 @@
 // writers make (broker CSV of 15 to 47 fields with and without a heading and a comma ending each
 // line, fixed records trimmed and padded with their figures written right- or left-aligned,
 // tab-separated lines with and without a heading and a tab ending each), with every optional field
-// empty or holding a date, a figure or a match number, and a title, total or "sep=," line after the
-// cut record or none.
+// empty or holding a date, a figure or a match number, a one-word title over the records or none,
+// and a title, total or "sep=," line after the cut record or none.
 //
 // The file above the cut record holds another account's record whose last field is one a cut
 // account could go on from (a figure, a date, a match number), and under it a second record of the
@@ -40,9 +40,7 @@ struct CutShape {
   std::vector<std::string> records;  // the other account's, the cut one, another of its account
   std::string after;             // a line after the cut record, "" for none
   const char* own;               // the cut record's account as the download names it
-  // The other account's record ends with a figure its reader reads, written left-aligned, which the
-  // cut record's first piece could go on: it may be refused with that piece, named.
-  bool aboveMayGoOn = false;
+  std::string title = "";        // a one-word title over the records, "" for none
 };
 
 // The text with each piece at its 1-based column, blanks between.
@@ -119,12 +117,18 @@ enum class Reader { Csv, Fixed, Tabs };
 
 // A shape of the records given, with a record of the cut one's account before the others (whose
 // account is then one read before the cut) or without it.
-CutShape withLead(CutShape shape, std::vector<std::string> records, bool lead) {
+CutShape withLead(CutShape shape, std::vector<std::string> records, bool lead, const char* title = "") {
+  shape.title = title;
+  shape.name += *title ? std::string("-under-") + title : "";
   shape.lead = lead ? records.front() : "";
   shape.records.assign(records.begin() + 1, records.end());
   shape.name += lead ? "-account-read-before" : "";
   return shape;
 }
+
+// One-word titles over the records by turns: the first record is of an account not read before
+// (read for every account), whose cut first characters a lone word could be.
+const char* const kTitles[] = {"", "Activity", "Transactions", "Statement"};
 
 std::vector<CutShape> cutShapes(Reader reader) {
   std::vector<CutShape> shapes;
@@ -150,7 +154,7 @@ std::vector<CutShape> cutShapes(Reader reader) {
       shapes.push_back(withLead({name,
                                  "BAA", withHeading ? heading + (comma || fields == 47 ? "," : "") : "", "", {},
                                  afters[turn % 3], "67890"},
-                                csvRecords(fields, comma, optionals[o]), lead));
+                                csvRecords(fields, comma, optionals[o]), lead, kTitles[fields % 4]));
     }
   }
   for (int optional = 0; optional <= 4 && reader == Reader::Fixed; ++optional)
@@ -158,15 +162,16 @@ std::vector<CutShape> cutShapes(Reader reader) {
       for (const bool padded : {false, true})
         shapes.push_back(withLead({"fixed-" + std::to_string(optional) + (left ? "-left" : "-right") +
                                        (padded ? "-padded" : "-trimmed"),
-                                   "TA", "", "", {}, "", "67890", optional == 1 && left && !padded},
-                                  fixedRecords(optional, left, padded), (optional + left + padded) % 2 == 1));
+                                   "TA", "", "", {}, "", "67890"},
+                                  fixedRecords(optional, left, padded), (optional + left + padded) % 2 == 1,
+                                  kTitles[(optional + padded) % 4]));
   for (int shape = 0; shape < 16 && reader == Reader::Tabs; ++shape) {
     const bool settled = shape & 1, quantity = shape & 2, tab = shape & 4, withHeading = shape & 8;
     shapes.push_back(withLead({"tab" + std::string(settled ? "-settled" : "") + (quantity ? "-quantity" : "") +
                                    (tab ? "-tab" : "") + (withHeading ? "-heading" : ""),
                                "MSPW", withHeading ? tabHeading : "",
                                "", {}, shape % 3 == 1 ? "Total\t1066.95" : "", "7654321"},
-                              tabRecords(settled, quantity, tab), shape % 3 != 2));
+                              tabRecords(settled, quantity, tab), shape % 3 != 2, kTitles[shape % 4]));
   }
   return shapes;
 }
@@ -211,6 +216,7 @@ class RecordsCutAtEveryColumn : public kvtest::RegisterTest, public ::testing::W
   // ended by `end`; column 0: the records alone, none cut.
   static std::string file(const CutShape& shape, std::size_t column, const char* cut, const char* end) {
     std::string text = shape.heading.empty() ? "" : shape.heading + end;
+    if (!shape.title.empty()) text += shape.title + end;
     if (!shape.lead.empty()) text += shape.lead + end;
     for (std::size_t i = 0; i < shape.records.size(); ++i) {
       const std::string& record = shape.records[i];
@@ -252,8 +258,8 @@ TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead)
       const std::size_t lead = shape.lead.empty() ? 0 : 1, first = account == "*" ? 0 : 1;
       ASSERT_EQ(whole.rows.size(), lead + shape.records.size() - first)
           << shape.name << " uncut, read for " << account << ":\n" << whole.boxes;
-      // The rows of the other account's record (read for every account) and of the cut one.
-      const std::size_t aboveRow = first == 0 ? lead : whole.rows.size(), cutRow = lead + 1 - first;
+      // The row of the cut record.
+      const std::size_t cutRow = lead + 1 - first;
       const std::string& cutRecord = shape.records[1];
       for (std::size_t column = 1; column < cutRecord.size(); ++column) {
         for (int c = 0; c < 3; ++c) {
@@ -263,14 +269,8 @@ TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead)
           // Each row is a record's whole, in the file's order; a record left out is the cut one,
           // named by a box with both its halves.
           std::string fault;
-          // The record above the cut one, where its figure may go on into the cut's first piece,
-          // refused with it and named.
-          const auto mayBeRefused = [&](std::size_t row) {
-            return row == aboveRow && shape.aboveMayGoOn &&
-                   got.boxes.find(kv::Trim(shape.records[0])) != std::string::npos;
-          };
           const auto besideNotRead = [&](std::size_t row) {
-            if (row != cutRow && !mayBeRefused(row))
+            if (row != cutRow)
               fault = "the record beside the cut one was not read: " + whole.rows[row];
           };
           std::size_t next = 0;

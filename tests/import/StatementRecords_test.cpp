@@ -53,6 +53,10 @@ std::string csvRecord(const std::string& amount, const std::string& name = "ACME
   return "ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00," + amount + std::string(21, ',') + name +
          std::string(10, ',');
 }
+// A line of 37 fields ending at its memo, or going on past it as `memo` writes.
+std::string atMemo(const std::string& amount, const std::string& memo) {
+  return "ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00," + amount + std::string(21, ',') + "ACME CORP," + memo;
+}
 const std::string kCsvHeading = "ACCOUNT_IDENTIFIER,SECURITY_IDENTIFIER" + std::string(44, ',');
 std::string tabRecord(const std::string& amount) {
   return "Jane Doe (5551234)\tPURCHASE\t01/08/2024\t01/05/2024\t" + amount + "\t10\tACME\tACME CORP\tCOMMON STOCKS";
@@ -117,6 +121,12 @@ const RecordCase kRecordCases[] = {
          "ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00,-2.00" + std::string(21, ',') + "\nsep=,\n",
      {"ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00,-1.00" + std::string(21, ',') + "ACME\n CORP,memo,",
       "ACC1,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00,-2.00" + std::string(21, ','), "sep=,"}},
+    {"CSV, lines ending at their memo over a total of two fields, uncut", Layout::Csv,
+     atMemo("-1.00", "memo") + "\n" + atMemo("-2.00", "memo") + "\nTOTAL,1465.00\n",
+     {atMemo("-1.00", "memo"), atMemo("-2.00", "memo"), "TOTAL,1465.00"}},
+    {"CSV, lines of 40 fields, one cut inside its memo", Layout::Csv,
+     atMemo("-1.00", "memo,,,X") + "\n" + atMemo("-2.00", "me\nmo,,,X") + "\n" + atMemo("-3.00", "memo,,,X"),
+     {atMemo("-1.00", "memo,,,X"), atMemo("-2.00", "me\nmo,,,X"), atMemo("-3.00", "memo,,,X")}},
     {"CSV, a quoted name holding a line break", Layout::Csv,
      csvRecord("-1.00", "\"ACME\r\nCORP\"") + "\r\n" + csvRecord("-2.00"),
      {csvRecord("-1.00", "\"ACME\nCORP\""), csvRecord("-2.00")}},
@@ -1142,6 +1152,63 @@ TEST_F(LineOverTheRecords, IsALineOfItsOwnAndTheRecordsUnderItRead) {
       ASSERT_EQ(grid.DataRowCnt(), 2);
       EXPECT_EQ(std::fabs(std::stod(grid.GetValue(col::Amount, 1))), 1.0);
       EXPECT_EQ(std::fabs(std::stod(grid.GetValue(col::Amount, 2))), 2.0);
+    }
+  }
+}
+
+// A lone word over the first record of an account not read before, read for every account: a
+// title's word (letters ending in a lower-case one over an account that begins with a digit or a
+// capital, or a word over an account written as one read before where the two together are not)
+// is a line of its own and the record under it reads; a line that may be the account's cut first
+// characters never makes a row of the account's rest: the record reads whole or is refused with
+// both halves named.
+TEST_F(LineOverTheRecords, OneWordTitleReadsTheRecordUnderItAndACutAccountIsNeverItsRest) {
+  const std::string other = "ACC2" + csvRecord("-2.00").substr(4);
+  const struct {
+    std::string before;         // the account of a record over the lone line, "" for none
+    std::string line, account;  // the lone line and the account of the record under it
+    bool title;
+  } cases[] = {
+      {"", "Activity", "ACC1", true},        {"", "Transactions", "67890", true}, {"", "Statement", "X0-1001", true},
+      {"12345", "TOTAL", "67890", true},     {"ACC3", "SUMMARY", "ACC1", true},   {"12345", "2026", "67890", false},
+      {"", "Activity", "acc1", false},       {"", "678", "90", false},            {"", "ACC", "1", false},
+      {"", "AC", "C1", false},               {"", "TRANSACTIONS", "67890", false}, {"", "Acc", "ount1", false},
+      {"12345", "678", "90", false},         {"ACC3", "ACC", "1", false},         {"ACC3", "2026", "67890", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before + ", " + c.line + " over " + c.account);
+    clearGrid();
+    StatementRows::reset();
+    ui.answerUnexpectedBoxes(kv::mb::Yes);
+    const std::string record = c.account + csvRecord("-1.00").substr(4);
+    const std::string path = kv::AppPath() + "/statement.txt";
+    const std::string above = c.before.empty() ? "" : c.before + csvRecord("-3.00").substr(4) + "\r\n";
+    kv::WriteWholeFile(path, above + c.line + "\r\n" + record + "\r\n" + other + "\r\n");
+    Register::SetBankId("BAA");
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(path, "*", flags);
+    std::string boxes;
+    for (const kv::test::ShownBox& box : ui.shownBoxes()) boxes += box.prompt + "\n";
+    ui.clearShownBoxes();
+    std::vector<std::string> accounts;
+    for (int row = 1; row <= grid.DataRowCnt(); ++row) accounts.push_back(grid.GetText(col::Account, row));
+    // The other account's record reads last in every case.
+    ASSERT_FALSE(accounts.empty());
+    EXPECT_EQ(accounts.back(), "ACC2");
+    accounts.pop_back();
+    if (!c.before.empty()) {
+      ASSERT_FALSE(accounts.empty());
+      EXPECT_EQ(accounts.front(), c.before);
+      accounts.erase(accounts.begin());
+    }
+    if (c.title) {
+      EXPECT_EQ(accounts, std::vector<std::string>{c.account});
+      EXPECT_NE(boxes.find(c.line), std::string::npos) << boxes;
+    } else if (!accounts.empty()) {
+      EXPECT_EQ(accounts, std::vector<std::string>{c.line + c.account});
+    } else {
+      EXPECT_NE(boxes.find(c.line), std::string::npos) << boxes;
+      EXPECT_NE(boxes.find(record), std::string::npos) << boxes;
     }
   }
 }
