@@ -203,12 +203,30 @@ TestBackend& TestBackend::onModal(const std::string& formName, std::function<voi
   return *this;
 }
 
+void TestBackend::countRepeat(const std::string& prompt, bool repeating) {
+  if (withoutEnd_) throw BoxWithoutEnd("a message box came back without end: " + spelled(repeatedBox_));
+  if (!repeating) {
+    repeats_ = 0;
+    repeatedBox_.clear();
+    return;
+  }
+  repeats_ = prompt == repeatedBox_ ? repeats_ + 1 : 1;
+  repeatedBox_ = prompt;
+  if (repeats_ <= kBoxRepeatBound) return;
+  withoutEnd_ = true;
+  ADD_FAILURE() << "message box shown " << repeats_ << " times in a row, unexpected or answered Retry: "
+                << spelled(prompt);
+  throw BoxWithoutEnd("a message box came back without end: " + spelled(prompt));
+}
+
 int TestBackend::MsgBox(const std::string& prompt, int style, const std::string& title) {
   if (boxes_.empty() && unexpectedAnswer_) {
+    countRepeat(prompt, *unexpectedAnswer_ == mb::Retry);
     shown_.push_back({prompt, style, title, *unexpectedAnswer_});
     return *unexpectedAnswer_;
   }
   if (boxes_.empty()) {
+    countRepeat(prompt, true);
     ADD_FAILURE() << "unexpected message box: " << spelled(prompt) << " (style " << style << ", title "
                   << spelled(title) << ")";
     // Answer as Esc would, so the code under test takes its cancelling road.
@@ -220,6 +238,7 @@ int TestBackend::MsgBox(const std::string& prompt, int style, const std::string&
   }
   ExpectedBox e = boxes_.front();
   boxes_.pop_front();
+  countRepeat(prompt, e.answer == mb::Retry);
   if (e.startOnly) {
     EXPECT_EQ(spelled(prompt.substr(0, e.prompt.size())), spelled(e.prompt)) << "message box text " << spelled(prompt);
   } else {
