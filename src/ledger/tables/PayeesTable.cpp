@@ -470,12 +470,17 @@ std::vector<PayeeRecord> readByName(const NameRanges& ranges) {
     const kv::TextOrder& names = connection->textOrder(Table, column(1));
     learned = names.known && !whole ? names.collation : std::string();
     const kv::SqlText fixed = "p." + entityIs();
-    kv::SqlText statement = "SELECT p.*, COLLATION(p." + column(1) + ") FROM " + std::string(Table) + " AS p WHERE ";
-    if (learned.empty()) return statement + "(" + fixed + ")";
+    const kv::SqlText statement = "SELECT p.*, COLLATION(p." + column(1) + ") FROM " + std::string(Table) + " AS p WHERE ";
+    if (learned.empty()) {
+      // No order to go by: every payee of the entity that may carry the name.
+      kv::TextOrder unordered = names;
+      unordered.known = false;
+      return statement + ranges(unordered, fixed, "p." + column(1));
+    }
     // Where the column has another collation than the one learned, every payee of the entity
     // instead; the server decides this once, before it reads a row.
-    return statement + ranges(names, fixed, "p." + column(1)) + " OR (" + fixed + " AND COLLATION(p." + column(1) +
-           ") <> " + kv::SqlText::value(learned) + ")";
+    return statement + "(" + ranges(names, fixed, "p." + column(1)) + ") OR (" + fixed + " AND COLLATION(p." +
+           column(1) + ") <> " + kv::SqlText::value(learned) + ")";
   };
   for (int attempt = 0;; ++attempt) {
     RecordsetVar read;
