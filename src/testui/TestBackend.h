@@ -128,8 +128,8 @@ class TestBackend final : public Backend {
   // message box no expectation waits for is answered with `answer` (nullopt: each one fails the
   // test again, as by default). The boxes shown are kept (shownBoxes) until cleared.
   void answerUnexpectedBoxes(std::optional<int> answer) { unexpectedAnswer_ = answer; }
-  // A box that keeps coming back (the same text shown again and again, each time unexpected or
-  // answered Retry) fails the test past this many showings in a row: the box then raises
+  // A box that keeps coming back (the same text shown unexpected again and again, or answered
+  // Retry again and again in a row) fails the test past this many showings: the box then raises
   // BoxWithoutEnd into the code under test (and every later box does), so a test that goes wrong
   // ends instead of answering it until ctest's time limit.
   static constexpr int kBoxRepeatBound = 10;
@@ -257,8 +257,9 @@ class TestBackend final : public Backend {
   std::string repeatedBox_;
   int repeats_ = 0;
   bool withoutEnd_ = false;
+  std::map<std::string, int> unexpectedShown_;  // showings of each unexpected box
   // Counts the showing of a box; raises BoxWithoutEnd past the bound.
-  void countRepeat(const std::string& prompt, bool repeating);
+  void countRepeat(const std::string& prompt, bool repeating, bool unexpected);
   std::string clipboard_;
   std::vector<std::string> sentKeys_, pendingKeys_;
   bool deliverSentKeys_ = false;

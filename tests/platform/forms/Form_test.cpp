@@ -213,7 +213,7 @@ TEST(SampleForm, ABoxThatKeepsComingBackFailsWithinABound) {
   }
   EXPECT_EQ(shown, TestBackend::kBoxRepeatBound + 1);
   ASSERT_GT(failures.size(), 0);
-  EXPECT_NE(std::string(failures.GetTestPartResult(failures.size() - 1).message()).find("shown 11 times in a row"),
+  EXPECT_NE(std::string(failures.GetTestPartResult(failures.size() - 1).message()).find("shown 11 times"),
             std::string::npos);
   shown = 0;
   EXPECT_NONFATAL_FAILURE(
@@ -227,6 +227,23 @@ TEST(SampleForm, ABoxThatKeepsComingBackFailsWithinABound) {
       },
       "answered Retry: \"Error 1205\"");
   EXPECT_EQ(shown, TestBackend::kBoxRepeatBound);
+  // Two unexpected boxes in turn, as a retried read and its caller's question.
+  shown = 0;
+  ::testing::TestPartResultArray turns;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &turns);
+    TestBackend ui;
+    try {
+      for (;;) {
+        ++shown;
+        MsgBox("Application-defined or object-defined error", mb::RetryCancel);
+        MsgBox("Return to Windows?", mb::YesNo);
+      }
+    } catch (const TestBackend::BoxWithoutEnd&) {
+    }
+  }
+  EXPECT_EQ(shown, TestBackend::kBoxRepeatBound + 1);
   TestBackend ui;
   ui.answerUnexpectedBoxes(mb::OK);
   for (int i = 0; i < 100; ++i) MsgBox("Line skipped", mb::OKOnly);
