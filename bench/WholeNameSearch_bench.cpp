@@ -62,7 +62,13 @@ const Table kTables[] = {{kv::Engine::SQLite, ""},
                          {kv::Engine::MariaDB, "ascii_general_ci"},
                          {kv::Engine::MariaDB, "utf8mb3_general_ci"},
                          {kv::Engine::MariaDB, "utf8mb4_general_ci"},
-                         {kv::Engine::MariaDB, "utf8mb4_bin"}};
+                         {kv::Engine::MariaDB, "utf8mb4_bin"},
+                         {kv::Engine::MariaDB, "latin1_bin"},
+                         {kv::Engine::MariaDB, "latin1_general_cs"},
+                         {kv::Engine::MariaDB, "utf8mb4_turkish_ci"},
+                         {kv::Engine::MariaDB, "latin5_turkish_ci"},
+                         {kv::Engine::MariaDB, "utf8mb4_unicode_nopad_ci"},
+                         {kv::Engine::MariaDB, "utf8mb4_spanish2_ci"}};
 
 // The payees and their index in the order the search compares them: each text upper-cased and
 // laid into 255 blanks, byte by byte.
@@ -182,7 +188,7 @@ void BM_WholeNameSearch(benchmark::State& state) {
 BENCHMARK(BM_WholeNameSearch)
     ->ArgNames({"table", "every", "case"})
     ->ArgsProduct({{0, 1}, {500, 5}, {0, 1, 2, 3, 4}})
-    ->ArgsProduct({{2, 3, 4, 5, 6}, {500}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {500}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

@@ -1,7 +1,10 @@
 #include "ledger/QueryRunner.h"
 
+#include <optional>
+
 #include "base/DataFileSpecs.h"
 #include "base/LogFile.h"
+#include "base/MessageBoxes.h"
 #include "ledger/LedgerConnection.h"
 #include "platform/db/DbErrors.h"
 #include "platform/forms/Backend.h"
@@ -114,13 +117,21 @@ kv::SqlText SQLEndSemicolon(const kv::SqlText& statement) {
   return statement.endsWithSemicolon() ? statement : statement + ";";
 }
 
-void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& errorNumber) {
+namespace {
+
+// SQLOpenQuery of the statement given, or, where build is given, of the statement it builds again
+// after a failure.
+void openQuery(const kv::SqlText& given, const std::function<kv::SqlText()>* build, RecordsetVar& rs,
+               std::int32_t& errorNumber) {
+  const kv::SqlText* statement = &given;
+  std::optional<kv::SqlText> built;  // the statement built again after a failure
+  bool rebuiltOnce = false;
   const bool trace = LedgerConnection::SQLLogEnabled();
   // The literal form is made only for the trace and the messages, not for every statement run.
-  const auto shown = [&statement] { return statement.rendered(); };
+  const auto shown = [&statement] { return statement->rendered(); };
   int retries = 0;
   for (;;) {  // start of a try
-    if (statement.isBlank()) {
+    if (statement->isBlank()) {
       kv::MsgBox("SQL string was empty");
       return;
     }
@@ -134,7 +145,7 @@ void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& 
     for (;;) {  // the open, repeated by Retry
       try {
         // The engines need no closing ";": the statement runs as built, not copied to add one.
-        rs->Open(statement);
+        rs->Open(*statement);
         return;
       } catch (const kv::RuntimeError& e) {
         errorNumber = static_cast<std::int32_t>(e.number());
@@ -154,9 +165,10 @@ void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& 
             break;  // a new try
           }
           if (trace) SQLLog(0, "Abort Retry SQL Query " + shown());
-          const int answer = kv::MsgBox(std::string("Database is currently busy.") + CrLf + " Error" +
-                                            msgNumber(e.number()) + CrLf + e.description() + CrLf + shown() +
-                                            CrLf + CrLf + "Retry? ",
+            const int answer = kv::MsgBox(std::string("Database is currently busy.") + CrLf + " Error" +
+                                            msgNumber(e.number()) + CrLf +
+                                            MessageBoxes::ShortForBox(e.description() + CrLf + shown()) + CrLf +
+                                            CrLf + "Retry? ",
                                         kv::mb::YesNo);
           if (answer != kv::mb::Yes) {
             NoteLockGivenUp();
@@ -165,13 +177,44 @@ void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& 
           retries = 0;
           break;
         }
-        const int answer = kv::MsgBox("SQL Query Error" + msgNumber(e.number()) + CrLf + e.description() +
-                                          CrLf + CrLf + SQLEndSemicolon(statement).rendered(),
+        // What the statement was built from may have changed under it (the host converted a table):
+        // a statement that comes out otherwise runs again before anything is asked.
+        if (build) {
+          kv::SqlText rebuilt = (*build)();
+          const bool changed = rebuilt.rendered() != statement->rendered();
+          built = std::move(rebuilt);
+          statement = &*built;
+          if (changed && !rebuiltOnce) {
+            rebuiltOnce = true;
+            if (trace) SQLLog(0, "Rebuilt SQL Query " + shown());
+            continue;
+          }
+        }
+        // A server's text and a statement can be any length: the box keeps its buttons on the screen.
+        const int answer = kv::MsgBox(MessageBoxes::ShortForBox("SQL Query Error" + msgNumber(e.number()) + CrLf +
+                                                                e.description() + CrLf + CrLf +
+                                                                SQLEndSemicolon(*statement).rendered()),
                                       kv::mb::AbortRetryIgnore);
         if (answer != kv::mb::Retry) return;
+        // Retry runs the statement as it is built now.
+        if (build) {
+          built = (*build)();
+          statement = &*built;
+        }
       }
     }
   }
+}
+
+}  // namespace
+
+void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& errorNumber) {
+  openQuery(statement, nullptr, rs, errorNumber);
+}
+
+void SQLOpenQuery(const std::function<kv::SqlText()>& build, RecordsetVar& rs, std::int32_t& errorNumber) {
+  const kv::SqlText first = build();
+  openQuery(first, &build, rs, errorNumber);
 }
 
 bool TransactionEnded(const kv::RuntimeError& e) {

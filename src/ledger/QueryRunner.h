@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,12 @@ void CloseTable(const std::string& table, RecordsetVar& rs);
 // follow-on failure (RuntimeError::followOn: the connection's lost link, already told) ends it
 // without a message.
 void SQLOpenQuery(const kv::SqlText& statement, RecordsetVar& rs, std::int32_t& errorNumber);
+// The same for a statement built from what the connection has learned of a table (the order of
+// its texts, which the host may change while the program runs): after a failure the statement is
+// built again, and one that comes out otherwise than the statement that failed (what was learned
+// no longer held, and the connection has forgotten it) runs at once, once, without a box; the
+// box's Retry runs the statement built again, never the one that failed.
+void SQLOpenQuery(const std::function<kv::SqlText()>& build, RecordsetVar& rs, std::int32_t& errorNumber);
 
 // The statement with ";" appended unless its last character other than trailing blanks is ";".
 kv::SqlText SQLEndSemicolon(const kv::SqlText& statement);

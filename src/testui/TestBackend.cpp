@@ -1,5 +1,7 @@
 #include "testui/TestBackend.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -203,12 +205,33 @@ TestBackend& TestBackend::onModal(const std::string& formName, std::function<voi
   return *this;
 }
 
+void TestBackend::countRepeat(const std::string& prompt, bool repeating, bool unexpected) {
+  if (withoutEnd_) throw BoxWithoutEnd("a message box came back without end: " + spelled(repeatedBox_));
+  // An unexpected box counts however the boxes between it alternate (a loop of two boxes).
+  const int shown = unexpected ? ++unexpectedShown_[prompt] : 0;
+  if (!repeating) {
+    repeats_ = 0;
+    repeatedBox_.clear();
+  } else {
+    repeats_ = prompt == repeatedBox_ ? repeats_ + 1 : 1;
+    repeatedBox_ = prompt;
+  }
+  const int times = std::max(shown, repeats_);
+  if (times <= kBoxRepeatBound) return;
+  withoutEnd_ = true;
+  repeatedBox_ = prompt;
+  ADD_FAILURE() << "message box shown " << times << " times, unexpected or answered Retry: " << spelled(prompt);
+  throw BoxWithoutEnd("a message box came back without end: " + spelled(prompt));
+}
+
 int TestBackend::MsgBox(const std::string& prompt, int style, const std::string& title) {
   if (boxes_.empty() && unexpectedAnswer_) {
+    countRepeat(prompt, *unexpectedAnswer_ == mb::Retry, false);
     shown_.push_back({prompt, style, title, *unexpectedAnswer_});
     return *unexpectedAnswer_;
   }
   if (boxes_.empty()) {
+    countRepeat(prompt, true, true);
     ADD_FAILURE() << "unexpected message box: " << spelled(prompt) << " (style " << style << ", title "
                   << spelled(title) << ")";
     // Answer as Esc would, so the code under test takes its cancelling road.
@@ -220,6 +243,7 @@ int TestBackend::MsgBox(const std::string& prompt, int style, const std::string&
   }
   ExpectedBox e = boxes_.front();
   boxes_.pop_front();
+  countRepeat(prompt, e.answer == mb::Retry, false);
   if (e.startOnly) {
     EXPECT_EQ(spelled(prompt.substr(0, e.prompt.size())), spelled(e.prompt)) << "message box text " << spelled(prompt);
   } else {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,6 +128,14 @@ class TestBackend final : public Backend {
   // message box no expectation waits for is answered with `answer` (nullopt: each one fails the
   // test again, as by default). The boxes shown are kept (shownBoxes) until cleared.
   void answerUnexpectedBoxes(std::optional<int> answer) { unexpectedAnswer_ = answer; }
+  // A box that keeps coming back (the same text shown unexpected again and again, or answered
+  // Retry again and again in a row) fails the test past this many showings: the box then raises
+  // BoxWithoutEnd into the code under test (and every later box does), so a test that goes wrong
+  // ends instead of answering it until ctest's time limit.
+  static constexpr int kBoxRepeatBound = 10;
+  struct BoxWithoutEnd : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
   void clearShownBoxes() { shown_.clear(); }
   FakeClock& fakeClock() { return clock_; }
   int mousePointer() const override { return mousePointer_; }
@@ -243,6 +252,14 @@ class TestBackend final : public Backend {
   std::map<std::string, std::deque<std::function<void(Form&)>>> modalScripts_;
   std::vector<ShownBox> shown_;
   std::optional<int> unexpectedAnswer_;
+  // The box shown last that was unexpected or answered Retry, its showings in a row, and whether
+  // a box came back without end.
+  std::string repeatedBox_;
+  int repeats_ = 0;
+  bool withoutEnd_ = false;
+  std::map<std::string, int> unexpectedShown_;  // showings of each unexpected box
+  // Counts the showing of a box; raises BoxWithoutEnd past the bound.
+  void countRepeat(const std::string& prompt, bool repeating, bool unexpected);
   std::string clipboard_;
   std::vector<std::string> sentKeys_, pendingKeys_;
   bool deliverSentKeys_ = false;

@@ -383,8 +383,25 @@ class PayeeTwins : public kvtest::PayeeFixture {
   }
 
   // The generated table against every road (see EveryRoadLeavesANameTwoPayeesCarryToTheUser), on
-  // the payee table made in the collation (empty: the schema's).
-  void everyRoad(const std::string& collation);
+  // the payee table made in the collation (empty: the schema's); of the sets, those whose place
+  // in the table is `slice` in each `slices`.
+  void everyRoad(const std::string& collation, std::size_t slice = 0, std::size_t slices = 1);
+  // Every road on the payee table converted through every collation the server lists for the
+  // character sets, each collation with a slice of the sets (the next slice for the next one).
+  void everyRoadOnEveryCollationOf(const std::vector<std::string>& charsets) {
+    if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "the collations are MariaDB's";
+    constexpr std::size_t kSlices = 10;
+    std::size_t tried = 0;
+    for (const std::string& collation : kvtest::ServerCollations(*other)) {
+      if (std::find(charsets.begin(), charsets.end(), kvtest::CharsetOf(collation)) == charsets.end()) continue;
+      SCOPED_TRACE(collation);
+      // The rows of the last set go: a character set may not hold them.
+      exec("DELETE FROM Payee WHERE Entity_No = 7");
+      everyRoad(collation, tried % kSlices, kSlices);
+      ++tried;
+    }
+    EXPECT_GE(tried, charsets.size());
+  }
 
   TwinSet set_;
   int listed = 0;
@@ -407,14 +424,24 @@ TEST_P(PayeeTwins, EveryRoadOnAnAsciiTable) { everyRoad("ascii_general_ci"); }
 TEST_P(PayeeTwins, EveryRoadOnAUtf8mb3GeneralTable) { everyRoad("utf8mb3_general_ci"); }
 TEST_P(PayeeTwins, EveryRoadOnAUtf8mb4GeneralTable) { everyRoad("utf8mb4_general_ci"); }
 TEST_P(PayeeTwins, EveryRoadOnAUtf8mb4BinaryTable) { everyRoad("utf8mb4_bin"); }
+// And on every collation the server lists for those character sets and latin5 (general, unicode,
+// unicode_520, german2, turkish, spanish2's contractions, bin, nopad, _cs and the others), the one
+// table converted through them: a Turkish collation's UPPER makes SMİTH of Smith, which it holds
+// apart from SMITH, and found no payee of a small i.
+TEST_P(PayeeTwins, EveryRoadOnEveryLatin1AsciiAndLatin5CollationTheServerLists) {
+  everyRoadOnEveryCollationOf({"latin1", "ascii", "latin5"});
+}
+TEST_P(PayeeTwins, EveryRoadOnEveryUtf8mb3CollationTheServerLists) { everyRoadOnEveryCollationOf({"utf8mb3"}); }
+TEST_P(PayeeTwins, EveryRoadOnEveryUtf8mb4CollationTheServerLists) { everyRoadOnEveryCollationOf({"utf8mb4"}); }
 
-void PayeeTwins::everyRoad(const std::string& collation) {
+void PayeeTwins::everyRoad(const std::string& collation, std::size_t slice, std::size_t slices) {
   if (!collation.empty() && GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "the collations are MariaDB's";
   makePayeeTable(collation);
 
   const std::vector<TwinSet> sets = GeneratedSets();
   int roads = 0;
   for (std::size_t k = 0; k < sets.size(); ++k) {
+    if (k % slices != slice) continue;
     const TwinSet& s = sets[k];
     SCOPED_TRACE(s.label);
     seedSet(s);
@@ -436,7 +463,7 @@ void PayeeTwins::everyRoad(const std::string& collation) {
     }
     // The writing roads, on every third set (each alike on the others), where the name is carried
     // or the table cannot hold it (a set whose twins the table cannot hold leaves a plain new name).
-    if (k % 3 != 0 || (set_.carriers.empty() && holds(name, forText))) continue;
+    if ((k / slices) % 3 != 0 || (set_.carriers.empty() && holds(name, forText))) continue;
     EXPECT_EQ(added(name, forText, typedOutcome(name, forText)), None) << "added";
     const std::int32_t chosen = typedOutcome(name, forText);
     EXPECT_EQ(copyTarget(name, forText, chosen), chosen) << "copied to";
@@ -444,7 +471,7 @@ void PayeeTwins::everyRoad(const std::string& collation) {
     roads += 3;
     EXPECT_TRUE(ui->allAnswered());
   }
-  EXPECT_GT(roads, 1000);
+  EXPECT_GT(roads * static_cast<int>(slices), 1000);
 }
 
 // Payees added with blanks of the kinds the name window keeps (a no-break, thin or ideographic
@@ -715,21 +742,74 @@ TEST_P(PayeeTwins, AWholeNameCostsOneStatementFoundOrNot) {
   }
 }
 
-// The host converts the payee table to latin1 while the program runs, after the program learned
-// the order of its names: the look-up the server refuses is told once, and after Retry, as every
-// look-up after it, finds the name as the table now holds it, where before the box came back
-// without end.
-TEST_P(PayeeTwins, AHostConvertingTheTableMeanwhileCostsOneRetry) {
+// The host converts the payee table while the program runs, between two look-ups, within its
+// character set (which fails no statement) and into another: every look-up answers as the table
+// now holds the names, an Add Payee of a name a payee carries is refused as existing, never added
+// beside it, and no box is shown. (Within utf8mb4 the order learned before used to stay: after
+// utf8mb4_unicode_nopad_ci every memory missed and gas-n-go was added beside Gas-N-Go; after
+// utf8mb4_bin a name after a no-break space was missed.)
+TEST_P(PayeeTwins, AHostConvertingTheTableBetweenTwoLookUpsChangesNoAnswer) {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "SQLite columns have no character set to convert";
+  set_.carriers = {{12, "\xC2\xA0" "Brown", ""}, {13, "Gas-N-Go", ""}, {14, "Zoe\t", ""}, {15, "Smith", ""},
+                   {16, "Visa Payment", "Home"}};
+  std::vector<Payee> payees = set_.carriers;
+  payees.insert(payees.end(), kNeighbours.begin(), kNeighbours.end());
+  payees.push_back({kRenamed, "Yarrow", ""});
+  seedInSearchOrder(payees);
+  EXPECT_EQ(remembered("Brown"), 12);
+  for (const char* collation : {"utf8mb4_unicode_nopad_ci", "utf8mb4_bin", "latin1_swedish_ci", "utf8mb4_turkish_ci",
+                                "latin5_turkish_ci", "utf8mb4_nopad_bin", "latin1_bin", "utf8mb3_general_ci",
+                                "utf8mb4_unicode_520_ci"}) {
+    SCOPED_TRACE(collation);
+    makePayeeTable(collation);
+    EXPECT_EQ(remembered("GAS-N-GO"), 13);
+    EXPECT_EQ(remembered("Brown"), 12);
+    EXPECT_EQ(remembered("Zoe"), 14);
+    EXPECT_EQ(remembered("Smith"), 15);
+    EXPECT_EQ(remembered("visa payment/home"), 16);
+    EXPECT_EQ(remembered("Visa Payment"), None);
+    EXPECT_EQ(typed("smith", "", 15), 15);
+    makePayeeTable(collation == std::string("utf8mb4_bin") ? "utf8mb4_general_ci" : "utf8mb4_bin");
+    EXPECT_EQ(added("gas-n-go", "", 13), None);
+    makePayeeTable(collation);
+    EXPECT_EQ(added("\xC2\xA0" "brown", "", 12), None);
+    EXPECT_EQ(rows("SELECT Pay_No FROM Payee WHERE Entity_No = 7").size(), payees.size());
+    EXPECT_TRUE(ui->allAnswered());
+  }
+}
+
+// A look-up the server refuses after the host converted the table into another character set
+// is built again from the order learned afresh before anything is asked; where that fails as well
+// (the table converted once more meanwhile), the box's Retry runs the statement built for the
+// table as it is then, and finds the payee, where it ran the refused statement again and brought
+// the same box back every time. The box shows a readable length of the statement, its buttons in
+// reach.
+TEST_P(PayeeTwins, TheBoxOfALookUpTheTableChangedUnderRetriesItBuiltAfresh) {
   if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "SQLite columns have no character set to convert";
   seedInSearchOrder({{12, "\xC2\xA0" "Brown", ""}, {13, "Gas-N-Go", ""}, {14, "Zoe\t", ""}});
   EXPECT_EQ(remembered("Brown"), 12);
   makePayeeTable("latin1_swedish_ci");
-  ui->expectMsgBoxStartingWith("SQL Query Error-2147467259\r\nIllegal mix of collations (latin1_swedish_ci");
-  ui->expectMsgBox("Application-defined or object-defined error (Error #-2147467259)\r\n\r\n", kv::mb::Retry,
-                   kv::mb::RetryCancel | kv::mb::Exclamation);
+  // The statement built for latin1 fails once, and the host converts the table to utf8mb4 while
+  // the box is shown.
+  bool failed = false;
+  LedgerConnection::SQLConnection()->SetFaultHook(kv::FailWhere(
+      [&failed](const std::string& sql) {
+        const bool latin1 = sql.find("COLLATION(p.Pay_Name)") != std::string::npos && sql.find("latin1") != std::string::npos;
+        if (!latin1 || failed) return false;
+        failed = true;
+        return true;
+      },
+      kv::RuntimeError(-2147467259L, "Illegal mix of collations (latin1_swedish_ci,IMPLICIT)")));
+  ui->expectMsgBoxStartingWith("SQL Query Error-2147467259\r\nIllegal mix of collations (latin1_swedish_ci", kv::mb::Retry)
+      .whileShown([this] { makePayeeTable("utf8mb4_unicode_ci"); });
   EXPECT_EQ(remembered("GAS-N-GO"), 13);
+  LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+  EXPECT_TRUE(failed);
+  ASSERT_EQ(ui->shownBoxes().size(), 1u);
+  const std::string& shown = ui->shownBoxes()[0].prompt;
+  EXPECT_LE(kv::ToCodePoints(shown).size(), 1501u);
+  EXPECT_LE(std::count(shown.begin(), shown.end(), '\n'), 30);
   EXPECT_EQ(remembered("Zoe"), 14);
-  EXPECT_EQ(remembered("\xC4\xB0pek"), None);
   EXPECT_TRUE(ui->allAnswered());
 }
 

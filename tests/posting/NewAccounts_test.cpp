@@ -387,13 +387,13 @@ TEST_P(NewAccountsTest, AFaultAtEveryWriteLeavesLedgerAndIndexAsBefore) {
             (Rows{{"MIDDLE", "1"}}));
 }
 
-// Tables of accounts a host made of another character set and collation (latin1, ascii, utf8mb3's
-// and utf8mb4's general, utf8mb4_bin): an account made while posting takes its place in the name
-// order as on the schema's tables, found again by its name; a name the tables cannot hold is told
-// before the question, nothing made, never an error box.
+// Tables of accounts a host made of another character set and collation (every one the server
+// lists for latin1, ascii, latin5, utf8mb3 and utf8mb4): an account made while posting takes its
+// place in the name order as on the schema's tables, found again by its name; a name the tables
+// cannot hold is told before the question, nothing made, never an error box.
 TEST_P(NewAccountsTest, OnAccountTablesAHostMadeOfAnotherCollation) {
   if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "the collations are MariaDB's";
-  for (const std::string& collation : kvtest::HostCollations()) {
+  for (const std::string& collation : kvtest::ServerCollations(*other)) {
     SCOPED_TRACE(collation);
     for (const char* table : {"Accounts", "AccountIdx", "Balances"}) exec(std::string("DELETE FROM ") + table + " WHERE Entity_No = 7");
     kvtest::ConvertTables(*other, {"Accounts", "AccountIdx"}, collation);

@@ -31,6 +31,7 @@
 #include "register/RegisterGrid.h"
 #include "register/RegisterWindowFixture.h"
 #include "register/RowAudit.h"
+#include "support/HostCollations.h"
 #include "support/TwoPrograms.h"
 #include "support/UserProfiles.h"
 #include "testui/Drivers.h"
@@ -97,6 +98,33 @@ TEST_P(RegisterCommands, ARememberedPayeeAmongNamesThatBeginWithItIsPostedAsReme
   const std::string posted = " FROM Transactions WHERE Trans_No > " + before + " AND Amount = 45.67";
   EXPECT_EQ(value("SELECT Pay_No" + posted), gas);
   EXPECT_EQ(value("SELECT Account_No" + posted), accountNo("Fuel"));
+}
+
+// The demo loaded and posted on a payee table a host made in a Turkish collation (whose UPPER
+// makes MAİN STREET BANK of Main Street Bank, which it holds apart from MAIN STREET BANK), or in
+// others whose order is not the schema's: every row takes the payee and account it takes on the
+// schema's table, and Post books every marked row (the bank's row was left, its payee "not
+// found", and 11 rows of 12 posted).
+TEST_P(RegisterCommands, TheDemoLoadsAndPostsOnEveryPayeeTableAsOnTheSchemas) {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "the collations are MariaDB's";
+  const auto loadAndPost = [this] {
+    started();
+    std::vector<std::string> seen;
+    for (int r = 1; r <= w().grdKVTrn.DataRowCnt(); ++r)
+      seen.push_back(cell(col::Name, r) + " | " + cell(col::Payee, r) + " | " + cell(col::PayNo, r) + " | " +
+                     cell(col::AccountName, r) + (Register::IsPostChecked(r) ? " | marked" : ""));
+    const std::string before = postMarkedRows();
+    EXPECT_TRUE(ui->allAnswered());
+    seen.push_back("posted " + value("SELECT COUNT(*) FROM Transactions WHERE Trans_No > " + before));
+    return seen;
+  };
+  const std::vector<std::string> schemas = loadAndPost();
+  for (const char* collation : {"utf8mb4_turkish_ci", "latin5_turkish_ci", "utf8mb4_unicode_nopad_ci", "latin1_general_cs"}) {
+    SCOPED_TRACE(collation);
+    freshLedger();
+    kvtest::ConvertTables(*ledger->connect(), {"Payee"}, collation);
+    EXPECT_EQ(loadAndPost(), schemas);
+  }
 }
 
 TEST_P(RegisterCommands, SplitRefusesMatchedRowsAndHandsOthersOverUnhighlighted) {

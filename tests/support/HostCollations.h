@@ -19,14 +19,33 @@ inline const std::vector<std::string>& HostCollations() {
   return collations;
 }
 
+// Every collation the server lists for the character sets a host may make its tables of (latin1,
+// ascii, latin5, utf8mb3, utf8mb4), the character sets' defaults first.
+inline std::vector<std::string> ServerCollations(kv::Connection& connection) {
+  std::vector<std::string> collations;
+  for (const auto& row :
+       connection
+           .execute("SELECT COLLATION_NAME FROM information_schema.COLLATIONS WHERE CHARACTER_SET_NAME IN ('latin1', "
+                    "'ascii', 'latin5', 'utf8mb3', 'utf8mb4') ORDER BY IS_DEFAULT DESC, COLLATION_NAME",
+                    {})
+           .rows)
+    collations.push_back(row.at(0).toText());
+  return collations;
+}
+
 // The character set of a MariaDB collation: its first word.
 inline std::string CharsetOf(const std::string& collation) { return collation.substr(0, collation.find('_')); }
 
 // The first character of the text a column of the collation cannot hold (MariaDB's latin1 is
-// Windows-1252, the five bytes it leaves out taken as the controls of their numbers).
+// Windows-1252, the five bytes it leaves out taken as the controls of their numbers; its latin5 is
+// ISO-8859-9).
 inline std::optional<char32_t> FirstNotHeld(const std::string& collation, const std::string& text) {
   const std::string charset = CharsetOf(collation);
   for (const char32_t c : kv::ToCodePoints(text)) {
+    // latin5 is latin1 with six Icelandic letters given to Turkish ones.
+    const bool turkish = c == 0x11E || c == 0x11F || c == 0x130 || c == 0x131 || c == 0x15E || c == 0x15F;
+    const bool icelandic = c == 0xD0 || c == 0xDD || c == 0xDE || c == 0xF0 || c == 0xFD || c == 0xFE;
+    if (charset == "latin5" && ((c > 0xFF && !turkish) || icelandic)) return c;
     if ((charset == "ascii" && c > 0x7F) || (charset == "utf8mb3" && c > 0xFFFF) ||
         (charset == "latin1" &&
          (c > 0xFF || (c >= 0x80 && c <= 0x9F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D))))

@@ -414,20 +414,24 @@ namespace {
 // The current entity's payees that `where` selects (with the entity's own condition given as
 // the fixed part of its ranges), each whole (its lines not loaded), PayNo set: one statement, on
 // a recordset of its own (the module's is not opened for it).
+// The payee of the recordset's row, whole but for its lines, PayNo set.
+PayeeRecord readRow(RecordsetVar& read) {
+  PayeeRecord r;
+  r.PayNo = int32(read, 2);
+  unpack(read, r);
+  r.Work1 = 0;
+  r.Work2 = -1;
+  r.Lines.owner = AutoEntryLinesTable::AutoEntryLines::Owner::NotLoaded;
+  return r;
+}
+
 std::vector<PayeeRecord> readWhere(const kv::SqlText& where) {
   RecordsetVar read;
   std::int32_t error = 0;
   QueryRunner::SQLOpenQuery("SELECT * FROM " + std::string(Table) + " WHERE " + where, read, error);
   TableSupport::RequireRan(read, error);
   std::vector<PayeeRecord> payees;
-  for (; !read->Eof(); read->MoveNext()) {
-    PayeeRecord& r = payees.emplace_back();
-    r.PayNo = int32(read, 2);
-    unpack(read, r);
-    r.Work1 = 0;
-    r.Work2 = -1;
-    r.Lines.owner = AutoEntryLinesTable::AutoEntryLines::Owner::NotLoaded;
-  }
+  for (; !read->Eof(); read->MoveNext()) payees.push_back(readRow(read));
   return payees;
 }
 
@@ -435,37 +439,94 @@ kv::SqlText entityIs() { return column(4) + " = " + Plain(entityNo()); }
 
 }  // namespace
 
-std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::string& forText) {
+namespace {
+
+// The condition of a look-up by name: built from the order of the names' column, with the fixed
+// part (the entity's condition) and the column as the statement names them.
+using NameRanges =
+    std::function<kv::SqlText(const kv::TextOrder& names, const kv::SqlText& fixed, const std::string& nameColumn)>;
+
+// The current entity's payees that the condition selects, read as readWhere reads. MariaDB: the
+// ranges are built for the collation learned before, and a host converting the table within its
+// character set fails no statement; so the statement reads every payee of the entity where the
+// column's collation is no longer the one learned (a condition the server settles before it reads
+// a row, at no cost otherwise), and answers each row's collation: a look-up that meets another one
+// forgets the learned one and reads again in the new one; a table converted again meanwhile is
+// read whole (every payee of the entity, right in any order). A statement the server refuses is
+// built again from the order learned afresh before anything is asked (QueryRunner::SQLOpenQuery).
+std::vector<PayeeRecord> readByName(const NameRanges& ranges) {
   // Without a connection the statement fails as every read does.
   const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
   if (!connection) return readWhere("1 = 0");
-  const kv::Engine engine = connection->engine();
-  const kv::TextOrder& names = connection->textOrder(Table, column(1));
-  const kv::TextOrder& forTexts = connection->textOrder(Table, column(3));
-  const std::string trimmedName = kv::UCase(kv::TrimBlanksOfAnyKind(name));
-  // Both sides of each comparison pass the same function: the engine's UPPER may know letters
-  // kv::UCase leaves (ı), which its collation would then hold apart.
-  const auto whole = [engine](const std::string& text) {
-    return kv::dialect::TrimmedUpper(engine, kv::SqlText::value(text));
+  if (connection->engine() != kv::Engine::MariaDB)
+    return readWhere(ranges(connection->textOrder(Table, column(1)), entityIs(), column(1)));
+  std::string learned;  // the collation the last statement was built for ("" not known: all rows read)
+  bool whole = false, again = false;
+  const auto build = [&]() -> kv::SqlText {
+    // Built again after a failure, or for the box's Retry: the table may have changed since the
+    // order was learned, even since the failure.
+    if (again) connection->forgetTextOrders(Table);
+    again = true;
+    const kv::TextOrder& names = connection->textOrder(Table, column(1));
+    learned = names.known && !whole ? names.collation : std::string();
+    const kv::SqlText fixed = "p." + entityIs();
+    const kv::SqlText statement = "SELECT p.*, COLLATION(p." + column(1) + ") FROM " + std::string(Table) + " AS p WHERE ";
+    if (learned.empty()) {
+      // No order to go by: every payee of the entity that may carry the name.
+      kv::TextOrder unordered = names;
+      unordered.known = false;
+      return statement + ranges(unordered, fixed, "p." + column(1));
+    }
+    // Where the column has another collation than the one learned, every payee of the entity
+    // instead; the server decides this once, before it reads a row.
+    return statement + "(" + ranges(names, fixed, "p." + column(1)) + ") OR (" + fixed + " AND COLLATION(p." +
+           column(1) + ") <> " + kv::SqlText::value(learned) + ")";
   };
+  for (int attempt = 0;; ++attempt) {
+    RecordsetVar read;
+    std::int32_t error = 0;
+    again = false;
+    QueryRunner::SQLOpenQuery(build, read, error);
+    TableSupport::RequireRan(read, error);
+    std::vector<PayeeRecord> payees;
+    std::string now;
+    const int collationField = read->FieldCount() - 1;
+    for (; !read->Eof(); read->MoveNext()) {
+      now = read->Fields(collationField).Text();
+      payees.push_back(readRow(read));
+    }
+    // No row: none of the ranges' payees, and no other collation (or the entity has no payee).
+    if (learned.empty() || payees.empty() || kv::UCase(now) == kv::UCase(learned)) return payees;
+    connection->forgetTextOrders(Table);
+    // A table converted again meanwhile: every payee of the entity.
+    whole = attempt > 0;
+  }
+}
+
+}  // namespace
+
+std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::string& forText) {
+  const std::string wholeName = kv::UCase(kv::TrimBlanksOfAnyKind(name));
+  const std::string wholeFor = kv::UCase(kv::TrimBlanksOfAnyKind(forText));
   // The payees of the name stored after blanks and those stored as the name (in any case, or
   // followed by blanks): ranges of the index on the entity and the name, so that only their rows
-  // pass through the trimming function, never every payee of the entity.
-  return readWhere("(" + kv::dialect::TextsBeginningWithABlank(names, entityIs(), column(1)) + " OR " +
-                   kv::dialect::TextAndBlanks(names, entityIs(), column(1), trimmedName) + ") AND " +
-                   kv::dialect::TrimmedUpper(engine, kv::dialect::TextOfColumn(names, column(1))) + " = " +
-                   whole(trimmedName) + " AND " +
-                   kv::dialect::TrimmedUpper(engine, kv::dialect::TextOfColumn(forTexts, column(3))) + " = " +
-                   whole(kv::UCase(kv::TrimBlanksOfAnyKind(forText))));
+  // are compared, never every payee of the entity; of those, the ones that may carry the name and
+  // "for" text.
+  return readByName([&](const kv::TextOrder& names, const kv::SqlText& fixed, const std::string& nameColumn) {
+    const std::string forColumn = nameColumn.substr(0, nameColumn.size() - column(1).size()) + column(3);
+    return "(" + kv::dialect::TextsBeginningWithABlank(names, fixed, nameColumn) + " OR " +
+           kv::dialect::TextAndBlanks(names, fixed, nameColumn, wholeName) + ") AND " +
+           kv::dialect::SameWholeText(names, nameColumn, wholeName) + " AND " +
+           kv::dialect::SameWholeText(names, forColumn, wholeFor);
+  });
 }
 
 std::vector<PayeeRecord> PAYReadAfterBlanksOrNamed(const std::string& name) {
-  const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
-  if (!connection) return readWhere("1 = 0");
-  const kv::TextOrder& names = connection->textOrder(Table, column(1));
   const std::string trimmed = kv::UCase(kv::TrimBlanksOfAnyKind(name));
-  return readWhere("(" + kv::dialect::TextsBeginningWithABlank(names, entityIs(), column(1)) + " OR " +
-                   kv::dialect::TextAndBlanks(names, entityIs(), column(1), trimmed) + ")");
+  return readByName([&](const kv::TextOrder& names, const kv::SqlText& fixed, const std::string& nameColumn) {
+    return "(" + kv::dialect::TextsBeginningWithABlank(names, fixed, nameColumn) + " OR " +
+           kv::dialect::TextAndBlanks(names, fixed, nameColumn, trimmed) + ")";
+  });
 }
 
 void PAYTakeRead(PayeeRecord& r, const PayeeRecord& read) {

@@ -108,15 +108,16 @@ void PAYReadNameAndFor(std::int32_t payee, std::int16_t entity, std::string& nam
 // outside it; Unknown when the statement did not run. Errors of its own steps reach the caller.
 TableSupport::Presence PAYReadTexts(std::int32_t payee, std::string& name, std::string& forText);
 // The current entity's payees that may carry name and forText compared whole: without the blanks
-// of any kind around them (kv::TrimBlanksOfAnyKind) and without letter case
-// (kv::dialect::TrimmedUpper). Every payee that does, wherever the payee index puts it, and perhaps
-// a few others the engine's collation takes for it (MariaDB's is blind to accents): the caller
-// compares what it reads. Each whole (its lines not loaded), PayNo set, in one statement, which
-// reads a few ranges of the ordered index on the entity and the name (those
-// beginning with a blank, and the name alone or followed by blanks), never every payee of the
-// entity, built from the order of the table's own character set and collation (the first look-up
-// of a session learns it: kv::Connection::textOrder). A name of characters the table cannot hold
-// is carried by none. A statement that did not run raises its error to the caller.
+// of any kind around them (kv::TrimBlanksOfAnyKind) and without letter case as kv::UCase takes
+// it (kv::dialect::SameWholeText). Every payee that does, wherever the payee index puts it, and
+// perhaps a few others: the caller compares what it reads. Each whole (its lines not loaded),
+// PayNo set, in one statement, which reads a few ranges of the ordered index on the entity and the
+// name (those beginning with a blank, and the name alone or followed by blanks), never every payee
+// of the entity, built from the order of the table's own character set and collation (the first
+// look-up of a session learns it: kv::Connection::textOrder; a look-up that meets another, the host
+// having converted the table meanwhile, learns it again and reads again). A name of characters
+// the table cannot hold is carried by none. A statement that did not run raises its error to the
+// caller.
 std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::string& forText);
 // The current entity's payees whose names begin with a blank of any kind (stored so by another
 // program), and those named `name` (its blanks aside) in any case, alone or followed by blanks;

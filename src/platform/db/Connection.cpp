@@ -265,6 +265,12 @@ const TextOrder& Connection::textOrder(const std::string& table, const std::stri
   return textOrders_.emplace(key, std::move(order)).first->second;
 }
 
+void Connection::forgetTextOrders(const std::string& table) {
+  textColumns_.erase(table);
+  const std::string prefix = table + ".";
+  std::erase_if(textOrders_, [&](const auto& entry) { return entry.first.compare(0, prefix.size(), prefix) == 0; });
+}
+
 std::optional<char32_t> Connection::firstNotHeld(const std::string& table, const std::string& column,
                                                   const std::string& text) {
   const TextOrder& order = textOrder(table, column);

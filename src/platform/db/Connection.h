@@ -136,6 +136,11 @@ class Connection {
   // a reference given before is then no longer valid); SQLite has nothing to learn. A column the
   // server does not name, or whose collation cannot be read, is not known.
   const TextOrder& textOrder(const std::string& table, const std::string& column);
+  // Forgets what was learned of the table's texts (its columns' character sets, collations and
+  // orders): a caller that saw the server name another collation than the one learned (the host
+  // converted the table within its character set, which fails no statement) has the next
+  // textOrder learn it again. References textOrder gave for the table are then no longer valid.
+  void forgetTextOrders(const std::string& table);
   // The first character of the text that the column's character set cannot hold (a latin1 table
   // holds no İ), which the server would refuse to store or store as another; none where it holds
   // every one. Asks the server only where the column's character set is not Unicode's (utf8mb4).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <string_view>
 
 #include "platform/runtime/Text.h"
@@ -86,14 +87,46 @@ SqlText UnionAllWithRowLocks(Engine engine, const std::vector<SqlText>& parts, b
   return joined;
 }
 
-SqlText TrimmedUpper(Engine engine, const SqlText& text) {
-  switch (engine) {
-    case Engine::SQLite: return "KV_TRIMUPPER(" + text + ")";
+namespace {
+
+// The characters below which the server's upper case agrees with kv::UCase's.
+constexpr char32_t kAgreedCase = 0x2070;
+
+// Whether a text the program takes for `whole` may hold a character whose upper case the server
+// may know otherwise: `whole` holds a character at kAgreedCase or above, or one that kv::UCase
+// makes of such a character (Ⱥ of ⱥ).
+bool MayHoldCaseBeyondAgreed(const std::string& whole) {
+  static const std::set<char32_t> madeOfBeyond = [] {
+    std::set<char32_t> made;
+    for (char32_t c = kAgreedCase; c <= 0x10FFFF; ++c) {
+      if (c >= 0xD800 && c <= 0xDFFF) continue;
+      const char32_t upper = UpperChar(c);
+      if (upper != c && upper < kAgreedCase) made.insert(upper);
+    }
+    return made;
+  }();
+  if (!IsValidUtf8(whole)) return true;
+  for (const char32_t c : ToCodePoints(whole))
+    if (c >= kAgreedCase || madeOfBeyond.count(c) > 0) return true;
+  return false;
+}
+
+}  // namespace
+
+SqlText SameWholeText(const TextOrder& order, const SqlText& column, const std::string& whole) {
+  switch (order.engine) {
+    case Engine::SQLite: return "KV_TRIMUPPER(" + column + ") = " + SqlText::value(whole);
     case Engine::MariaDB: break;
   }
   // The same characters as kv::IsBlankOfAnyKind: separators (\p{Z}) and controls (\p{Cc}).
-  static const std::string pattern = "^[\\p{Z}\\p{Cc}]+|[\\p{Z}\\p{Cc}]+$";
-  return "UPPER(REGEXP_REPLACE(COALESCE(" + text + ", ''), " + SqlText::value(pattern) + ", ''))";
+  static const std::string blanks = "^[\\p{Z}\\p{Cc}]+|[\\p{Z}\\p{Cc}]+$";
+  const SqlText text = "CONVERT(" + column + " USING utf8mb4)";
+  SqlText same = "UPPER(REGEXP_REPLACE(COALESCE(" + text + ", ''), " + SqlText::value(blanks) +
+                 ", '') COLLATE utf8mb4_bin) = UPPER(CONVERT(" + SqlText::value(whole) + " USING utf8mb4) COLLATE utf8mb4_bin)";
+  if (!MayHoldCaseBeyondAgreed(whole)) return same;
+  // A text holding a character whose upper case the server may know otherwise is the caller's.
+  static const std::string beyond = "[^\\x{1}-\\x{206F}]";
+  return "(" + same + " OR " + text + " REGEXP " + SqlText::value(beyond) + ")";
 }
 
 namespace {
@@ -135,24 +168,43 @@ std::vector<SqlText> SqliteBlankRanges(const SqlText& fixed, const std::string& 
 
 // SQLite: `name` alone or followed by blanks, and not by a blank and more: the first block of
 // blanks (the controls and the space) ends below the space, a space is followed by that block
-// again or by one of the others, and each other block follows the name at once.
+// again or by one of the others, and the other blocks follow the name at once. The other blocks
+// after the name, and after the name and a space, are read as one range each, from the first to
+// the end of the last (every index seek costs; between them lie only the name going on at once,
+// or after a space, with a character beyond ASCII, which the caller compares away).
 std::vector<SqlText> SqliteNameAndBlanks(const SqlText& fixed, const std::string& column, const std::string& name) {
   std::vector<SqlText> ranges{RangeOf(fixed, column, name, name + " "), RangeOf(fixed, column, name + " ", name + " !")};
+  char32_t first = 0, last = 0;
   for (const CodePointRange& blanks : BlanksOfAnyKind()) {
     if (blanks.first <= U' ') continue;
-    for (const std::string& before : {name, name + " "})
-      ranges.push_back(RangeOf(fixed, column, before + Utf8Of(blanks.first), before + Utf8Of(blanks.last + 1)));
+    if (first == 0) first = blanks.first;
+    last = blanks.last;
   }
+  if (first != 0)
+    for (const std::string& before : {name, name + " "})
+      ranges.push_back(RangeOf(fixed, column, before + Utf8Of(first), before + Utf8Of(last + 1)));
   return ranges;
 }
 
 // MariaDB: a text compared in the column's own collation, converted into its character set where
 // that is not Unicode's (a character the set cannot hold becomes another: such a text is in no row).
 SqlText Bound(const TextOrder& order, const std::u32string& text) {
+  // A text filled up to the column's length with one character is sent as its beginning and that
+  // character repeated, which the server makes once, not as hundreds of characters.
+  std::size_t run = 0;
+  while (run < text.size() && text[text.size() - 1 - run] == text.back()) ++run;
+  const std::size_t kept = run >= 16 ? text.size() - run : text.size();
   std::string utf8;
-  for (const char32_t c : text) AppendUtf8(utf8, c);
-  if (order.charset == "utf8mb4") return SqlText::value(std::move(utf8));
-  return "CONVERT(" + SqlText::value(std::move(utf8)) + " USING " + order.charset + ") COLLATE " + order.collation;
+  for (std::size_t i = 0; i < kept; ++i) AppendUtf8(utf8, text[i]);
+  SqlText value = SqlText::value(std::move(utf8));
+  if (kept < text.size()) {
+    std::string repeated;
+    AppendUtf8(repeated, text.back());
+    value = "CONCAT(" + value + ", REPEAT(" + SqlText::value(std::move(repeated)) + ", " +
+            SqlText::value(static_cast<std::int64_t>(run)) + "))";
+  }
+  if (order.charset == "utf8mb4") return value;
+  return "CONVERT(" + value + " USING " + order.charset + ") COLLATE " + order.collation;
 }
 
 // MariaDB: the rows of the fixed columns whose text lies between from and upTo, both included.
@@ -192,12 +244,32 @@ std::vector<std::u32string> Writings(const TextOrder& order, const std::u32strin
   std::vector<std::u32string> ways{std::u32string()};
   int apart = 0;
   cut = false;
-  for (char32_t c : name) {
+  // The letters of a pair the collation takes as one letter or two (a contraction).
+  const auto paired = [&](std::size_t i) {
+    return i + 1 < name.size() && order.pairsApart.count({UpperChar(name[i]), UpperChar(name[i + 1])}) > 0;
+  };
+  std::vector<bool> inPair(name.size(), false);
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (paired(i)) inPair[i] = inPair[i + 1] = true;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char32_t c = name[i];
     const char32_t capital = UpperChar(c), small = LowerChar(c);
     const bool letter = capital != small;
-    if (letter && order.caseApart.count(capital) > 0) {
+    if (letter && (order.caseApart.count(capital) > 0 || inPair[i])) {
       if (++apart > 5) {
         cut = true;
+        // The texts that begin as the name does: never ending between the letters of a pair, which
+        // the text may weigh as one letter.
+        std::size_t end = i;
+        while (end > 0 && paired(end - 1)) --end;
+        if (end < i) {
+          std::vector<std::u32string> shorter;
+          for (const std::u32string& way : ways) {
+            const std::u32string kept = way.substr(0, end);
+            if (std::find(shorter.begin(), shorter.end(), kept) == shorter.end()) shorter.push_back(kept);
+          }
+          ways = std::move(shorter);
+        }
         break;
       }
       std::vector<std::u32string> both;
@@ -298,6 +370,14 @@ SqlText MariaDbTextAndBlanks(const TextOrder& order, const SqlText& fixed, const
     ranges.push_back(Between(order, fixed, column, from(way), Filled(way + U"  ", heaviest, length)));
     if (above.empty()) continue;
     const char32_t first = above.front().c, last = above.back().c;
+    // Many ways of writing: the blanks heavier than a space after the name and after the name and
+    // a space in one range (the server weighs each range it is given), which holds the name going
+    // on at once with a character lighter than those blanks as well (Acme4 for Acme), never with
+    // a space and such a character.
+    if (writings.size() > 1) {
+      ranges.push_back(Between(order, fixed, column, from(way + U' ' + first), Filled(way + last, heaviest, length)));
+      continue;
+    }
     ranges.push_back(Between(order, fixed, column, from(way + U' ' + first), Filled(way + U' ' + last, heaviest, length)));
     ranges.push_back(Between(order, fixed, column, from(way + first), Filled(way + last, heaviest, length)));
   }
@@ -305,15 +385,6 @@ SqlText MariaDbTextAndBlanks(const TextOrder& order, const SqlText& fixed, const
 }
 
 }  // namespace
-
-SqlText TextOfColumn(const TextOrder& order, const std::string& column) {
-  switch (order.engine) {
-    case Engine::SQLite: return column;
-    case Engine::MariaDB: break;
-  }
-  if (order.known && order.charset == "utf8mb4") return column;
-  return "CONVERT(" + column + " USING utf8mb4)";
-}
 
 SqlText TextsBeginningWithABlank(const TextOrder& order, const SqlText& fixed, const std::string& column) {
   switch (order.engine) {

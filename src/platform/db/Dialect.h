@@ -59,34 +59,30 @@ std::string WithoutEndingSemicolon(const std::string& sql);
 // which its driver registers. Quoted text is left alone.
 std::string WithPortableFunctions(Engine engine, const std::string& sql);
 
-// A text (a column, or a value) as a name compares whole: without the blanks of any kind around
-// it (Unicode's separators and the control characters, kv::TrimBlanksOfAnyKind) and in upper
-// case, NULL as empty text. By default UPPER(REGEXP_REPLACE(COALESCE(text, ''), pattern, '')), the
-// pattern bound; deviates: SQLite, which has no REGEXP_REPLACE and upper-cases ASCII letters only,
-// calls KV_TRIMUPPER, which its driver registers and which answers
-// kv::UCase(kv::TrimBlanksOfAnyKind()). An engine's UPPER may know letters kv::UCase leaves
-// (MariaDB's makes I of ı, which its collation holds apart from ı): a comparison passes both of
-// its sides through this, so two texts equal after kv::UCase are equal on every engine. An
-// engine's comparison may be blinder still (MariaDB's collations are blind to accents): a caller
-// compares what it reads.
-SqlText TrimmedUpper(Engine engine, const SqlText& text);
+// The condition that a column's text may be, compared whole, the text `whole` (a text as
+// kv::UCase(kv::TrimBlanksOfAnyKind()) leaves it: without the blanks of any kind around it and
+// upper-cased), so that a look-up sends the program only the rows it may take for a name; the
+// caller compares what it reads. Never false for a text the program takes for `whole`. By
+// default (MariaDB) the column's text in utf8mb4 without its blanks (REGEXP_REPLACE of Unicode's separators
+// and controls, as kv::IsBlankOfAnyKind) and upper-cased by the server, as utf8mb4_bin does it
+// (never the column's own collation: a Turkish one makes SMİTH of Smith, which it holds apart
+// from SMITH), equal to `whole` upper-cased likewise, compared code point by code point; the
+// server's upper case agrees with kv::UCase's on the characters below U+2070, so where `whole`
+// may be carried by a text of other characters (it holds one, or a capital kv::UCase makes of
+// one), a text holding any such character is kept for the caller to compare. Deviates: SQLite, whose driver
+// registers KV_TRIMUPPER, the program's own function: KV_TRIMUPPER(column) = whole.
+SqlText SameWholeText(const TextOrder& order, const SqlText& column, const std::string& whole);
 
-// A column's text as TrimmedUpper takes it: as it is where its character set is Unicode's
-// (utf8mb4), and on SQLite; converted to utf8mb4 otherwise (MariaDB's pattern functions and
-// comparisons with a value of characters the column's set lacks would be refused, "Illegal mix of
-// collations"), and where the column's order is not known.
-SqlText TextOfColumn(const TextOrder& order, const std::string& column);
-
-// Where an ordered index on (..., column) holds the texts that TrimmedUpper may make a name of,
-// so that a look-up reads a few ranges of the index and passes only their rows through
-// TrimmedUpper, never every row of the table. Each is a condition of ranges in parentheses, each
+// Where an ordered index on (..., column) holds the texts that the program may take for a name
+// compared whole, so that a look-up reads a few ranges of the index and compares only their rows,
+// never every row of the table. Each is a condition of ranges in parentheses, each
 // range joined with `fixed` (the equalities on the index's columns before `column`, "Entity_No =
 // 7"), so that the engine reads every range through the index. Beside the texts asked for, a
 // range may hold a few others: the caller compares what it reads.
 // - TextsBeginningWithABlank: the texts that begin with a blank of any kind (kv::BlanksOfAnyKind).
 // - TextAndBlanks: `text` in any letter case, alone or followed by blanks of any kind, and not the
 //   texts that are `text` followed by a blank and more ("Payee" is not "Payee 00042"; "Payee" and
-//   two blanks and more may be held). text: a name as TrimmedUpper leaves it, without blanks
+//   two blanks and more may be held). text: a name as kv::UCase leaves it, without blanks
 //   around it.
 // By default (MariaDB) each range is built from the column's order (TextOrder), compared in the
 // column's own collation, so that the engine reads it through its index whatever character set

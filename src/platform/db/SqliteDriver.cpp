@@ -6,7 +6,7 @@
 // - While open, the file and its companions are held (DatabaseFiles.h): no file primitive of the
 //   runtime opens them, since closing any descriptor of them would drop the engine's locks.
 // - LEFT(text, n) and RIGHT(text, n) are provided (as KV_LEFT and KV_RIGHT, Dialect.h), so the
-//   statements run unchanged on both engines; KV_TRIMUPPER(text) serves dialect::TrimmedUpper.
+//   statements run unchanged on both engines; KV_TRIMUPPER(text) serves dialect::SameWholeText.
 #include <sqlite3.h>
 
 #include <algorithm>

@@ -15,6 +15,7 @@ constexpr const char* kBlank = "b";
 constexpr const char* kBeside = "p";
 constexpr const char* kCase = "c";
 constexpr const char* kHeaviest = "h";
+constexpr const char* kPair = "x";
 
 struct Probe {
   const char* kind;
@@ -41,6 +42,15 @@ std::vector<Probe> Probes() {
     if (UpperChar(c) == c && LowerChar(c) != c) probes.push_back({kCase, c, LowerChar(c)});
   for (const char32_t c : {U'\U0010FFFF', U'\uFFFF', U'\uFFFD', U'\u00FF', U'\u007F'}) probes.push_back({kHeaviest, c, c});
   return probes;
+}
+
+// The capitals of Latin's blocks (Basic, Latin-1, Extended-A) whose pairs are probed as one letter
+// or two: the letters of the contractions the server's collations make.
+std::vector<char32_t> PairLetters() {
+  std::vector<char32_t> letters;
+  for (char32_t c = 0x41; c <= 0x17F; ++c)
+    if ((c <= 0x5A || c >= 0xC0) && UpperChar(c) == c && LowerChar(c) != c) letters.push_back(c);
+  return letters;
 }
 
 bool ByWeight(const TextOrder::Weighed& a, const TextOrder::Weighed& b) {
@@ -93,7 +103,28 @@ SqlText CollationProbeQuery(const std::string& charset, const std::string& colla
            SqlText::value(static_cast<std::int64_t>(probes[i].c)) + (i == 0 ? " AS c, " : ", ") +
            SqlText::value(static_cast<std::int64_t>(probes[i].d)) + (i == 0 ? " AS d" : "");
   }
-  return sql + ") AS t";
+  sql += ") AS t";
+  // The pairs of capitals, each letter the same in either case, that some way of writing them
+  // weighs otherwise than the capitals (a contraction): one row each, the second letter in the
+  // third column.
+  SqlText letters = "(";
+  const std::vector<char32_t> pairLetters = PairLetters();
+  for (std::size_t i = 0; i < pairLetters.size(); ++i) {
+    letters += i == 0 ? "SELECT " : " UNION ALL SELECT ";
+    letters += SqlText::value(static_cast<std::int64_t>(pairLetters[i])) + (i == 0 ? " AS u, " : ", ") +
+               SqlText::value(static_cast<std::int64_t>(LowerChar(pairLetters[i]))) + (i == 0 ? " AS l" : "");
+  }
+  letters += ")";
+  const auto two = [&](const std::string& x, const std::string& y) {
+    return "CONCAT(" + in(x) + ", " + in(y) + ") COLLATE " + collation;
+  };
+  const auto heldBoth = [&](const std::string& l) { return held(l + ".u") + " AND " + held(l + ".l"); };
+  sql += " UNION ALL SELECT " + SqlText::value(std::string(kPair)) + ", a.u, b.u, 0, '', 0, 0 FROM " + letters +
+         " AS a JOIN " + letters + " AS b ON " + heldBoth("a") + " AND " + heldBoth("b") + " AND " +
+         ordered("a.u") + " = " + ordered("a.l") + " AND " + ordered("b.u") + " = " + ordered("b.l") + " WHERE NOT (" +
+         two("a.u", "b.l") + " = " + two("a.u", "b.u") + " AND " + two("a.l", "b.u") + " = " + two("a.u", "b.u") +
+         " AND " + two("a.l", "b.l") + " = " + two("a.u", "b.u") + ")";
+  return sql;
 }
 
 TextOrder CollationOrderFromProbe(const std::string& charset, const std::string& collation, int length,
@@ -109,6 +140,10 @@ TextOrder CollationOrderFromProbe(const std::string& charset, const std::string&
     if (row.size() < 7) continue;
     const std::string kind = row[0].toText();
     const auto c = static_cast<char32_t>(row[1].toInteger());
+    if (kind == kPair) {
+      order.pairsApart.insert({c, static_cast<char32_t>(row[2].toInteger())});
+      continue;
+    }
     const bool held = row[2].toInteger() != 0, smallHeld = row[3].toInteger() != 0;
     const std::string weight = row[4].toText();
     order.padSpace = row[6].toInteger() != 0;

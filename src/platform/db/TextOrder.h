@@ -14,6 +14,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/ConnectionString.h"
@@ -45,6 +46,12 @@ struct TextOrder {
   // Capitals (kv::UCase's) the collation holds apart from their small letters, and letters of
   // those pairs the character set cannot hold.
   std::set<char32_t> caseApart, notHeld;
+  // Two capitals (kv::UCase's) that the collation takes together as one letter in some ways of
+  // writing them and as two in others (utf8mb4_spanish2_ci weighs "LL", "Ll" and "ll" as one
+  // letter and "lL" as two): a name holding them is read in each way of writing them, and the
+  // texts that begin as a name does never end between them. Each letter alone is the same in
+  // either case.
+  std::set<std::pair<char32_t, char32_t>> pairsApart;
   // The heaviest character the column holds, as far as the probes tell: the end of the range of
   // the texts that begin with a given text.
   char32_t heaviest = 0x10FFFF;

@@ -64,12 +64,11 @@ class Database : public ::testing::TestWithParam<Engine> {
     db->execute("CREATE INDEX " + table + "_Name ON " + table + " (Entity_No, Pay_Name)");
     return table;
   }
-  // The collations a host may have made a table of names in.
+  // The collations a host may have made a table of names in: on MariaDB every one the server
+  // lists for the character sets a host may use.
   std::vector<std::string> hostCollations() const {
     if (GetParam() == Engine::SQLite) return {"NOCASE", "BINARY", "RTRIM"};
-    std::vector<std::string> collations{"utf8mb4_unicode_ci", "utf8mb4_unicode_520_ci", "utf8mb4_nopad_bin", "latin1_bin"};
-    collations.insert(collations.end(), kvtest::HostCollations().begin(), kvtest::HostCollations().end());
-    return collations;
+    return kvtest::ServerCollations(*db);
   }
 
   // db is inside a savepoint of a transaction the engine has ended: statements, a new level and
@@ -640,8 +639,11 @@ TEST_P(Database, AnOpenSqliteLedgersFilesAreHeldUntilItsLastSessionCloses) {
 // Cyrillic, Turkish ı and İ, ß, combining accents, every separator, the zero-width and no-break
 // ones), around and inside a name, gives the same text on both sides, as the whole-name search
 // compares it. An engine whose UPPER knows a letter kv::UCase leaves (MariaDB's makes I of ı)
-// must still meet the payee the program meets.
+// must still meet the payee the program meets, and so must a column whose collation's UPPER is
+// Turkish (SMİTH of Smith).
 TEST_P(Database, ANameTrimmedAndUpperCasedIsTheSameTextTheProgramMakesOfIt) {
+  TextOrder order;
+  order.engine = GetParam();
   std::vector<std::string> names;
   std::vector<char32_t> characters;
   const auto add = [&](char32_t c) {
@@ -659,13 +661,17 @@ TEST_P(Database, ANameTrimmedAndUpperCasedIsTheSameTextTheProgramMakesOfIt) {
     SqlText sql;
     for (std::size_t i = from; i < std::min(names.size(), from + 200); ++i) {
       if (i > from) sql += " UNION ALL ";
-      sql += "SELECT " + SqlText::value(static_cast<int>(i)) + " AS n, " +
-             dialect::TrimmedUpper(GetParam(), SqlText::value(names[i])) + " AS a, " +
-             dialect::TrimmedUpper(GetParam(), SqlText::value(UCase(TrimBlanksOfAnyKind(names[i])))) + " AS b";
+      sql += "SELECT " + SqlText::value(static_cast<int>(i)) + " AS n, CASE WHEN " +
+             dialect::SameWholeText(order,
+                                    GetParam() == Engine::MariaDB
+                                        ? "(CONVERT(" + SqlText::value(names[i]) + " USING utf8mb4) COLLATE utf8mb4_turkish_ci)"
+                                        : SqlText::value(names[i]),
+                                    UCase(TrimBlanksOfAnyKind(names[i]))) +
+             " THEN 1 ELSE 0 END AS same";
     }
     for (const auto& row : db->execute(sql).rows) {
       const auto i = static_cast<std::size_t>(row.at(0).toInteger());
-      EXPECT_EQ(row.at(1).toText(), row.at(2).toText()) << "U+" << std::hex << static_cast<unsigned>(characters.at(i));
+      EXPECT_EQ(row.at(1).toInteger(), 1) << "U+" << std::hex << static_cast<unsigned>(characters.at(i));
       ++checked;
     }
   }
@@ -752,9 +758,7 @@ TEST_P(Database, TheRangesOfANameHoldItWhateverTheCollationOfItsColumn) {
     // Names the table cannot hold are in none of its rows, and asking for them is no error.
     const TextOrder& order = db->textOrder(table, "Pay_Name");
     const SqlText entity = "Entity_No = " + SqlText::value(1);
-    EXPECT_EQ(db->execute("SELECT Pay_No FROM " + table + " WHERE " + dialect::TextAndBlanks(order, entity, "Pay_Name", "\xC4\xB0PEK\xE1\x9A\x80") +
-                          " AND " + dialect::TrimmedUpper(GetParam(), dialect::TextOfColumn(order, "Pay_Name")) + " = " +
-                          dialect::TrimmedUpper(GetParam(), SqlText::value(std::string("\xC4\xB0PEK"))))
+    EXPECT_EQ(db->execute("SELECT Pay_No FROM " + table + " WHERE " + dialect::TextAndBlanks(order, entity, "Pay_Name", "\xC4\xB0PEK\xE1\x9A\x80"))
                   .rows.size(),
               0u);
     db->execute("DROP TABLE " + table);
@@ -811,7 +815,9 @@ TEST_P(Database, TheStatementOfAWholeNameReadsEveryNameTheProgramTakesForIt) {
       "\xC5\xBD" "iar", "\xC5\xB8vonne", "Caf\xC3\xA9 \xE2\x98\x95", "\xF0\x9F\x98\x80 Smile", "\xE6\x9D\xB1\xE4\xBA\xAC",
       "100%", "a_b", "O'Brien", "back\\slash", "\xC4\x80ris", "\xC5\x81\xC3\xB3" "d\xC5\xBA", "Zed", "Acme4",
       "A", "\xC3\x80\xC3\x89\xC3\x8E\xC3\x95\xC3\x9C \xC3\x87\xC3\x91", "abcdefghij klmnop", "\xC7\x85" "emal",
-      longName};
+      // Contractions some collations weigh as one letter in some letter cases only (ch, ll, aa, lj,
+      // nj, dž), and names of small i that a Turkish collation holds apart from I.
+      "Chuck Llama", "Aagaard", "Ljubljana Njive", "D\xC5\xBE" "emal", "Smith", "Visa Payment", longName};
   const auto toggled = [](const std::string& text) {
     std::string out;
     bool up = false;
@@ -854,9 +860,8 @@ TEST_P(Database, TheStatementOfAWholeNameReadsEveryNameTheProgramTakesForIt) {
       std::set<std::size_t> read;
       for (const auto& row : db->execute("SELECT Pay_No FROM " + table + " WHERE (" +
                                          dialect::TextsBeginningWithABlank(order, entity, "Pay_Name") + " OR " +
-                                         dialect::TextAndBlanks(order, entity, "Pay_Name", text) + ") AND " +
-                                         dialect::TrimmedUpper(GetParam(), dialect::TextOfColumn(order, "Pay_Name")) +
-                                         " = " + dialect::TrimmedUpper(GetParam(), SqlText::value(text)))
+                                         dialect::TextAndBlanks(order, entity, "Pay_Name", text) + ")" +
+                                         " AND " + dialect::SameWholeText(order, "Pay_Name", text))
                                  .rows)
         read.insert(static_cast<std::size_t>(row.at(0).toInteger()));
       for (std::size_t i = 0; i < stored.size(); ++i)

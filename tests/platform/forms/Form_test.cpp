@@ -193,6 +193,64 @@ TEST(SampleForm, AFlexibleGridsCellEditorTakesTheKeysTypedIntoIt) {
   EXPECT_EQ(grids, (std::vector<int>{key::F1, key::Delete}));
 }
 
+// A box that keeps coming back ends the test: a loop that shows one box unexpected, or answered
+// Retry, again and again fails past a small bound (the box raises into the loop), where it would
+// have been answered until ctest's time limit; boxes that differ, or are answered otherwise, run on.
+TEST(SampleForm, ABoxThatKeepsComingBackFailsWithinABound) {
+  int shown = 0;
+  ::testing::TestPartResultArray failures;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    TestBackend ui;
+    try {
+      for (;;) {
+        ++shown;
+        if (MsgBox("SQL Query Error", mb::AbortRetryIgnore) == mb::Abort && shown > 1000) break;
+      }
+    } catch (const TestBackend::BoxWithoutEnd&) {
+    }
+  }
+  EXPECT_EQ(shown, TestBackend::kBoxRepeatBound + 1);
+  ASSERT_GT(failures.size(), 0);
+  EXPECT_NE(std::string(failures.GetTestPartResult(failures.size() - 1).message()).find("shown 11 times"),
+            std::string::npos);
+  shown = 0;
+  EXPECT_NONFATAL_FAILURE(
+      {
+        TestBackend ui;
+        ui.answerUnexpectedBoxes(mb::Retry);
+        try {
+          while (MsgBox("Error 1205", mb::RetryCancel) == mb::Retry) ++shown;
+        } catch (const TestBackend::BoxWithoutEnd&) {
+        }
+      },
+      "answered Retry: \"Error 1205\"");
+  EXPECT_EQ(shown, TestBackend::kBoxRepeatBound);
+  // Two unexpected boxes in turn, as a retried read and its caller's question.
+  shown = 0;
+  ::testing::TestPartResultArray turns;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &turns);
+    TestBackend ui;
+    try {
+      for (;;) {
+        ++shown;
+        MsgBox("Application-defined or object-defined error", mb::RetryCancel);
+        MsgBox("Return to Windows?", mb::YesNo);
+      }
+    } catch (const TestBackend::BoxWithoutEnd&) {
+    }
+  }
+  EXPECT_EQ(shown, TestBackend::kBoxRepeatBound + 1);
+  TestBackend ui;
+  ui.answerUnexpectedBoxes(mb::OK);
+  for (int i = 0; i < 100; ++i) MsgBox("Line skipped", mb::OKOnly);
+  ui.answerUnexpectedBoxes(mb::Retry);
+  for (int i = 0; i < 100; ++i) MsgBox("Busy " + std::to_string(i), mb::RetryCancel);
+}
+
 TEST(SampleForm, UnexpectedMessageFailsQuotingItsText) {
   EXPECT_NONFATAL_FAILURE(
       {
