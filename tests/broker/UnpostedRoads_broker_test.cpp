@@ -492,7 +492,7 @@ TEST_P(UnpostedRoads, ALinePostedInThreePartsLeavesTheLedgerItsWholePostLeaves) 
     const bool secondOnExpense = std::string(line.second) == line.onExpense.back();
     const std::string secondText = Register::RowText(rowOfAmount(line.second));
     ASSERT_NO_FATAL_FAILURE(openUnposted({}, [&] {
-      if (secondOnExpense) ui->expectMsgBox(rowsBackWithoutAccountText({secondText}), mb::OK, mb::Exclamation);
+      if (secondOnExpense) ui->expectMsgBox(rowsBackWithoutAccountText({secondText}, {true}), mb::OK, mb::Exclamation);
     }));
     if (secondOnExpense) {
       kv::RunEvent([&] { w.activatedByUser(); });
@@ -508,11 +508,12 @@ TEST_P(UnpostedRoads, ALinePostedInThreePartsLeavesTheLedgerItsWholePostLeaves) 
       return "in " + numbers.substr(0, bar) + " 22636 " + amount + ".00 " + checkNo + " " +
              numbers.substr(bar + 1, numbers.size() - bar - 2) + " ";
     };
-    // The rows left are unmarked, as the user left them to post the part alone.
+    // The rows left are unmarked, as the user left them to post the part alone: said after field
+    // 15, the note after field 16 as the version before read it.
     const std::string note = line.split.front().shares.empty()
-                                 ? "\"split 1/2 line 2400.00 40.0000\" unmarked posted 1000.00 0.0000 " +
+                                 ? "\"\" unmarked,\"split 1/2 line 2400.00 40.0000\" posted 1000.00 0.0000 " +
                                        in("800", "-2") + in("200", "-2") + "account "
-                                 : "\"split 1/1 line 2400.00 40.0000\" unmarked posted 1000.00 15.0000 " +
+                                 : "\"\" unmarked,\"split 1/1 line 2400.00 40.0000\" posted 1000.00 15.0000 " +
                                        in("50", "0") + in("1050", "-2") + "account ";
     ASSERT_NO_FATAL_FAILURE(openUnposted([&](std::string text) {
       EXPECT_NE(text.find(note), std::string::npos) << note << "\n" << text;
