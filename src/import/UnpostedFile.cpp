@@ -209,17 +209,20 @@ std::optional<SplitMark> splitMarkOf(std::string_view field) {
 // already, "in" with each transaction they are in: its number, and its packed date, amount, check
 // number and account as the ledger held them (`posted 800.00 0.0000 in 4711 22629 800.00 -2 12
 // account 57`). Older versions pass over text after a field's closing quote, and read the row as
-// they read it without the note; the version before this one's reads the note word by word and
-// refuses it whole at a word it does not know, so the note holds these words alone.
+// they read it without the note.
 //
-// The user's choices of a row go after field 15's closing quote (choicesText), where every version
-// passes over them, since a version that reads the note would lose the row's account and its line's
-// figures with a word it does not know: "unmarked" for a Post? box the user left clear
+// The user's choices of a row: "unmarked" for a Post? box the user left clear
 // (Register::PostLeftClearedByUser; read back, the row is left unmarked again), "unpaired" for a
 // Match? box the user cleared (Register::RowUnpairedByUser; read back, it pairs with nothing), and
 // "earlier" for a row waiting since the load of an earlier version's file
-// (Register::RowWaitsForEarlierFile; read back, it is told that reason). One version wrote them in
-// front of the note: the note reads them there too.
+// (Register::RowWaitsForEarlierFile; read back, it is told that reason). The version before this
+// one reads them only in front of the note; the one before that refuses a note whole at a word it
+// does not know, and with it the row's account and, where the note holds them, its line's posted
+// figures and transactions, which it needs to post the line's rows left at the line's price and
+// to pair none of them with a transaction of its line. So the choices open the note (the note of a
+// row by itself is those words alone) unless the note holds such figures or transactions: there
+// they stand after field 15's closing quote (choicesText), where every version passes over them.
+// Read back, they count wherever they stand.
 constexpr std::string_view kPostedWord = "posted", kInWord = "in", kAccountWord = "account", kUnmarkedWord = "unmarked",
                            kUnpairedWord = "unpaired", kEarlierWord = "earlier";
 
@@ -232,10 +235,15 @@ struct RowNote {
   std::optional<std::int32_t> account;  // none: the note says nothing of the row's account
 };
 
-// The note of a row: its line's figures, its transactions and its account; the user's choices go
-// elsewhere (choicesText).
-std::string noteText(const RowNote& note) {
+// The note of a row: the user's choices where `choices`, its line's figures, its transactions and
+// its account.
+std::string noteText(const RowNote& note, bool choices) {
   std::string text;
+  if (choices) {
+    if (note.unmarked) text = std::string(kUnmarkedWord) + ' ';
+    if (note.unpaired) text += std::string(kUnpairedWord) + ' ';
+    if (note.earlier) text += std::string(kEarlierWord) + ' ';
+  }
   if (note.posted)
     text += std::string(kPostedWord) + ' ' + fixedText(note.posted->cents, 2) + ' ' +
            fixedText(note.posted->quantityUnits, 4) + ' ';
@@ -520,8 +528,12 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
         if (posted != Register::LineFigures{}) noted.posted = posted;
       }
     }
-    lines.emplace_back(row, lineOf(row, field16, shares, noted.account ? noteText(noted) : std::string(),
-                                   choicesText(noted)));
+    // The choices in the note where losing the note costs an older version no figure (above).
+    const bool figures = noted.posted || !noted.inLedger.empty();
+    const std::string choices = choicesText(noted);
+    const std::string note =
+        noted.account || (!figures && !choices.empty()) ? noteText(noted, !figures) : std::string();
+    lines.emplace_back(row, lineOf(row, field16, shares, note, figures ? choices : std::string()));
   }
   return lines;
 }
@@ -724,7 +736,7 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   // says the row was such a row.
   const std::optional<RowNote> note =
       fields.size() == kFields && !noteText.empty() ? noteOf(noteText) : std::nullopt;
-  // The user's choices after field 15, or in front of the note, where one version wrote them.
+  // The user's choices, after field 15 or in front of the note.
   const RowNote words = fields.size() == kFields ? choicesOf(choicesText) : RowNote{};
   const bool unmarked = words.unmarked || (note && note->unmarked), unpaired = words.unpaired || (note && note->unpaired),
              earlier = words.earlier || (note && note->earlier);

@@ -35,8 +35,8 @@
 // ledger still holds them as named (they are the line's other rows: the 1,000.00 left of a line
 // whose 800.00 and 200.00 were posted is no deposit of those two). Every older
 // version passes over text after a field's closing quote; those without notes read the line as
-// they read it without the note, and the one before this one's reads the note word by word,
-// refusing it whole (the row's account and its line's figures with it) at a word it does not know.
+// they read it without the note, and the others read the note word by word, refusing it whole
+// (the row's account and its line's figures with it) at a word they do not know.
 // A row of a file without notes (an older version's) comes back without an
 // account, but a trade of a line of shares on the line's side, which the load gives its
 // security's holding where it stood (see "apart" below). Such a file does not say which of a split
@@ -46,14 +46,19 @@
 // does it give the figures of a line of shares' rows it posted: where it holds every row of the
 // line it wrote, they are the line's figures less those rows', as this version writes them.
 //
-// The user's choices of a row stand after field 15's closing quote, where every version passes
-// over them and none loses the note with them:
-//   ...,"OFX" unmarked unpaired,"12 split 7/2" posted 800.00 0.0000 account 57
-// "unmarked" for a row whose Post? box the user left clear (Register::PostLeftClearedByUser; read
-// back, it is left unmarked again, also where it comes back without an account), "unpaired" for one
-// whose Match? box the user cleared (Register::RowUnpairedByUser; read back, it pairs with nothing),
-// "earlier" for one waiting since the load of an earlier version's file (see "check" below). One
-// version wrote these words in front of the note instead: read there too.
+// The user's choices of a row: "unmarked" for a row whose Post? box the user left clear
+// (Register::PostLeftClearedByUser; read back, it is left unmarked again, also where it comes back
+// without an account), "unpaired" for one whose Match? box the user cleared
+// (Register::RowUnpairedByUser; read back, it pairs with nothing), "earlier" for one waiting since
+// the load of an earlier version's file (see "check" below). They open the note, where the version
+// before this one reads them ("unmarked" alone is the note of a row by itself):
+//   ...,"12 split 7/2" unmarked unpaired account 57
+// The version before that refuses such a note whole, and loses the row's account with it (the row
+// comes back without one, unmarked and told); a note holding a line's posted figures or
+// transactions, which it would lose too, keeps them for it, and the choices then stand after field
+// 15's closing quote, where every version passes over them (the version before this one too):
+//   ...,"OFX" unmarked,"12 split 7/2" posted 800.00 0.0000 in 4711 22636 800.00 -2 12 account 57
+// Read back, they count wherever they stand.
 //
 // A row of a line of shares on its side, or a row by itself of shares on an account, that at the
 // save did not stand on the holding of its security (it was on an account holding no shares, on
@@ -74,7 +79,7 @@
 // "check split 7/2"): read back, it waits again, whatever the load's matching leaves it, so that
 // a line the ledger may hold already is never marked to post by a load. An older version reads the
 // word as a match number too (a split row so marked is a line of its own there). A row waiting
-// since the load of an earlier version's file (Register::RowWaitsForEarlierFile) says so in its
+// since the load of an earlier version's file (Register::RowWaitsForEarlierFile) says so among its
 // choices with "earlier", so that it is told the same reason after another save and Open.
 #pragma once
 

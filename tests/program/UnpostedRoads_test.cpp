@@ -298,9 +298,10 @@ TEST_P(UnpostedRoads, ASplitLinesRowsSaveAndPostInTheirOwnOrderWhateverTheSort) 
 
 // A row whose Post? box the user cleared, the fuel by itself or the 15.67 of the fuel split into
 // 30.00 and 15.67, comes back unmarked from File > Save Unposted and File > Open, and Post leaves
-// it: its line says so after field 15, which every earlier version passes over (the fields read
-// are the line's without it, the note after field 16 as that version wrote it). It came back
-// marked, and Post booked it.
+// it: its line says so in front of the note after its fields, where the version before reads it
+// (neither row's note holds a line's posted figures or transactions, which the version before that
+// would lose with a word it does not know). It came back marked, and Post booked it; then the word
+// stood after field 15, where the version before passes over it.
 TEST_P(UnpostedRoads, ARowTheUserLeftUnmarkedComesBackUnmarkedFromTheFile) {
   for (const bool split : {false, true}) {
     SCOPED_TRACE(split ? "split" : "by itself");
@@ -314,9 +315,8 @@ TEST_P(UnpostedRoads, ARowTheUserLeftUnmarkedComesBackUnmarkedFromTheFile) {
     const std::string line = UnpostedFile::UnpostedLine(rowShowing(cleared));
     std::string note, choices;
     const std::vector<std::string> fields = UnpostedFile::SplitUnpostedLine(line, &note, &choices);
-    EXPECT_EQ(choices, "unmarked") << line;
-    // The note older versions read is as they wrote it, and every version passes over the word.
-    EXPECT_EQ(note, split ? "account " + accountOfCode(30310) : "") << line;
+    EXPECT_EQ(choices, "") << line;
+    EXPECT_EQ(note, split ? "unmarked account " + accountOfCode(30310) : "unmarked") << line;
     EXPECT_EQ(fields, UnpostedFile::SplitUnpostedLine(withoutWordsAfterFields(line)));
     ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted());
     kv::RunEvent([&] { w.activatedByUser(); });
@@ -340,8 +340,8 @@ TEST_P(UnpostedRoads, ARowTheUserLeftUnmarkedComesBackUnmarkedFromTheFile) {
 
 // The check of 1,450.00, matched at the load, that the user unpaired by clearing its Match? box comes back
 // unpaired and unmarked from File > Save Unposted and File > Open, again after a second save, and
-// Post books nothing for it: its line says so after field 15, which every earlier version passes
-// over. It came back matched with the transaction the user had said it is not.
+// Post books nothing for it: its line says so in its note, where the version before reads it. It
+// came back matched with the transaction the user had said it is not.
 TEST_P(UnpostedRoads, ARowTheUserUnpairedComesBackUnpairedFromTheFile) {
   start();
   RegisterWindow& w = window();
@@ -354,8 +354,8 @@ TEST_P(UnpostedRoads, ARowTheUserUnpairedComesBackUnpairedFromTheFile) {
   std::string note, choices;
   EXPECT_EQ(UnpostedFile::SplitUnpostedLine(line, &note, &choices),
             UnpostedFile::SplitUnpostedLine(withoutWordsAfterFields(line)));
-  EXPECT_EQ(choices, "unpaired") << line;
-  EXPECT_EQ(note, "") << line;
+  EXPECT_EQ(choices, "") << line;
+  EXPECT_EQ(note, "unpaired") << line;
   const auto row = [&] {
     for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r)
       if (Register::RowText(r) == text) return r;
