@@ -298,8 +298,9 @@ std::vector<std::int32_t> clearMatches(const std::vector<PostedPair>& posted) {
 }
 
 // The rows the user unpaired pair with nothing, yet each still shows the transaction it would
-// pair with, where the ledger holds one no other row took (the one it was unpaired from, as a later
-// match or the unposted file's load finds it): its Match? box unticked and open to a tick, the two
+// pair with, where the ledger holds one no other row took (the one a fresh match finds for it,
+// which the row shows when selected: the file does not say which it was unpaired from): its
+// Match? box unticked and open to a tick, the two
 // sharing a match number, as right after the user's click. A tick pairs them again; left so, the
 // row posts as a transaction of its own, the user's choice. One with nothing to pair with keeps the
 // plain cell of any unmatched row.
@@ -858,7 +859,9 @@ void SetLedgerHighlight(std::int32_t ledgerRow) {
 
 void HighlightRegisterPair(std::int32_t row) {
   SetRegisterHighlight(row);
-  if (row >= 1 && IsRowMatched(row)) {
+  // A row the user unpaired shows the transaction its unticked Match? box would pair it with again
+  // (sharing its match number), so that the user sees what a tick pairs.
+  if (row >= 1 && (IsRowMatched(row) || RowUnpairedByUser(row))) {
     const std::int32_t partner = LastLedgerRowOfMatch(row);
     SetLedgerHighlight(partner);
     if (partner >= 1) LedgerGrid().TopRow = partner;

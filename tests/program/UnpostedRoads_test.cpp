@@ -531,6 +531,11 @@ TEST_P(UnpostedRoads, ARowUnpairedThroughTheFileCanBePairedAgain) {
   EXPECT_EQ(w.grdKVTrn.cellFormat(col::Match, r).type, kv::spread::TypeCheckBox);
   EXPECT_FALSE(w.grdKVTrn.cellLocked(col::Match, r));
   EXPECT_EQ(Register::GetLedgerRowTransNo(Register::LastLedgerRowOfMatch(r)), partner);
+  // Selected, the row shows that transaction, as a matched row shows its own: a tick pairs what
+  // the user sees. Nothing was shown beside it.
+  kv::RunEvent([&] { w.grdKVTrn.userMoveTo(col::Memo, r); });
+  EXPECT_EQ(Register::HighlightedRegisterRow(), r);
+  EXPECT_EQ(Register::HighlightedLedgerRow(), Register::LastLedgerRowOfMatch(r));
   ASSERT_TRUE(w.grdKVTrn.userToggleCheck(col::Match, r));
   EXPECT_TRUE(Register::IsRowMatched(r));
   EXPECT_FALSE(Register::RowUnpairedByUser(r));
