@@ -988,11 +988,14 @@ TEST_P(UnpostedRoads, ASplitLinesRowsSaveAndPostInTheirOwnOrderWhateverTheSort) 
 // The investor's sale split 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission
 // (-50.00) on Interest Expense, the 1,400.00 posted alone (the other rows' Post? boxes cleared for
 // it), the rest saved. The file this version writes is the one the three versions before were
-// driven with (fixtures unposted/typed-sale-1400-posted.*: each read it as it read its own file of
-// the same steps, which the files *.reading show: the version before the last took it for rows
-// without an account and posted 66.67 where its own file posted 60 when the user's choices stood
-// in front of the note). Each version's file of those steps, opened here, its rows given their
-// accounts and marked, posts the direct post: lots and ACME at 60.
+// driven with (fixtures unposted/typed-sale-1400-posted.*, the files *.reading showing what each
+// read and posted: the version before keeps the user's cleared boxes of the rows by themselves,
+// whose notes hold the words, and reads the sale's rows, whose notes hold the line's figures and
+// keep them for the version before that, as its own file; that one brings the rows by themselves
+// back without an account, told, and posts the direct post once given them, where it posted 66.67
+// for the sale when the words stood in front of a note holding the line's figures). Each version's
+// file of those steps, opened here, its rows given their accounts and marked, posts the direct
+// post: lots and ACME at 60.
 TEST_P(UnpostedRoads, EachVersionsFileOfASalePostedInPartPostsTheDirectPost) {
   const auto splitSale = [&] {
     const int sale = rowOfAmount("2,400.00");
