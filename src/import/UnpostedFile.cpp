@@ -86,10 +86,15 @@ constexpr std::string_view kLineWord = " line ";
 // earlier versions wrote it (none for a row that lent them), which an older version reads.
 constexpr std::string_view kApartWord = "apart ";
 
+// The field whose closing quote the words of the user's choices follow (choicesText): the one
+// before field 16, so that the note after field 16 stays as older versions read it.
+constexpr int kChoicesField = kFields - 1;
+
 // The line of a row, its field 16 as given; `shares`, field 9 when given; `note`, the row's note
-// after its fields (rowNote), when it has one.
+// after its fields (noteText), when it has one; `choices`, the words of the user's choices after
+// field 15 (choicesText), when there are any.
 std::string lineOf(std::int32_t row, const std::string& field16, const std::optional<std::string>& shares = {},
-                   const std::string& note = {}) {
+                   const std::string& note = {}, const std::string& choices = {}) {
   Register::RegisterGrid().Row = row;
   std::string line;
   for (int col = 1; col <= kFields; ++col) {
@@ -100,6 +105,7 @@ std::string lineOf(std::int32_t row, const std::string& field16, const std::opti
     line += quoted(col == Register::col::MatchNo ? field16
                    : col == Register::col::Shares ? (shares ? *shares : Register::SharesToSave(row))
                                                   : Register::GridGetText(col, row));
+    if (col == kChoicesField && !choices.empty()) line += ' ' + choices;
   }
   if (!note.empty()) line += ' ' + note;
   return line;
@@ -204,11 +210,19 @@ std::optional<SplitMark> splitMarkOf(std::string_view field) {
 // number and account as the ledger held them (`posted 800.00 0.0000 in 4711 22629 800.00 -2 12
 // account 57`). Older versions pass over text after a field's closing quote, and read the row as
 // they read it without the note.
-// A row whose Post? box the user left clear (Register::PostLeftClearedByUser) says so with the word
-// "unmarked", alone or before the others: read back, it is left unmarked again. One whose Match?
-// box the user cleared (Register::RowUnpairedByUser) says so with "unpaired", alone or before the
-// others but "unmarked": read back, it pairs with nothing again. A row waiting since the load of an
-// earlier version's file (Register::RowWaitsForEarlierFile) says why with "earlier" after those.
+//
+// The user's choices of a row: "unmarked" for a Post? box the user left clear
+// (Register::PostLeftClearedByUser; read back, the row is left unmarked again), "unpaired" for a
+// Match? box the user cleared (Register::RowUnpairedByUser; read back, it pairs with nothing), and
+// "earlier" for a row waiting since the load of an earlier version's file
+// (Register::RowWaitsForEarlierFile; read back, it is told that reason). The version before this
+// one reads them only in front of the note; the one before that refuses a note whole at a word it
+// does not know, and with it the row's account and, where the note holds them, its line's posted
+// figures and transactions, which it needs to post the line's rows left at the line's price and
+// to pair none of them with a transaction of its line. So the choices open the note (the note of a
+// row by itself is those words alone) unless the note holds such figures or transactions: there
+// they stand after field 15's closing quote (choicesText), where every version passes over them.
+// Read back, they count wherever they stand.
 constexpr std::string_view kPostedWord = "posted", kInWord = "in", kAccountWord = "account", kUnmarkedWord = "unmarked",
                            kUnpairedWord = "unpaired", kEarlierWord = "earlier";
 
@@ -221,11 +235,15 @@ struct RowNote {
   std::optional<std::int32_t> account;  // none: the note says nothing of the row's account
 };
 
-std::string noteText(const RowNote& note) {
+// The note of a row: the user's choices where `choices`, its line's figures, its transactions and
+// its account.
+std::string noteText(const RowNote& note, bool choices) {
   std::string text;
-  if (note.unmarked) text = std::string(kUnmarkedWord) + ' ';
-  if (note.unpaired) text += std::string(kUnpairedWord) + ' ';
-  if (note.earlier) text += std::string(kEarlierWord) + ' ';
+  if (choices) {
+    if (note.unmarked) text = std::string(kUnmarkedWord) + ' ';
+    if (note.unpaired) text += std::string(kUnpairedWord) + ' ';
+    if (note.earlier) text += std::string(kEarlierWord) + ' ';
+  }
   if (note.posted)
     text += std::string(kPostedWord) + ' ' + fixedText(note.posted->cents, 2) + ' ' +
            fixedText(note.posted->quantityUnits, 4) + ' ';
@@ -236,6 +254,34 @@ std::string noteText(const RowNote& note) {
   if (note.account) text += std::string(kAccountWord) + ' ' + std::to_string(*note.account);
   if (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
+}
+
+// The words of the user's choices of a row, as a save writes them after field 15: "" for none.
+std::string choicesText(const RowNote& note) {
+  std::string text;
+  for (const auto& [chosen, word] : {std::pair{note.unmarked, kUnmarkedWord}, std::pair{note.unpaired, kUnpairedWord},
+                                     std::pair{note.earlier, kEarlierWord}})
+    if (chosen) text += (text.empty() ? "" : " ") + std::string(word);
+  return text;
+}
+
+// The user's choices the words after field 15 give (in any order, each once): none for any other
+// text, which no save writes.
+RowNote choicesOf(std::string_view text) {
+  RowNote chosen;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t blank = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, blank - at);
+    at = blank + 1;
+    if (word.empty()) continue;
+    bool* const flag = word == kUnmarkedWord   ? &chosen.unmarked
+                       : word == kUnpairedWord ? &chosen.unpaired
+                       : word == kEarlierWord  ? &chosen.earlier
+                                               : nullptr;
+    if (flag == nullptr || *flag) return {};
+    *flag = true;
+  }
+  return chosen;
 }
 
 // A whole number of T's range, as to_string writes it; nullopt for any other text.
@@ -482,9 +528,12 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
         if (posted != Register::LineFigures{}) noted.posted = posted;
       }
     }
+    // The choices in the note where losing the note costs an older version no figure (above).
+    const bool figures = noted.posted || !noted.inLedger.empty();
+    const std::string choices = choicesText(noted);
     const std::string note =
-        noted.unmarked || noted.unpaired || noted.earlier || noted.account ? noteText(noted) : std::string();
-    lines.emplace_back(row, lineOf(row, field16, shares, note));
+        noted.account || (!figures && !choices.empty()) ? noteText(noted, !figures) : std::string();
+    lines.emplace_back(row, lineOf(row, field16, shares, note, figures ? choices : std::string()));
   }
   return lines;
 }
@@ -567,8 +616,9 @@ std::string StatementUnpostedFileName(const std::string& statementPath) {
   return statementPath + ".unp";
 }
 
-std::vector<std::string> SplitUnpostedLine(std::string_view line, std::string* note) {
+std::vector<std::string> SplitUnpostedLine(std::string_view line, std::string* note, std::string* choices) {
   if (note != nullptr) note->clear();
+  if (choices != nullptr) choices->clear();
   std::vector<std::string> fields;
   const std::string trimmed = kv::Trim(line);
   if (trimmed.empty()) return fields;
@@ -604,8 +654,11 @@ std::vector<std::string> SplitUnpostedLine(std::string_view line, std::string* n
       if (closed) {
         fields.push_back(std::move(field));
         const std::size_t next = work.find(',', i + 1);
-        // What stands between the line's last closing quote and its end is its note.
+        // What stands between the line's last closing quote and its end is its note; what stands
+        // after field 15's, the words of the user's choices.
         if (note != nullptr && next + 1 == work.size()) *note = kv::Trim(std::string_view(work).substr(i + 1, next - i - 1));
+        if (choices != nullptr && fields.size() == static_cast<std::size_t>(kChoicesField))
+          *choices = kv::Trim(std::string_view(work).substr(i + 1, next - i - 1));
         pos = next == std::string::npos ? work.size() : next + 1;
         continue;
       }
@@ -675,14 +728,18 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   line = StatementRows::LineAsUtf8(line, buffer);
   // Every row is saved on a line of its own: a row a line end cut (an editor's) is refused whole.
   if (StatementRows::RecordBrokenByLineFeed(line)) return;
-  std::string noteText;
-  std::vector<std::string> fields = SplitUnpostedLine(line, &noteText);
+  std::string noteText, choicesText;
+  std::vector<std::string> fields = SplitUnpostedLine(line, &noteText, &choicesText);
   if (fields.size() > kFields) throw kv::RuntimeError(kv::err::SubscriptOutOfRange);
   if (fields.empty()) return;  // a blank line
   // A note stands after the 16 fields of a row a save wrote whole; one that does not read still
   // says the row was such a row.
   const std::optional<RowNote> note =
       fields.size() == kFields && !noteText.empty() ? noteOf(noteText) : std::nullopt;
+  // The user's choices, after field 15 or in front of the note.
+  const RowNote words = fields.size() == kFields ? choicesOf(choicesText) : RowNote{};
+  const bool unmarked = words.unmarked || (note && note->unmarked), unpaired = words.unpaired || (note && note->unpaired),
+             earlier = words.earlier || (note && note->earlier);
   // A line that ends before its amount (a line broken in an editor) holds none: it is never read
   // as 0.
   if (fields.size() < static_cast<std::size_t>(Register::col::Amount)) {
@@ -741,7 +798,7 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   for (int col = 1; col <= kFields; ++col) StatementRows::SetGridCellText(col, fields[static_cast<std::size_t>(col - 1)]);
   if (waits) Register::SetRowWaitsForCheck(row, true);
   // Its wait's reason, told when the user clicks its Post? box.
-  if (waits && note && note->earlier) Register::SetRowWaitsForEarlierFile(row);
+  if (waits && earlier) Register::SetRowWaitsForEarlierFile(row);
   // The rows of a split line each had an account of their own, and payee memory gives the whole
   // statement line one: a row the note names its account comes back on it where the load gives it
   // that one, and any other without one. A row of a file without notes (an older version's) comes
@@ -759,8 +816,8 @@ void AddUnpostedRow(std::string_view line, SplitLinesRead& lines) {
   // line only where that is the security's only holding.
   else if (split && noteText.empty()) Register::SetRowHoldingUnsaid(row, true);
   if (note && note->account) Register::SetRowAccountAtSave(row, *note->account);
-  if (note && note->unmarked) Register::SetRowLeftUnmarked(row, true);
-  if (note && note->unpaired) Register::SetRowUnpairedByUser(row, true);
+  if (unmarked) Register::SetRowLeftUnmarked(row, true);
+  if (unpaired) Register::SetRowUnpairedByUser(row, true);
   // An earlier version's file notes nothing of a split line's rows it posted: the load cannot tell
   // the transaction of a row posted from the row's own entry (SettleRowsReadBack).
   if (split && noteText.empty()) Register::SetRowOfEarlierFilesLine(row, true);
@@ -817,10 +874,14 @@ void SettleRowsReadBack() {
   }
   // Paired with nothing now, the transactions they were paired with free for the other rows.
   if (waits) Register::MatchTransactions(false);
+  // The user's cleared Post? box stays the user's until the user marks it: an account given to a
+  // row back without one leaves it unmarked (RefreshRowPostFlag). A row the load paired lets it go.
   for (std::int32_t row = 1; row <= n; ++row) {
     if (!Register::RowLeftUnmarked(row)) continue;
-    Register::SetRowLeftUnmarked(row, false);
-    if (!Register::IsRowMatched(row)) Register::UncheckPostFlag(row);
+    if (Register::IsRowMatched(row))
+      Register::SetRowLeftUnmarked(row, false);
+    else
+      Register::UncheckPostFlag(row);
   }
 }
 
@@ -852,6 +913,8 @@ void TellRowsOfEarlierFilesLines() {
 void TellRowsBackWithoutTheirAccount() {
   kv::SpreadGrid& grid = Register::RegisterGrid();
   std::vector<std::string> named;
+  std::size_t leftUnmarked = 0;
+  std::vector<std::size_t> unmarkedAt;
   const std::vector<std::int32_t>& waiting = rowsOfEarlierFilesLinesLeft();
   for (std::int32_t row = 1; row <= grid.DataRowCnt(); ++row) {
     Register::SetRowHoldingUnsaid(row, false);
@@ -861,9 +924,16 @@ void TellRowsBackWithoutTheirAccount() {
     // One the load matched (its line in the ledger already) or gave an account needs none; one left
     // waiting is named in the box that tells why (TellRowsOfEarlierFilesLines), with its account.
     if (!Register::IsRowMatched(row) && Register::GetRowAccountNumber(row) <= 0 &&
-        std::find(waiting.begin(), waiting.end(), row) == waiting.end())
+        std::find(waiting.begin(), waiting.end(), row) == waiting.end()) {
+      // A row the user had left unmarked stays so once given its account: the box says which.
+      const bool left = Register::RowLeftUnmarked(row);
+      leftUnmarked += left ? 1 : 0;
       named.push_back(Register::RowText(row));
+      if (left) unmarkedAt.push_back(named.size() - 1);
+    }
   }
+  if (leftUnmarked >= 1 && named.size() >= 2)
+    for (const std::size_t at : unmarkedAt) named[at] += "  (left unmarked)";
   if (named.empty()) return;
   const bool one = named.size() == 1;
   std::string rows;
@@ -875,7 +945,12 @@ void TellRowsBackWithoutTheirAccount() {
       " had another than the one the load gives it, or none, or the file does not say which.\r\n\r\n" + rows +
       "\r\n" +
       (one ? "The row is shown unmarked. Give it its account, then post it."
-           : "The rows are shown unmarked. Give each its account, then post it."));
+           : "The rows are shown unmarked. Give each its account, then post it.") +
+      (leftUnmarked == 0 ? ""
+       : one             ? " You had left it unmarked: given its account, it stays so until you mark its Post? box."
+       : leftUnmarked == 1
+           ? " The row marked \"(left unmarked)\" stays so, given its account, until you mark its Post? box."
+           : " The rows marked \"(left unmarked)\" stay so, given their accounts, until you mark their Post? boxes."));
 }
 
 bool IsUnpostedRow(std::int32_t row) { return !Register::NothingLeftToPost(row); }

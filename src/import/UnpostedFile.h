@@ -34,8 +34,10 @@
 // matching pairs the row, and its line as one row, with none of those transactions where the
 // ledger still holds them as named (they are the line's other rows: the 1,000.00 left of a line
 // whose 800.00 and 200.00 were posted is no deposit of those two). Every older
-// version passes over text after a field's closing quote, and reads the line as it reads it
-// without the note. A row of a file without notes (an older version's) comes back without an
+// version passes over text after a field's closing quote; those without notes read the line as
+// they read it without the note, and the others read the note word by word, refusing it whole
+// (the row's account and its line's figures with it) at a word they do not know.
+// A row of a file without notes (an older version's) comes back without an
 // account, but a trade of a line of shares on the line's side, which the load gives its
 // security's holding where it stood (see "apart" below). Such a file does not say which of a split
 // line's rows it posted: a row of it that the load pairs with a ledger transaction may be paired
@@ -44,11 +46,19 @@
 // does it give the figures of a line of shares' rows it posted: where it holds every row of the
 // line it wrote, they are the line's figures less those rows', as this version writes them.
 //
-// A row whose Post? box the user left clear (Register::PostLeftClearedByUser) opens its note with
-// "unmarked" (the note of a row by itself is that word alone): read back, it is left unmarked
-// again, as the user left it. A row whose Match? box the user cleared (Register::RowUnpairedByUser)
-// says "unpaired" after it: read back, it pairs with nothing, as the user left it. An older version
-// passes over both as over any note.
+// The user's choices of a row: "unmarked" for a row whose Post? box the user left clear
+// (Register::PostLeftClearedByUser; read back, it is left unmarked again, also where it comes back
+// without an account), "unpaired" for one whose Match? box the user cleared
+// (Register::RowUnpairedByUser; read back, it pairs with nothing), "earlier" for one waiting since
+// the load of an earlier version's file (see "check" below). They open the note, where the version
+// before this one reads them ("unmarked" alone is the note of a row by itself):
+//   ...,"12 split 7/2" unmarked unpaired account 57
+// The version before that refuses such a note whole, and loses the row's account with it (the row
+// comes back without one, unmarked and told); a note holding a line's posted figures or
+// transactions, which it would lose too, keeps them for it, and the choices then stand after field
+// 15's closing quote, where every version passes over them (the version before this one too):
+//   ...,"OFX" unmarked,"12 split 7/2" posted 800.00 0.0000 in 4711 22636 800.00 -2 12 account 57
+// Read back, they count wherever they stand.
 //
 // A row of a line of shares on its side, or a row by itself of shares on an account, that at the
 // save did not stand on the holding of its security (it was on an account holding no shares, on
@@ -69,8 +79,8 @@
 // "check split 7/2"): read back, it waits again, whatever the load's matching leaves it, so that
 // a line the ledger may hold already is never marked to post by a load. An older version reads the
 // word as a match number too (a split row so marked is a line of its own there). A row waiting
-// since the load of an earlier version's file (Register::RowWaitsForEarlierFile) says so in its
-// note with "earlier", so that it is told the same reason after another save and Open.
+// since the load of an earlier version's file (Register::RowWaitsForEarlierFile) says so among its
+// choices with "earlier", so that it is told the same reason after another save and Open.
 #pragma once
 
 #include <cstdint>
@@ -188,7 +198,9 @@ void TellRowsOfEarlierFilesLines();
 // The fields of a line: the trimmed line split at commas, leading blanks of each field dropped;
 // a field that starts with a double quote runs to its closing quote ("" inside stands for one
 // quote) and may hold commas; what follows a closing quote up to the next comma is passed over.
-// `note`, when given, receives what follows the last field's closing quote, trimmed ("" for none).
-std::vector<std::string> SplitUnpostedLine(std::string_view line, std::string* note = nullptr);
+// `note`, when given, receives what follows the last field's closing quote, trimmed ("" for none);
+// `choices`, what follows field 15's.
+std::vector<std::string> SplitUnpostedLine(std::string_view line, std::string* note = nullptr,
+                                           std::string* choices = nullptr);
 
 }  // namespace UnpostedFile

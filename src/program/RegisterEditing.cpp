@@ -162,6 +162,8 @@ void RegisterWindow::wireGrids() {
       // marks it then).
       const bool waited = Register::RowWaitsForCheck(row);
       if (waited) Register::SetRowChosenToPost(row, state == 1);
+      // Marked by the user: a row left unmarked through the unposted file is the user's to post now.
+      if (state == 1) Register::SetRowLeftUnmarked(row, false);
       // True also in a later session, or for another user of the folder, whose load of the row
       // from the unposted file came after the change.
       static const std::string changedByAnother =
@@ -171,8 +173,13 @@ void RegisterWindow::wireGrids() {
       static const std::string earlierFile =
           std::string(kv::CrLf) + kv::CrLf +
           "This row of a split line came back from an unposted file an earlier version wrote: the ledger holds a "
-          "transaction like it, which may be a row of its line posted before.";
-      const std::string& mayBeInLedger = Register::RowWaitsForEarlierFile(row) ? earlierFile : changedByAnother;
+          "transaction like it, which may be another row of its line posted before, or this row itself.";
+      // What the user checks in the ledger: a row another user's change left waiting may be its
+      // whole line, posted already; a row of an earlier version's file stands beside rows of its
+      // line posted before, which the ledger always holds, so the question is the row itself.
+      const bool earlier = Register::RowWaitsForEarlierFile(row);
+      const std::string& mayBeInLedger = earlier ? earlierFile : changedByAnother;
+      const std::string held = earlier ? "this row" : "its line";
       if (state == 1 && (!Register::IsValidTrn(row) || Register::IsRowMatched(row))) {
         Register::ResetPostCheckBox(row);
         // Unpaired from a transaction another user changed, a row has only the payee and account
@@ -180,16 +187,16 @@ void RegisterWindow::wireGrids() {
         if (waited && !Register::IsRowMatched(row))
           if (const std::string lacks = Register::RowLacks(row); !lacks.empty())
             MessageBoxes::AlertExclamation("This row needs " + lacks + " before it can be posted." + mayBeInLedger +
-                                           " If the ledger does not hold its line, give the row " + lacks +
-                                           ": it is then marked to post. If the ledger holds its line, leave the row "
-                                           "unmarked.");
+                                           " If the ledger does not hold " + held + ", give the row " + lacks +
+                                           ": it is then marked to post. If the ledger holds " + held +
+                                           ", leave the row unmarked.");
       } else if (state == 1 && waited) {
         // Marked by the click, which may come long after the box of the post that left it waiting
         // (in another session, or another user's of the folder through the unposted file): the
-        // ledger may hold its line already.
-        MessageBoxes::AlertExclamation("This row is marked to post." + mayBeInLedger +
-                                       " Post it only if the ledger does not hold its line; if the ledger holds its "
-                                       "line, clear its Post? box.");
+        // ledger may hold its line, or the row, already.
+        MessageBoxes::AlertExclamation("This row is marked to post." + mayBeInLedger + " Post it only if the ledger "
+                                       "does not hold " + held + "; if the ledger holds " + held +
+                                       ", clear its Post? box.");
       }
     }
   };

@@ -272,7 +272,11 @@ void RegisterWindow::wireMenus() {
   mnuFindNext.Click = [this] { FindInRegister(true, FocusedGrid()); };
   mnuFindNextUnresolved.Click = [this] { FindNextUnresolved(); };
   mnuEditCheckall.Click = [this] {
-    for (std::int32_t row = 1; row <= grdKVTrn.DataRowCnt(); ++row) Register::RefreshRowPostFlag(row);
+    // The user marks every row now, those left unmarked through the unposted file too.
+    for (std::int32_t row = 1; row <= grdKVTrn.DataRowCnt(); ++row) {
+      Register::SetRowLeftUnmarked(row, false);
+      Register::RefreshRowPostFlag(row);
+    }
   };
   mnuEditUncheckall.Click = [this] {
     for (std::int32_t row = 1; row <= grdKVTrn.DataRowCnt(); ++row) Register::UncheckPostFlag(row);

@@ -297,6 +297,52 @@ std::vector<std::int32_t> clearMatches(const std::vector<PostedPair>& posted) {
   return reset;
 }
 
+// The rows the user unpaired pair with nothing, yet each still shows the transaction it would
+// pair with, where the ledger holds one no other row took (the one a fresh match finds for it,
+// which the row shows when selected: the file does not say which it was unpaired from): its
+// Match? box unticked and open to a tick, the two
+// sharing a match number, as right after the user's click. A tick pairs them again; left so, the
+// row posts as a transaction of its own, the user's choice. One with nothing to pair with keeps the
+// plain cell of any unmatched row.
+void offerPairsBack(int n) {
+  kv::SpreadGrid& grid = RegisterGrid();
+  kv::SpreadGrid& ledger = LedgerGrid();
+  std::vector<std::int32_t> unpaired;
+  std::string text;
+  for (int row = 1; row <= n; ++row)
+    if (RowUnpairedByUser(row) && !RowWaitsForCheck(row) && !IsRowMatched(row) && !isPosted(grid, row, text))
+      unpaired.push_back(row);
+  if (unpaired.empty()) return;
+  std::vector<bool> taken(static_cast<std::size_t>(ledger.DataRowCnt()) + 1, false);
+  for (int l = 1; l <= ledger.DataRowCnt(); ++l) taken[static_cast<std::size_t>(l)] = IsLedgerRowMatched(l);
+  for (const std::int32_t row : unpaired) {
+    std::vector<LedgerRowKeys> keys;
+    std::vector<std::int32_t> ledgerRows;
+    for (int l = 1; l <= ledger.DataRowCnt(); ++l) {
+      if (taken[static_cast<std::size_t>(l)]) continue;
+      keys.push_back({.id = ledger.GetText(col::Id, l),
+                      .dateText = ledger.GetText(col::LedgerDate, l),
+                      .cents = amountCents(ledger, l, true, text),
+                      .memo = ledger.GetText(col::Memo, l),
+                      .payee = ledger.GetText(col::Payee, l),
+                      .transNo = GetLedgerRowTransNo(l)});
+      ledgerRows.push_back(l);
+    }
+    const std::vector<int> found = MatchRowAgainst(RowKeysOf(row), keys);
+    if (found.empty()) continue;
+    const std::string number = kv::GeneralNumber(static_cast<std::int64_t>(++MatchCount()));
+    for (const int k : found) {
+      const std::int32_t l = ledgerRows[static_cast<std::size_t>(k)];
+      taken[static_cast<std::size_t>(l)] = true;
+      SetCheckCell(ledger, col::Match, l, true);
+      ledger.SetText(col::MatchNo, l, number);
+    }
+    SetCheckCell(grid, col::Match, row, false);
+    grid.Lock = false;
+    grid.SetText(col::MatchNo, row, number);
+  }
+}
+
 }  // namespace
 
 void ClearAllMatches() { clearMatches(postedPairs()); }
@@ -431,6 +477,7 @@ void MatchTransactions(bool showProgress) {
     }
     for (std::int32_t row : reset)
       if (!engine.RowMatched(row - 1)) RefreshRowPostFlag(row);
+    offerPairsBack(n);
   }
   if (showProgress && n >= 1) Progress::CloseProgress();
   ClearRegisterStatusText();
@@ -812,7 +859,9 @@ void SetLedgerHighlight(std::int32_t ledgerRow) {
 
 void HighlightRegisterPair(std::int32_t row) {
   SetRegisterHighlight(row);
-  if (row >= 1 && IsRowMatched(row)) {
+  // A row the user unpaired shows the transaction its unticked Match? box would pair it with again
+  // (sharing its match number), so that the user sees what a tick pairs.
+  if (row >= 1 && (IsRowMatched(row) || RowUnpairedByUser(row))) {
     const std::int32_t partner = LastLedgerRowOfMatch(row);
     SetLedgerHighlight(partner);
     if (partner >= 1) LedgerGrid().TopRow = partner;

@@ -158,7 +158,8 @@ void ApplyActNoColumnView();
 
 // ---- pair highlight ----
 inline constexpr long kHighlightColour = 0x0000FFFF;  // yellow
-// Paints the register row (0: none) and its ledger partner, scrolled to the top of the ledger
+// Paints the register row (0: none) and its ledger partner (of a row the user unpaired, the one a
+// tick of its Match? box pairs it with again), scrolled to the top of the ledger
 // grid; a row without a partner removes the ledger highlight.
 void HighlightRegisterPair(std::int32_t row);
 void HighlightLedgerPair(std::int32_t ledgerRow);

@@ -181,7 +181,7 @@ void RefreshRowPostFlag(std::int32_t row) {
   if (row < 1 || row > RegisterGrid().DataRowCnt()) return;
   if (!IsValidTrn(row)) {
     UncheckPostFlag(row);
-  } else if (!IsRowMatched(row) && (!RowWaitsForCheck(row) || RowChosenToPost(row))) {
+  } else if (!IsRowMatched(row) && !RowLeftUnmarked(row) && (!RowWaitsForCheck(row) || RowChosenToPost(row))) {
     CheckPostFlag(row);
   }
 }
@@ -190,7 +190,7 @@ void RefreshRowPostFlag(std::int32_t row) {
 // a row back from an unposted file apart from its line's holding; bit 2, one that lends its shares
 // while it has no account; bit 3, one read back whose shares were its part by amount; bit 4, a
 // waiting row the user's click chose to post; bit 5, a row read back whose Post? box the user had
-// cleared; bit 6, a row of a split line read back from a file of an earlier version; bit 7, a row
+// cleared, until the user marks it; bit 6, a row of a split line read back from a file of an earlier version; bit 7, a row
 // waiting since the load of such a file; bit 8, a row of a split line the load read whole; bit 9,
 // a row the user unpaired from its ledger transaction; bit 10, a split line's row read back from a
 // file that does not name the holding it stood on.
@@ -243,7 +243,8 @@ bool RowOfLineReadWhole(std::int32_t row) { return rowFlag(row, kLineReadWhole);
 bool PostLeftClearedByUser(std::int32_t row) {
   const kv::SpreadGrid& grid = RegisterGrid();
   return grid.cellFormat(col::Post, row).type == spread::TypeCheckBox && grid.GetValue(col::Post, row) != "1" &&
-         !IsRowMatched(row) && !RowWaitsForCheck(row) && RowValidation::ValidateRow(row).valid.has_value();
+         !IsRowMatched(row) && !RowWaitsForCheck(row) &&
+         (RowLeftUnmarked(row) || RowValidation::ValidateRow(row).valid.has_value());
 }
 bool RowWaitsForCheck(std::int32_t row) { return rowFlag(row, kWaitsForCheck); }
 void SetRowChosenToPost(std::int32_t row, bool chosen) { setRowFlag(row, kChosenToPost, chosen); }

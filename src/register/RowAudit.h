@@ -64,9 +64,9 @@ bool IsPostChecked(std::int32_t row);
 // ATM, OTHER.
 bool IsTwoWayTrnType(std::int32_t row);
 // After a change of the row: unchecked when the row cannot be posted (IsValidTrn), checked when it
-// can and is unmatched and does not wait for the user's check (RowWaitsForCheck) unless the user
-// chose to post it (RowChosenToPost); a valid matched row keeps what matching left. Rows outside
-// 1..the last data row are left alone.
+// can and is unmatched, was not left unmarked by the user (RowLeftUnmarked), and does not wait for
+// the user's check (RowWaitsForCheck) unless the user chose to post it (RowChosenToPost); a valid
+// matched row keeps what matching left. Rows outside 1..the last data row are left alone.
 void RefreshRowPostFlag(std::int32_t row);
 // A row left unmarked for the user to check: another user changed, since the load, the ledger
 // transaction that may be its line. It waits until it is posted: no load, matching or edit marks
@@ -87,10 +87,13 @@ bool RowChosenToPost(std::int32_t row);
 void SetRowWaitsForEarlierFile(std::int32_t row);
 bool RowWaitsForEarlierFile(std::int32_t row);
 // A valid, unmatched row whose Post? box is clear, as only the user leaves one (a click, Delete,
-// Uncheck All): the unposted file keeps the choice, and the load leaves the row unmarked again.
+// Uncheck All), or a row read back so (RowLeftUnmarked) whose box is still clear: the unposted file
+// keeps the choice, and the load leaves the row unmarked again.
 bool PostLeftClearedByUser(std::int32_t row);
-// While a load reads rows back from an unposted file: the row's Post? box was left clear by the
-// user at the save (PostLeftClearedByUser). The load leaves it so and lets the mark go.
+// A row read back from an unposted file whose Post? box the user had left clear at the save
+// (PostLeftClearedByUser): it stays unmarked until the user marks it (its Post? click, Check All),
+// though an edit completes it (its account given, RefreshRowPostFlag), and a save keeps the choice
+// while the row cannot be posted yet (it came back without an account). Kept with the row.
 void SetRowLeftUnmarked(std::int32_t row, bool left);
 bool RowLeftUnmarked(std::int32_t row);
 // While a load reads rows back from an unposted file: a row of a split line of a file an earlier

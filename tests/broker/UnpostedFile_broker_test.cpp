@@ -1,8 +1,9 @@
 // The words field 16 of the broker edition's unposted file may open with ("check", "apart" with a
 // row's own shares and the places of its line's rows by amount, the match number, "split" and
-// "line"), in every order and combination, and edited by hand, and the note after its closing quote
-// ("posted", "in", "account"): each line gives its row, with the amount and the shares written, or its
-// report; never a crash, a row lost or another figure.
+// "line"), in every order and combination, and edited by hand, the note after its closing quote
+// ("posted", "in", "account") and the user's choices after field 15's ("unmarked", "unpaired",
+// "earlier"): each line gives its row, with the amount and the shares written, or its report; never a
+// crash, a row lost or another figure.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -269,6 +270,67 @@ TEST_F(UnpostedWords, ANoteAfterTheFieldsGivesItsAccountAndTheRowsPostedOrNothin
   read({saleLine("1400.00", "10.0000", "") + " in 4711 22629 800.00 -2 12 account 57"});
   EXPECT_EQ(Register::CarriedLineTransactions(1), Transactions{});
   EXPECT_EQ(Register::RowAccountAtSave(1), 57);
+}
+
+// The user's choices after field 15's closing quote, as a save writes them and edited by hand, on a
+// row of a split sale with its note and on a row by itself: the fields and the note read as the line
+// without them gives them (every earlier version passes over them there, where the version before
+// refused a whole note at one of them), the choices as written, and words no save writes give none.
+// Written in front of the note, as one version wrote them, they read the same.
+TEST_F(UnpostedWords, TheUserChoicesAfterField15ReadAsWrittenBesideTheNote) {
+  struct Choices {
+    bool unmarked = false, unpaired = false, earlier = false;
+  };
+  const struct {
+    const char* words;
+    Choices chosen;
+  } cases[] = {
+      {"unmarked", {.unmarked = true}},
+      {"unpaired", {.unpaired = true}},
+      {"earlier", {.earlier = true}},
+      {"unmarked unpaired earlier", {.unmarked = true, .unpaired = true, .earlier = true}},
+      {"earlier  unmarked", {.unmarked = true, .earlier = true}},
+      {"unmarked unmarked", {}},
+      {"unmarked x", {}},
+      {"account 57", {}},
+      {"\"unmarked\"", {}},
+  };
+  // Field 15 and the fields around it, with the words after its closing quote.
+  const auto withWords = [](std::string line, const std::string& words) {
+    const std::size_t field16 = line.rfind(",\"");
+    return line.insert(field16, " " + words);
+  };
+  const std::string split = "check split 7/2 line 2400.00 40.0000";
+  const std::string note = "posted 800.00 13.3333 in 4711 22629 800.00 -2 12 account 57";
+  for (const auto& c : cases) {
+    for (const bool inFront : {false, true}) {
+      if (inFront && std::string(c.words).find('"') != std::string::npos) continue;
+      SCOPED_TRACE(std::string(c.words) + (inFront ? ", in front of the note" : ""));
+      const std::string plain = saleLine("1400.00", "10.0000", split) + " " + note;
+      const std::string line =
+          inFront ? saleLine("1400.00", "10.0000", split) + " " + c.words + " " + note : withWords(plain, c.words);
+      const bool readsInFront = !inFront || c.chosen.unmarked || c.chosen.unpaired || c.chosen.earlier;
+      EXPECT_EQ(UnpostedFile::SplitUnpostedLine(line), UnpostedFile::SplitUnpostedLine(plain));
+      read({line, saleLine("1000.00", "30.0000", "split 7/2 line 2400.00 40.0000") + " account 57"});
+      ASSERT_EQ(grid.DataRowCnt(), 2);
+      EXPECT_EQ(number(col::Amount, 1), 1400);
+      EXPECT_EQ(Register::RowsOfItsLine(1).size(), 2u);
+      // The note reads as written beside the words after field 15; in front of it, words no save
+      // writes leave it unread, as ever.
+      EXPECT_EQ(Register::RowAccountAtSave(1), readsInFront ? 57 : 0);
+      EXPECT_EQ(Register::CarriedPostedFigures(1).has_value(), readsInFront);
+      EXPECT_EQ(Register::RowLeftUnmarked(1), c.chosen.unmarked);
+      EXPECT_EQ(Register::RowUnpairedByUser(1), c.chosen.unpaired);
+      EXPECT_TRUE(Register::RowWaitsForCheck(1));
+      EXPECT_EQ(Register::RowWaitsForEarlierFile(1), c.chosen.earlier);
+      EXPECT_FALSE(Register::RowLeftUnmarked(2));
+    }
+    // A row by itself: the words alone, no note; the load may give it any account.
+    read({withWords(saleLine("1400.00", "10.0000", ""), c.words)});
+    EXPECT_EQ(Register::RowLeftUnmarked(1), c.chosen.unmarked);
+    EXPECT_EQ(Register::RowUnpairedByUser(1), c.chosen.unpaired);
+    EXPECT_FALSE(Register::RowCameBackApart(1));
+  }
 }
 
 }  // namespace

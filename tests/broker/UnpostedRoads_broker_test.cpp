@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/runtime/Values.h"
 #include "register/PostingRoadsFixture.h"
 #include "import/UnpostedFile.h"
+#include "ledger/BoxHook.h"
 #include "platform/runtime/Files.h"
 #include "register/ArrivedTransactions.h"
 #include "register/LineShares.h"
@@ -492,7 +494,7 @@ TEST_P(UnpostedRoads, ALinePostedInThreePartsLeavesTheLedgerItsWholePostLeaves) 
     const bool secondOnExpense = std::string(line.second) == line.onExpense.back();
     const std::string secondText = Register::RowText(rowOfAmount(line.second));
     ASSERT_NO_FATAL_FAILURE(openUnposted({}, [&] {
-      if (secondOnExpense) ui->expectMsgBox(rowsBackWithoutAccountText({secondText}), mb::OK, mb::Exclamation);
+      if (secondOnExpense) ui->expectMsgBox(rowsBackWithoutAccountText({secondText}, {true}), mb::OK, mb::Exclamation);
     }));
     if (secondOnExpense) {
       kv::RunEvent([&] { w.activatedByUser(); });
@@ -508,11 +510,12 @@ TEST_P(UnpostedRoads, ALinePostedInThreePartsLeavesTheLedgerItsWholePostLeaves) 
       return "in " + numbers.substr(0, bar) + " 22636 " + amount + ".00 " + checkNo + " " +
              numbers.substr(bar + 1, numbers.size() - bar - 2) + " ";
     };
-    // The rows left are unmarked, as the user left them to post the part alone.
+    // The rows left are unmarked, as the user left them to post the part alone: said after field
+    // 15, the note after field 16 as the version before read it.
     const std::string note = line.split.front().shares.empty()
-                                 ? "\"split 1/2 line 2400.00 40.0000\" unmarked posted 1000.00 0.0000 " +
+                                 ? "\"\" unmarked,\"split 1/2 line 2400.00 40.0000\" posted 1000.00 0.0000 " +
                                        in("800", "-2") + in("200", "-2") + "account "
-                                 : "\"split 1/1 line 2400.00 40.0000\" unmarked posted 1000.00 15.0000 " +
+                                 : "\"\" unmarked,\"split 1/1 line 2400.00 40.0000\" posted 1000.00 15.0000 " +
                                        in("50", "0") + in("1050", "-2") + "account ";
     ASSERT_NO_FATAL_FAILURE(openUnposted([&](std::string text) {
       EXPECT_NE(text.find(note), std::string::npos) << note << "\n" << text;
@@ -980,6 +983,70 @@ TEST_P(UnpostedRoads, ASplitLinesRowsSaveAndPostInTheirOwnOrderWhateverTheSort) 
   ASSERT_TRUE(ui->allAnswered());
   EXPECT_EQ(rows("SELECT Account_Name, Proceeds FROM Accounts WHERE Account_Name LIKE 'ACME_SLD%' ORDER BY Account_Name"),
             "ACME_SLD#1|1000\nACME_SLD#2|800\nACME_SLD#3|400\nACME_SLD#4|200\n");
+}
+
+// The investor's sale split 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission
+// (-50.00) on Interest Expense, the 1,400.00 posted alone (the other rows' Post? boxes cleared for
+// it), the rest saved. The file this version writes is the one the three versions before were
+// driven with (fixtures unposted/typed-sale-1400-posted.*, the files *.reading showing what each
+// read and posted: the version before keeps the user's cleared boxes of the rows by themselves,
+// whose notes hold the words, and reads the sale's rows, whose notes hold the line's figures and
+// keep them for the version before that, as its own file; that one brings the rows by themselves
+// back without an account, told, and posts the direct post once given them, where it posted 66.67
+// for the sale when the words stood in front of a note holding the line's figures). Each version's
+// file of those steps, opened here, its rows given their accounts and marked, posts the direct
+// post: lots and ACME at 60.
+TEST_P(UnpostedRoads, EachVersionsFileOfASalePostedInPartPostsTheDirectPost) {
+  const auto splitSale = [&] {
+    const int sale = rowOfAmount("2,400.00");
+    splitWithShares(sale, {{"1400", "25"}, {"1050", "15"}});
+    giveAccount(rowOfAmount("50.00"), "Interest Expense");
+    return sale;
+  };
+  start();
+  splitSale();
+  postMarkedRows(window().CountRowsToPost(1, window().grdKVTrn.DataRowCnt()));
+  const std::string direct = ledgerFigures();
+  const auto pinned = [](const std::string& name) {
+    return kv::ReadWholeFile(std::string(KV_FIXTURES) + "/unposted/typed-sale-1400-posted." + name + ".unp");
+  };
+  for (const char* version : {"r122", "r123", "r129", "now"}) {
+    SCOPED_TRACE(version);
+    freshLedger();
+    start();
+    RegisterWindow& w = window();
+    const int sale = splitSale();
+    for (int r = sale; r <= w.grdKVTrn.DataRowCnt(); ++r)
+      if (Register::IsPostChecked(r) != (r == sale)) {
+        EXPECT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, r)) << r;
+      }
+    ui->expectMsgBox("Post " + std::to_string(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt())) + " Transactions for Mar?",
+                     mb::Yes);
+    closeSummary();
+    w.mnuFilePost.userClick();
+    ASSERT_TRUE(ui->allAnswered());
+    const std::string file = UnpostedFile::UnpostedFileName(Register::GetTransactionFileName());
+    if (std::string(version) == "now") {
+      EXPECT_EQ(kv::ReadWholeFile(file), pinned(version));
+    }
+    // The boxes naming rows back without an account, or left waiting, answered as read.
+    kvtest::BoxHook told(*ui, kvtest::BoxHook::Answer([](const std::string& prompt) -> std::optional<int> {
+      if (prompt.find(" came back ") == std::string::npos) return std::nullopt;
+      return mb::OK;
+    }));
+    ASSERT_NO_FATAL_FAILURE(openUnposted([&](const std::string&) { return pinned(version); }));
+    kv::RunEvent([&] { w.activatedByUser(); });
+    for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r) {
+      if (!w.grdKVTrn.GetText(col::AccountName, r).empty()) continue;
+      // The sale's rows: the commission on Interest Expense, the others on ACME.
+      const bool commission = !w.grdKVTrn.GetText(col::Charge, r).empty();
+      ASSERT_EQ(w.grdKVTrn.GetText(col::Code, r), "sl") << r;
+      giveAccount(r, commission ? "Interest Expense" : "ACME");
+    }
+    w.mnuEditCheckall.userClick();
+    postMarkedRows(w.CountRowsToPost(1, w.grdKVTrn.DataRowCnt()));
+    EXPECT_EQ(ledgerFigures(), direct);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UnpostedRoads, kvtest::AllEngines(), kvtest::EngineName);

@@ -298,8 +298,10 @@ TEST_P(UnpostedRoads, ASplitLinesRowsSaveAndPostInTheirOwnOrderWhateverTheSort) 
 
 // A row whose Post? box the user cleared, the fuel by itself or the 15.67 of the fuel split into
 // 30.00 and 15.67, comes back unmarked from File > Save Unposted and File > Open, and Post leaves
-// it: its line says so after its fields, which an earlier version passes over (the fields read are
-// the line's without it). It came back marked, and Post booked it.
+// it: its line says so in front of the note after its fields, where the version before reads it
+// (neither row's note holds a line's posted figures or transactions, which the version before that
+// would lose with a word it does not know). It came back marked, and Post booked it; then the word
+// stood after field 15, where the version before passes over it.
 TEST_P(UnpostedRoads, ARowTheUserLeftUnmarkedComesBackUnmarkedFromTheFile) {
   for (const bool split : {false, true}) {
     SCOPED_TRACE(split ? "split" : "by itself");
@@ -311,9 +313,11 @@ TEST_P(UnpostedRoads, ARowTheUserLeftUnmarkedComesBackUnmarkedFromTheFile) {
     ASSERT_TRUE(Register::IsPostChecked(rowShowing(cleared)));
     ASSERT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, rowShowing(cleared)));
     const std::string line = UnpostedFile::UnpostedLine(rowShowing(cleared));
-    const std::size_t quote = line.rfind('"');
-    EXPECT_EQ(line.substr(quote + 1, 9), " unmarked") << line;
-    EXPECT_EQ(UnpostedFile::SplitUnpostedLine(line), UnpostedFile::SplitUnpostedLine(line.substr(0, quote + 1)));
+    std::string note, choices;
+    const std::vector<std::string> fields = UnpostedFile::SplitUnpostedLine(line, &note, &choices);
+    EXPECT_EQ(choices, "") << line;
+    EXPECT_EQ(note, split ? "unmarked account " + accountOfCode(30310) : "unmarked") << line;
+    EXPECT_EQ(fields, UnpostedFile::SplitUnpostedLine(withoutWordsAfterFields(line)));
     ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted());
     kv::RunEvent([&] { w.activatedByUser(); });
     EXPECT_FALSE(Register::IsRowToBePosted(rowShowing(cleared)));
@@ -336,8 +340,8 @@ TEST_P(UnpostedRoads, ARowTheUserLeftUnmarkedComesBackUnmarkedFromTheFile) {
 
 // The check of 1,450.00, matched at the load, that the user unpaired by clearing its Match? box comes back
 // unpaired and unmarked from File > Save Unposted and File > Open, again after a second save, and
-// Post books nothing for it: its line says so after its fields, which an earlier version passes
-// over. It came back matched with the transaction the user had said it is not.
+// Post books nothing for it: its line says so in its note, where the version before reads it. It
+// came back matched with the transaction the user had said it is not.
 TEST_P(UnpostedRoads, ARowTheUserUnpairedComesBackUnpairedFromTheFile) {
   start();
   RegisterWindow& w = window();
@@ -347,9 +351,11 @@ TEST_P(UnpostedRoads, ARowTheUserUnpairedComesBackUnpairedFromTheFile) {
   ASSERT_TRUE(w.grdKVTrn.userToggleCheck(col::Match, 1));
   ASSERT_FALSE(Register::IsRowMatched(1));
   const std::string line = UnpostedFile::UnpostedLine(1);
-  const std::size_t quote = line.rfind('"');
-  EXPECT_EQ(line.substr(quote + 1), " unpaired") << line;
-  EXPECT_EQ(UnpostedFile::SplitUnpostedLine(line), UnpostedFile::SplitUnpostedLine(line.substr(0, quote + 1)));
+  std::string note, choices;
+  EXPECT_EQ(UnpostedFile::SplitUnpostedLine(line, &note, &choices),
+            UnpostedFile::SplitUnpostedLine(withoutWordsAfterFields(line)));
+  EXPECT_EQ(choices, "") << line;
+  EXPECT_EQ(note, "unpaired") << line;
   const auto row = [&] {
     for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r)
       if (Register::RowText(r) == text) return r;
@@ -429,11 +435,118 @@ TEST_P(UnpostedRoads, ARowLeftWaitingByAnEarlierVersionsFileKeepsItsReasonThroug
   const int row = rowShowing("20.00");
   EXPECT_TRUE(Register::RowWaitsForEarlierFile(row));
   giveAccount(row, "Fuel");
-  ui->expectMsgBoxStartingWith("This row is marked to post.\r\n\r\nThis row of a split line came back from an "
-                               "unposted file an earlier version wrote",
-                               mb::OK);
+  // Its line's first 20.00 is in the ledger on this road: the box asks of the row itself. It asked
+  // whether the ledger held the row's line, which it always does here.
+  ui->expectMsgBox("This row is marked to post.\r\n\r\nThis row of a split line came back from an unposted file an "
+                   "earlier version wrote: the ledger holds a transaction like it, which may be another row of its "
+                   "line posted before, or this row itself. Post it only if the ledger does not hold this row; if the "
+                   "ledger holds this row, clear its Post? box.",
+                   mb::OK, mb::Exclamation);
   kv::RunEvent([&] { w.grdKVTrn.userToggleCheck(col::Post, row); });
   EXPECT_TRUE(ui->allAnswered());
+}
+
+// The fuel split into 30.00 and 15.67, the 15.67 put on Auto Repair (not the Fuel payee memory gives
+// the line) and its Post? box cleared: through File > Save Unposted and File > Open it comes back
+// without an account, unmarked, and the box says it stays unmarked once given its account; saved and
+// opened again before, it is still the user's cleared box; given Auto Repair it stays unmarked, and
+// Post books the 30.00 alone. Marked by the user, it posts on Auto Repair. Giving the account
+// marked it, and the file the next Open read had forgotten the choice.
+TEST_P(UnpostedRoads, ARowLeftUnmarkedOnAnotherAccountStaysUnmarkedOnceGivenItsAccount) {
+  start();
+  RegisterWindow& w = window();
+  split(rowNamed("GAS-N-GO #1234"), {"30.00"});
+  giveAccount(rowShowing("15.67"), "Auto Repair");
+  ASSERT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, rowShowing("15.67")));
+  const std::string text = Register::RowText(rowShowing("15.67"));
+  const auto told = [&] { ui->expectMsgBox(rowsBackWithoutAccountText({text}, {true}), mb::OK, mb::Exclamation); };
+  for (int open = 0; open < 2; ++open) {
+    SCOPED_TRACE(open == 0 ? "opened" : "saved and opened again, still without its account");
+    ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted({}, told));
+    kv::RunEvent([&] { w.activatedByUser(); });
+    EXPECT_EQ(w.grdKVTrn.GetText(col::AccountName, rowShowing("15.67")), "");
+    EXPECT_FALSE(Register::IsRowToBePosted(rowShowing("15.67")));
+    EXPECT_TRUE(Register::IsRowToBePosted(rowShowing("30.00")));
+  }
+  giveAccount(rowShowing("15.67"), "Auto Repair");
+  EXPECT_FALSE(Register::IsRowToBePosted(rowShowing("15.67")));
+  const auto booked = [&] {
+    return ledger->connect()
+        ->execute("SELECT COUNT(*) FROM Transactions WHERE Amount IN (30, 15.67)", {})
+        .rows.at(0)
+        .at(0)
+        .toText();
+  };
+  const std::string before = booked();
+  expectPostQuestion();
+  closeSummary();
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  EXPECT_EQ(kv::Val(booked()) - kv::Val(before), 1);
+  const auto autoRepair = [&] {
+    return kv::Val(ledger->connect()
+                       ->execute("SELECT b.Balance3 FROM Balances b JOIN Accounts a ON a.Entity_No = b.Entity_No AND "
+                                 "a.Account_No = b.Account_No WHERE a.Account_Name = 'Auto Repair' AND b.Yr = 2024",
+                                 {})
+                       .rows.at(0)
+                       .at(0)
+                       .toText());
+  };
+  const double repairs = autoRepair();
+  ASSERT_TRUE(w.grdKVTrn.userToggleCheck(col::Post, rowShowing("15.67")));
+  expectPostQuestion();
+  closeSummary();
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  EXPECT_EQ(kv::Val(booked()) - kv::Val(before), 2);
+  EXPECT_NEAR(autoRepair() - repairs, 15.67, 0.001);
+}
+
+// The check of 1,450.00 the user unpaired, through File > Save Unposted and File > Open: its Match?
+// box comes back unticked beside the transaction it was unpaired from (the two share a match
+// number), not a plain cell; ticked, it is paired again, and Post carries its status into that
+// transaction and books nothing beside it. Saved after the tick, the file no longer says "unpaired".
+TEST_P(UnpostedRoads, ARowUnpairedThroughTheFileCanBePairedAgain) {
+  start();
+  RegisterWindow& w = window();
+  kv::RunEvent([&] { w.activatedByUser(); });
+  ASSERT_TRUE(Register::IsRowMatched(1));
+  const std::string text = Register::RowText(1);
+  const std::int32_t partner = Register::GetLedgerRowTransNo(Register::LastLedgerRowOfMatch(1));
+  ASSERT_TRUE(w.grdKVTrn.userToggleCheck(col::Match, 1));
+  const auto row = [&] {
+    for (int r = 1; r <= w.grdKVTrn.DataRowCnt(); ++r)
+      if (Register::RowText(r) == text) return r;
+    ADD_FAILURE() << "no row " << text;
+    return 1;
+  };
+  const auto transactions = [&] {
+    return ledger->connect()->execute("SELECT Amount, Status FROM Transactions WHERE Amount IN (1450, -1450)", {}).rows;
+  };
+  const std::size_t count = transactions().size();
+  ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted());
+  kv::RunEvent([&] { w.activatedByUser(); });
+  const int r = row();
+  EXPECT_FALSE(Register::IsRowMatched(r));
+  EXPECT_EQ(w.grdKVTrn.cellFormat(col::Match, r).type, kv::spread::TypeCheckBox);
+  EXPECT_FALSE(w.grdKVTrn.cellLocked(col::Match, r));
+  EXPECT_EQ(Register::GetLedgerRowTransNo(Register::LastLedgerRowOfMatch(r)), partner);
+  // Selected, the row shows that transaction, as a matched row shows its own: a tick pairs what
+  // the user sees. Nothing was shown beside it.
+  kv::RunEvent([&] { w.grdKVTrn.userMoveTo(col::Memo, r); });
+  EXPECT_EQ(Register::HighlightedRegisterRow(), r);
+  EXPECT_EQ(Register::HighlightedLedgerRow(), Register::LastLedgerRowOfMatch(r));
+  ASSERT_TRUE(w.grdKVTrn.userToggleCheck(col::Match, r));
+  EXPECT_TRUE(Register::IsRowMatched(r));
+  EXPECT_FALSE(Register::RowUnpairedByUser(r));
+  std::string note, choices;
+  UnpostedFile::SplitUnpostedLine(UnpostedFile::UnpostedLine(r), &note, &choices);
+  EXPECT_EQ(choices, "");
+  expectPostQuestion();
+  closeSummary();
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  EXPECT_EQ(transactions().size(), count);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UnpostedRoads, kvtest::AllEngines(), kvtest::EngineName);

@@ -249,9 +249,11 @@ class PostingRoads : public Fixture {
       std::vector<std::string> told;
       for (std::size_t i = 0; i < n; ++i)
         if (!in(i) && !c.parts[i].account.empty()) told.push_back(Register::RowText(at + static_cast<int>(i)));
+      // Unmarked by the user to post the set first, they stay so once given their accounts.
       const auto boxes = [&] {
         if (!told.empty() && !earlierFile)
-          this->ui->expectMsgBox(this->rowsBackWithoutAccountText(told), kv::mb::OK, kv::mb::Exclamation);
+          this->ui->expectMsgBox(this->rowsBackWithoutAccountText(told, std::vector<bool>(told.size(), set != 0)),
+                                 kv::mb::OK, kv::mb::Exclamation);
       };
       // An earlier version's file: its rows' notes taken out. The rows it brings back without an
       // account, and those it leaves waiting, are told; which are is checked below, row by row.

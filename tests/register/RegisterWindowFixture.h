@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -195,24 +196,59 @@ class RegisterWindowTest : public DataFixture {
   }
   // The box of an unposted file's load naming the rows it brought back without an account (rows
   // as the box names them), as the load shows it: the next File > Open expects it.
-  static std::string rowsBackWithoutAccountText(const std::vector<std::string>& rows) {
+  // `left`: for each row, whether the user had left it unmarked at the save (none when empty).
+  static std::string rowsBackWithoutAccountText(const std::vector<std::string>& rows, const std::vector<bool>& left = {}) {
     const bool one = rows.size() == 1;
+    const auto leftCount = static_cast<std::size_t>(std::count(left.begin(), left.end(), true));
     std::string named;
-    for (const std::string& row : rows) named += row + "\r\n";
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      named += rows[i] + (!one && i < left.size() && left[i] ? "  (left unmarked)" : "") + "\r\n";
     return std::to_string(rows.size()) + (one ? " row came" : " rows came") +
            " back from the unposted file without an account: a row comes back only on the account it had when it "
            "was saved, and " + (one ? "the row" : "each") +
            " had another than the one the load gives it, or none, or the file does not say which.\r\n\r\n" + named +
            "\r\n" +
            (one ? "The row is shown unmarked. Give it its account, then post it."
-                : "The rows are shown unmarked. Give each its account, then post it.");
+                : "The rows are shown unmarked. Give each its account, then post it.") +
+           (leftCount == 0 ? ""
+            : one          ? " You had left it unmarked: given its account, it stays so until you mark its Post? box."
+            : leftCount == 1
+                ? " The row marked \"(left unmarked)\" stays so, given its account, until you mark its Post? box."
+                : " The rows marked \"(left unmarked)\" stay so, given their accounts, until you mark their Post? "
+                  "boxes.");
   }
-  // An unposted file's text as an earlier version wrote it: each line without the note after its
-  // fields (the text after its last closing quote), which that version did not write.
+  // An unposted file's text as an earlier version wrote it: each line without the words after its
+  // fields' closing quotes (the note after the last, the user's choices after field 15), which
+  // that version did not write.
   static std::string asEarlierVersionsFile(const std::string& text) {
     std::string out;
     for (const std::string& line : kv::SplitAnyLines(text))
-      if (!line.empty()) out += line.substr(0, line.rfind('"') + 1) + "\r\n";
+      if (!line.empty()) out += withoutWordsAfterFields(line) + "\r\n";
+    return out;
+  }
+  // A line of an unposted file without the words after its fields' closing quotes.
+  static std::string withoutWordsAfterFields(const std::string& line) {
+    std::string out;
+    bool inField = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      if (c == '"' && inField && i + 1 < line.size() && line[i + 1] == '"') {
+        out += "\"\"";
+        ++i;
+        continue;
+      }
+      if (c == '"') {
+        inField = !inField;
+        out += c;
+        // Passed over up to the next comma, as every version reads it.
+        if (!inField) {
+          const std::size_t comma = line.find(',', i + 1);
+          i = (comma == std::string::npos ? line.size() : comma) - 1;
+        }
+        continue;
+      }
+      out += c;
+    }
     return out;
   }
   // File > Save Unposted Transactions, then File > Open of the file saved, the rows in the register
