@@ -1156,60 +1156,76 @@ TEST_F(LineOverTheRecords, IsALineOfItsOwnAndTheRecordsUnderItRead) {
   }
 }
 
-// A lone word over the first record of an account not read before, read for every account: a
-// title's word (letters ending in a lower-case one over an account that begins with a digit or a
-// capital, or a word over an account written as one read before where the two together are not)
-// is a line of its own and the record under it reads; a line that may be the account's cut first
-// characters never makes a row of the account's rest: the record reads whole or is refused with
-// both halves named.
-TEST_F(LineOverTheRecords, OneWordTitleReadsTheRecordUnderItAndACutAccountIsNeverItsRest) {
-  const std::string other = "ACC2" + csvRecord("-2.00").substr(4);
+// A lone token over the first record of an account not read before is that record's cut account
+// only where what the program knows says so: the two name an account of the download, of the
+// institution's in the ledger (the options' sections naming it as their bank) or of a record read
+// before. Where they name none, the line is a line of its own whatever it looks like (a title, a
+// total, a date, a figure, the account's own number as a section line): the record under it
+// reads, as the release before read it, and the line is told alone, never offered as joined to
+// the record (where the line after names the account the two make, it tells). A cut account the
+// program knows is refused with both lines named, never read as another account's record.
+TEST_F(LineOverTheRecords, ALoneTokenIsACutAccountOnlyWhereTheAccountsTheProgramKnowsSaySo) {
   const struct {
     std::string before;         // the account of a record over the lone line, "" for none
     std::string line, account;  // the lone line and the account of the record under it
-    bool title;
+    std::string road = "*";     // the account the download reads for
+    std::string ledger = "";    // an account of the institution in the ledger, "" for none
+    bool cut = false;
   } cases[] = {
-      {"", "Activity", "ACC1", true},        {"", "Transactions", "67890", true}, {"", "Statement", "X0-1001", true},
-      {"12345", "TOTAL", "67890", true},     {"ACC3", "SUMMARY", "ACC1", true},   {"12345", "2026", "67890", false},
-      {"", "Activity", "acc1", false},       {"", "678", "90", false},            {"", "ACC", "1", false},
-      {"", "AC", "C1", false},               {"", "TRANSACTIONS", "67890", false}, {"", "Acc", "ount1", false},
-      {"12345", "678", "90", false},         {"ACC3", "ACC", "1", false},         {"ACC3", "2026", "67890", false},
+      {.before = "", .line = "TRANSACTIONS", .account = "67890"},
+      {.before = "", .line = "TRANSACTIONS", .account = "67890", .road = "67890"},
+      {.before = "12345", .line = "2026", .account = "67890"},
+      {.before = "12345", .line = "TOTAL", .account = "67890"},
+      {.before = "", .line = "03/31/2026", .account = "67890"},
+      {.before = "12345", .line = "1465.00", .account = "67890"},
+      {.before = "", .line = "Total:", .account = "ACC1"},
+      {.before = "ACC3", .line = "T1", .account = "ACC1"},
+      {.before = "67890", .line = "678901", .account = "678901"},
+      {.before = "", .line = "67890", .account = "67890"},
+      {.before = "", .line = "678", .account = "90"},
+      {.before = "", .line = "678", .account = "90", .road = "67890", .cut = true},
+      {.before = "", .line = "678", .account = "90", .ledger = "67890", .cut = true},
+      {.before = "67890", .line = "678", .account = "90", .cut = true},
+      {.before = "ACC1", .line = "AC", .account = "C1", .cut = true},
+      {.before = "US12345678", .line = "US", .account = "12345678", .cut = true},
+      {.before = "12345678", .line = "US", .account = "12345678", .road = "US12345678", .cut = true},
+      {.before = "US12345678", .line = "US", .account = "12345678", .road = "12345678", .cut = true},
+      {.before = "12345678", .line = "US", .account = "12345678"},
   };
+  const std::string other = "ACC2" + csvRecord("-2.00").substr(4);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.before + ", " + c.line + " over " + c.account);
+    SCOPED_TRACE(c.before + ", " + c.line + " over " + c.account + ", read for " + c.road + ", ledger " + c.ledger);
     clearGrid();
     StatementRows::reset();
     ui.answerUnexpectedBoxes(kv::mb::Yes);
+    kv::WriteWholeFile(Session::TransactionOptionsFilePath(), c.ledger.empty() ? "" : "[" + c.ledger + "]\r\nBank=BAA\r\n");
     const std::string record = c.account + csvRecord("-1.00").substr(4);
     const std::string path = kv::AppPath() + "/statement.txt";
     const std::string above = c.before.empty() ? "" : c.before + csvRecord("-3.00").substr(4) + "\r\n";
     kv::WriteWholeFile(path, above + c.line + "\r\n" + record + "\r\n" + other + "\r\n");
     Register::SetBankId("BAA");
     StatementLoader::LoadFlags flags;
-    StatementLoader::ReadTransactionFile(path, "*", flags);
+    StatementLoader::ReadTransactionFile(path, c.road, flags);
     std::string boxes;
     for (const kv::test::ShownBox& box : ui.shownBoxes()) boxes += box.prompt + "\n";
     ui.clearShownBoxes();
     std::vector<std::string> accounts;
     for (int row = 1; row <= grid.DataRowCnt(); ++row) accounts.push_back(grid.GetText(col::Account, row));
-    // The other account's record reads last in every case.
-    ASSERT_FALSE(accounts.empty());
-    EXPECT_EQ(accounts.back(), "ACC2");
-    accounts.pop_back();
-    if (!c.before.empty()) {
-      ASSERT_FALSE(accounts.empty());
-      EXPECT_EQ(accounts.front(), c.before);
-      accounts.erase(accounts.begin());
-    }
-    if (c.title) {
-      EXPECT_EQ(accounts, std::vector<std::string>{c.account});
-      EXPECT_NE(boxes.find(c.line), std::string::npos) << boxes;
-    } else if (!accounts.empty()) {
-      EXPECT_EQ(accounts, std::vector<std::string>{c.line + c.account});
+    std::vector<std::string> read;
+    if (!c.before.empty() && (c.road == "*" || c.road == c.before)) read.push_back(c.before);
+    const std::string joinedBox = "Statement line broken by a line end skipped:\r\n" + c.line + "\n" + record;
+    if (c.cut) {
+      EXPECT_NE(boxes.find(joinedBox), std::string::npos) << boxes;
     } else {
-      EXPECT_NE(boxes.find(c.line), std::string::npos) << boxes;
-      EXPECT_NE(boxes.find(record), std::string::npos) << boxes;
+      if (c.road == "*" || c.road == c.account) read.push_back(c.account);
+      EXPECT_EQ(boxes.find("broken by a line end"), std::string::npos) << boxes;
+      // Read for every account, the line is told as the line it is.
+      if (c.road == "*") {
+        EXPECT_NE(boxes.find("skipped:\r\n" + c.line + "\r\n"), std::string::npos) << boxes;
+      }
     }
+    if (c.road == "*") read.push_back("ACC2");
+    EXPECT_EQ(accounts, read);
   }
 }
 
