@@ -1229,5 +1229,133 @@ TEST_F(LineOverTheRecords, ALoneTokenIsACutAccountOnlyWhereTheAccountsTheProgram
   }
 }
 
+// Titles, totals, section lines (each account's own number), dates, figures and "sep=" lines of
+// any separator, at every place of a file (its top, over and under its heading, among the first
+// account's records, between the accounts, at its end), over records of every account shape of
+// broker CSV lines of 15 to 47 fields, fixed records trimmed and padded and tab-separated lines,
+// read for each account and for every account: every record reads as it reads without the line,
+// with its written figures, and the line is never offered as joined to a record. The one case the
+// releases before refused too stays: a line of one field under a record that ends at its name or
+// memo may be that text's rest, and is refused with it, both named.
+TEST_F(LineOverTheRecords, AtEveryPlaceEveryRecordReadsAsWithoutTheLine) {
+  const std::vector<std::pair<std::string, std::string>> accounts = {
+      {"67890", "678901"}, {"678901", "67890"}, {"12345", "67890"}, {"ACC1", "ACC2"}};
+  const auto csv = [](const std::string& account, int fields, const std::string& amount, const std::string& type) {
+    std::vector<std::string> f(48);
+    f[1] = account, f[2] = "ACME", f[3] = "TICKER", f[9] = type, f[10] = "20260315", f[15] = amount;
+    f[36] = "ACME CORP", f[37] = "memo";
+    std::string text = f[1];
+    for (int i = 2; i <= fields; ++i) text += "," + f[static_cast<std::size_t>(i)];
+    return text;
+  };
+  const auto fixed = [](const std::string& account, const std::string& amount, bool padded) {
+    return kvtest::at({{1, account}, {10, "dv"}, {13, "031526"}, {20, "cs"}, {23, "ACME"},
+                       {32, std::string(12 - amount.size(), ' ') + amount}},
+                      padded ? 89 : 0);
+  };
+  const auto tab = [](const std::string& account, const std::string& amount, bool ending) {
+    return account + "\tDIVIDEND INCOME\t\t03/15/2026\t" + amount + "\t\tACME\tACME CORP\tCOMMON STOCKS" +
+           (ending ? "\t" : "");
+  };
+  struct Layout {
+    std::string name;
+    const char* institution;
+    std::string heading;
+    std::function<std::string(const std::string&, const std::string&)> record;
+    char separator;
+    bool endsAtText;  // its records end at their name or memo
+  };
+  std::vector<Layout> layouts;
+  const std::string heading = "ACCOUNT_IDENTIFIER,SECURITY_IDENTIFIER" + std::string(44, ',');
+  for (const int fields : {15, 16, 23, 36, 37, 46, 47})
+    layouts.push_back({"csv" + std::to_string(fields), "BAA", fields % 2 == 1 ? heading + (fields == 47 ? "," : "") : "",
+                       [=](const std::string& a, const std::string& amount) { return csv(a, fields, amount, "dividend"); },
+                       ',', fields == 36 || fields == 37});
+  for (const bool padded : {false, true})
+    layouts.push_back({padded ? "fixed-padded" : "fixed-trimmed", "TA", "",
+                       [=](const std::string& a, const std::string& amount) { return fixed(a, amount, padded); }, ' ',
+                       false});
+  for (const bool ending : {false, true})
+    layouts.push_back({ending ? "tab-ending" : "tab", "MSPW",
+                       ending ? "Account\tDescription\tSettled\tDate\tAmount\tQuantity\tSymbol\tName\tClass" : "",
+                       [=](const std::string& a, const std::string& amount) { return tab(a, amount, ending); }, '\t',
+                       false});
+  const char* const places[] = {"top", "under the heading", "among the first account's", "between the accounts", "end"};
+  int turn = 0;
+  for (const Layout& layout : layouts) {
+    for (int place = 0; place < 5; ++place) {
+      if (place == 1 && layout.heading.empty()) continue;
+      const auto& [a1, a2] = accounts[static_cast<std::size_t>(turn++ % 4)];
+      const std::string sep(1, layout.separator);
+      for (const std::string& line :
+           {std::string("TRANSACTIONS"), std::string("Activity"), std::string("ACME"), std::string("TOTAL"),
+            std::string("2026"), std::string("03/31/2026"), std::string("1465.00"), std::string(".25"),
+            std::string("Total:"), std::string("T1"), "Statement for " + a1, a1, a2, "TOTAL" + sep + "1465.00",
+            std::string(4, layout.separator), std::string("sep=,"), std::string("sep=;"), std::string("sep=\t"),
+            std::string("sep=|")}) {
+        const std::vector<std::string> records = {layout.record(a1, "1.25"), layout.record(a1, "2.50"),
+                                                  layout.record(a2, "3.75"), layout.record(a2, "5.00")};
+        const auto file = [&](bool withLine) {
+          std::string text;
+          const auto put = [&](int at) {
+            if (withLine && at == place) text += line + "\r\n";
+          };
+          put(0);
+          if (!layout.heading.empty()) text += layout.heading + "\r\n";
+          put(1);
+          for (std::size_t i = 0; i < records.size(); ++i) {
+            text += records[i] + "\r\n";
+            if (i == 0) put(2);
+            if (i == 1) put(3);
+          }
+          put(4);
+          return text;
+        };
+        for (const std::string& road : {a1, a2, std::string("*")}) {
+          SCOPED_TRACE(layout.name + ", " + line + " at the " + places[place] + " of " + a1 + " and " + a2 +
+                       ", read for " + road);
+          const auto read = [&](const std::string& text) {
+            clearGrid();
+            StatementRows::reset();
+            ui.answerUnexpectedBoxes(kv::mb::Yes);
+            const std::string path = kv::AppPath() + "/statement.txt";
+            kv::WriteWholeFile(path, text);
+            Register::SetBankId(layout.institution);
+            StatementLoader::LoadFlags flags;
+            StatementLoader::ReadTransactionFile(path, road, flags);
+            std::vector<std::string> rows;
+            for (int row = 1; row <= grid.DataRowCnt(); ++row) {
+              std::string cells;
+              for (int column = 1; column <= 16; ++column) cells += grid.GetText(column, row) + "|";
+              rows.push_back(cells);
+            }
+            std::string boxes;
+            for (const kv::test::ShownBox& box : ui.shownBoxes()) boxes += box.prompt + "\n";
+            ui.clearShownBoxes();
+            return std::pair{rows, boxes};
+          };
+          const auto [want, unused] = read(file(false));
+          const auto [got, boxes] = read(file(true));
+          // A line of one field under a record that ends at its name or memo, refused with it.
+          const bool textRest = layout.endsAtText && place >= 2 && line.find(',') == std::string::npos;
+          const std::string above = records[place == 2 ? 0 : place == 3 ? 1 : 3];
+          if (boxes.find("broken by a line end") != std::string::npos) {
+            EXPECT_TRUE(textRest && boxes.find(above + "\n" + line + "\r\n") != std::string::npos) << boxes;
+          }
+          if (got == want) continue;
+          EXPECT_TRUE(textRest) << boxes;
+          std::vector<std::string> left = want;
+          for (const std::string& row : got) {
+            const auto at = std::find(left.begin(), left.end(), row);
+            ASSERT_NE(at, left.end()) << "a row no record makes: " << row;
+            left.erase(at);
+          }
+          EXPECT_LE(left.size(), 1u);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace records
 }  // namespace
