@@ -737,8 +737,13 @@ bool RecordReader::fixedGoesOn(std::string_view record, std::string_view next) c
   // written left-aligned may end before its field's last column, and money ends at its cents: the
   // line must then fill the columns after it as a record holds them, as after any field.
   if (field->kind == Kind::Date && last < field->to) return true;
-  const bool moneyEnded = field->kind == Kind::Figure && fixedMoney(*field) &&
-                          !figureGoesOn(characters.at(field->from, last), "0", true);
+  // A text that ran past its field into a figure's columns ends the line there ("ACME CORPOR"
+  // over the amount): no figure ends so, and the record read alone would take none of its own.
+  const std::string_view figurePart = characters.at(field->from, last);
+  if (field->kind == Kind::Figure && last < field->to && !blank(figurePart) && !figureReads(figurePart) &&
+      !figureGoesOn(figurePart, trimmed(next), fixedMoney(*field)))
+    return true;
+  const bool moneyEnded = field->kind == Kind::Figure && fixedMoney(*field) && !figureGoesOn(figurePart, "0", true);
   if (field->kind == Kind::Figure && last < field->to && !moneyEnded && figureReads(joined.at(field->from, field->to)))
     return true;
   const std::size_t end = joined.count();
@@ -746,27 +751,29 @@ bool RecordReader::fixedGoesOn(std::string_view record, std::string_view next) c
   // commission of 9.9567890).
   if (moneyEnded && !blank(joined.at(last + 1, field->to))) return false;
   // The line fills the fields after the record's last as a record holds them: blanks between,
-  // figures that read whole and a date of six digits where they stand, none of them cut.
+  // figures that read whole and a date of six digits where they stand, none of them cut. Once it
+  // has filled a figure so, a field past it that a text ran into ("SCHWABXYZ" over the blank and
+  // the commission) makes it no line of its own: it is the record's rest, refused with it, never
+  // left for the record to be read without the figures it writes.
+  bool figureFilled = false;
   for (const FixedField& f : kFixedFields) {
     if (f.to <= last || f.from > end) continue;
     const std::string_view text = joined.at(f.from, f.to);
+    bool fills = true;
     switch (f.kind) {
-      case Kind::Blank:
-        if (!blank(text)) return false;
-        break;
+      case Kind::Blank: fills = blank(text); break;
       case Kind::Figure:
         // A figure written left-aligned may end the line before its field's last column, where the
         // file writes its figures so: in a file of right-aligned figures, a line that ends inside a
         // figure's columns fills none of them as its records do ("Account 678901").
-        if ((end < f.to && (!figureReads(text) || alignment_ == Alignment::Right)) ||
-            (!blank(text) && !StatementRows::WholeNumber(text)))
-          return false;
+        fills = !((end < f.to && (!figureReads(text) || alignment_ == Alignment::Right)) ||
+                  (!blank(text) && !StatementRows::WholeNumber(text)));
+        if (fills && f.from > last && !blank(text)) figureFilled = true;
         break;
-      case Kind::Date:
-        if (end < f.to || (!blank(text) && !sixDigits(text))) return false;
-        break;
+      case Kind::Date: fills = !(end < f.to || (!blank(text) && !sixDigits(text))); break;
       case Kind::Text: break;
     }
+    if (!fills) return figureFilled;
   }
   // A line that fills none of the record's columns (its text past them) adds nothing to it.
   if (end <= last || blank(joined.at(last + 1, std::min(end, kFixedCharacters)))) return false;
