@@ -768,7 +768,12 @@ bool RecordReader::fixedGoesOn(std::string_view record, std::string_view next) c
         // figure's columns fills none of them as its records do ("Account 678901").
         fills = !((end < f.to && (!figureReads(text) || alignment_ == Alignment::Right)) ||
                   (!blank(text) && !StatementRows::WholeNumber(text)));
-        if (fills && f.from > last && !blank(text)) figureFilled = true;
+        // A figure ends at its field's end: one that goes on past it ("1465.00" over the
+        // commission's last column) fills no field.
+        if (fills && f.from > last && !blank(text)) {
+          const std::string_view after = joined.at(f.to + 1, f.to + 1);
+          figureFilled = after.empty() || !(isDigit(after.front()) || after.front() == '.' || after.front() == ',');
+        }
         break;
       case Kind::Date: fills = !(end < f.to || (!blank(text) && !sixDigits(text))); break;
       case Kind::Text: break;
