@@ -695,19 +695,21 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   if (recordFile) {
     // A record cut inside its account is told by the accounts the program reads statements for, as
     // its lines joined name one: the account the download is for (the account filter below) and
-    // the institution's accounts in the ledger, whose options name it as their bank.
-    std::function<bool(std::string_view)> known;
+    // the institution's accounts in the ledger, whose options name it as their bank, read once
+    // here as the options file holds them at the load.
+    std::function<bool(std::string_view)> ofDownload, ofLedger;
     if (f.unposted || f.id == "MSPW" || f.id == "BAA" || isFixedRecordId(f.id)) {
-      std::vector<std::string> ledger = RegisterOptions::AccountsOfInstitution(f.id);
-      for (std::string& account : ledger) account = kv::UCase(account);
-      if (f.bankAccountNumber != "*" || !ledger.empty())
-        known = [&f, ledger = std::move(ledger)](std::string_view record) {
-          if (f.bankAccountNumber != "*" && ofDownloadAccount(f, record)) return true;
+      if (f.bankAccountNumber != "*") ofDownload = [&f](std::string_view record) { return ofDownloadAccount(f, record); };
+      std::vector<std::string> ledger;
+      for (const std::string& account : RegisterOptions::AccountsOfInstitution(f.id))
+        if (account != "*") ledger.push_back(kv::UCase(account));
+      if (!ledger.empty())
+        ofLedger = [&f, ledger = std::move(ledger)](std::string_view record) {
           const std::string account = kv::UCase(TransactionLineAccount(record, f.id, f.unposted));
           return std::find(ledger.begin(), ledger.end(), account) != ledger.end();
         };
     }
-    records.emplace(*file, RecordLayout(f.id, f.unposted), std::move(known));
+    records.emplace(*file, RecordLayout(f.id, f.unposted), std::move(ofDownload), std::move(ofLedger));
     f.records = &*records;
   }
   BusyPointer::PleaseWaitOn();

@@ -932,7 +932,7 @@ bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view nex
 bool RecordReader::knownAccount(std::string_view text) {
   const std::string_view account = accountAsWritten(text);
   if (!blank(account) && std::find(accounts_.begin(), accounts_.end(), account) != accounts_.end()) return true;
-  return known_ && known_(text);
+  return (ofDownload_ && ofDownload_(text)) || (ofLedger_ && ofLedger_(text));
 }
 
 bool RecordReader::quoteClosedInto(std::string_view record, const Extent& joined, std::string_view next) {

@@ -87,11 +87,13 @@ struct LineShape {
 
 class RecordReader {
  public:
-  // `known`: whether a record (as text) is of an account the program reads statements for, as the
-  // load driver tells it: the download's, or one of the institution's accounts in the ledger; none
-  // when it knows none.
-  RecordReader(kv::TextFile& file, Layout layout, std::function<bool(std::string_view record)> known = {})
-      : file_(file), layout_(layout), known_(std::move(known)) {}
+  // The accounts the program reads statements for, as the load driver tells them: `ofDownload`,
+  // whether a record (as text) is of the download's account, none when the download reads every
+  // account; `ofLedger`, whether it is of one of the institution's accounts in the ledger (as the
+  // driver read them at the load), none when the ledger names none.
+  RecordReader(kv::TextFile& file, Layout layout, std::function<bool(std::string_view record)> ofDownload = {},
+               std::function<bool(std::string_view record)> ofLedger = {})
+      : file_(file), layout_(layout), ofDownload_(std::move(ofDownload)), ofLedger_(std::move(ofLedger)) {}
 
   // The next record into `record` (its room reused); false at the end of the file. A record a line
   // end cut comes as its lines joined by LFs; a line far past its format's length as its start
@@ -217,7 +219,7 @@ class RecordReader {
   // record's commission to its amount, not field 16).
   bool readFigureField(std::size_t n) const;
   // Whether a text (a line, or lines joined) begins with an account the program knows: that of a
-  // record read before, the download's or one of the institution's in the ledger (known_).
+  // record read before, the download's or one of the institution's in the ledger.
   bool knownAccount(std::string_view text);
   // Whether lines joined (a lone line and the line under it) are a record cut inside its account:
   // Yes where they name an account the program knows, No where they do not and the line under
@@ -249,7 +251,7 @@ class RecordReader {
 
   kv::TextFile& file_;
   Layout layout_;
-  std::function<bool(std::string_view)> known_;
+  std::function<bool(std::string_view)> ofDownload_, ofLedger_;
   std::size_t headingFields_ = 0;  // a heading's fields when it ends with an empty one, else 0
   std::size_t paddedFields_ = 0;   // the fields of the file's lines that end with empty ones past the count
   std::string ahead_;              // the line read after a short record, handed on next

@@ -504,39 +504,7 @@ void SaveBrokerIdOption(std::string_view section, const std::string& institution
   runStep("Error while saving " + product() + " Broker Id", [&] { write(section, "Bank", institutionId); });
 }
 std::vector<std::string> AccountsOfInstitution(std::string_view institutionId) {
-  std::string text;
-  try {
-    if (!kv::FileExists(TrnOptionsFile())) return {};
-    text = kv::ReadWholeFile(TrnOptionsFile());
-  } catch (const kv::RuntimeError&) {
-    return {};
-  }
-  // One reading of the file, as the profile reads take it: sections and keys in any letter case,
-  // blanks around them no part of them, the first section of a name and its first Bank key win.
-  const std::string id = kv::UCase(kv::Trim(institutionId));
-  std::vector<std::string> accounts, seen;
-  std::string section;
-  bool decided = true;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string_view raw = std::string_view(text).substr(start, end - start);
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    const std::string line = kv::Trim(raw);
-    start = end + 1;
-    if (line.size() >= 2 && line.front() == '[' && line.find(']') != std::string::npos) {
-      section = kv::Trim(line.substr(1, line.find(']') - 1));
-      const std::string name = kv::UCase(section);
-      decided = std::find(seen.begin(), seen.end(), name) != seen.end();
-      if (!decided) seen.push_back(name);
-      continue;
-    }
-    const std::size_t eq = line.find('=');
-    if (decided || eq == std::string::npos || kv::UCase(kv::Trim(line.substr(0, eq))) != "BANK") continue;
-    decided = true;
-    if (!section.empty() && kv::UCase(kv::Trim(line.substr(eq + 1))) == id) accounts.push_back(section);
-  }
-  return accounts;
+  return kv::PrivateProfileSectionsWhere("Bank", kv::Trim(institutionId), TrnOptionsFile());
 }
 
 std::string ReadPostedDateOption(std::string_view section) { return readText(section, "PostedDate"); }

@@ -159,9 +159,9 @@ std::string ReadDatemmddyyOption(std::string_view section);  // Datemmddyy
 void SaveDatemmddyyOption(std::string_view section, const std::string& text);
 std::string ReadToDateOption(std::string_view section);      // ToDate, "mmddyy"
 void SaveToDateOption(std::string_view section, const std::string& text);  // written trimmed
-// The accounts whose section names the institution as their Bank (any letter case), as written:
-// the ledger's accounts that load the institution's statements. None where the file cannot be
-// read.
+// The accounts whose section names the institution as their Bank (its id as the load writes it),
+// as written: the ledger's accounts that load the institution's statements, read from the file as
+// it is now, once. None where the file cannot be read.
 std::vector<std::string> AccountsOfInstitution(std::string_view institutionId);
 
 // ---- payee memory (the current account's section) ----

@@ -1229,6 +1229,78 @@ TEST_F(LineOverTheRecords, ALoneTokenIsACutAccountOnlyWhereTheAccountsTheProgram
   }
 }
 
+// The institution's accounts in the ledger are the options' sections whose Bank is the institution
+// as the load writes it, read as every other option is read (the first section of a name, keys in
+// any letter case, blanks around names, an editor's byte-order mark, comments): they decide where a
+// lone line over a record is the record's cut account ("678" over "90,..." where 67890 is one), and
+// nothing else: a file without lone lines reads the same whatever sections, keys and values the
+// options hold, or none.
+TEST_F(LineOverTheRecords, TheLedgersAccountsAreTheOptionsSectionsNamingTheInstitution) {
+  std::string many;
+  for (int i = 0; i < 300; ++i)
+    many += "[" + std::to_string(100000 + i) + "]\r\nBank=BAA\r\nRememberPayee=1\r\nACME CORP+memo " +
+            std::to_string(i) + "=Acme\r\n";
+  const struct {
+    const char* name;
+    std::string options;
+    bool ledger;  // 67890 is the institution's account in the ledger
+  } cases[] = {
+      {"none", "", false},
+      {"plain", "[67890]\r\nBank=BAA\r\n", true},
+      {"byte-order mark", "\xEF\xBB\xBF[67890]\r\nBank=BAA\r\n", true},
+      {"key in lower case, blanks", "[ 67890 ]\nbank = BAA \n", true},
+      {"among many", many + "[67890]\r\nBank=BAA\r\n", true},
+      {"another institution", "[67890]\r\nBank=BofA\r\n", false},
+      {"another letter case", "[67890]\r\nBank=baa\r\n", false},
+      {"a comment", "[67890]\r\n;Bank=BAA\r\n", false},
+      {"a later section of the name", "[67890]\r\nBank=BofA\r\n[67890]\r\nBank=BAA\r\n", false},
+      {"every account", "[*]\r\nBank=BAA\r\n", false},
+  };
+  const std::string path = kv::AppPath() + "/statement.txt";
+  const auto read = [&](const std::string& text, const std::string& road) {
+    clearGrid();
+    StatementRows::reset();
+    ui.answerUnexpectedBoxes(kv::mb::Yes);
+    kv::WriteWholeFile(path, text);
+    Register::SetBankId("BAA");
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(path, road, flags);
+    std::string reading;
+    for (int row = 1; row <= grid.DataRowCnt(); ++row) {
+      for (int column = 1; column <= 16; ++column) reading += grid.GetText(column, row) + "|";
+      reading += "\n";
+    }
+    for (const kv::test::ShownBox& box : ui.shownBoxes()) reading += box.prompt + "\n";
+    ui.clearShownBoxes();
+    return reading;
+  };
+  const std::string record = "90" + csvRecord("-1.00").substr(4);
+  const std::string cut = "678\r\n" + record + "\r\nACC2" + csvRecord("-2.00").substr(4) + "\r\n";
+  // Files without a lone line: records of several accounts, one cut inside its amount, one cut
+  // inside its account under a record of it.
+  const std::string amountCut = csvRecord("-2.00").substr(4);
+  const std::size_t point = amountCut.find("-2.") + 3;
+  const std::vector<std::string> plain = {
+      "67890" + csvRecord("-1.00").substr(4) + "\r\n678901" + amountCut.substr(0, point) + "\r\n" +
+          amountCut.substr(point) + "\r\nACC2" + csvRecord("-3.00").substr(4) + "\r\n",
+      "67890" + csvRecord("-1.00").substr(4) + "\r\n678\r\n" + record + "\r\n678901" + csvRecord("-4.00").substr(4) +
+          "\r\n"};
+  std::vector<std::string> unchanged;
+  for (const std::string& text : plain)
+    for (const std::string& road : {std::string("*"), std::string("67890")}) unchanged.push_back(read(text, road));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kv::WriteWholeFile(Session::TransactionOptionsFilePath(), c.options);
+    const std::string got = read(cut, "*");
+    EXPECT_EQ(got.find("broken by a line end skipped:\r\n678\n" + record) != std::string::npos, c.ledger) << got;
+    // Else the record reads on the account's rest, the start told alone, as the release before read it.
+    EXPECT_EQ(got.starts_with("90|") && got.find("skipped:\r\n678\r\n") != std::string::npos, !c.ledger) << got;
+    std::size_t i = 0;
+    for (const std::string& text : plain)
+      for (const std::string& road : {std::string("*"), std::string("67890")}) EXPECT_EQ(read(text, road), unchanged[i++]) << text;
+  }
+}
+
 // Titles, totals, section lines (each account's own number), dates, figures and "sep=" lines of
 // any separator, at every place of a file (its top, over and under its heading, among the first
 // account's records, between the accounts, at its end), over records of every account shape of
