@@ -579,23 +579,28 @@ bool RecordReader::joins(std::string_view record, const Extent& extent, bool own
   // figure's start ("...,-100" and ".25" over "678901,...").
   if (!cut && !shape.open && readsAlone(record)) {
     if (readFigureGoesOn(record, next, shape.size)) return true;
+    // A line of one field under a name or a memo may be the text's rest as much as a title: one of
+    // more fields that goes on with it fills the fields after it as the record's writer does.
     bool text = false;
-    return lastFieldGoesOn(record, next, shape.size, &text) && !startsWithNextLine(next, !text);
+    return lastFieldGoesOn(record, next, shape.size, &text) && !startsWithNextLine(next, text && shape.size == 1);
   }
   return true;
 }
 
-bool RecordReader::startsWithNextLine(std::string_view line, bool unknownStarts) {
+bool RecordReader::startsWithNextLine(std::string_view line, bool underText) {
   if (blank(accountAsWritten(line))) return false;
   const std::string* after = peekLine();
   if (!after) return false;
   const LineShape shape = ShapeOf(*after);
   if (shape.blank || shape.heading) return false;
   // The line after begins a record of its own fields: the line is that record's account cut short
-  // where what the program knows says so. Where nothing tells, the caller's answer holds.
+  // where what the program knows says so, and a line of its own where nothing tells; either way no
+  // rest of the record over it. Under a name or a memo, it is the text's rest only over a record of
+  // an account the file has read or the download's: over any other (the ledger's too), a title or
+  // a total cannot be told from the text's rest.
   if (startsRecord(*after)) {
     const Cut cut = accountCut(line, *after, false);
-    return cut == Cut::Yes || (cut == Cut::Unknown && unknownStarts);
+    return underText ? cut == Cut::Yes || !knownAccount(*after, false) : cut != Cut::No;
   }
   std::string whole(line);
   whole += *after;
@@ -920,8 +925,15 @@ bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view nex
     const std::size_t end = n + fields - 1;
     if (fields == 1 || end >= nominal()) return true;
     // Over the file's first record, the record after the line tells its writer's count.
-    const std::size_t count = lineFields_ > 0 ? lineFields_ : fieldsOfRecordAfter();
-    return count == 0 || end == count;
+    if (const std::size_t count = lineFields_ > 0 ? lineFields_ : fieldsOfRecordAfter(); count > 0) return end == count;
+    // Where nothing tells it (a line no record follows, "TOTAL,1465.00" over "03/31/2026"), a
+    // writer fills a field past the memo only in a record of the format's count: a line that does
+    // so in a shorter one is a line of its own, as the releases before read it.
+    std::int32_t count = 0;
+    TextFields::ParseFieldsDelimited(next, count, nextFields_, ",");
+    for (std::size_t i = kCsvMemoField - n + 2; i <= static_cast<std::size_t>(count); ++i)
+      if (!blank(nextFields_[i])) return false;
+    return true;
   }
   if (!figure && !tabs && fields == 1) return false;
   // The line's other fields go on as the fields after the record's last: where it has them, they
@@ -929,10 +941,10 @@ bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view nex
   return fields == 1 || fieldsAfterRead(n + 1, after, !figure && !tabs);
 }
 
-bool RecordReader::knownAccount(std::string_view text) {
+bool RecordReader::knownAccount(std::string_view text, bool ledger) {
   const std::string_view account = accountAsWritten(text);
   if (!blank(account) && std::find(accounts_.begin(), accounts_.end(), account) != accounts_.end()) return true;
-  return (ofDownload_ && ofDownload_(text)) || (ofLedger_ && ofLedger_(text));
+  return (ofDownload_ && ofDownload_(text)) || (ledger && ofLedger_ && ofLedger_(text));
 }
 
 bool RecordReader::quoteClosedInto(std::string_view record, const Extent& joined, std::string_view next) {

@@ -129,12 +129,14 @@ class RecordReader {
   bool readFileLine(std::string& line, std::uint64_t& farPast);
   // Whether a line with an account begins a record whose rest is the line after it: the line after
   // begins no record, and the two joined begin one by their fields.
-  // `unknownStarts`: the answer where nothing the program knows tells whether the line is the
-  // next record's cut account: so for a line under a field no reader reads (field 16), where the
-  // line is a line of its own; not so under a name or a memo, which the line goes on with and is
-  // refused with, as the release before read it (read alone, the record would take a text other
-  // than written).
-  bool startsWithNextLine(std::string_view line, bool unknownStarts = true);
+  // Where nothing the program knows says the line is the next record's cut account, the line is
+  // one of its own. `underText`: the line, of one field, is under a record's name or memo and may
+  // be that text's rest: it is, refused with the record as the releases before refused it, only
+  // over a record of an account the file has read or the download's. Over the first record of any
+  // other account (the ledger's too) a title or a total cannot be told from the text's rest: the
+  // record reads with its text as its line holds it and the line is told alone, as the release
+  // before read it.
+  bool startsWithNextLine(std::string_view line, bool underText = false);
   // Whether a fixed line holds more than one record: a record begins after its own length, or it
   // runs on past twice that length (blanks at its end aside).
   bool holdsRecordsPast(std::string_view line) const;
@@ -219,8 +221,8 @@ class RecordReader {
   // record's commission to its amount, not field 16).
   bool readFigureField(std::size_t n) const;
   // Whether a text (a line, or lines joined) begins with an account the program knows: that of a
-  // record read before, the download's or one of the institution's in the ledger.
-  bool knownAccount(std::string_view text);
+  // record read before, the download's or, where `ledger`, one of the institution's in the ledger.
+  bool knownAccount(std::string_view text, bool ledger = true);
   // Whether lines joined (a lone line and the line under it) are a record cut inside its account:
   // Yes where they name an account the program knows, No where they do not and the line under
   // them alone does; where neither is known, the record after (`lookAhead`: the line after `line`,

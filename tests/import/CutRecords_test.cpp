@@ -14,7 +14,8 @@
 // as the institution's account. The file uncut gives the rows each record makes;
 // the file cut must give each of them whole, but the cut record's, which may instead be refused by
 // a box naming both of its halves, or read without the name or memo a line end right before it
-// left to the next line, which a box names: never a row no record makes, never a record passed
+// left to the next line, or with the start of it the line holds over the first record of an
+// account the file has not read, which a box names: never a row no record makes, never a record passed
 // over in silence, and the records beside the cut one read. Read for every account where nothing
 // the program knows names the cut account (not read before, not the ledger's, the record after
 // naming another), a record cut inside its account cannot be told from a record under a line of
@@ -257,8 +258,11 @@ class RecordsCutAtEveryColumn : public kvtest::RegisterTest, public ::testing::W
     return text;
   }
 
-  // Whether a row is the record's but for the name or memo a line end cut off it, which a box names.
-  static bool withoutItsText(const std::string& row, const std::string& whole) {
+  // Whether a row is the record's but for the name or memo a line end cut off it, which a box names:
+  // the text gone, or as the line before the cut (`before`) ends with it where the line after the
+  // cut holds nothing but the text's rest (`rest`, one field).
+  static bool withoutItsText(const std::string& row, const std::string& whole, const std::string& before,
+                             const std::string& rest) {
     const auto cells = [](const std::string& text) {
       std::vector<std::string> out(1);
       for (const char c : text) {
@@ -270,7 +274,10 @@ class RecordsCutAtEveryColumn : public kvtest::RegisterTest, public ::testing::W
     std::vector<std::string> got = cells(row), want = cells(whole);
     if (got.size() != want.size() || got == want) return false;
     for (const int text : {col::Name, col::Comment})
-      if (const std::size_t i = static_cast<std::size_t>(text - 1); got[i].empty()) got[i] = want[i];
+      if (const std::size_t i = static_cast<std::size_t>(text - 1);
+          got[i].empty() || (rest.find(',') == std::string::npos && want[i].starts_with(got[i]) &&
+                             kv::Trim(before).ends_with(got[i])))
+        got[i] = want[i];
     return got == want;
   }
 
@@ -331,7 +338,7 @@ TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead)
               continue;
             }
             // The cut record read without the text the line end took from it, which a box names.
-            if (next <= cutRow && withoutItsText(row, whole.rows[cutRow]) &&
+            if (next <= cutRow && withoutItsText(row, whole.rows[cutRow], cutRecord.substr(0, column), cutRecord.substr(column)) &&
                 got.boxes.find(kv::Trim(cutRecord.substr(column))) != std::string::npos) {
               for (; next < cutRow; ++next) besideNotRead(next);
               next = cutRow + 1;

@@ -1308,7 +1308,9 @@ TEST_F(LineOverTheRecords, TheLedgersAccountsAreTheOptionsSectionsNamingTheInsti
 // read for each account and for every account: every record reads as it reads without the line,
 // with its written figures, and the line is never offered as joined to a record. The one case the
 // releases before refused too stays: a line of one field under a record that ends at its name or
-// memo may be that text's rest, and is refused with it, both named.
+// memo, over a record of the same account or the download's or at the file's end, may be that
+// text's rest, and is refused with it, both named; over the first record of another account the
+// record reads with its text as written and the line is told alone.
 TEST_F(LineOverTheRecords, AtEveryPlaceEveryRecordReadsAsWithoutTheLine) {
   const std::vector<std::pair<std::string, std::string>> accounts = {
       {"67890", "678901"}, {"678901", "67890"}, {"12345", "67890"}, {"ACC1", "ACC2"}};
@@ -1408,8 +1410,10 @@ TEST_F(LineOverTheRecords, AtEveryPlaceEveryRecordReadsAsWithoutTheLine) {
           };
           const auto [want, unused] = read(file(false));
           const auto [got, boxes] = read(file(true));
-          // A line of one field under a record that ends at its name or memo, refused with it.
-          const bool textRest = layout.endsAtText && place >= 2 && line.find(',') == std::string::npos;
+          // A line of one field under a record that ends at its name or memo, refused with it, where
+          // the record under the line is of an account read before or the download's, or none is.
+          const bool textRest = layout.endsAtText && (place == 2 || place == 4 || (place == 3 && road == a2)) &&
+                                line.find(',') == std::string::npos;
           const std::string above = records[place == 2 ? 0 : place == 3 ? 1 : 3];
           if (boxes.find("broken by a line end") != std::string::npos) {
             EXPECT_TRUE(textRest && boxes.find(above + "\n" + line + "\r\n") != std::string::npos) << boxes;
