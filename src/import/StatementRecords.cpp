@@ -584,6 +584,15 @@ bool RecordReader::joins(std::string_view record, const Extent& extent, bool own
     bool text = false;
     return lastFieldGoesOn(record, next, shape.size, &text) && !startsWithNextLine(next, text && shape.size == 1);
   }
+  // A lone line under a lone line that names the account of the record under it is that record's
+  // section line ("TRANSACTIONS", "67890", then 67890's record): the two are lines of their own,
+  // each told alone, never one line a line end broke.
+  if (!cut && !ownStart && extent.size == 1 && shape.size == 1 && !shape.open) {
+    const std::string_view section = trimmed(next);
+    if (const std::string* after = peekLine(); after && !blank(section) && startsRecord(*after) &&
+                                               accountAsWritten(*after) == section)
+      return false;
+  }
   return true;
 }
 

@@ -1433,5 +1433,64 @@ TEST_F(LineOverTheRecords, AtEveryPlaceEveryRecordReadsAsWithoutTheLine) {
   }
 }
 
+// A title over a section line that names the account of the record under it ("TRANSACTIONS" and
+// "67890" over 67890's records) is two lines of their own, each told alone, at the top and between
+// accounts, read for each account and for every account: never one line a line end broke, and
+// every record reads as without them.
+TEST_F(LineOverTheRecords, ATitleOverASectionLineIsTwoLinesOfTheirOwn) {
+  const auto record = [](const std::string& account, const std::string& amount, int fields) {
+    std::string text = account + ",ACME,TICKER,,,,,,dividend,20260315,,,,," + amount;
+    if (fields > 15) text += std::string(static_cast<std::size_t>(fields - 15), ',');
+    return text;
+  };
+  const std::vector<std::pair<std::string, std::string>> accounts = {{"67890", "678901"}, {"ACC1", "ACC2"}};
+  for (const int fields : {15, 46})
+    for (const bool heading : {false, true})
+      for (const auto& [a1, a2] : accounts)
+        for (const bool between : {false, true})
+          for (const std::string& title : {std::string("TRANSACTIONS"), std::string("TOTAL"),
+                                           std::string("03/31/2026"), std::string("Statement for ") + a1}) {
+            const std::string section = between ? a2 : a1;
+            const auto file = [&](bool withLines) {
+              std::string text = heading ? kCsvHeading + "\r\n" : "";
+              const std::string lines = withLines ? title + "\r\n" + section + "\r\n" : "";
+              if (!between) text += lines;
+              text += record(a1, "1.25", fields) + "\r\n" + record(a1, "2.50", fields) + "\r\n";
+              if (between) text += lines;
+              return text + record(a2, "3.75", fields) + "\r\n" + record(a2, "5.00", fields) + "\r\n";
+            };
+            for (const std::string& road : {a1, a2, std::string("*")}) {
+              SCOPED_TRACE(std::to_string(fields) + " fields, " + title + " over " + section + ", read for " + road);
+              const auto read = [&](const std::string& text) {
+                clearGrid();
+                StatementRows::reset();
+                ui.answerUnexpectedBoxes(kv::mb::Yes);
+                const std::string path = kv::AppPath() + "/statement.txt";
+                kv::WriteWholeFile(path, text);
+                Register::SetBankId("BAA");
+                StatementLoader::LoadFlags flags;
+                StatementLoader::ReadTransactionFile(path, road, flags);
+                std::string reading;
+                for (int row = 1; row <= grid.DataRowCnt(); ++row) {
+                  for (int column = 1; column <= 16; ++column) reading += grid.GetText(column, row) + "|";
+                  reading += "\n";
+                }
+                std::string boxes;
+                for (const kv::test::ShownBox& box : ui.shownBoxes()) boxes += box.prompt + "\n";
+                ui.clearShownBoxes();
+                return std::pair{reading, boxes};
+              };
+              const auto [want, unused] = read(file(false));
+              const auto [got, boxes] = read(file(true));
+              EXPECT_EQ(got, want);
+              EXPECT_EQ(boxes.find(title + "\n" + section), std::string::npos) << boxes;
+              if (road == "*") {
+                EXPECT_NE(boxes.find("skipped:\r\n" + title + "\r\n"), std::string::npos) << boxes;
+                EXPECT_NE(boxes.find("skipped:\r\n" + section + "\r\n"), std::string::npos) << boxes;
+              }
+            }
+          }
+}
+
 }  // namespace records
 }  // namespace
