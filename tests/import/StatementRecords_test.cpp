@@ -18,6 +18,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Edition.h"
@@ -1108,6 +1109,29 @@ class LineOverTheRecords : public kvtest::RegisterTest {
  protected:
   LineOverTheRecords() { TransactionCodes::OFXTrnTypeList(); }
   ~LineOverTheRecords() override { StatementLoader::reset(); }
+
+  // A file read through the load driver for the institution and the account: its rows (their 16
+  // cells, one row a line) and the boxes shown, every one answered Yes.
+  std::pair<std::string, std::string> readFile(const std::string& text, const char* institution,
+                                               const std::string& road) {
+    clearGrid();
+    StatementRows::reset();
+    ui.answerUnexpectedBoxes(kv::mb::Yes);
+    const std::string path = kv::AppPath() + "/statement.txt";
+    kv::WriteWholeFile(path, text);
+    Register::SetBankId(institution);
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(path, road, flags);
+    std::string rows;
+    for (int row = 1; row <= grid.DataRowCnt(); ++row) {
+      for (int column = 1; column <= 16; ++column) rows += grid.GetText(column, row) + "|";
+      rows += "\n";
+    }
+    std::string boxes;
+    for (const kv::test::ShownBox& box : ui.shownBoxes()) boxes += box.prompt + "\n";
+    ui.clearShownBoxes();
+    return {rows, boxes};
+  }
 };
 
 TEST_F(LineOverTheRecords, IsALineOfItsOwnAndTheRecordsUnderItRead) {
@@ -1256,23 +1280,9 @@ TEST_F(LineOverTheRecords, TheLedgersAccountsAreTheOptionsSectionsNamingTheInsti
       {"a later section of the name", "[67890]\r\nBank=BofA\r\n[67890]\r\nBank=BAA\r\n", false},
       {"every account", "[*]\r\nBank=BAA\r\n", false},
   };
-  const std::string path = kv::AppPath() + "/statement.txt";
   const auto read = [&](const std::string& text, const std::string& road) {
-    clearGrid();
-    StatementRows::reset();
-    ui.answerUnexpectedBoxes(kv::mb::Yes);
-    kv::WriteWholeFile(path, text);
-    Register::SetBankId("BAA");
-    StatementLoader::LoadFlags flags;
-    StatementLoader::ReadTransactionFile(path, road, flags);
-    std::string reading;
-    for (int row = 1; row <= grid.DataRowCnt(); ++row) {
-      for (int column = 1; column <= 16; ++column) reading += grid.GetText(column, row) + "|";
-      reading += "\n";
-    }
-    for (const kv::test::ShownBox& box : ui.shownBoxes()) reading += box.prompt + "\n";
-    ui.clearShownBoxes();
-    return reading;
+    const auto [rows, boxes] = readFile(text, "BAA", road);
+    return rows + boxes;
   };
   const std::string record = "90" + csvRecord("-1.00").substr(4);
   const std::string cut = "678\r\n" + record + "\r\nACC2" + csvRecord("-2.00").substr(4) + "\r\n";
@@ -1461,27 +1471,9 @@ TEST_F(LineOverTheRecords, ATitleOverASectionLineIsTwoLinesOfTheirOwn) {
             };
             for (const std::string& road : {a1, a2, std::string("*")}) {
               SCOPED_TRACE(std::to_string(fields) + " fields, " + title + " over " + section + ", read for " + road);
-              const auto read = [&](const std::string& text) {
-                clearGrid();
-                StatementRows::reset();
-                ui.answerUnexpectedBoxes(kv::mb::Yes);
-                const std::string path = kv::AppPath() + "/statement.txt";
-                kv::WriteWholeFile(path, text);
-                Register::SetBankId("BAA");
-                StatementLoader::LoadFlags flags;
-                StatementLoader::ReadTransactionFile(path, road, flags);
-                std::string reading;
-                for (int row = 1; row <= grid.DataRowCnt(); ++row) {
-                  for (int column = 1; column <= 16; ++column) reading += grid.GetText(column, row) + "|";
-                  reading += "\n";
-                }
-                std::string boxes;
-                for (const kv::test::ShownBox& box : ui.shownBoxes()) boxes += box.prompt + "\n";
-                ui.clearShownBoxes();
-                return std::pair{reading, boxes};
-              };
-              const auto [want, unused] = read(file(false));
-              const auto [got, boxes] = read(file(true));
+
+              const auto [want, unused] = readFile(file(false), "BAA", road);
+              const auto [got, boxes] = readFile(file(true), "BAA", road);
               EXPECT_EQ(got, want);
               EXPECT_EQ(boxes.find(title + "\n" + section), std::string::npos) << boxes;
               if (road == "*") {
