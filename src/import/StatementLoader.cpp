@@ -1,5 +1,6 @@
 #include "import/StatementLoader.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -692,12 +693,23 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
   if (failed(kv::RunStep("opening", [&] { file.emplace(kv::TextFile::Open(path, kv::TextFile::Mode::Input)); }, ask)))
     return;
   if (recordFile) {
-    // A record cut inside its account is told by the account the download is for, as its lines
-    // joined name it: the record reader asks the account filter below.
-    std::function<bool(std::string_view)> ofDownload;
-    if (f.bankAccountNumber != "*" && (f.unposted || f.id == "MSPW" || f.id == "BAA" || isFixedRecordId(f.id)))
-      ofDownload = [&f](std::string_view record) { return ofDownloadAccount(f, record); };
-    records.emplace(*file, RecordLayout(f.id, f.unposted), std::move(ofDownload));
+    // A record cut inside its account is told by the accounts the program reads statements for, as
+    // its lines joined name one: the account the download is for (the account filter below) and
+    // the institution's accounts in the ledger, whose options name it as their bank, read once
+    // here as the options file holds them at the load.
+    std::function<bool(std::string_view)> ofDownload, ofLedger;
+    if (f.unposted || f.id == "MSPW" || f.id == "BAA" || isFixedRecordId(f.id)) {
+      if (f.bankAccountNumber != "*") ofDownload = [&f](std::string_view record) { return ofDownloadAccount(f, record); };
+      std::vector<std::string> ledger;
+      for (const std::string& account : RegisterOptions::AccountsOfInstitution(f.id))
+        if (account != "*") ledger.push_back(kv::UCase(account));
+      if (!ledger.empty())
+        ofLedger = [&f, ledger = std::move(ledger)](std::string_view record) {
+          const std::string account = kv::UCase(TransactionLineAccount(record, f.id, f.unposted));
+          return std::find(ledger.begin(), ledger.end(), account) != ledger.end();
+        };
+    }
+    records.emplace(*file, RecordLayout(f.id, f.unposted), std::move(ofDownload), std::move(ofLedger));
     f.records = &*records;
   }
   BusyPointer::PleaseWaitOn();

@@ -291,6 +291,7 @@ bool RecordReader::Next(std::string& record) {
     if (!fixed && extent.size > nominal() && extent.trailing >= extent.size - nominal())
       paddedFields_ = std::max(paddedFields_, extent.size);
     noteAccount(record);
+    noteAlignment(record);
     lineFields_ = extent.size;
     // A tab-separated record ends with its class, which its reader reads and its table tells
     // whole: a line end inside it leaves a line of the record's count and the class's rest, a line
@@ -310,7 +311,10 @@ bool RecordReader::Next(std::string& record) {
   // A line that begins a record by its own fields is a record's own, whatever follows it; so is
   // the first record line of a file, as no record before it can have been cut.
   const bool ownStart = startsRecord(record, false);
-  if (ownStart || (first && shape.readable)) noteAccount(record);
+  if (ownStart || (first && shape.readable)) {
+    noteAccount(record);
+    noteAlignment(record);
+  }
   bool cut = false;
   while (extent.size < whole() || extent.open) {
     if (!readLine(ahead_, aheadFarPast_)) break;
@@ -365,6 +369,17 @@ std::string_view RecordReader::accountAsWritten(std::string_view line) const {
     case Layout::Fixed104: return line.substr(0, 8);
   }
   return {};
+}
+
+void RecordReader::noteAlignment(std::string_view record) {
+  // The file's first record that shows it decides: a writer aligns all its figures one way.
+  if (alignment_ != Alignment::Unknown || (layout_ != Layout::Fixed && layout_ != Layout::Fixed104)) return;
+  const Characters characters(record);
+  if (characters.count() < kFixedAmountStart + 11 || isFixedComment(characters)) return;
+  const std::string_view amount = characters.at(kFixedAmountStart, kFixedAmountStart + 11);
+  if (amount.size() < 12 || blank(amount)) return;
+  if (amount.front() == ' ' && amount.back() != ' ') alignment_ = Alignment::Right;
+  else if (amount.front() != ' ' && amount.back() == ' ') alignment_ = Alignment::Left;
 }
 
 void RecordReader::noteAccount(std::string_view record) {
@@ -493,8 +508,13 @@ bool RecordReader::joins(std::string_view record, const Extent& extent, bool own
       if (!partOfAccountOnly(last)) return accountCutBefore(last, next);
       std::string whole(last);
       whole += next;
-      return knownAccount(whole) && !knownAccount(next);
+      return cutByKnowledge(whole, next, true) == Cut::Yes;
     }
+    // A line that ends inside a quoted field it opens ("67890,\"") is no record alone: where the
+    // line after closes the field ("ACME, INC\",TICKER,...") and the two read as a record of an
+    // account known no less than the line's own, the line is its rest, whatever it reads like
+    // alone (a record of account ACME).
+    if (extent.open) return quoteClosedInto(record, joined, next);
     // A line that is only the start of an account of the file is the rest of a record before it
     // whose last figure goes on with it ("...,-124." and "67").
     // In a fixed file the line after the account's rest can begin no record alone: where the two
@@ -507,12 +527,15 @@ bool RecordReader::joins(std::string_view record, const Extent& extent, bool own
     // does not.
     const bool insideStart = fixed ? Characters(record).count() < kFixedStartCharacters
                                    : !ownStart && accountAsWritten(record).size() == trimmedStart(record).size();
-    if (readable || !insideStart || knownAccount(next)) return false;
-    // The line before is the start of an account of the file ("ACC" of ACC1, or ACC1 itself, before
-    // "10,..."), or the two name one: the line is its rest, never a record of account "10".
+    if (readable || !insideStart) return false;
+    // The two name an account the program knows better than the line's own ("ACC" and "1,..." where
+    // ACC1 was read and 1 was not): the line is its rest, never a record of account "1". Where
+    // nothing known tells them apart (a title over the first record of an account not read before,
+    // "TRANSACTIONS" and "67890,..."), the line is a record of its own and the line before is told.
     std::string whole(record);
     whole += next;
-    return partOfAccountOnly(record) || knownAccount(whole) || accountCutBefore(record, next);
+    if (fixed && !startsByShape(whole)) return false;
+    return cutByKnowledge(whole, next, true) == Cut::Yes;
   }
   if (extent.open) return fits(joined);
   if (layout_ == Layout::Unposted && !cut && readable) {
@@ -551,19 +574,43 @@ bool RecordReader::joins(std::string_view record, const Extent& extent, bool own
   // go on with tell which. A line that begins a record whose rest is the line after it (the next
   // record cut after its account, "678901" and "<TAB>PURCHASE...") is that record's start, not the
   // rest of a name or a memo.
-  if (!cut && !shape.open && readsAlone(record))
-    return lastFieldGoesOn(record, next, shape.size) && !startsWithNextLine(next);
+  // A figure its reader reads that goes on into the line is its rest before anything else: the
+  // line is never taken for the next record's cut account, and the record never read with the
+  // figure's start ("...,-100" and ".25" over "678901,...").
+  if (!cut && !shape.open && readsAlone(record)) {
+    if (readFigureGoesOn(record, next, shape.size)) return true;
+    // A line of one field under a name or a memo may be the text's rest as much as a title: one of
+    // more fields that goes on with it fills the fields after it as the record's writer does.
+    bool text = false;
+    return lastFieldGoesOn(record, next, shape.size, &text) && !startsWithNextLine(next, text && shape.size == 1);
+  }
+  // A lone line under a lone line that names the account of the record under it is that record's
+  // section line ("TRANSACTIONS", "67890", then 67890's record): the two are lines of their own,
+  // each told alone, never one line a line end broke.
+  if (!cut && !ownStart && extent.size == 1 && shape.size == 1 && !shape.open) {
+    const std::string_view section = trimmed(next);
+    if (const std::string* after = peekLine(); after && !blank(section) && startsRecord(*after) &&
+                                               accountAsWritten(*after) == section)
+      return false;
+  }
   return true;
 }
 
-bool RecordReader::startsWithNextLine(std::string_view line) {
+bool RecordReader::startsWithNextLine(std::string_view line, bool underText) {
   if (blank(accountAsWritten(line))) return false;
   const std::string* after = peekLine();
   if (!after) return false;
   const LineShape shape = ShapeOf(*after);
   if (shape.blank || shape.heading) return false;
-  // The line after begins a record of its own fields: the line is that record's account cut short.
-  if (startsRecord(*after)) return accountCutBefore(line, *after);
+  // The line after begins a record of its own fields: the line is that record's account cut short
+  // where what the program knows says so, and a line of its own where nothing tells; either way no
+  // rest of the record over it. Under a name or a memo, it is the text's rest only over a record of
+  // an account the file has read or the download's: over any other (the ledger's too), a title or
+  // a total cannot be told from the text's rest.
+  if (startsRecord(*after)) {
+    const Cut cut = accountCut(line, *after, false);
+    return underText ? cut == Cut::Yes || !knownAccount(*after, false) : cut != Cut::No;
+  }
   std::string whole(line);
   whole += *after;
   // The two read as one record's start with its date, never a figure's rest and a title after it
@@ -572,49 +619,69 @@ bool RecordReader::startsWithNextLine(std::string_view line) {
   return startsByShape(whole) && (!delimited || readsAlone(whole));
 }
 
-bool RecordReader::accountCutBefore(std::string_view line, std::string_view next) {
+RecordReader::Cut RecordReader::accountCut(std::string_view line, std::string_view next, bool lookAhead) {
   const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
   const bool tabs = layout_ == Layout::Tabs;
   const std::string_view start = trimmed(trimmedStart(line));
   // A fixed line too short for a record's start (its account, code and blanks) that makes one with
-  // the next line ("67890    b" and "y 031626 cs ...", whatever that line reads like alone).
+  // the next line ("67890    b" and "y 031626 cs ...", whatever that line reads like alone): its
+  // columns tell, as the line under it then begins no record where its own account stands.
   if (fixed) {
-    if (start.empty() || Characters(line).count() >= kFixedStartCharacters || knownAccount(next)) return false;
+    if (start.empty() || Characters(line).count() >= kFixedStartCharacters || knownAccount(next)) return Cut::No;
     std::string whole(line);
     whole += next;
-    return fixedStart(Characters(whole));
+    return fixedStart(Characters(whole)) ? Cut::Yes : Cut::No;
   }
   // A line that is one account's characters alone: no delimiter, and no blank where an account
   // holds none (a title's words have them).
   if (start.empty() || accountAsWritten(line).size() != trimmedStart(line).size() ||
       (!tabs && start.find_first_of(" \t") != std::string_view::npos))
-    return false;
+    return Cut::No;
   // The next line begins a record by its fields, not by an account read before, and the two do as
   // well. A tab-separated line that still holds its account whole, in its parentheses, is a record
   // of its own under a title ("Statement").
-  if (knownAccount(next) || !startsByShape(next)) return false;
-  // A word of letters ending in a lower-case one ("Activity", "Transactions") over an account that
-  // begins with a digit or a capital is a title: an account cut there would turn from lower case to
-  // a digit or a capital at the very cut. The title is told as a line of its own all the same.
-  const std::string_view rest = trimmedStart(accountAsWritten(next));
-  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  if (std::all_of(start.begin(), start.end(), letter) && start.back() >= 'a' && !rest.empty() &&
-      (isDigit(rest.front()) || (rest.front() >= 'A' && rest.front() <= 'Z')))
-    return false;
-  // A word of letters over an account written as the file's accounts read before are (their
-  // length, digits and letters where theirs stand) where the two together are not ("TOTAL" over
-  // "67890" under "12345"): the word is no part of it. Digits alone can be an account's first
-  // digits whatever the accounts read before, which may have other lengths.
-  if (std::all_of(start.begin(), start.end(), letter) && shapedAsRead(rest) &&
-      !shapedAsRead(std::string(start) + std::string(rest)))
-    return false;
-  if (tabs) {
-    const std::string_view holder = accountAsWritten(next);
-    if (holder.find('(') != std::string_view::npos) return false;
-  }
+  if (!startsByShape(next)) return Cut::No;
   std::string whole(line);
   whole += next;
-  return startsByShape(whole);
+  if (!startsByShape(whole)) return Cut::No;
+  // Which of the two is a record's start is told by the accounts the program knows, never by how
+  // the line looks: a title, a total, a date or a section line reads as the word it is.
+  return cutByKnowledge(whole, next, lookAhead);
+}
+
+bool RecordReader::accountCutBefore(std::string_view line, std::string_view next) {
+  return accountCut(line, next, true) == Cut::Yes;
+}
+
+RecordReader::Cut RecordReader::cutByKnowledge(std::string_view joined, std::string_view line, bool lookAhead) {
+  // Lines whose joining names the line's own account again (a fixed section line of the account
+  // over its record) are no account cut.
+  // A tab-separated line that holds its account whole, in its parentheses, names it alone.
+  if (accountAsWritten(joined) == accountAsWritten(line) ||
+      (layout_ == Layout::Tabs && accountAsWritten(line).find('(') != std::string_view::npos))
+    return Cut::No;
+  // An account the two name together is the record's: a title whose word and the account under it
+  // name an account the program knows ("US" over "12345678,..." where US12345678 is known) cannot
+  // be told from that account's cut record, which read alone would be booked on another account.
+  if (knownAccount(joined)) return Cut::Yes;
+  if (knownAccount(line)) return Cut::No;
+  // Neither known: the record after the line may name one of the two (a record cut in its
+  // account, then the account's next record; a title, then the record's own account again).
+  if (const std::string* after = lookAhead ? peekLine() : nullptr; after && startsByShape(*after)) {
+    const std::string_view account = accountAsWritten(*after);
+    if (!blank(account) && account == accountAsWritten(joined)) return Cut::Yes;
+    if (!blank(account) && account == accountAsWritten(line)) return Cut::No;
+  }
+  return Cut::Unknown;
+}
+
+std::size_t RecordReader::fieldsOfRecordAfter() {
+  const std::string* after = peekLine();
+  if (!after) return 0;
+  const LineShape shape = ShapeOf(*after);
+  // Only a record that ends with a field it fills shows its writer's count: one that ends with
+  // empty ones may be written short of it or padded past it.
+  return !shape.blank && !shape.heading && !shape.open && shape.trailing == 0 && readsAlone(*after) ? shape.size : 0;
 }
 
 bool RecordReader::partOfAccountOnly(std::string_view line) {
@@ -684,8 +751,13 @@ bool RecordReader::fixedGoesOn(std::string_view record, std::string_view next) c
   // written left-aligned may end before its field's last column, and money ends at its cents: the
   // line must then fill the columns after it as a record holds them, as after any field.
   if (field->kind == Kind::Date && last < field->to) return true;
-  const bool moneyEnded = field->kind == Kind::Figure && fixedMoney(*field) &&
-                          !figureGoesOn(characters.at(field->from, last), "0", true);
+  // A text that ran past its field into a figure's columns ends the line there ("ACME CORPOR"
+  // over the amount): no figure ends so, and the record read alone would take none of its own.
+  const std::string_view figurePart = characters.at(field->from, last);
+  if (field->kind == Kind::Figure && last < field->to && !blank(figurePart) && !figureReads(figurePart) &&
+      !figureGoesOn(figurePart, trimmed(next), fixedMoney(*field)))
+    return true;
+  const bool moneyEnded = field->kind == Kind::Figure && fixedMoney(*field) && !figureGoesOn(figurePart, "0", true);
   if (field->kind == Kind::Figure && last < field->to && !moneyEnded && figureReads(joined.at(field->from, field->to)))
     return true;
   const std::size_t end = joined.count();
@@ -693,23 +765,34 @@ bool RecordReader::fixedGoesOn(std::string_view record, std::string_view next) c
   // commission of 9.9567890).
   if (moneyEnded && !blank(joined.at(last + 1, field->to))) return false;
   // The line fills the fields after the record's last as a record holds them: blanks between,
-  // figures that read whole and a date of six digits where they stand, none of them cut.
+  // figures that read whole and a date of six digits where they stand, none of them cut. Once it
+  // has filled a figure so, a field past it that a text ran into ("SCHWABXYZ" over the blank and
+  // the commission) makes it no line of its own: it is the record's rest, refused with it, never
+  // left for the record to be read without the figures it writes.
+  bool figureFilled = false;
   for (const FixedField& f : kFixedFields) {
     if (f.to <= last || f.from > end) continue;
     const std::string_view text = joined.at(f.from, f.to);
+    bool fills = true;
     switch (f.kind) {
-      case Kind::Blank:
-        if (!blank(text)) return false;
-        break;
+      case Kind::Blank: fills = blank(text); break;
       case Kind::Figure:
-        // A figure written left-aligned may end the line before its field's last column.
-        if ((end < f.to && !figureReads(text)) || (!blank(text) && !StatementRows::WholeNumber(text))) return false;
+        // A figure written left-aligned may end the line before its field's last column, where the
+        // file writes its figures so: in a file of right-aligned figures, a line that ends inside a
+        // figure's columns fills none of them as its records do ("Account 678901").
+        fills = !((end < f.to && (!figureReads(text) || alignment_ == Alignment::Right)) ||
+                  (!blank(text) && !StatementRows::WholeNumber(text)));
+        // A figure ends at its field's end: one that goes on past it ("1465.00" over the
+        // commission's last column) fills no field.
+        if (fills && f.from > last && !blank(text)) {
+          const std::string_view after = joined.at(f.to + 1, f.to + 1);
+          figureFilled = after.empty() || !(isDigit(after.front()) || after.front() == '.' || after.front() == ',');
+        }
         break;
-      case Kind::Date:
-        if (end < f.to || (!blank(text) && !sixDigits(text))) return false;
-        break;
+      case Kind::Date: fills = !(end < f.to || (!blank(text) && !sixDigits(text))); break;
       case Kind::Text: break;
     }
+    if (!fills) return figureFilled;
   }
   // A line that fills none of the record's columns (its text past them) adds nothing to it.
   if (end <= last || blank(joined.at(last + 1, std::min(end, kFixedCharacters)))) return false;
@@ -804,7 +887,7 @@ bool RecordReader::moneyField(std::size_t n) const {
   return layout_ == Layout::Tabs ? n == kTabAmountField : n == kCsvCommissionField || n == kCsvAmountField;
 }
 
-bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view next, std::size_t fields) {
+bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view next, std::size_t fields, bool* text) {
   std::size_t n = 0;
   const std::string_view last = lastField(record, n);
   const bool tabs = layout_ == Layout::Tabs;
@@ -847,8 +930,19 @@ bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view nex
   // line of its own). A field no reader reads (a CSV's between field 16 and the name, or past the
   // memo) changes no reading alone.
   if (!tabs && (n == kCsvNameField || n == kCsvMemoField)) {
+    if (text) *text = true;
     const std::size_t end = n + fields - 1;
-    return fields == 1 || end >= nominal() || lineFields_ == 0 || end == lineFields_;
+    if (fields == 1 || end >= nominal()) return true;
+    // Over the file's first record, the record after the line tells its writer's count.
+    if (const std::size_t count = lineFields_ > 0 ? lineFields_ : fieldsOfRecordAfter(); count > 0) return end == count;
+    // Where nothing tells it (a line no record follows, "TOTAL,1465.00" over "03/31/2026"), a
+    // writer fills a field past the memo only in a record of the format's count: a line that does
+    // so in a shorter one is a line of its own, as the releases before read it.
+    std::int32_t count = 0;
+    TextFields::ParseFieldsDelimited(next, count, nextFields_, ",");
+    for (std::size_t i = kCsvMemoField - n + 2; i <= static_cast<std::size_t>(count); ++i)
+      if (!blank(nextFields_[i])) return false;
+    return true;
   }
   if (!figure && !tabs && fields == 1) return false;
   // The line's other fields go on as the fields after the record's last: where it has them, they
@@ -856,18 +950,27 @@ bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view nex
   return fields == 1 || fieldsAfterRead(n + 1, after, !figure && !tabs);
 }
 
-bool RecordReader::shapedAsRead(std::string_view account) const {
-  const auto kind = [](char c) { return isDigit(c) ? '9' : std::isalpha(static_cast<unsigned char>(c)) ? 'A' : c; };
-  return std::any_of(accounts_.begin(), accounts_.end(), [&](const std::string& read) {
-    return read.size() == account.size() &&
-           std::equal(read.begin(), read.end(), account.begin(), [&](char a, char b) { return kind(a) == kind(b); });
-  });
-}
-
-bool RecordReader::knownAccount(std::string_view text) {
+bool RecordReader::knownAccount(std::string_view text, bool ledger) {
   const std::string_view account = accountAsWritten(text);
   if (!blank(account) && std::find(accounts_.begin(), accounts_.end(), account) != accounts_.end()) return true;
-  return ofDownload_ && ofDownload_(text);
+  return (ofDownload_ && ofDownload_(text)) || (ledger && ofLedger_ && ofLedger_(text));
+}
+
+bool RecordReader::quoteClosedInto(std::string_view record, const Extent& joined, std::string_view next) {
+  if (joined.open || !fits(joined) || closingQuote(next, layout_ == Layout::Unposted) == std::string_view::npos)
+    return false;
+  std::string whole(record);
+  whole += next;
+  return ReadsAsRecord(whole) && (knownAccount(whole) || !knownAccount(next));
+}
+
+bool RecordReader::readFigureGoesOn(std::string_view record, std::string_view next, std::size_t fields) {
+  std::size_t n = 0;
+  const std::string_view last = lastField(record, n);
+  if (!readFigureField(n) || blank(last)) return false;
+  const char delimiter = layout_ == Layout::Tabs ? '\t' : ',';
+  const std::string_view rest = trimmed(next.substr(0, fields > 1 ? next.find(delimiter) : std::string_view::npos));
+  return !rest.empty() && figureGoesOn(last, rest, moneyField(n));
 }
 
 bool RecordReader::startsRecord(std::string_view line, bool partOfAccount) {

@@ -17,10 +17,15 @@
 //   of the record after it, one field to the left), or where the two make one record of a
 //   record's start and amount ("67890,A" and "CME,...").
 // - A line end cut inside the account: the short line alone begins no record nor reaches its
-//   amount, and the two together name the account of a record read before or the download's,
-//   which the line alone does not. A line that is only the start of such an account (a line end
-//   in it) is the rest of a record before it whose last figure goes on with it ("-124." and "67"):
-//   the two are refused together, and so is the line after it where the two name an account.
+//   amount, and the two together name an account the program knows (the download's, one of the
+//   institution's in the ledger, or that of a record read before) better than the line alone
+//   does. Where nothing the program knows tells the two apart (a title, a total, a date or a
+//   section line over a record of an account not read before), the line is one of its own, as the
+//   release before read it, told by its reader without a word of joining it. A line that is only
+//   the start of such an account (a line end in it) is the rest of a record before it whose last
+//   figure goes on with it ("-124." and "67"): the two are refused together, and so is the line
+//   after it where the two name an account. A figure a line end cut is judged first: it goes on
+//   into its rest, whatever account the rest and the line after it may seem to name.
 // - A record that reads alone takes a line that begins no record where its last field goes on
 //   into it: a figure the two still make one of, a tab-separated record's class that its table
 //   holds with the line, a name or a memo, or the fields after its last where the line fills them
@@ -82,10 +87,13 @@ struct LineShape {
 
 class RecordReader {
  public:
-  // `ofDownload`: whether a record (as text) is of the download's account, as the load driver tells
-  // it; none when the download reads every account.
-  RecordReader(kv::TextFile& file, Layout layout, std::function<bool(std::string_view record)> ofDownload = {})
-      : file_(file), layout_(layout), ofDownload_(std::move(ofDownload)) {}
+  // The accounts the program reads statements for, as the load driver tells them: `ofDownload`,
+  // whether a record (as text) is of the download's account, none when the download reads every
+  // account; `ofLedger`, whether it is of one of the institution's accounts in the ledger (as the
+  // driver read them at the load), none when the ledger names none.
+  RecordReader(kv::TextFile& file, Layout layout, std::function<bool(std::string_view record)> ofDownload = {},
+               std::function<bool(std::string_view record)> ofLedger = {})
+      : file_(file), layout_(layout), ofDownload_(std::move(ofDownload)), ofLedger_(std::move(ofLedger)) {}
 
   // The next record into `record` (its room reused); false at the end of the file. A record a line
   // end cut comes as its lines joined by LFs; a line far past its format's length as its start
@@ -121,7 +129,14 @@ class RecordReader {
   bool readFileLine(std::string& line, std::uint64_t& farPast);
   // Whether a line with an account begins a record whose rest is the line after it: the line after
   // begins no record, and the two joined begin one by their fields.
-  bool startsWithNextLine(std::string_view line);
+  // Where nothing the program knows says the line is the next record's cut account, the line is
+  // one of its own. `underText`: the line, of one field, is under a record's name or memo and may
+  // be that text's rest: it is, refused with the record as the releases before refused it, only
+  // over a record of an account the file has read or the download's. Over the first record of any
+  // other account (the ledger's too) a title or a total cannot be told from the text's rest: the
+  // record reads with its text as its line holds it and the line is told alone, as the release
+  // before read it.
+  bool startsWithNextLine(std::string_view line, bool underText = false);
   // Whether a fixed line holds more than one record: a record begins after its own length, or it
   // runs on past twice that length (blanks at its end aside).
   bool holdsRecordsPast(std::string_view line) const;
@@ -141,11 +156,18 @@ class RecordReader {
   // it) is the rest of `record` (one line, reading alone): its last figure goes on into it.
   bool goesOnAsFigure(std::string_view record, std::string_view next);
   // Whether a line of one account's characters alone (no delimiter, no blank but in a
-  // tab-separated holder) is the start of the account of `next`, a record cut inside its account
-  // that no account read before names: `next` begins a record by its own fields (not by an account
-  // read before) and the two do as well. A title's words have blanks; a tab-separated record under
-  // a title holds its account whole in its parentheses.
+  // tab-separated holder) is the start of the account of `next`, a record cut inside its account:
+  // `next` begins a record by its own fields and the two do as well, and what the program knows
+  // says so (cutByKnowledge). A title's words have blanks; a tab-separated record under a title
+  // holds its account whole in its parentheses.
   bool accountCutBefore(std::string_view line, std::string_view next);
+  enum class Cut { No, Unknown, Yes };
+  // The same asked with every answer (cutByKnowledge); `lookAhead`: `next` is the line read ahead,
+  // and the line after it may tell.
+  Cut accountCut(std::string_view line, std::string_view next, bool lookAhead);
+  // The fields of the line after the one read ahead, where it reads as a record alone and ends
+  // with a field it fills; 0 where it does not or the file ends.
+  std::size_t fieldsOfRecordAfter();
   // Whether a line is only the start of an account of a record read before, or all of it, with no
   // delimiter after it.
   bool partOfAccountOnly(std::string_view line);
@@ -187,7 +209,8 @@ class RecordReader {
   // blank), a name or a memo, with the line's other fields read as fields after it
   // (fieldsAfterRead); or, after the record's last delimiter, fields after it that read so, or the
   // class a line without one left to the next line. Never a field no reader reads alone.
-  bool lastFieldGoesOn(std::string_view record, std::string_view next, std::size_t fields);
+  // `text`, where given: set where the field is a CSV record's name or memo.
+  bool lastFieldGoesOn(std::string_view record, std::string_view next, std::size_t fields, bool* text = nullptr);
   // A delimited record's last field as its reader splits it; `n`, its number.
   std::string_view lastField(std::string_view record, std::size_t& n);
   // Whether field `n` of a delimited record holds a figure its reader reads, or money (which ends
@@ -197,11 +220,22 @@ class RecordReader {
   // Whether field `n` of a delimited record holds a figure its reader makes a row's cell of (a CSV
   // record's commission to its amount, not field 16).
   bool readFigureField(std::size_t n) const;
-  // Whether an account is written as one of the records read before is: its length, and digits
-  // and letters where that one has them.
-  bool shapedAsRead(std::string_view account) const;
-  // Whether a text names an account of a record read before, or the download's.
-  bool knownAccount(std::string_view text);
+  // Whether a text (a line, or lines joined) begins with an account the program knows: that of a
+  // record read before, the download's or, where `ledger`, one of the institution's in the ledger.
+  bool knownAccount(std::string_view text, bool ledger = true);
+  // Whether lines joined (a lone line and the line under it) are a record cut inside its account:
+  // Yes where they name an account the program knows, No where they do not and the line under
+  // them alone does; where neither is known, the record after (`lookAhead`: the line after `line`,
+  // read ahead) may name one of the two. Else nothing tells a line over a record from the record's
+  // cut account (Unknown): the line is a line of its own, as the release before read it.
+  Cut cutByKnowledge(std::string_view joined, std::string_view line, bool lookAhead);
+  // Whether a record that ends inside a quoted field it opens goes on into `next`, a line that
+  // begins a record alone: the line closes the field, and the two (of extent `joined`) read as a
+  // record, of an account the program knows or where the line's own account is not.
+  bool quoteClosedInto(std::string_view record, const Extent& joined, std::string_view next);
+  // Whether a delimited record's last field is a figure its reader reads that goes on into `next`
+  // (of `fields` fields): the two still make one figure of the field ("-100" and ".25").
+  bool readFigureGoesOn(std::string_view record, std::string_view next, std::size_t fields);
   // The account field of a line as it stands at its start, and the delimiter after it ("" for a
   // fixed record).
   std::string_view accountAsWritten(std::string_view line) const;
@@ -209,6 +243,8 @@ class RecordReader {
   std::string_view trimmedStart(std::string_view line) const;
   // Notes the account of a record handed on whole that its reader may read.
   void noteAccount(std::string_view record);
+  // Notes how a fixed file aligns its figures, from its first record whose amount shows it.
+  void noteAlignment(std::string_view record);
   // The size of a whole record: the format's count, or as many as the file's heading or lines hold
   // where they end with empty fields past it.
   std::size_t whole() const;
@@ -217,7 +253,7 @@ class RecordReader {
 
   kv::TextFile& file_;
   Layout layout_;
-  std::function<bool(std::string_view)> ofDownload_;
+  std::function<bool(std::string_view)> ofDownload_, ofLedger_;
   std::size_t headingFields_ = 0;  // a heading's fields when it ends with an empty one, else 0
   std::size_t paddedFields_ = 0;   // the fields of the file's lines that end with empty ones past the count
   std::string ahead_;              // the line read after a short record, handed on next
@@ -232,6 +268,7 @@ class RecordReader {
   bool havePeeked_ = false;
   bool recordSeen_ = false;  // a line that is neither blank nor a heading was read
   std::size_t lineFields_ = 0;  // the fields of the last record read whole in one line, 0 before one
+  enum class Alignment { Unknown, Right, Left } alignment_ = Alignment::Unknown;  // a fixed file's figures
   std::vector<std::string> accounts_;  // the accounts of the records read, as written (a few, the latest)
 };
 

@@ -1,5 +1,6 @@
 #include "register/RegisterOptions.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -502,6 +503,10 @@ std::string ReadBrokerIdOption(std::string_view section) { return readText(secti
 void SaveBrokerIdOption(std::string_view section, const std::string& institutionId) {
   runStep("Error while saving " + product() + " Broker Id", [&] { write(section, "Bank", institutionId); });
 }
+std::vector<std::string> AccountsOfInstitution(std::string_view institutionId) {
+  return kv::PrivateProfileSectionsWhere("Bank", kv::Trim(institutionId), TrnOptionsFile());
+}
+
 std::string ReadPostedDateOption(std::string_view section) { return readText(section, "PostedDate"); }
 void SavePostedDateOption(std::string_view section, const std::string& text) {
   runStep("Error while saving Posted Date", [&] { write(section, "PostedDate", text); });

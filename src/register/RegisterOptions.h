@@ -159,6 +159,10 @@ std::string ReadDatemmddyyOption(std::string_view section);  // Datemmddyy
 void SaveDatemmddyyOption(std::string_view section, const std::string& text);
 std::string ReadToDateOption(std::string_view section);      // ToDate, "mmddyy"
 void SaveToDateOption(std::string_view section, const std::string& text);  // written trimmed
+// The accounts whose section names the institution as their Bank (its id as the load writes it),
+// as written: the ledger's accounts that load the institution's statements, read from the file as
+// it is now, once. None where the file cannot be read.
+std::vector<std::string> AccountsOfInstitution(std::string_view institutionId);
 
 // ---- payee memory (the current account's section) ----
 // Keys are built from statement text, so they may hold characters an INI key cannot keep (a line

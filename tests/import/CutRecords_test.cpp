@@ -8,12 +8,19 @@
 //
 // The file above the cut record holds another account's record whose last field is one a cut
 // account could go on from (a figure, a date, a match number), and under it a second record of the
-// cut record's account; in half the shapes a record of the cut record's account stands first, so
-// that its account is one read before the cut. The file uncut gives the rows each record makes;
+// cut record's account, or the first record of an account not read before (678901, whose first
+// characters are the cut account's); in half the shapes a record of the cut record's account
+// stands first, so that its account is one read before the cut, and in some the ledger names it
+// as the institution's account. The file uncut gives the rows each record makes;
 // the file cut must give each of them whole, but the cut record's, which may instead be refused by
 // a box naming both of its halves, or read without the name or memo a line end right before it
-// left to the next line, which a box names: never a row no record makes, never a record passed
-// over in silence, and the records beside the cut one read.
+// left to the next line, or with the start of it the line holds where its rest stands over the
+// first record of an account the file has not read, which a box names: never a row no record
+// makes, never a record passed over in silence, and the records beside the cut one read. Read for
+// every account where nothing the program knows names the cut account (not read before, not the
+// ledger's, the record after naming another), a record cut inside its account cannot be told from
+// a record under a line of its own: it reads as the release before read it, on its account's rest
+// with its own figures, the account's start told alone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,6 +48,7 @@ struct CutShape {
   std::string after;             // a line after the cut record, "" for none
   const char* own;               // the cut record's account as the download names it
   std::string title = "";        // a one-word title over the records, "" for none
+  bool ledger = false;           // the ledger names the cut record's account as the institution's
 };
 
 // The text with each piece at its 1-based column, blanks between.
@@ -58,8 +66,8 @@ std::string aligned(const std::string& figure, std::size_t width, bool left) {
 }
 
 // Broker CSV lines of `fields` fields (a comma after the last where `comma`), field 16 holding
-// `optional`.
-std::vector<std::string> csvRecords(int fields, bool comma, const std::string& optional) {
+// `optional`; the last of another account not read before where `newAfter`.
+std::vector<std::string> csvRecords(int fields, bool comma, const std::string& optional, bool newAfter = false) {
   const auto line = [&](const std::string& account, const std::string& type, const std::string& date,
                         const std::string& commission, const std::string& quantity, const std::string& price,
                         const std::string& amount, const std::string& memo) {
@@ -73,17 +81,19 @@ std::vector<std::string> csvRecords(int fields, bool comma, const std::string& o
   return {line("67890", "interest", "20260309", "", "", "", "1.50", "earned"),
           line("12345", "dividend", "20260310", "", "", "", "5.00", "paid"),
           line("67890", "buy", "20260316", "9.95", "10", "10.00", "-109.95", "bought"),
-          line("67890", "interest", "20260317", "", "", "", "2.25", "earned")};
+          line(newAfter ? "678901" : "67890", "interest", "20260317", "", "", "", "2.25", "earned")};
 }
 
 // Fixed records: `optional` 0 ends a record at its amount, 1 at its quantity, 2 at its commission,
 // 3 at its settlement date and 4 holds the date and the last column's mark without a commission;
-// figures written left-aligned where `left`; padded with blanks to 89 characters where `padded`.
-std::vector<std::string> fixedRecords(int optional, bool left, bool padded) {
+// figures written left-aligned where `left`; padded with blanks to 89 characters where `padded`;
+// the cut record's name running `overrun` columns past its field.
+std::vector<std::string> fixedRecords(int optional, bool left, bool padded, std::size_t overrun = 0) {
   const auto line = [&](const std::string& account, const std::string& code, const std::string& date,
-                        const std::string& amount) {
+                        const std::string& amount, std::size_t over = 0) {
     std::vector<std::pair<std::size_t, std::string>> pieces = {
-        {1, account}, {10, code}, {13, date}, {20, "cs"}, {23, "ACME"}, {32, aligned(amount, 12, left)}};
+        {1, account}, {10, code}, {13, date}, {20, "cs"}, {32, aligned(amount, 12, left)},
+        {23, over ? std::string("ACME CORPORATION").substr(0, 9 + over) : "ACME"}};
     if (optional == 1) pieces.insert(pieces.end(), {{44, "ACME"}, {52, aligned("10", 12, left)}});
     if (optional == 2 || optional == 3) pieces.insert(pieces.end(), {{64, "SCHWAB"}, {72, aligned("9.95", 9, left)}});
     if (optional == 3 || optional == 4) pieces.push_back({82, "031826"});
@@ -94,7 +104,7 @@ std::vector<std::string> fixedRecords(int optional, bool left, bool padded) {
   };
   // A buy holds its quantity (the broker edition refuses one without); a dividend needs none.
   return {line("67890", "in", "030926", "1.50"), line("12345", "dv", "031026", "5.00"),
-          line("67890", optional == 1 ? "by" : "dv", "031626", "-109.95"),
+          line("67890", optional == 1 ? "by" : "dv", "031626", "-109.95", overrun),
           line("67890", "in", "031726", "2.25")};
 }
 
@@ -156,6 +166,15 @@ std::vector<CutShape> cutShapes(Reader reader) {
                                  afters[turn % 3], "67890"},
                                 csvRecords(fields, comma, optionals[o]), lead, kTitles[fields % 4]));
     }
+    // The cut record over the first record of an account not read before, whose first characters
+    // are the cut account's: its account read before, or the ledger's, or neither, by turns.
+    const bool newHeading = fields % 2 == 0 || fields == 47;
+    CutShape shape = withLead({"csv" + std::to_string(fields) + "-before-new-account" + (newHeading ? "-heading" : ""),
+                               "BAA", newHeading ? heading + (fields == 47 ? "," : "") : "", "", {}, "", "67890"},
+                              csvRecords(fields, false, "", true), fields % 3 == 0);
+    shape.ledger = fields % 3 == 1;
+    shape.name += shape.ledger ? "-ledger" : "";
+    shapes.push_back(std::move(shape));
   }
   for (int optional = 0; optional <= 4 && reader == Reader::Fixed; ++optional)
     for (const bool left : {false, true})
@@ -165,6 +184,12 @@ std::vector<CutShape> cutShapes(Reader reader) {
                                    "TA", "", "", {}, "", "67890"},
                                   fixedRecords(optional, left, padded), (optional + left + padded) % 2 == 1,
                                   kTitles[(optional + padded) % 4]));
+  // A cut record whose name runs one to three columns past its field, into its amount's blanks.
+  for (std::size_t over = 1; over <= 3 && reader == Reader::Fixed; ++over)
+    for (const int optional : {0, 2})
+      shapes.push_back(withLead({"fixed-" + std::to_string(optional) + "-name-over-" + std::to_string(over), "TA", "", "",
+                                 {}, "", "67890"},
+                                fixedRecords(optional, false, false, over), over % 2 == 0));
   for (int shape = 0; shape < 16 && reader == Reader::Tabs; ++shape) {
     const bool settled = shape & 1, quantity = shape & 2, tab = shape & 4, withHeading = shape & 8;
     shapes.push_back(withLead({"tab" + std::string(settled ? "-settled" : "") + (quantity ? "-quantity" : "") +
@@ -197,6 +222,12 @@ class RecordsCutAtEveryColumn : public kvtest::RegisterTest, public ::testing::W
     StatementRows::reset();
     ui.clearShownBoxes();
     kv::WriteWholeFile(path, text);
+    // The ledger's accounts of the institution: the options' sections naming it as their bank.
+    if (const std::string options = shape.ledger ? "[" + std::string(shape.own) + "]\r\nBank=" + shape.institution + "\r\n" : "";
+        options != optionsWritten) {
+      kv::WriteWholeFile(Session::TransactionOptionsFilePath(), options);
+      optionsWritten = options;
+    }
     Register::SetBankId(shape.institution);
     Register::SetBankAccountNumber(account);
     StatementLoader::LoadFlags flags;
@@ -227,8 +258,12 @@ class RecordsCutAtEveryColumn : public kvtest::RegisterTest, public ::testing::W
     return text;
   }
 
-  // Whether a row is the record's but for the name or memo a line end cut off it, which a box names.
-  static bool withoutItsText(const std::string& row, const std::string& whole) {
+  // Whether a row is the record's but for the name or memo a line end cut off it, which a box names:
+  // the text gone, or, where the line after the cut stands over the first record of an account not
+  // read before (`overNewAccount`) and holds nothing but the text's rest (`rest`, one field), the
+  // text as the line before the cut (`before`) ends with it.
+  static bool withoutItsText(const std::string& row, const std::string& whole, const std::string& before,
+                             const std::string& rest, bool overNewAccount) {
     const auto cells = [](const std::string& text) {
       std::vector<std::string> out(1);
       for (const char c : text) {
@@ -240,11 +275,15 @@ class RecordsCutAtEveryColumn : public kvtest::RegisterTest, public ::testing::W
     std::vector<std::string> got = cells(row), want = cells(whole);
     if (got.size() != want.size() || got == want) return false;
     for (const int text : {col::Name, col::Comment})
-      if (const std::size_t i = static_cast<std::size_t>(text - 1); got[i].empty()) got[i] = want[i];
+      if (const std::size_t i = static_cast<std::size_t>(text - 1);
+          got[i].empty() || (overNewAccount && rest.find(',') == std::string::npos &&
+                             want[i].starts_with(got[i]) && kv::Trim(before).ends_with(got[i])))
+        got[i] = want[i];
     return got == want;
   }
 
   std::string path = kv::AppPath() + "/statement.txt";
+  std::string optionsWritten = "-";
 };
 
 TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead) {
@@ -254,12 +293,19 @@ TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead)
     for (const std::string& account : {std::string(shape.own), std::string("*")}) {
       // The rows the records make, in their order: the other account's record reads only for every
       // account.
-      const Reading whole = read(shape, account, file(shape, 0, "", "\r\n"));
+      Reading whole = read(shape, account, file(shape, 0, "", "\r\n"));
       const std::size_t lead = shape.lead.empty() ? 0 : 1, first = account == "*" ? 0 : 1;
-      ASSERT_EQ(whole.rows.size(), lead + shape.records.size() - first)
+      const std::string& last = shape.records.back();
+      const bool lastOwn = account == "*" || last.rfind(account + ",", 0) == 0 || last.rfind(account + " ", 0) == 0 ||
+                           last.find("(" + account + ")") != std::string::npos;
+      // A record whose name runs into its amount's columns is refused whole, cut or not: the rows of
+      // the others, and never one of it.
+      const bool unreadable = shape.name.find("-name-over-") != std::string::npos;
+      ASSERT_EQ(whole.rows.size(), lead + shape.records.size() - first - (lastOwn ? 0 : 1) - (unreadable ? 1 : 0))
           << shape.name << " uncut, read for " << account << ":\n" << whole.boxes;
-      // The row of the cut record.
+      // The row of the cut record; one no reading may make where it is refused whole uncut.
       const std::size_t cutRow = lead + 1 - first;
+      if (unreadable) whole.rows.insert(whole.rows.begin() + static_cast<std::ptrdiff_t>(cutRow), "(refused)");
       const std::string& cutRecord = shape.records[1];
       for (std::size_t column = 1; column < cutRecord.size(); ++column) {
         for (int c = 0; c < 3; ++c) {
@@ -275,9 +321,31 @@ TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead)
           };
           std::size_t next = 0;
           bool cutRead = false;
+          // Nothing the program knows names the account a line end cut: the record may read on
+          // the account's rest with its own figures, the account's start told alone.
+          const std::string own(shape.own);
+          const bool unknownAccount = GetParam() == Reader::Csv && account == "*" && shape.lead.empty() &&
+                                      !shape.ledger && column < own.size() &&
+                                      (!shape.after.empty() || shape.records.back().rfind(own + ",", 0) != 0);
+          // The record under the cut one is the first of an account the file has not read.
+          const bool overNewAccount = shape.after.empty() && shape.records.back().rfind(own + ",", 0) != 0 &&
+                                      shape.records.back().rfind(own + " ", 0) != 0 &&
+                                      shape.records.back().find("(" + own + ")") == std::string::npos;
+          std::string onRest = whole.rows[cutRow];
+          if (unknownAccount) onRest.replace(0, own.size(), own.substr(column));
+          const bool startTold =
+              unknownAccount && got.boxes.find("skipped:\r\n" + own.substr(0, column) + "\r\n") != std::string::npos;
           for (const std::string& row : got.rows) {
+            if (next <= cutRow && unknownAccount && row == onRest && startTold) {
+              for (; next < cutRow; ++next) besideNotRead(next);
+              next = cutRow + 1;
+              cutRead = true;
+              continue;
+            }
             // The cut record read without the text the line end took from it, which a box names.
-            if (next <= cutRow && withoutItsText(row, whole.rows[cutRow]) &&
+            if (next <= cutRow &&
+                withoutItsText(row, whole.rows[cutRow], cutRecord.substr(0, column), cutRecord.substr(column),
+                               overNewAccount) &&
                 got.boxes.find(kv::Trim(cutRecord.substr(column))) != std::string::npos) {
               for (; next < cutRow; ++next) besideNotRead(next);
               next = cutRow + 1;

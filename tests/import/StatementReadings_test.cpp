@@ -190,6 +190,18 @@ constexpr ReadingShape kShapes[] = {
     // Tab-separated records cut by a lone CR inside their amounts, in an LF file and a CR LF one.
     {"cut-amount-tab-cr-lf.txt", "MSPW", "5551234", true, true},
     {"cut-amount-tab-cr-crlf.txt", "MSPW", "5551234", true, true},
+    // A trimmed sale of 15 fields cut inside its amount over the first record of an account not
+    // read before whose first characters are the cut account's; titles, a section line naming each
+    // account, a date and "sep=;" over and between the records of two accounts; a quoted field 2
+    // that begins with a line end and holds a comma; an account of letters and digits cut after its
+    // letters in a file that also holds the digits alone. Read for one account and for every one.
+    {"cut-amount-csv15-new-account.csv", "BAA", "*", true, true},
+    {"cut-amount-csv15-new-account-one.csv", "BAA", "67890", true, true},
+    {"lines-over-new-accounts.csv", "BAA", "*", true, true},
+    {"lines-over-new-accounts-one.csv", "BAA", "678901", true, true},
+    {"cut-quote-field2.csv", "BAA", "*", true, true},
+    {"cut-account-letters.csv", "BAA", "*", true, true},
+    {"cut-account-letters-one.csv", "BAA", "US12345678", true, true},
 };
 
 // The shapes the edition of this test program reads.

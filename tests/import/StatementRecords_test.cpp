@@ -18,6 +18,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Edition.h"
@@ -1108,6 +1109,29 @@ class LineOverTheRecords : public kvtest::RegisterTest {
  protected:
   LineOverTheRecords() { TransactionCodes::OFXTrnTypeList(); }
   ~LineOverTheRecords() override { StatementLoader::reset(); }
+
+  // A file read through the load driver for the institution and the account: its rows (their 16
+  // cells, one row a line) and the boxes shown, every one answered Yes.
+  std::pair<std::string, std::string> readFile(const std::string& text, const char* institution,
+                                               const std::string& road) {
+    clearGrid();
+    StatementRows::reset();
+    ui.answerUnexpectedBoxes(kv::mb::Yes);
+    const std::string path = kv::AppPath() + "/statement.txt";
+    kv::WriteWholeFile(path, text);
+    Register::SetBankId(institution);
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(path, road, flags);
+    std::string rows;
+    for (int row = 1; row <= grid.DataRowCnt(); ++row) {
+      for (int column = 1; column <= 16; ++column) rows += grid.GetText(column, row) + "|";
+      rows += "\n";
+    }
+    std::string boxes;
+    for (const kv::test::ShownBox& box : ui.shownBoxes()) boxes += box.prompt + "\n";
+    ui.clearShownBoxes();
+    return {rows, boxes};
+  }
 };
 
 TEST_F(LineOverTheRecords, IsALineOfItsOwnAndTheRecordsUnderItRead) {
@@ -1156,61 +1180,308 @@ TEST_F(LineOverTheRecords, IsALineOfItsOwnAndTheRecordsUnderItRead) {
   }
 }
 
-// A lone word over the first record of an account not read before, read for every account: a
-// title's word (letters ending in a lower-case one over an account that begins with a digit or a
-// capital, or a word over an account written as one read before where the two together are not)
-// is a line of its own and the record under it reads; a line that may be the account's cut first
-// characters never makes a row of the account's rest: the record reads whole or is refused with
-// both halves named.
-TEST_F(LineOverTheRecords, OneWordTitleReadsTheRecordUnderItAndACutAccountIsNeverItsRest) {
-  const std::string other = "ACC2" + csvRecord("-2.00").substr(4);
+// A lone token over the first record of an account not read before is that record's cut account
+// only where what the program knows says so: the two name an account of the download, of the
+// institution's in the ledger (the options' sections naming it as their bank) or of a record read
+// before. Where they name none, the line is a line of its own whatever it looks like (a title, a
+// total, a date, a figure, the account's own number as a section line): the record under it
+// reads, as the release before read it, and the line is told alone, never offered as joined to
+// the record (where the line after names the account the two make, it tells). A cut account the
+// program knows is refused with both lines named, never read as another account's record.
+TEST_F(LineOverTheRecords, ALoneTokenIsACutAccountOnlyWhereTheAccountsTheProgramKnowsSaySo) {
   const struct {
     std::string before;         // the account of a record over the lone line, "" for none
     std::string line, account;  // the lone line and the account of the record under it
-    bool title;
+    std::string road = "*";     // the account the download reads for
+    std::string ledger = "";    // an account of the institution in the ledger, "" for none
+    bool cut = false;
   } cases[] = {
-      {"", "Activity", "ACC1", true},        {"", "Transactions", "67890", true}, {"", "Statement", "X0-1001", true},
-      {"12345", "TOTAL", "67890", true},     {"ACC3", "SUMMARY", "ACC1", true},   {"12345", "2026", "67890", false},
-      {"", "Activity", "acc1", false},       {"", "678", "90", false},            {"", "ACC", "1", false},
-      {"", "AC", "C1", false},               {"", "TRANSACTIONS", "67890", false}, {"", "Acc", "ount1", false},
-      {"12345", "678", "90", false},         {"ACC3", "ACC", "1", false},         {"ACC3", "2026", "67890", false},
+      {.before = "", .line = "TRANSACTIONS", .account = "67890"},
+      {.before = "", .line = "TRANSACTIONS", .account = "67890", .road = "67890"},
+      {.before = "12345", .line = "2026", .account = "67890"},
+      {.before = "12345", .line = "TOTAL", .account = "67890"},
+      {.before = "", .line = "03/31/2026", .account = "67890"},
+      {.before = "12345", .line = "1465.00", .account = "67890"},
+      {.before = "", .line = "Total:", .account = "ACC1"},
+      {.before = "ACC3", .line = "T1", .account = "ACC1"},
+      {.before = "67890", .line = "678901", .account = "678901"},
+      {.before = "", .line = "67890", .account = "67890"},
+      {.before = "", .line = "678", .account = "90"},
+      {.before = "", .line = "678", .account = "90", .road = "67890", .cut = true},
+      {.before = "", .line = "678", .account = "90", .ledger = "67890", .cut = true},
+      {.before = "67890", .line = "678", .account = "90", .cut = true},
+      {.before = "ACC1", .line = "AC", .account = "C1", .cut = true},
+      {.before = "US12345678", .line = "US", .account = "12345678", .cut = true},
+      {.before = "12345678", .line = "US", .account = "12345678", .road = "US12345678", .cut = true},
+      {.before = "US12345678", .line = "US", .account = "12345678", .road = "12345678", .cut = true},
+      {.before = "12345678", .line = "US", .account = "12345678"},
   };
+  const std::string other = "ACC2" + csvRecord("-2.00").substr(4);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.before + ", " + c.line + " over " + c.account);
+    SCOPED_TRACE(c.before + ", " + c.line + " over " + c.account + ", read for " + c.road + ", ledger " + c.ledger);
     clearGrid();
     StatementRows::reset();
     ui.answerUnexpectedBoxes(kv::mb::Yes);
+    kv::WriteWholeFile(Session::TransactionOptionsFilePath(), c.ledger.empty() ? "" : "[" + c.ledger + "]\r\nBank=BAA\r\n");
     const std::string record = c.account + csvRecord("-1.00").substr(4);
     const std::string path = kv::AppPath() + "/statement.txt";
     const std::string above = c.before.empty() ? "" : c.before + csvRecord("-3.00").substr(4) + "\r\n";
     kv::WriteWholeFile(path, above + c.line + "\r\n" + record + "\r\n" + other + "\r\n");
     Register::SetBankId("BAA");
     StatementLoader::LoadFlags flags;
-    StatementLoader::ReadTransactionFile(path, "*", flags);
+    StatementLoader::ReadTransactionFile(path, c.road, flags);
     std::string boxes;
     for (const kv::test::ShownBox& box : ui.shownBoxes()) boxes += box.prompt + "\n";
     ui.clearShownBoxes();
     std::vector<std::string> accounts;
     for (int row = 1; row <= grid.DataRowCnt(); ++row) accounts.push_back(grid.GetText(col::Account, row));
-    // The other account's record reads last in every case.
-    ASSERT_FALSE(accounts.empty());
-    EXPECT_EQ(accounts.back(), "ACC2");
-    accounts.pop_back();
-    if (!c.before.empty()) {
-      ASSERT_FALSE(accounts.empty());
-      EXPECT_EQ(accounts.front(), c.before);
-      accounts.erase(accounts.begin());
-    }
-    if (c.title) {
-      EXPECT_EQ(accounts, std::vector<std::string>{c.account});
-      EXPECT_NE(boxes.find(c.line), std::string::npos) << boxes;
-    } else if (!accounts.empty()) {
-      EXPECT_EQ(accounts, std::vector<std::string>{c.line + c.account});
+    std::vector<std::string> read;
+    if (!c.before.empty() && (c.road == "*" || c.road == c.before)) read.push_back(c.before);
+    const std::string joinedBox = "Statement line broken by a line end skipped:\r\n" + c.line + "\n" + record;
+    if (c.cut) {
+      EXPECT_NE(boxes.find(joinedBox), std::string::npos) << boxes;
     } else {
-      EXPECT_NE(boxes.find(c.line), std::string::npos) << boxes;
-      EXPECT_NE(boxes.find(record), std::string::npos) << boxes;
+      if (c.road == "*" || c.road == c.account) read.push_back(c.account);
+      EXPECT_EQ(boxes.find("broken by a line end"), std::string::npos) << boxes;
+      // Read for every account, the line is told as the line it is.
+      if (c.road == "*") {
+        EXPECT_NE(boxes.find("skipped:\r\n" + c.line + "\r\n"), std::string::npos) << boxes;
+      }
+    }
+    if (c.road == "*") read.push_back("ACC2");
+    EXPECT_EQ(accounts, read);
+  }
+}
+
+// The institution's accounts in the ledger are the options' sections whose Bank is the institution
+// as the load writes it, read as every other option is read (the first section of a name, keys in
+// any letter case, blanks around names, an editor's byte-order mark, comments): they decide where a
+// lone line over a record is the record's cut account ("678" over "90,..." where 67890 is one), and
+// nothing else: a file without lone lines reads the same whatever sections, keys and values the
+// options hold, or none.
+TEST_F(LineOverTheRecords, TheLedgersAccountsAreTheOptionsSectionsNamingTheInstitution) {
+  std::string many;
+  for (int i = 0; i < 300; ++i)
+    many += "[" + std::to_string(100000 + i) + "]\r\nBank=BAA\r\nRememberPayee=1\r\nACME CORP+memo " +
+            std::to_string(i) + "=Acme\r\n";
+  const struct {
+    const char* name;
+    std::string options;
+    bool ledger;  // 67890 is the institution's account in the ledger
+  } cases[] = {
+      {"none", "", false},
+      {"plain", "[67890]\r\nBank=BAA\r\n", true},
+      {"byte-order mark", "\xEF\xBB\xBF[67890]\r\nBank=BAA\r\n", true},
+      {"key in lower case, blanks", "[ 67890 ]\nbank = BAA \n", true},
+      {"among many", many + "[67890]\r\nBank=BAA\r\n", true},
+      {"another institution", "[67890]\r\nBank=BofA\r\n", false},
+      {"another letter case", "[67890]\r\nBank=baa\r\n", false},
+      {"a comment", "[67890]\r\n;Bank=BAA\r\n", false},
+      {"a later section of the name", "[67890]\r\nBank=BofA\r\n[67890]\r\nBank=BAA\r\n", false},
+      {"every account", "[*]\r\nBank=BAA\r\n", false},
+  };
+  const auto read = [&](const std::string& text, const std::string& road) {
+    const auto [rows, boxes] = readFile(text, "BAA", road);
+    return rows + boxes;
+  };
+  const std::string record = "90" + csvRecord("-1.00").substr(4);
+  const std::string cut = "678\r\n" + record + "\r\nACC2" + csvRecord("-2.00").substr(4) + "\r\n";
+  // Files without a lone line: records of several accounts, one cut inside its amount, one cut
+  // inside its account under a record of it.
+  const std::string amountCut = csvRecord("-2.00").substr(4);
+  const std::size_t point = amountCut.find("-2.") + 3;
+  const std::vector<std::string> plain = {
+      "67890" + csvRecord("-1.00").substr(4) + "\r\n678901" + amountCut.substr(0, point) + "\r\n" +
+          amountCut.substr(point) + "\r\nACC2" + csvRecord("-3.00").substr(4) + "\r\n",
+      "67890" + csvRecord("-1.00").substr(4) + "\r\n678\r\n" + record + "\r\n678901" + csvRecord("-4.00").substr(4) +
+          "\r\n"};
+  std::vector<std::string> unchanged;
+  for (const std::string& text : plain)
+    for (const std::string& road : {std::string("*"), std::string("67890")}) unchanged.push_back(read(text, road));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    kv::WriteWholeFile(Session::TransactionOptionsFilePath(), c.options);
+    const std::string got = read(cut, "*");
+    EXPECT_EQ(got.find("broken by a line end skipped:\r\n678\n" + record) != std::string::npos, c.ledger) << got;
+    // Else the record reads on the account's rest, the start told alone, as the release before read it.
+    EXPECT_EQ(got.starts_with("90|") && got.find("skipped:\r\n678\r\n") != std::string::npos, !c.ledger) << got;
+    std::size_t i = 0;
+    for (const std::string& text : plain)
+      for (const std::string& road : {std::string("*"), std::string("67890")}) EXPECT_EQ(read(text, road), unchanged[i++]) << text;
+  }
+}
+
+// Titles, totals, section lines (each account's own number), dates, figures and "sep=" lines of
+// any separator, at every place of a file (its top, over and under its heading, among the first
+// account's records, between the accounts, at its end), over records of every account shape of
+// broker CSV lines of 15 to 47 fields, fixed records trimmed and padded and tab-separated lines,
+// read for each account and for every account: every record reads as it reads without the line,
+// with its written figures, and the line is never offered as joined to a record. The one case the
+// releases before refused too stays: a line of one field under a record that ends at its name or
+// memo, over a record of the same account or the download's or at the file's end, may be that
+// text's rest, and is refused with it, both named; over the first record of another account the
+// record reads with its text as written and the line is told alone.
+TEST_F(LineOverTheRecords, AtEveryPlaceEveryRecordReadsAsWithoutTheLine) {
+  const std::vector<std::pair<std::string, std::string>> accounts = {
+      {"67890", "678901"}, {"678901", "67890"}, {"12345", "67890"}, {"ACC1", "ACC2"}};
+  const auto csv = [](const std::string& account, int fields, const std::string& amount, const std::string& type) {
+    std::vector<std::string> f(48);
+    f[1] = account, f[2] = "ACME", f[3] = "TICKER", f[9] = type, f[10] = "20260315", f[15] = amount;
+    f[36] = "ACME CORP", f[37] = "memo";
+    std::string text = f[1];
+    for (int i = 2; i <= fields; ++i) text += "," + f[static_cast<std::size_t>(i)];
+    return text;
+  };
+  const auto fixed = [](const std::string& account, const std::string& amount, bool padded) {
+    return kvtest::at({{1, account}, {10, "dv"}, {13, "031526"}, {20, "cs"}, {23, "ACME"},
+                       {32, std::string(12 - amount.size(), ' ') + amount}},
+                      padded ? 89 : 0);
+  };
+  const auto tab = [](const std::string& account, const std::string& amount, bool ending) {
+    return account + "\tDIVIDEND INCOME\t\t03/15/2026\t" + amount + "\t\tACME\tACME CORP\tCOMMON STOCKS" +
+           (ending ? "\t" : "");
+  };
+  struct Layout {
+    std::string name;
+    const char* institution;
+    std::string heading;
+    std::function<std::string(const std::string&, const std::string&)> record;
+    char separator;
+    bool endsAtText;  // its records end at their name or memo
+  };
+  std::vector<Layout> layouts;
+  const std::string heading = "ACCOUNT_IDENTIFIER,SECURITY_IDENTIFIER" + std::string(44, ',');
+  for (const int fields : {15, 16, 23, 36, 37, 46, 47})
+    layouts.push_back({"csv" + std::to_string(fields), "BAA", fields % 2 == 1 ? heading + (fields == 47 ? "," : "") : "",
+                       [=](const std::string& a, const std::string& amount) { return csv(a, fields, amount, "dividend"); },
+                       ',', fields == 36 || fields == 37});
+  for (const bool padded : {false, true})
+    layouts.push_back({padded ? "fixed-padded" : "fixed-trimmed", "TA", "",
+                       [=](const std::string& a, const std::string& amount) { return fixed(a, amount, padded); }, ' ',
+                       false});
+  for (const bool ending : {false, true})
+    layouts.push_back({ending ? "tab-ending" : "tab", "MSPW",
+                       ending ? "Account\tDescription\tSettled\tDate\tAmount\tQuantity\tSymbol\tName\tClass" : "",
+                       [=](const std::string& a, const std::string& amount) { return tab(a, amount, ending); }, '\t',
+                       false});
+  const char* const places[] = {"top", "under the heading", "among the first account's", "between the accounts", "end"};
+  int turn = 0;
+  for (const Layout& layout : layouts) {
+    for (int place = 0; place < 5; ++place) {
+      if (place == 1 && layout.heading.empty()) continue;
+      const auto& [a1, a2] = accounts[static_cast<std::size_t>(turn++ % 4)];
+      const std::string sep(1, layout.separator);
+      for (const std::string& line :
+           {std::string("TRANSACTIONS"), std::string("Activity"), std::string("ACME"), std::string("TOTAL"),
+            std::string("2026"), std::string("03/31/2026"), std::string("1465.00"), std::string(".25"),
+            std::string("Total:"), std::string("T1"), "Statement for " + a1, a1, a2, "TOTAL" + sep + "1465.00",
+            std::string(4, layout.separator), std::string("sep=,"), std::string("sep=;"), std::string("sep=\t"),
+            std::string("sep=|")}) {
+        const std::vector<std::string> records = {layout.record(a1, "1.25"), layout.record(a1, "2.50"),
+                                                  layout.record(a2, "3.75"), layout.record(a2, "5.00")};
+        const auto file = [&](bool withLine) {
+          std::string text;
+          const auto put = [&](int at) {
+            if (withLine && at == place) text += line + "\r\n";
+          };
+          put(0);
+          if (!layout.heading.empty()) text += layout.heading + "\r\n";
+          put(1);
+          for (std::size_t i = 0; i < records.size(); ++i) {
+            text += records[i] + "\r\n";
+            if (i == 0) put(2);
+            if (i == 1) put(3);
+          }
+          put(4);
+          return text;
+        };
+        for (const std::string& road : {a1, a2, std::string("*")}) {
+          SCOPED_TRACE(layout.name + ", " + line + " at the " + places[place] + " of " + a1 + " and " + a2 +
+                       ", read for " + road);
+          const auto read = [&](const std::string& text) {
+            clearGrid();
+            StatementRows::reset();
+            ui.answerUnexpectedBoxes(kv::mb::Yes);
+            const std::string path = kv::AppPath() + "/statement.txt";
+            kv::WriteWholeFile(path, text);
+            Register::SetBankId(layout.institution);
+            StatementLoader::LoadFlags flags;
+            StatementLoader::ReadTransactionFile(path, road, flags);
+            std::vector<std::string> rows;
+            for (int row = 1; row <= grid.DataRowCnt(); ++row) {
+              std::string cells;
+              for (int column = 1; column <= 16; ++column) cells += grid.GetText(column, row) + "|";
+              rows.push_back(cells);
+            }
+            std::string boxes;
+            for (const kv::test::ShownBox& box : ui.shownBoxes()) boxes += box.prompt + "\n";
+            ui.clearShownBoxes();
+            return std::pair{rows, boxes};
+          };
+          const auto [want, unused] = read(file(false));
+          const auto [got, boxes] = read(file(true));
+          // A line of one field under a record that ends at its name or memo, refused with it, where
+          // the record under the line is of an account read before or the download's, or none is.
+          const bool textRest = layout.endsAtText && (place == 2 || place == 4 || (place == 3 && road == a2)) &&
+                                line.find(',') == std::string::npos;
+          const std::string above = records[place == 2 ? 0 : place == 3 ? 1 : 3];
+          if (boxes.find("broken by a line end") != std::string::npos) {
+            EXPECT_TRUE(textRest && boxes.find(above + "\n" + line + "\r\n") != std::string::npos) << boxes;
+          }
+          if (got == want) continue;
+          EXPECT_TRUE(textRest) << boxes;
+          std::vector<std::string> left = want;
+          for (const std::string& row : got) {
+            const auto at = std::find(left.begin(), left.end(), row);
+            ASSERT_NE(at, left.end()) << "a row no record makes: " << row;
+            left.erase(at);
+          }
+          EXPECT_LE(left.size(), 1u);
+        }
+      }
     }
   }
+}
+
+// A title over a section line that names the account of the record under it ("TRANSACTIONS" and
+// "67890" over 67890's records) is two lines of their own, each told alone, at the top and between
+// accounts, read for each account and for every account: never one line a line end broke, and
+// every record reads as without them.
+TEST_F(LineOverTheRecords, ATitleOverASectionLineIsTwoLinesOfTheirOwn) {
+  const auto record = [](const std::string& account, const std::string& amount, int fields) {
+    std::string text = account + ",ACME,TICKER,,,,,,dividend,20260315,,,,," + amount;
+    if (fields > 15) text += std::string(static_cast<std::size_t>(fields - 15), ',');
+    return text;
+  };
+  const std::vector<std::pair<std::string, std::string>> accounts = {{"67890", "678901"}, {"ACC1", "ACC2"}};
+  for (const int fields : {15, 46})
+    for (const bool heading : {false, true})
+      for (const auto& [a1, a2] : accounts)
+        for (const bool between : {false, true})
+          for (const std::string& title : {std::string("TRANSACTIONS"), std::string("TOTAL"),
+                                           std::string("03/31/2026"), std::string("Statement for ") + a1}) {
+            const std::string section = between ? a2 : a1;
+            const auto file = [&](bool withLines) {
+              std::string text = heading ? kCsvHeading + "\r\n" : "";
+              const std::string lines = withLines ? title + "\r\n" + section + "\r\n" : "";
+              if (!between) text += lines;
+              text += record(a1, "1.25", fields) + "\r\n" + record(a1, "2.50", fields) + "\r\n";
+              if (between) text += lines;
+              return text + record(a2, "3.75", fields) + "\r\n" + record(a2, "5.00", fields) + "\r\n";
+            };
+            for (const std::string& road : {a1, a2, std::string("*")}) {
+              SCOPED_TRACE(std::to_string(fields) + " fields, " + title + " over " + section + ", read for " + road);
+
+              const auto [want, unused] = readFile(file(false), "BAA", road);
+              const auto [got, boxes] = readFile(file(true), "BAA", road);
+              EXPECT_EQ(got, want);
+              EXPECT_EQ(boxes.find(title + "\n" + section), std::string::npos) << boxes;
+              if (road == "*") {
+                EXPECT_NE(boxes.find("skipped:\r\n" + title + "\r\n"), std::string::npos) << boxes;
+                EXPECT_NE(boxes.find("skipped:\r\n" + section + "\r\n"), std::string::npos) << boxes;
+              }
+            }
+          }
 }
 
 }  // namespace records

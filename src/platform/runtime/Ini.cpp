@@ -520,6 +520,24 @@ long GetPrivateProfileSection(std::string_view section, std::string& buffer, lon
   return copyList(entries, buffer, size);
 }
 
+std::vector<std::string> PrivateProfileSectionsWhere(std::string_view key, std::string_view value,
+                                                     std::string_view file) {
+  const IniFile ini = load(file);
+  const std::string name = trimmed(key);
+  std::vector<std::string> found;
+  std::vector<const std::string*> seen;
+  for (size_t i = 0; i < ini.lines.size(); ++i) {
+    const Line& l = ini.lines[i];
+    if (l.kind != Line::Kind::Section) continue;
+    // A later section of a name read before is never read.
+    if (std::any_of(seen.begin(), seen.end(), [&](const std::string* s) { return sameName(*s, l.name); })) continue;
+    seen.push_back(&l.name);
+    const size_t k = findKey(ini, i, name);
+    if (k != std::string::npos && ini.lines[k].value == value) found.push_back(l.name);
+  }
+  return found;
+}
+
 long WritePrivateProfileSection(std::string_view section, OptText text, std::string_view file) {
   lastWriteError.reset();
   if (!fitsOnOneLine(section) || !fitsOnOneLine(text)) return refusedText();

@@ -58,6 +58,12 @@ long WritePrivateProfileKeys(std::string_view section, const ProfileKeys& keys, 
 long GetPrivateProfileSection(std::string_view section, std::string& buffer, long size,
                               std::string_view file);
 
+// The names of the sections (the first of each name, its name as written) whose key holds
+// `value` exactly, as GetPrivateProfileString reads that key of each of them: the file read once,
+// however many sections it holds.
+std::vector<std::string> PrivateProfileSectionsWhere(std::string_view key, std::string_view value,
+                                                     std::string_view file);
+
 // text absent: the section is deleted with all its keys (every section of that name, so no later
 // duplicate surfaces). Otherwise the section's lines are replaced by the NUL-separated entries of
 // text (it ends at a double NUL or at its end); the section is created when missing. An entry

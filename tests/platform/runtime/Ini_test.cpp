@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -65,6 +66,21 @@ TEST_F(IniTest, ReadsMatchNamesIgnoringCaseAndTheFirstMatchWins) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.key);
     EXPECT_EQ(get(c.section, c.key, 256, "dflt  "), std::make_pair(c.count, c.text));
   }
+}
+
+// The sections whose key holds a value, found in one reading, are those a read of the key in each
+// section finds holding it: the first section of a name, the first key, names in any letter case,
+// blanks and comments as reads take them.
+TEST_F(IniTest, SectionsWhereAKeyHoldsAValueAreThoseItsReadsFind) {
+  given("\xEF\xBB\xBF[1001]\r\nBank=BAA\r\n[1002]\r\n bank = BAA \r\nBank=TA\r\n[1003]\r\n;Bank=BAA\r\n"
+        "[1004]\r\nBank=baa\r\n[1001]\r\nBank=TA\r\n[1005]\r\nBank=TA\r\n[1005]\r\nBank=BAA\r\n[ A]B] ]\r\n"
+        "Bank=BAA\r\n[]\r\nBank=BAA\r\n[1006]\r\nBankName=BAA\r\nBank\r\n");
+  EXPECT_EQ(PrivateProfileSectionsWhere("BANK", "BAA", path()), (std::vector<std::string>{"1001", "1002", "A]B]", ""}));
+  for (const char* section : {"1001", "1002", "1003", "1004", "1005", "A]B]", "", "1006"})
+    EXPECT_EQ(get(section, "Bank").second == "BAA",
+              std::ranges::count(PrivateProfileSectionsWhere("Bank", "BAA", path()), std::string(section)) == 1)
+        << section;
+  EXPECT_EQ(PrivateProfileSectionsWhere("Bank", "BAA", dir.file("missing.ini")), std::vector<std::string>{});
 }
 
 // An editor's byte-order mark before the first section does not hide it, and a write keeps the rest.
