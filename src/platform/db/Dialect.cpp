@@ -457,7 +457,7 @@ std::vector<std::string> SessionSetup(Engine engine, int lockWaitMs) {
     case Engine::SQLite: return {};
     case Engine::MariaDB: {
       const int seconds = lockWaitMs <= 0 ? 0 : (lockWaitMs + 999) / 1000;
-      return {"SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')",
+      return {std::string("SET SESSION sql_mode = '") + SessionSqlMode + "'",
               "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED",
               "SET SESSION innodb_lock_wait_timeout = " + std::to_string(seconds)};
     }

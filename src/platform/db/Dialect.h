@@ -138,8 +138,16 @@ std::string QuoteIdentifier(Engine engine, const std::string& name);
 // parameter. SQLite asks table_info; MariaDB asks information_schema.
 std::string PrimaryKeyQuery(Engine engine);
 
-// Statements that set up a new session. By default none; deviates: MariaDB takes backslashes in
-// text as themselves; waits for a locked row the connection's lock wait rounded up to whole
+// The sql_mode of every MariaDB session, whatever the server's default: a value a column cannot
+// hold (a character its character set lacks, a text longer than the column) is refused, never
+// stored changed, on every kind of table; backslashes in text are themselves. Nothing of the
+// server's own mode is kept: a host's server whose default is empty, as many are, stores "?" for
+// a character a latin1 column lacks and cuts a text short, without a word.
+inline constexpr const char* SessionSqlMode =
+    "STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION,NO_BACKSLASH_ESCAPES";
+
+// Statements that set up a new session. By default none; deviates: MariaDB runs in
+// SessionSqlMode; waits for a locked row the connection's lock wait rounded up to whole
 // seconds, the only unit its server takes (300 ms waits 1 s; 0 reports the lock at once); and
 // reads committed rows. The program reads the ledger as it stands and takes new numbers as the
 // highest + 1 under a row lock; with the server's default isolation, the gap locks of two users

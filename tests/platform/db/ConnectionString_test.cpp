@@ -138,7 +138,10 @@ TEST(DbErrors, EngineCodesMapOntoTheTestedNumbers) {
       {"maria read only", dberr::FromMariaDb(1792, "Cannot execute statement in a READ ONLY transaction"),
        dberr::ReadOnly, nullptr},
       {"maria disk full", dberr::FromMariaDb(1021, "Disk full"), dberr::DiskFull, nullptr},
-      {"maria string value", dberr::FromMariaDb(1366, "Incorrect string value"), dberr::CommandError, nullptr},
+      // A value its column cannot hold is its own failure: told as such, never run again as it is.
+      {"maria string value", dberr::FromMariaDb(1366, "Incorrect string value"), dberr::ValueNotHeld, nullptr},
+      {"maria too long", dberr::FromMariaDb(1406, "Data too long for column 'Pay_Name' at row 1"), dberr::ValueNotHeld,
+       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,6 +151,28 @@ TEST(DbErrors, EngineCodesMapOntoTheTestedNumbers) {
     }
   }
   EXPECT_EQ(dberr::FromMariaDb(1062, "x").description(), dberr::FromSqlite(2067, "y").description());
+}
+
+// The engine's refusal of a value names the table, the column and the value's bytes from the
+// character on (cut after a few), which the box then names.
+TEST(DbErrors, ARefusedValueIsReadFromTheEnginesText) {
+  const auto refused = dberr::RefusedValueOf(dberr::FromMariaDb(
+      1366, "Incorrect string value: '\\xC4\\xB0stan...' for column `kvtest_1`.`Payee`.`Pay_Name` at row 1"));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->table, "Payee");
+  EXPECT_EQ(refused->column, "Pay_Name");
+  EXPECT_EQ(refused->from, "\xC4\xB0stan");
+  EXPECT_TRUE(refused->cut);
+  const auto emoji = dberr::RefusedValueOf(dberr::FromMariaDb(
+      1366, "Incorrect string value: '\\xF0\\x9F\\x98\\x80 a...' for column `d`.`Distributions`.`Memos` at row 1"));
+  ASSERT_TRUE(emoji);
+  EXPECT_EQ(emoji->from, "\xF0\x9F\x98\x80 a");
+  const auto tooLong = dberr::RefusedValueOf(dberr::FromMariaDb(1406, "Data too long for column 'Pay_Name' at row 1"));
+  ASSERT_TRUE(tooLong);
+  EXPECT_EQ(tooLong->table, "");
+  EXPECT_EQ(tooLong->column, "Pay_Name");
+  EXPECT_EQ(tooLong->from, "");
+  EXPECT_FALSE(dberr::RefusedValueOf(dberr::FromMariaDb(1064, "You have an error in your SQL syntax")));
 }
 
 }  // namespace
