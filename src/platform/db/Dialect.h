@@ -2,6 +2,7 @@
 // with what holds by default and names the engine that deviates.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
+#include "platform/runtime/Text.h"
 
 namespace kv::dialect {
 
@@ -67,11 +69,15 @@ std::string WithPortableFunctions(Engine engine, const std::string& sql);
 // and controls, as kv::IsBlankOfAnyKind) and upper-cased by the server, as utf8mb4_bin does it
 // (never the column's own collation: a Turkish one makes SMİTH of Smith, which it holds apart
 // from SMITH), equal to `whole` upper-cased likewise, compared code point by code point; the
-// server's upper case agrees with kv::UCase's on the characters below U+2070, so where `whole`
+// server's upper case agrees with kv::UCase's on the characters of AgreedCase, so where `whole`
 // may be carried by a text of other characters (it holds one, or a capital kv::UCase makes of
 // one), a text holding any such character is kept for the caller to compare. Deviates: SQLite, whose driver
 // registers KV_TRIMUPPER, the program's own function: KV_TRIMUPPER(column) = whole.
 SqlText SameWholeText(const TextOrder& order, const SqlText& column, const std::string& whole);
+// The characters whose upper case in MariaDB's utf8mb4_bin is kv::UCase's (the blocks both know
+// alike); a text holding any other is compared by the program alone.
+std::span<const CodePointRange> AgreedCase();
+bool InAgreedCase(char32_t c);
 
 // Where an ordered index on (..., column) holds the texts that the program may take for a name
 // compared whole, so that a look-up reads a few ranges of the index and compares only their rows,

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/RuntimeError.h"
 
@@ -236,9 +240,37 @@ char32_t LowerChar(char32_t c) {
   return c;
 }
 
+namespace {
+
+struct CasePair {
+  char32_t small, capital;
+};
+
+// By the small letter.
+constexpr CasePair kUpperCase[] = {
+#include "platform/runtime/UpperCaseTable.inc"
+};
+
+}  // namespace
+
 char32_t UpperChar(char32_t c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
-  return c;
+  if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 32 : c;
+  const auto* at = std::lower_bound(std::begin(kUpperCase), std::end(kUpperCase), c,
+                                    [](const CasePair& p, char32_t v) { return p.small < v; });
+  return at != std::end(kUpperCase) && at->small == c ? at->capital : c;
+}
+
+std::span<const char32_t> SmallLettersOf(char32_t capital) {
+  // The table turned round: the small letters by their capital.
+  static const std::vector<std::pair<char32_t, std::vector<char32_t>>> byCapital = [] {
+    std::map<char32_t, std::vector<char32_t>> smalls;
+    for (const CasePair& p : kUpperCase) smalls[p.capital].push_back(p.small);
+    return std::vector<std::pair<char32_t, std::vector<char32_t>>>(smalls.begin(), smalls.end());
+  }();
+  const auto at = std::lower_bound(byCapital.begin(), byCapital.end(), capital,
+                                   [](const auto& entry, char32_t v) { return entry.first < v; });
+  if (at == byCapital.end() || at->first != capital) return {};
+  return at->second;
 }
 
 // Passed as lambdas, so that each mapping is inlined into its own MapChars.

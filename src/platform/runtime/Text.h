@@ -74,11 +74,18 @@ std::span<const CodePointRange> BlanksOfAnyKind();
 // A byte that is no UTF-8 is no blank.
 std::string_view TrimBlanksOfAnyKind(std::string_view text);
 
-// LCase and UCase change ASCII and Latin-1 letters; other characters stay as they are.
+// UCase gives every letter that has one its simple upper case, in every alphabet (Unicode's, as
+// UpperCaseTable.inc holds it: Łódź is ŁÓDŹ, Ωμέγα ΩΜΈΓΑ, Οδός ΟΔΌΣ; ß, and ı, whose capital is
+// ASCII, keep their case). LCase
+// changes ASCII and Latin-1 capitals only (the keys it makes are kept in the register options
+// file, as earlier versions made them). Other characters stay as they are.
 std::string LCase(std::string_view text);
 std::string UCase(std::string_view text);
 char32_t LowerChar(char32_t c);
 char32_t UpperChar(char32_t c);
+// The characters whose upper case (UpperChar) is the capital, other than itself, in code point
+// order: "i" for "I", "σ" and "ς" for "Σ"; none for a character no other upper-cases to.
+std::span<const char32_t> SmallLettersOf(char32_t capital);
 
 // The runtime's Space(n) and String(n, c) for one-byte characters.
 inline std::string Space(std::size_t n) { return std::string(n, ' '); }

@@ -153,6 +153,19 @@ TEST(DbErrors, EngineCodesMapOntoTheTestedNumbers) {
   EXPECT_EQ(dberr::FromMariaDb(1062, "x").description(), dberr::FromSqlite(2067, "y").description());
 }
 
+// The program's upper case folds no character outside the alphabets the server upper-cases alike
+// into a capital inside them (tools/unicode/upper_case_table.py keeps such characters as they are):
+// a look-up reads the ways of writing a name's letters within those alphabets only.
+TEST(Dialect, NoCharacterOutsideTheAgreedAlphabetsUpperCasesIntoThem) {
+  for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+    if (!dialect::InAgreedCase(c) && UpperChar(c) != c) {
+      EXPECT_FALSE(dialect::InAgreedCase(UpperChar(c))) << static_cast<unsigned>(c);
+    }
+  }
+  EXPECT_EQ(UpperChar(U'\u03C2'), U'\u03A3');  // final sigma, inside
+  EXPECT_EQ(UpperChar(U'\u03D0'), U'\u03D0');  // the symbol beta keeps its case
+}
+
 // The engine's refusal of a value names the table, the column and the value's bytes from the
 // character on (cut after a few), which the box then names.
 TEST(DbErrors, ARefusedValueIsReadFromTheEnginesText) {
