@@ -58,20 +58,31 @@ struct Key {
   std::size_t k = 0, m = 0;
 };
 
-std::string UpperNameAt(std::int32_t position) {
+// The upper case a search compares in. The account index is in Latin1's order (kv::UCaseLatin1):
+// a search in it steps as every earlier release stepped and finds what they found; Unicode
+// (kv::UCase) matches a name typed in another case of a letter beyond Latin-1 too, where the index
+// is in that order about it.
+enum class Fold { Latin1, Unicode };
+
+std::string Upper(Fold fold, std::string_view text) {
+  return fold == Fold::Latin1 ? kv::UCaseLatin1(text) : kv::UCase(text);
+}
+
+std::string UpperNameAt(std::int32_t position, Fold fold) {
   ReadAccountAtPosition(position);
-  return kv::UCase(AccountRecords::CurrentAccount().Name);
+  return Upper(fold, AccountRecords::CurrentAccount().Name);
 }
 
 // Walks up, then down, from the start over the accounts that share the name part. Each one
 // whose qualifier part matches becomes the result; a second one makes the search ambiguous and
 // ends the walk. Without "/" in the text (m = 0) every such account matches.
-void ScanNameNeighbours(const Key& key, std::int32_t start, std::size_t q, bool inHand, std::int32_t& result) {
+void ScanNameNeighbours(const Key& key, std::int32_t start, std::size_t q, bool inHand, std::int32_t& result,
+                        Fold fold) {
   const std::int32_t n = IndexCount();
   const std::string prefix = Left(key.S, key.k);
   const std::string tail = Mid(key.S, key.k + 1, key.m);
   auto visit = [&](std::int32_t i) -> int {  // 0 go on, 1 leave this direction, 2 end the scan
-    const std::string name = UpperNameAt(i);
+    const std::string name = UpperNameAt(i, fold);
     if (key.m > 0) q = SlashAt(name);
     if (Left(name, key.k) != prefix) return 1;
     if (q > 0 && Mid(name, q, key.m) == tail) {
@@ -112,9 +123,12 @@ void ReadAccountAtPosition(std::int32_t position) {
   ReadAccountByNumber(AccountIndexCache::AccountIndex().at(static_cast<std::size_t>(position)));
 }
 
-void FindAccountByName(const std::string& text, std::int32_t& position) {
+namespace {
+
+// One binary search of the index, stepping and matching in the fold's upper case.
+std::int32_t SearchIndex(const std::string& text, Fold fold) {
   Key key;
-  key.S = kv::UCase(text);
+  key.S = Upper(fold, text);
   const std::size_t slash = SlashAt(key.S);
   key.k = slash == 0 ? key.S.size() : slash - 1;
   key.m = key.S.size() - key.k;
@@ -125,15 +139,9 @@ void FindAccountByName(const std::string& text, std::int32_t& position) {
   std::size_t q = 1;
 
   const std::int32_t n = IndexCount();
-  if (n >= kSearchLimit) {
-    position = 0;
-    return;
-  }
+  if (n >= kSearchLimit) return 0;
   // An empty index holds no account to probe: the text belongs at position 1.
-  if (n < 1) {
-    position = -1;
-    return;
-  }
+  if (n < 1) return -1;
   std::int32_t step = 2;
   while (n >= step) step *= 2;
   step /= 2;
@@ -142,7 +150,7 @@ void FindAccountByName(const std::string& text, std::int32_t& position) {
   bool found = false;
   for (;;) {
     direction = 1;
-    const std::string name = UpperNameAt(p);
+    const std::string name = UpperNameAt(p, fold);
     if (key.m > 0) q = SlashAt(name);
     const std::string namePrefix = Left(name, key.k);
     if (namePrefix != prefix) {
@@ -180,11 +188,33 @@ void FindAccountByName(const std::string& text, std::int32_t& position) {
     state().matchState = 0;
     if (state().tieCheck == -1) {
       std::int32_t ignored = result;
-      ScanNameNeighbours(key, p, q, true, ignored);
+      ScanNameNeighbours(key, p, q, true, ignored, fold);
     }
   } else {
     result = direction == -1 ? -p : -(p + 1);
-    if (lastPrefixHit > 0 && key.m > 0) ScanNameNeighbours(key, lastPrefixHit, q, false, result);
+    if (lastPrefixHit > 0 && key.m > 0) ScanNameNeighbours(key, lastPrefixHit, q, false, result, fold);
+  }
+  return result;
+}
+
+}  // namespace
+
+void FindAccountByName(const std::string& text, std::int32_t& position) {
+  // A text whose letters all fold alike in both upper cases is searched once. Beyond Latin-1, an
+  // index that earlier releases kept holds each name where the case it was typed in sorts it: the
+  // text is searched as given, then in the other cases such names are written in, all in the
+  // index's order; last in Unicode's upper case, stepping in its order. Not found, the place is
+  // the one the text as given takes in the index's order.
+  const std::int32_t asGiven = SearchIndex(text, Fold::Latin1);
+  std::int32_t result = asGiven;
+  if (asGiven < 0 && kv::HoldsCaseBeyondLatin1(text)) {
+    const std::vector<std::string> ways = kv::WritingsBeyondLatin1(text);
+    for (std::size_t i = 1; i < ways.size() && result <= 0; ++i) result = SearchIndex(ways[i], Fold::Latin1);
+    if (result <= 0) result = SearchIndex(text, Fold::Unicode);
+    if (result <= 0) {
+      result = asGiven;
+      state().matchState = NoMatch;
+    }
   }
   if (result > 0) ReadAccountByNumber(std::abs(AccountIndexCache::AccountIndex()[static_cast<std::size_t>(result)]));
   position = result;
