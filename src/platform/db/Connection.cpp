@@ -211,7 +211,8 @@ QueryResult Connection::execute(const std::string& sql, const std::vector<FieldV
     textOrders_.clear();
     textColumns_.clear();
     refused_.reset();
-    if (e.number() == dberr::ValueNotHeld && !e.followOn()) noteRefusal(e, sql, params);
+    if (e.number() == dberr::ValueNotHeld && !e.followOn() && !noteRefusal(e, sql, params))
+      throw RuntimeError(dberr::CommandError, e.description());
     throw;
   }
 }
@@ -227,7 +228,7 @@ std::string TableWritten(const std::string& sql) {
     at += w.size();
     return true;
   };
-  if (word("INSERT") || word("REPLACE")) word(" INTO");
+  if (word("INSERT") || word("REPLACE")) word("INTO");
   else if (!word("UPDATE")) return {};
   while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
   std::string table;
@@ -238,7 +239,7 @@ std::string TableWritten(const std::string& sql) {
 
 }  // namespace
 
-void Connection::noteRefusal(const RuntimeError& e, const std::string& sql, const std::vector<FieldValue>& params) {
+bool Connection::noteRefusal(const RuntimeError& e, const std::string& sql, const std::vector<FieldValue>& params) {
   RefusedText refused;
   const std::optional<dberr::RefusedValue> value = dberr::RefusedValueOf(e);
   if (value) {
@@ -246,12 +247,16 @@ void Connection::noteRefusal(const RuntimeError& e, const std::string& sql, cons
     refused.column = value->column;
   }
   if (refused.table.empty()) refused.table = TableWritten(sql);
+  ColumnFacts facts;
   try {
-    if (!refused.table.empty() && !refused.column.empty())
-      refused.length = columnFacts(refused.table, refused.column).length;
+    if (!refused.table.empty() && !refused.column.empty()) facts = columnFacts(refused.table, refused.column);
   } catch (const RuntimeError&) {
-    // The refusal is told without the column's length.
+    // The refusal is told without what the column is.
   }
+  // A value refused for a column of numbers or dates ('' for a number) is no text the user
+  // corrects: the statement's error as any other.
+  if (facts.found && facts.charset.empty()) return false;
+  refused.length = facts.length;
   if (value && !value->from.empty()) {
     // The engine shows the value from the character its column lacks on.
     const std::u32string from = ToCodePoints(value->from);
@@ -262,7 +267,30 @@ void Connection::noteRefusal(const RuntimeError& e, const std::string& sql, cons
         refused.text = p.text();
         break;
       }
-  } else {
+  } else if (IsCollationName(facts.charset) && facts.charset != "utf8mb4") {
+    // The engine's words not read (another language): the first text bound that the column's
+    // character set cannot hold, asked of the server.
+    for (const FieldValue& p : params) {
+      if (p.kind() != FieldValue::Kind::Text || p.text().empty()) continue;
+      try {
+        const std::vector<std::vector<FieldValue>> rows =
+            execute("SELECT CONVERT(CONVERT(" + SqlText::value(p.text()) + " USING " + facts.charset + ") USING utf8mb4)")
+                .rows;
+        const std::u32string asked = ToCodePoints(p.text());
+        const std::u32string back =
+            rows.empty() || rows[0].empty() ? std::u32string() : ToCodePoints(rows[0][0].toText());
+        for (std::size_t i = 0; i < asked.size() && !refused.character; ++i)
+          if (i >= back.size() || back[i] != asked[i]) refused.character = asked[i];
+      } catch (const RuntimeError&) {
+        break;
+      }
+      if (refused.character) {
+        refused.text = p.text();
+        break;
+      }
+    }
+  }
+  if (!refused.character) {
     // Too long: the first text longer than the column holds.
     for (const FieldValue& p : params)
       if (p.kind() == FieldValue::Kind::Text && refused.length > 0 &&
@@ -272,6 +300,7 @@ void Connection::noteRefusal(const RuntimeError& e, const std::string& sql, cons
       }
   }
   refused_ = std::move(refused);
+  return true;
 }
 
 Connection::ColumnFacts Connection::columnFacts(const std::string& table, const std::string& column) {
@@ -281,6 +310,7 @@ Connection::ColumnFacts Connection::columnFacts(const std::string& table, const 
   for (const auto& row : columns->second) {
     // Column names are the same in any letter case.
     if (row.size() < 4 || UCase(row[0].toText()) != UCase(column)) continue;
+    facts.found = true;
     facts.charset = row[1].toText();
     facts.collation = row[2].toText();
     if (!row[3].isNull()) facts.length = static_cast<int>(std::min<std::int64_t>(row[3].toInteger(), 65535));
@@ -314,7 +344,7 @@ const TextOrder& Connection::textOrder(const std::string& table, const std::stri
   TextOrder order;
   order.engine = engine();
   if (order.engine == Engine::MariaDB) {
-    const auto [charset, collation, length] = columnFacts(table, column);
+    const auto [found, charset, collation, length] = columnFacts(table, column);
     if (IsCollationName(charset) && IsCollationName(collation)) {
       auto learned = collationOrders_.find(charset + "." + collation);
       if (learned == collationOrders_.end())

@@ -185,12 +185,14 @@ class Connection {
   // The column's character set, collation and length as the server names them (TextColumnsQuery,
   // remembered with the table's columns); empty names where it names no such column.
   struct ColumnFacts {
-    std::string charset, collation;
+    bool found = false;
+    std::string charset, collation;  // empty for a column of numbers or dates
     int length = 255;
   };
   ColumnFacts columnFacts(const std::string& table, const std::string& column);
-  // What the engine refused of the statement's values (lastRefusedText).
-  void noteRefusal(const RuntimeError& e, const std::string& sql, const std::vector<FieldValue>& params);
+  // What the engine refused of the statement's values (lastRefusedText); false where the column
+  // refused is no text column (a number refused ''), which is no text the user could correct.
+  bool noteRefusal(const RuntimeError& e, const std::string& sql, const std::vector<FieldValue>& params);
 
   std::unique_ptr<SqlDriver> driver_;
   std::string connectionString_;

@@ -128,19 +128,30 @@ int HexDigit(char c) {
   return -1;
 }
 
-// The names between backticks or quotes after "column ": `db`.`table`.`column` or 'column'.
+// The identifiers the engine's text quotes: between backticks (`db`.`table`.`column`, in some
+// languages run together as `db`table`column`), else between single quotes ('column', which is
+// how every language names the column of a text too long). The value refused is quoted too, and
+// before them: it is never the last.
 std::vector<std::string> QuotedNames(std::string_view text) {
   std::vector<std::string> names;
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == '`' || text[i] == '\'')) {
-    const char quote = text[i];
-    const std::size_t end = text.find(quote, i + 1);
-    if (end == std::string_view::npos) break;
-    names.emplace_back(text.substr(i + 1, end - i - 1));
-    i = end + 1;
-    if (i >= text.size() || text[i] != '.') break;
-    ++i;
+  const std::size_t first = text.find('`');
+  if (first != std::string_view::npos) {
+    std::string_view rest = text.substr(first);
+    const std::size_t last = rest.rfind('`');
+    rest = rest.substr(1, last == 0 ? 0 : last - 1);
+    for (std::size_t at = 0; at <= rest.size();) {
+      const std::size_t tick = std::min(rest.find('`', at), rest.size());
+      const std::string_view name = rest.substr(at, tick - at);
+      if (!name.empty() && name != ".") names.emplace_back(name);
+      at = tick + 1;
+    }
+    return names;
   }
+  const std::size_t close = text.rfind('\'');
+  if (close == std::string_view::npos || close == 0) return names;
+  const std::size_t open = text.rfind('\'', close - 1);
+  if (open == std::string_view::npos) return names;
+  names.emplace_back(text.substr(open + 1, close - open - 1));
   return names;
 }
 
@@ -148,18 +159,19 @@ std::vector<std::string> QuotedNames(std::string_view text) {
 
 std::optional<RefusedValue> RefusedValueOf(const RuntimeError& e) {
   if (e.number() != ValueNotHeld) return std::nullopt;
+  // The engine's text is in the server's language (lc_messages): only the quoted names and value
+  // are read, never its words, and nothing of it is taken for more than it may be.
   const std::string& text = e.description();
-  const std::size_t at = text.find("for column ");
-  if (at == std::string::npos) return std::nullopt;
-  const std::vector<std::string> names = QuotedNames(std::string_view(text).substr(at + 11));
+  const std::vector<std::string> names = QuotedNames(text);
   if (names.empty()) return std::nullopt;
   RefusedValue refused;
   refused.column = names.back();
-  if (names.size() >= 2) refused.table = names[names.size() - 2];
+  if (names.size() >= 2 && text.find('`') != std::string::npos) refused.table = names[names.size() - 2];
+  const std::size_t at = text.find("for column ");
   // "Incorrect string value: '\xC4\xB0stan...' for column ...": the bytes from the character on,
   // each byte the engine would not show as \xNN.
   const std::string_view head = "Incorrect string value: '";
-  if (text.rfind(head, 0) == 0) {
+  if (text.rfind(head, 0) == 0 && at != std::string::npos) {
     std::string_view shown = std::string_view(text).substr(head.size(), at - head.size());
     if (const std::size_t close = shown.rfind("' "); close != std::string_view::npos) shown = shown.substr(0, close);
     if (shown.size() >= 3 && shown.substr(shown.size() - 3) == "...") {

@@ -186,6 +186,30 @@ TEST(DbErrors, ARefusedValueIsReadFromTheEnginesText) {
   EXPECT_EQ(tooLong->column, "Pay_Name");
   EXPECT_EQ(tooLong->from, "");
   EXPECT_FALSE(dberr::RefusedValueOf(dberr::FromMariaDb(1064, "You have an error in your SQL syntax")));
+  // The names in other languages of the server, which quote them otherwise: only the quotes are read.
+  struct Case {
+    const char* text;
+    const char* table;
+    const char* column;
+  };
+  const Case cases[] = {
+      {"Falscher string-Wert: '\\xC4\\xB0x' f\xC3\xBCr Feld '`d`.`Payee`.`Pay_Name` in Zeile 1", "Payee", "Pay_Name"},
+      {"\xE4\xB8\x8D\xE6\xAD\xA3\xE7\xA1\xAE\xE7\x9A\x84string\xE5\x80\xBC\xEF\xBC\x9A'\\xC4\\xB0x'"
+       "\xE7\x94\xA8\xE4\xBA\x8E\xE5\x88\x97`d`Payee`Pay_For`\xE5\x9C\xA8" "1\xE8\xA1\x8C",
+       "Payee", "Pay_For"},
+      {"Incorrecto string valor: '\\xC4\\xB0`x' para columna `d`.`Memos`.`Memos` en la fila 1", "Memos", "Memos"},
+      {"Daten zu lang f\xC3\xBCr Feld 'Pay_Name' in Zeile 1", "", "Pay_Name"},
+      {"Incorrect integer value: '' for column `d`.`Payee`.`Set_No` at row 1", "Payee", "Set_No"},
+  };
+  for (const Case& c : cases) {
+    const auto read = dberr::RefusedValueOf(dberr::FromMariaDb(1366, c.text));
+    ASSERT_TRUE(read) << c.text;
+    EXPECT_EQ(read->table, c.table) << c.text;
+    EXPECT_EQ(read->column, c.column) << c.text;
+  }
+  // A text that quotes nothing, or quotes it halfway, names nothing and breaks nothing.
+  for (const char* odd : {"", "'", "`", "``", "''", "' '", "`.`", "Incorrect string value: '", "\xFF\xFE'`"})
+    EXPECT_NO_THROW(dberr::RefusedValueOf(dberr::FromMariaDb(1366, odd))) << odd;
 }
 
 }  // namespace

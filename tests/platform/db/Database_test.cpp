@@ -913,6 +913,40 @@ TEST_P(Database, TheServersUpperCaseIsTheProgramsWhereTheWholeNameStatementTrust
   EXPECT_EQ(differ, (std::vector<std::pair<char32_t, char32_t>>{}));
 }
 
+// A value the session refuses is told by what the server's text quotes, in whatever language the
+// server speaks: a character a latin1 column cannot hold with that character, a text too long with
+// the column's length; a number refused (a column of numbers given '') is no text of the user's,
+// but the statement's error as any other, as it was.
+TEST_P(Database, ARefusedValueIsToldInEveryLanguageOfTheServer) {
+  if (GetParam() != Engine::MariaDB) GTEST_SKIP() << "SQLite stores any text";
+  db->execute("CREATE TABLE Refused (N INT, S VARCHAR(5)) DEFAULT CHARSET=latin1");
+  for (const char* language : {"en_US", "de_DE", "es_ES", "zh_CN", "ja_JP", "ru_RU"}) {
+    SCOPED_TRACE(language);
+    db->execute(SqlText("SET SESSION lc_messages = '") + language + "'");
+    const auto refusal = [&](const FieldValue& n, const FieldValue& text) -> long {
+      try {
+        db->execute("INSERT INTO Refused (N, S) VALUES (?, ?)", {n, text});
+      } catch (const RuntimeError& e) {
+        return e.number();
+      }
+      return 0;
+    };
+    ASSERT_EQ(refusal(1, "a`b\xC4\xB0x"), dberr::ValueNotHeld);
+    ASSERT_TRUE(db->lastRefusedText());
+    EXPECT_EQ(db->lastRefusedText()->column, "S");
+    EXPECT_EQ(db->lastRefusedText()->character, U'\u0130');
+    EXPECT_EQ(db->lastRefusedText()->text, "a`b\xC4\xB0x");
+    ASSERT_EQ(refusal(1, "abcdefgh"), dberr::ValueNotHeld);
+    ASSERT_TRUE(db->lastRefusedText());
+    EXPECT_EQ(db->lastRefusedText()->character, std::nullopt);
+    EXPECT_EQ(db->lastRefusedText()->length, 5);
+    EXPECT_EQ(db->lastRefusedText()->text, "abcdefgh");
+    EXPECT_EQ(refusal("", "ok"), dberr::CommandError);
+    EXPECT_FALSE(db->lastRefusedText());
+  }
+  EXPECT_EQ(payees(*db), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Database, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace
