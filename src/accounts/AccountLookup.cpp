@@ -11,6 +11,7 @@
 #include "base/TextEdits.h"
 #include "desktop/BusyPointer.h"
 #include "ledger/LedgerConnection.h"
+#include "ledger/OrderedIndex.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "platform/runtime/Text.h"
@@ -58,19 +59,13 @@ struct Key {
   std::size_t k = 0, m = 0;
 };
 
-// The upper case a search compares in. The account index is in Latin1's order (kv::UCaseLatin1):
-// a search in it steps as every earlier release stepped and finds what they found; Unicode
-// (kv::UCase) matches a name typed in another case of a letter beyond Latin-1 too, where the index
-// is in that order about it.
-enum class Fold { Latin1, Unicode };
-
-std::string Upper(Fold fold, std::string_view text) {
-  return fold == Fold::Latin1 ? kv::UCaseLatin1(text) : kv::UCase(text);
-}
+// The upper case a search steps and matches in: kv::UCaseLatin1, the order of the index, or
+// kv::UCase (OrderedIndex::FindNameInAnyCase).
+using Fold = OrderedIndex::NameUpperCase;
 
 std::string UpperNameAt(std::int32_t position, Fold fold) {
   ReadAccountAtPosition(position);
-  return Upper(fold, AccountRecords::CurrentAccount().Name);
+  return fold(AccountRecords::CurrentAccount().Name);
 }
 
 // Walks up, then down, from the start over the accounts that share the name part. Each one
@@ -128,7 +123,7 @@ namespace {
 // One binary search of the index, stepping and matching in the fold's upper case.
 std::int32_t SearchIndex(const std::string& text, Fold fold) {
   Key key;
-  key.S = Upper(fold, text);
+  key.S = fold(text);
   const std::size_t slash = SlashAt(key.S);
   key.k = slash == 0 ? key.S.size() : slash - 1;
   key.m = key.S.size() - key.k;
@@ -200,24 +195,8 @@ std::int32_t SearchIndex(const std::string& text, Fold fold) {
 }  // namespace
 
 void FindAccountByName(const std::string& text, std::int32_t& position) {
-  // A text whose letters all fold alike in both upper cases is searched once. Beyond Latin-1, an
-  // index that earlier releases kept holds each name where the case it was typed in sorts it: the
-  // text is searched as given, then in the other cases such names are written in, all in the
-  // index's order; last in Unicode's upper case, stepping in its order. Not found, the place is
-  // the one the text as given takes in the index's order.
-  const std::int32_t asGiven = SearchIndex(text, Fold::Latin1);
-  std::int32_t result = asGiven;
-  if (asGiven < 0 && kv::HoldsCaseBeyondLatin1(text)) {
-    const std::vector<std::string> ways = kv::WritingsBeyondLatin1(text);
-    for (std::size_t i = 1; i < ways.size() && result <= 0; ++i) result = SearchIndex(ways[i], Fold::Latin1);
-    if (result <= 0) result = SearchIndex(text, Fold::Unicode);
-    if (result <= 0) {
-      result = asGiven;
-      state().matchState = NoMatch;
-    }
-  }
-  if (result > 0) ReadAccountByNumber(std::abs(AccountIndexCache::AccountIndex()[static_cast<std::size_t>(result)]));
-  position = result;
+  position = OrderedIndex::FindNameInAnyCase(text, SearchIndex);
+  if (position > 0) ReadAccountByNumber(std::abs(AccountIndexCache::AccountIndex()[static_cast<std::size_t>(position)]));
 }
 
 std::int32_t SelectAccount(std::int32_t& position, const std::string& text) {

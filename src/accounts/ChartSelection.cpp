@@ -82,7 +82,7 @@ namespace {
 
 // The first position whose name, upper-cased by `upper`, is not below the name, and whether it
 // is the name: the binary search of the window's copy of the account index.
-std::int32_t SearchNames(ChartWindow& w, const std::string& name, std::string (*upper)(std::string_view)) {
+std::int32_t SearchNames(ChartWindow& w, const std::string& name, OrderedIndex::NameUpperCase upper) {
   const auto sortKey = [&](const std::string& text) { return kv::PaddedChars(upper(kv::RTrim(text)), 255); };
   const std::string wanted = sortKey(name);
   const auto& index = AccountIndexCache::AccountIndex();
@@ -100,16 +100,8 @@ std::int32_t SearchNames(ChartWindow& w, const std::string& name, std::string (*
 }  // namespace
 
 std::int32_t FindAccountNamePosition(ChartWindow& w, const std::string& name) {
-  // The index is in kv::UCaseLatin1's order, as every earlier release kept it; a name an earlier
-  // release stored in another case of a letter beyond Latin-1 (łÓDź for ŁÓDŹ) is looked for as
-  // such names are written, then in Unicode's order. The place is always the index's own.
-  const std::int32_t asGiven = SearchNames(w, name, kv::UCaseLatin1);
-  if (asGiven > 0 || !kv::HoldsCaseBeyondLatin1(name)) return asGiven;
-  const std::vector<std::string> ways = kv::WritingsBeyondLatin1(name);
-  for (std::size_t i = 1; i < ways.size(); ++i)
-    if (const std::int32_t at = SearchNames(w, ways[i], kv::UCaseLatin1); at > 0) return at;
-  if (const std::int32_t at = SearchNames(w, name, kv::UCase); at > 0) return at;
-  return asGiven;
+  return OrderedIndex::FindNameInAnyCase(
+      name, [&](const std::string& way, OrderedIndex::NameUpperCase upper) { return SearchNames(w, way, upper); });
 }
 
 namespace {

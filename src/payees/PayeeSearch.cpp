@@ -6,6 +6,7 @@
 
 #include "base/MessageBoxes.h"
 #include "desktop/BusyPointer.h"
+#include "ledger/OrderedIndex.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/PayeeIndexTable.h"
 #include "ledger/tables/PayeesTable.h"
@@ -31,19 +32,13 @@ State& state() {
 }
 
 
-// The upper case a search compares in. The index is in Latin1's order (kv::UCaseLatin1): a search
-// in it steps as every earlier release stepped, finds what they found and places a name where
-// they place it. Unicode (kv::UCase) matches a name typed in another case of a letter beyond
-// Latin-1 too, where the index is in that order about it.
-enum class Fold { Latin1, Unicode };
-
-std::string Upper(Fold fold, std::string_view text) {
-  return fold == Fold::Latin1 ? kv::UCaseLatin1(text) : kv::UCase(text);
-}
+// The upper case a search steps and matches in: kv::UCaseLatin1, the order of the index, or
+// kv::UCase (OrderedIndex::FindNameInAnyCase).
+using Fold = OrderedIndex::NameUpperCase;
 
 // The text upper-cased, padded with blanks to the length and cut to it.
-std::string Fitted(const std::string& text, std::size_t length, Fold fold = Fold::Unicode) {
-  std::string out = Upper(fold, text).substr(0, length);
+std::string Fitted(const std::string& text, std::size_t length, Fold fold = kv::UCase) {
+  std::string out = fold(text).substr(0, length);
   out.resize(length, ' ');
   return out;
 }
@@ -58,7 +53,7 @@ class Search {
   Search(const std::string& key, std::int16_t type, bool typed, Fold fold,
          std::vector<PayeeIndexTable::NamedRows::Texts>* read = nullptr)
       : type_(type), typed_(typed), fold_(fold), read_(read) {
-    std::string k = Upper(fold, key);
+    std::string k = fold(key);
     const std::size_t slash = k.find('/');
     hadSlashAfterFirst_ = slash != std::string::npos && slash > 0;
     if (slash != std::string::npos) k.erase(slash, 1);
@@ -119,7 +114,7 @@ class Search {
   std::int32_t shortcut(std::int32_t first) {
     const std::string forKey = hadSlashAfterFirst_ ? kv::Trim(forPart_) : std::string(kWholeName, ' ');
     auto& payee = PayeeRecords::CurrentPayee();
-    auto matches = [&] { return Upper(fold_, payee.Name) == namePart_ && Upper(fold_, payee.For) == forKey; };
+    auto matches = [&] { return fold_(payee.Name) == namePart_ && fold_(payee.For) == forKey; };
     if (matches()) {
       ReadPayeeHeader(payee.PayNo);
       noteRead();
@@ -253,7 +248,7 @@ class Search {
   std::int32_t counted_ = -1;  // the acceptable match seen, while it is the only one
   std::int16_t type_ = 0;
   bool typed_ = false;
-  Fold fold_ = Fold::Latin1;
+  Fold fold_ = kv::UCaseLatin1;
   std::vector<PayeeIndexTable::NamedRows::Texts>* read_ = nullptr;
 };
 
@@ -288,23 +283,11 @@ std::int32_t RunSearch(Search&& search, std::int16_t type) {
   return position;
 }
 
-// A typed key, searched as the index may hold it. A key whose letters all fold alike in both upper
-// cases is searched once. Beyond Latin-1, an index that earlier releases kept holds each name where
-// the case it was typed in sorts it: the key is searched as typed, then in the other cases such
-// names are written in, all in the index's order; last in Unicode's upper case, stepping in its
-// order, which an index of names in one case of those letters has too. Not found, the place is
-// the one the key as typed takes in the index's order.
+// A typed key, searched as the index may hold it (OrderedIndex::FindNameInAnyCase).
 std::int32_t RunTypedSearch(const std::string& key, std::int16_t type) {
   RequireTypeFilter(type);
-  const std::int32_t asTyped = Search(key, type, true, Fold::Latin1).run();
-  std::int32_t position = asTyped;
-  if (asTyped <= 0 && kv::HoldsCaseBeyondLatin1(key)) {
-    const std::vector<std::string> ways = kv::WritingsBeyondLatin1(key);
-    for (std::size_t i = 1; i < ways.size() && position <= 0; ++i)
-      position = Search(ways[i], type, true, Fold::Latin1).run();
-    if (position <= 0) position = Search(key, type, true, Fold::Unicode).run();
-    if (position <= 0) position = asTyped;
-  }
+  const std::int32_t position = OrderedIndex::FindNameInAnyCase(
+      key, [&](const std::string& way, Fold fold) { return Search(way, type, true, fold).run(); });
   if (position > 0) ReadPayeeHeader(Payees::PayeeAt(position));
   return position;
 }
@@ -386,7 +369,7 @@ void FindPayeeByStoredWholeName(const std::string& name, const std::string& forT
                                 std::int16_t type, std::vector<PayeeIndexTable::NamedRows::Texts>* read) {
   if (read) read->clear();
   // As a payee writer trims a name.
-  position = RunSearch(Search(WholeKey(kv::Trim(name), kv::Trim(forText)), type, false, Fold::Latin1, read), type);
+  position = RunSearch(Search(WholeKey(kv::Trim(name), kv::Trim(forText)), type, false, kv::UCaseLatin1, read), type);
 }
 
 void FindPayeeByDisplayName(const std::string& shown, std::int32_t& position, std::int16_t type, Written written,

@@ -23,7 +23,7 @@ constexpr const char* CrLf = "\r\n";
 namespace {
 
 // One binary search of the account index for the name, each name upper-cased by `upper`.
-std::int32_t SearchNames(const std::string& name, std::string (*upper)(std::string_view)) {
+std::int32_t SearchNames(const std::string& name, OrderedIndex::NameUpperCase upper) {
   const OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();
   const std::string wanted = upper(kv::RTrim(name));
   std::int32_t low = 1, high = OrderedIndex::EntryCount(index);
@@ -44,16 +44,7 @@ std::int32_t SearchNames(const std::string& name, std::string (*upper)(std::stri
 }  // namespace
 
 std::int32_t ExactNamePosition(const std::string& name) {
-  // The index is in kv::UCaseLatin1's order, as every earlier release kept it; a name an earlier
-  // release stored in another case of a letter beyond Latin-1 (łÓDź for ŁÓDŹ) is looked for as
-  // such names are written, then in Unicode's order. The place is always the index's own.
-  const std::int32_t asGiven = SearchNames(name, kv::UCaseLatin1);
-  if (asGiven > 0 || !kv::HoldsCaseBeyondLatin1(name)) return asGiven;
-  const std::vector<std::string> ways = kv::WritingsBeyondLatin1(name);
-  for (std::size_t i = 1; i < ways.size(); ++i)
-    if (const std::int32_t at = SearchNames(ways[i], kv::UCaseLatin1); at > 0) return at;
-  if (const std::int32_t at = SearchNames(name, kv::UCase); at > 0) return at;
-  return asGiven;
+  return OrderedIndex::FindNameInAnyCase(name, SearchNames);
 }
 
 bool HoldIndexes() { return AccountIndexTable::ACTIDXLockIndex() && ChartIndexTable::GRPIDXLockIndex(); }
