@@ -321,7 +321,11 @@ std::vector<std::string> WritingsBeyondLatin1(std::string_view text) {
 
 // Passed as lambdas, so that each mapping is inlined into its own MapChars.
 std::string LCase(std::string_view text) { return MapChars(text, [](char32_t c) { return LowerChar(c); }); }
-std::string UCase(std::string_view text) { return MapChars(text, [](char32_t c) { return UpperChar(c); }); }
+// ASCII is mapped inline, as before the table: plain names (the most of them) are upper-cased in a
+// loop the compiler vectorises, without a call per character.
+std::string UCase(std::string_view text) {
+  return MapChars(text, [](char32_t c) { return c < 0x80 ? (c >= 'a' && c <= 'z' ? c - 32 : c) : UpperChar(c); });
+}
 std::string UCaseLatin1(std::string_view text) {
   return MapChars(text, [](char32_t c) { return UpperCharLatin1(c); });
 }
