@@ -266,10 +266,14 @@ bool RefuseTextsNotHeld(const std::string& table, const std::vector<std::pair<st
   const std::shared_ptr<kv::Connection> connection = OwnConnection();
   if (!connection) return false;
   for (const auto& [column, text] : columnTexts) {
-    const std::optional<char32_t> c = connection->firstNotHeld(table, column, text);
-    if (!c) continue;
-    TextRefusals::TellNotHeld(kind, shown, what, *c);
-    return true;
+    if (const std::optional<char32_t> c = connection->firstNotHeld(table, column, text)) {
+      TextRefusals::TellNotHeld(kind, shown, what, *c);
+      return true;
+    }
+    if (const std::optional<int> most = connection->lengthExceeded(table, column, text)) {
+      TextRefusals::TellTooLong(kind, shown, what, *most);
+      return true;
+    }
   }
   return false;
 }

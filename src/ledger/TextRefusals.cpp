@@ -76,10 +76,14 @@ bool TellRefused(const kv::RuntimeError& error) {
     TellNotHeld(kind, refused->text, what, *refused->character);
     return true;
   }
-  kv::MsgBox(kind + CrLf + "     " + refused->text + CrLf + "cannot be saved: the ledger's " + what + " hold at most " +
-             std::to_string(refused->length) + " characters.");
-  ++told();
+  TellTooLong(kind, refused->text, what, refused->length);
   return true;
+}
+
+void TellTooLong(const std::string& kind, const std::string& shown, const std::string& what, int length) {
+  kv::MsgBox(kind + CrLf + "     " + shown + CrLf + "cannot be saved: the ledger's " + what + " hold at most " +
+             std::to_string(length) + " characters.");
+  ++told();
 }
 
 std::uint32_t Told() { return told(); }

@@ -142,7 +142,9 @@ void VerifyBalancesMessage(std::int32_t account, std::int16_t month) {
 
 bool MemoPayeeNameNotHeld(const RowToPost& row) {
   return row.payeeNo <= 0 && !row.make.makePayee &&
-         TableSupport::RefuseTextsNotHeld("MemoPayees", {{MemoPayeesTable::MemoPayeeFieldName(4), row.payeeName}},
+         TableSupport::RefuseTextsNotHeld("MemoPayees",
+                                          {{MemoPayeesTable::MemoPayeeFieldName(4),
+                                            MemoPayeesTable::MemoPayeeNameAsWritten(row.payeeName)}},
                                           "Payee/Payor:", row.payeeName, "payee names");
 }
 

@@ -138,6 +138,7 @@ class TextColumns : public kvtest::PostingLedger {
       if (link >= 1) AddressRecords::ReadAddressRecord(link, asRead);
       AddressTable::AddressRecord slots = asRead;
       slots[1] = text;
+      if (link < 1 && AddressRecords::AddressNotHeld(slots)) return;
       (void)LedgerEdits::WriteInOneTransaction([&] {
         const std::int32_t stored = link >= 1 ? link : AddressTable::NextADRNo();
         return stored >= 1 && AddressRecords::WriteAddressChanges(stored, std::max(link, 0), asRead, slots, 57);
@@ -271,6 +272,44 @@ class TextColumns : public kvtest::PostingLedger {
       }
     }
   }
+  // On tables that take nothing back (MyISAM) and a column narrower than the program's, every road:
+  // a text too long for it is told in the clear box before anything is written (the session's
+  // refusal of a later statement of the road would leave the statements before it written); a text
+  // that fits is stored.
+  void refusedBeforeAnyWrite() {
+    if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "SQLite columns hold texts of any length";
+    // As narrow as the texts the fixture holds allow, 16 at least.
+    std::vector<std::int64_t> widths;
+    for (const Road& road : kRoads) {
+      const kv::FieldValue longest =
+          db->execute(std::string("SELECT MAX(CHAR_LENGTH(") + road.column + ")) FROM " + road.table, {}).rows.at(0).at(0);
+      widths.push_back(std::max<std::int64_t>(16, longest.isNull() ? 0 : longest.toInteger()));
+      db->execute(std::string("ALTER TABLE ") + road.table + " MODIFY " + road.column + " VARCHAR(" +
+                      std::to_string(widths.back()) + ")",
+                  {});
+    }
+    for (const char* table : kWritten) db->execute(std::string("ALTER TABLE ") + table + " ENGINE=MyISAM", {});
+    const std::string tooLong = "Acme Paint and Decorating Supplies of the Northern Counties Ltd";
+    for (std::size_t r = 0; r < std::size(kRoads); ++r) {
+      const Road& road = kRoads[r];
+      SCOPED_TRACE(road);
+      ASSERT_LT(widths[r], static_cast<std::int64_t>(tooLong.size()));
+      LedgerConnection::reset();
+      LedgerConnection::SetCurrentEntityNo(1);
+      LedgerConnection::SetCurrentYear(2024);
+      PayeeLookup::ReloadPayeeIndex();
+      const std::string before = snapshot();
+      ui->clearShownBoxes();
+      run(road, tooLong);
+      std::vector<std::string> shown;
+      for (const auto& b : ui->shownBoxes()) shown.push_back(b.prompt);
+      EXPECT_EQ(shown, std::vector<std::string>{std::string(road.kind) + "\r\n     " + tooLong +
+                                                "\r\ncannot be saved: the ledger's " + road.what +
+                                                " hold at most " + std::to_string(widths[r]) + " characters."});
+      EXPECT_EQ(snapshot(), before);
+      runAndJudge(road, "Acme Paint");
+    }
+  }
 };
 
 TEST_P(TextColumns, AValueIsStoredExactlyOrRefusedWithAClearBoxOnATableConvertedBeforeTheStart) {
@@ -334,6 +373,15 @@ TEST_P(TextColumnsOnALaxServer, AnAutomaticEntrySavedOnATableConvertedBetweenAny
 }
 TEST_P(TextColumnsOnALaxServer, AnAddressStoredOnATableConvertedBetweenAnyTwoStatements) {
   convertedBetweenStatements(kRoads[5]);
+}
+
+// A host's tables that take nothing back (MyISAM) and a column narrower than the program's, on each
+// server.
+TEST_P(TextColumns, ATextLongerThanItsColumnIsRefusedBeforeAnythingIsWrittenOnTablesThatTakeNothingBack) {
+  refusedBeforeAnyWrite();
+}
+TEST_P(TextColumnsOnALaxServer, ATextLongerThanItsColumnIsRefusedBeforeAnythingIsWrittenOnTablesThatTakeNothingBack) {
+  refusedBeforeAnyWrite();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TextColumns, kvtest::AllEngines(), kvtest::EngineName);

@@ -47,10 +47,6 @@ void ReadAddressRecord(std::int32_t address, AddressTable::AddressRecord& record
   }
 }
 
-namespace {
-
-// Where a field of the address holds a character its column of the ledger's address table cannot
-// hold, tells it and answers true: nothing of the address is written.
 bool AddressNotHeld(const AddressTable::AddressRecord& record) {
   for (std::size_t i = 1; i < record.size(); ++i) {
     const std::string column = AddressTable::ADRFieldName(static_cast<std::int16_t>(i));
@@ -59,8 +55,6 @@ bool AddressNotHeld(const AddressTable::AddressRecord& record) {
   }
   return false;
 }
-
-}  // namespace
 
 bool WriteAddressForPayee(std::int32_t address, const AddressTable::AddressRecord& record, std::int32_t payee) {
   if (!AddressTable::ADRTableExists()) {

@@ -390,6 +390,23 @@ std::optional<char32_t> Connection::firstNotHeld(const std::string& table, const
   return notHeld();
 }
 
+std::optional<int> Connection::lengthExceeded(const std::string& table, const std::string& column,
+                                              const std::string& text) {
+  const std::size_t kept = text.find_last_not_of(' ');
+  if (kept == std::string::npos) return std::nullopt;
+  const std::size_t chars = CharCount(std::string_view(text).substr(0, kept + 1));
+  const auto over = [&]() -> std::optional<int> {
+    const TextOrder& order = textOrder(table, column);
+    if (order.engine != Engine::MariaDB || !IsCollationName(order.charset) ||
+        chars <= static_cast<std::size_t>(order.length))
+      return std::nullopt;
+    return order.length;
+  };
+  if (!over()) return std::nullopt;
+  forgetTextOrders(table);
+  return over();
+}
+
 SqlDriver& Connection::driver() {
   requireOpen();
   return *driver_;

@@ -147,6 +147,12 @@ class Connection {
   // character the order learned before does not hold is asked again of the column as the server
   // names it now (the host may have converted the table into a larger character set since).
   std::optional<char32_t> firstNotHeld(const std::string& table, const std::string& column, const std::string& text);
+  // The most characters the column holds, where the text is longer than that (its trailing blanks
+  // aside, which the server drops without refusing the text); none where it fits, on SQLite and
+  // where the column is not known. Asks the server nothing but where the text is too long for what
+  // was learned: the column is then read again (the host may have widened it since). Checked before
+  // the first write, so a host's table that takes back nothing (MyISAM) is not left half-written.
+  std::optional<int> lengthExceeded(const std::string& table, const std::string& column, const std::string& text);
 
   // A value the engine refused to store because its column cannot hold it (dberr::ValueNotHeld):
   // the table and column, the text bound for it, and the first character the column's character
