@@ -11,6 +11,7 @@
 #include "base/TextEdits.h"
 #include "desktop/BusyPointer.h"
 #include "ledger/LedgerConnection.h"
+#include "ledger/OrderedIndex.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "platform/runtime/Text.h"
@@ -58,20 +59,25 @@ struct Key {
   std::size_t k = 0, m = 0;
 };
 
-std::string UpperNameAt(std::int32_t position) {
+// The upper case a search steps and matches in: kv::UCaseLatin1, the order of the index, or
+// kv::UCase (OrderedIndex::FindNameInAnyCase).
+using Fold = OrderedIndex::NameUpperCase;
+
+std::string UpperNameAt(std::int32_t position, Fold fold) {
   ReadAccountAtPosition(position);
-  return kv::UCase(AccountRecords::CurrentAccount().Name);
+  return fold(AccountRecords::CurrentAccount().Name);
 }
 
 // Walks up, then down, from the start over the accounts that share the name part. Each one
 // whose qualifier part matches becomes the result; a second one makes the search ambiguous and
 // ends the walk. Without "/" in the text (m = 0) every such account matches.
-void ScanNameNeighbours(const Key& key, std::int32_t start, std::size_t q, bool inHand, std::int32_t& result) {
+void ScanNameNeighbours(const Key& key, std::int32_t start, std::size_t q, bool inHand, std::int32_t& result,
+                        Fold fold) {
   const std::int32_t n = IndexCount();
   const std::string prefix = Left(key.S, key.k);
   const std::string tail = Mid(key.S, key.k + 1, key.m);
   auto visit = [&](std::int32_t i) -> int {  // 0 go on, 1 leave this direction, 2 end the scan
-    const std::string name = UpperNameAt(i);
+    const std::string name = UpperNameAt(i, fold);
     if (key.m > 0) q = SlashAt(name);
     if (Left(name, key.k) != prefix) return 1;
     if (q > 0 && Mid(name, q, key.m) == tail) {
@@ -112,9 +118,12 @@ void ReadAccountAtPosition(std::int32_t position) {
   ReadAccountByNumber(AccountIndexCache::AccountIndex().at(static_cast<std::size_t>(position)));
 }
 
-void FindAccountByName(const std::string& text, std::int32_t& position) {
+namespace {
+
+// One binary search of the index, stepping and matching in the fold's upper case.
+std::int32_t SearchIndex(const std::string& text, Fold fold) {
   Key key;
-  key.S = kv::UCase(text);
+  key.S = fold(text);
   const std::size_t slash = SlashAt(key.S);
   key.k = slash == 0 ? key.S.size() : slash - 1;
   key.m = key.S.size() - key.k;
@@ -125,15 +134,9 @@ void FindAccountByName(const std::string& text, std::int32_t& position) {
   std::size_t q = 1;
 
   const std::int32_t n = IndexCount();
-  if (n >= kSearchLimit) {
-    position = 0;
-    return;
-  }
+  if (n >= kSearchLimit) return 0;
   // An empty index holds no account to probe: the text belongs at position 1.
-  if (n < 1) {
-    position = -1;
-    return;
-  }
+  if (n < 1) return -1;
   std::int32_t step = 2;
   while (n >= step) step *= 2;
   step /= 2;
@@ -142,7 +145,7 @@ void FindAccountByName(const std::string& text, std::int32_t& position) {
   bool found = false;
   for (;;) {
     direction = 1;
-    const std::string name = UpperNameAt(p);
+    const std::string name = UpperNameAt(p, fold);
     if (key.m > 0) q = SlashAt(name);
     const std::string namePrefix = Left(name, key.k);
     if (namePrefix != prefix) {
@@ -180,14 +183,20 @@ void FindAccountByName(const std::string& text, std::int32_t& position) {
     state().matchState = 0;
     if (state().tieCheck == -1) {
       std::int32_t ignored = result;
-      ScanNameNeighbours(key, p, q, true, ignored);
+      ScanNameNeighbours(key, p, q, true, ignored, fold);
     }
   } else {
     result = direction == -1 ? -p : -(p + 1);
-    if (lastPrefixHit > 0 && key.m > 0) ScanNameNeighbours(key, lastPrefixHit, q, false, result);
+    if (lastPrefixHit > 0 && key.m > 0) ScanNameNeighbours(key, lastPrefixHit, q, false, result, fold);
   }
-  if (result > 0) ReadAccountByNumber(std::abs(AccountIndexCache::AccountIndex()[static_cast<std::size_t>(result)]));
-  position = result;
+  return result;
+}
+
+}  // namespace
+
+void FindAccountByName(const std::string& text, std::int32_t& position) {
+  position = OrderedIndex::FindNameInAnyCase(text, SearchIndex);
+  if (position > 0) ReadAccountByNumber(std::abs(AccountIndexCache::AccountIndex()[static_cast<std::size_t>(position)]));
 }
 
 std::int32_t SelectAccount(std::int32_t& position, const std::string& text) {

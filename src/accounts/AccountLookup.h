@@ -37,7 +37,9 @@ inline constexpr std::int16_t Ambiguous = -1;
 // CurrentAccount with that name and the negative result as its number, and the mode negative;
 // in any mode but -1 and 1 it shows "Account: ... not found." and blanks the current name.
 std::int32_t LookupAccountText(std::string& text, std::int32_t& mode);
-// The binary prefix search; position > 0 found (the account is in CurrentAccount), < 0 not.
+// The binary prefix search; position > 0 found (the account is in CurrentAccount), < 0 not (minus
+// the place the text takes in the index). A text typed in another case of a letter beyond Latin-1
+// than the name holds is found too (OrderedIndex::FindNameInAnyCase).
 void FindAccountByName(const std::string& text, std::int32_t& position);
 std::int16_t AccountMatchState();
 // The account pick list titled "Select Account"; the chosen account's number, or 0.

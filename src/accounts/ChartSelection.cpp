@@ -78,8 +78,12 @@ kv::Node* AddAccountNode(ChartWindow& w, kv::Node* relative, int relationship, c
 
 bool NodeKeyExists(ChartWindow& w, const std::string& key) { return w.tvwCOA.Nodes.exists(key); }
 
-std::int32_t FindAccountNamePosition(ChartWindow& w, const std::string& name) {
-  const auto sortKey = [](const std::string& text) { return kv::PaddedChars(kv::UCase(kv::RTrim(text)), 255); };
+namespace {
+
+// The first position whose name, upper-cased by `upper`, is not below the name, and whether it
+// is the name: the binary search of the window's copy of the account index.
+std::int32_t SearchNames(ChartWindow& w, const std::string& name, OrderedIndex::NameUpperCase upper) {
+  const auto sortKey = [&](const std::string& text) { return kv::PaddedChars(upper(kv::RTrim(text)), 255); };
   const std::string wanted = sortKey(name);
   const auto& index = AccountIndexCache::AccountIndex();
   const std::int32_t count = index.empty() ? 0 : std::min<std::int32_t>(index[0], static_cast<std::int32_t>(index.size()) - 1);
@@ -93,6 +97,13 @@ std::int32_t FindAccountNamePosition(ChartWindow& w, const std::string& name) {
   return -low;
 }
 
+}  // namespace
+
+std::int32_t FindAccountNamePosition(ChartWindow& w, const std::string& name) {
+  return OrderedIndex::FindNameInAnyCase(
+      name, [&](const std::string& way, OrderedIndex::NameUpperCase upper) { return SearchNames(w, way, upper); });
+}
+
 namespace {
 
 // The name order's rows relied on and their accounts' names, the account index held already.
@@ -101,7 +112,7 @@ std::optional<bool> nameOrderHolds(ChartWindow& w, const OrderedIndex::ReliedRow
   if (!rows || !*rows) return rows;
   // The window's names are those of the chart's load: another user may have renamed a neighbour
   // in its place since.
-  const auto sortKey = [](const std::string& text) { return kv::UCase(kv::RTrim(text)); };
+  const auto sortKey = [](const std::string& text) { return kv::UCaseLatin1(kv::RTrim(text)); };
   for (const OrderedIndex::ReliedRow& r : relied) {
     if (r.entry == 0) continue;
     std::string stored;

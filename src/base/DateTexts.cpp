@@ -133,7 +133,7 @@ void DateBoxKeyPress(int& keyAscii, kv::TextBox& box) {
   }
   int length = static_cast<int>(kv::CharCount(box.Text()));
   if (length == 0 || box.SelLength() == length) {
-    keyAscii = static_cast<int>(kv::UpperChar(static_cast<char32_t>(keyAscii)));
+    keyAscii = static_cast<int>(kv::UpperCharLatin1(static_cast<char32_t>(keyAscii)));
   } else if (length <= 2) {
     keyAscii = static_cast<int>(kv::LowerChar(static_cast<char32_t>(keyAscii)));
   }

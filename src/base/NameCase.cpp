@@ -10,7 +10,7 @@ std::string ProperCase(std::string_view text) {
   static constexpr std::u32string_view kSeparators = U"/? .,&";
   for (size_t i = 0; i < chars.size(); ++i) {
     bool startsWord = i == 0 || kSeparators.find(chars[i - 1]) != std::u32string_view::npos;
-    if (startsWord) chars[i] = kv::UpperChar(chars[i]);
+    if (startsWord) chars[i] = kv::UpperCharLatin1(chars[i]);
   }
   return kv::FromCodePoints(chars);
 }
@@ -29,12 +29,12 @@ std::string ProperCaseUnlessKeepCase(std::string_view text) {
 }
 
 std::string UpperCaseUnlessKeepCase(std::string_view text) {
-  return Kept(kKeepAccountNames) ? std::string(text) : kv::UCase(text);
+  return Kept(kKeepAccountNames) ? std::string(text) : kv::UCaseLatin1(text);
 }
 
 int UpperKeyUnlessKeepCase(int keyAscii) {
   if (Kept(kKeepAccountNames) || keyAscii < 0) return keyAscii;
-  return static_cast<int>(kv::UpperChar(static_cast<char32_t>(keyAscii)));
+  return static_cast<int>(kv::UpperCharLatin1(static_cast<char32_t>(keyAscii)));
 }
 
 }  // namespace NameCase

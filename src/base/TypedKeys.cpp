@@ -7,7 +7,7 @@ namespace TypedKeys {
 
 std::int16_t KeyAsciiUpper(int keyAscii) {
   if (keyAscii < 0 || keyAscii > 255) return static_cast<std::int16_t>(keyAscii);
-  return static_cast<std::int16_t>(kv::UpperChar(static_cast<char32_t>(keyAscii)));
+  return static_cast<std::int16_t>(kv::UpperCharLatin1(static_cast<char32_t>(keyAscii)));
 }
 
 std::int16_t KeyAsciiLower(int keyAscii) {

@@ -4,6 +4,7 @@
 
 #include "ledger/QueryRunner.h"
 #include "ledger/TableSupport.h"
+#include "ledger/TextRefusals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbErrors.h"
 #include "platform/forms/Backend.h"
@@ -17,6 +18,7 @@ bool WriteInOneTransaction(const std::function<bool()>& writes, bool quiet, Refu
   kv::TransactionLevel level(*connection);
   bool byLock = false;
   const std::uint32_t locksGivenUp = QueryRunner::LocksGivenUp();
+  const std::uint32_t textsRefused = TextRefusals::Told();
   try {
     TableSupport::BeginLevel(level, *connection);
     if (writes()) {
@@ -30,13 +32,17 @@ bool WriteInOneTransaction(const std::function<bool()>& writes, bool quiet, Refu
     level.rollback();
     // A change that meets a lost link is not saved; the loss has been told, and nothing more is.
     if (e.followOn()) return false;
-    if (!kv::dberr::IsLocked(e)) throw;
-    byLock = true;
+    if (!kv::dberr::IsLocked(e) && !TextRefusals::TellRefused(e)) throw;
+    byLock = kv::dberr::IsLocked(e);
   } catch (...) {
     level.rollback();
     throw;
   }
   level.rollback();
+  if (TextRefusals::Told() != textsRefused) {
+    if (why) *why = Refusal::TextNotHeld;
+    return false;
+  }
   if (why && byLock) *why = Refusal::Lock;
   if (!quiet) kv::MsgBox(NotSavedMessage);
   return false;

@@ -20,14 +20,17 @@ namespace LedgerEdits {
 enum class Refusal {
   Refused,  // a write refused or failed; the failing table module has shown its own error
   Lock,     // another user's lock ended it (see the header); nothing but the refusal tells of it
+  TextNotHeld,  // a text its column cannot hold, told in its own box (TextRefusals): the user
+                // corrects it
 };
 
 // Runs the writes in one transaction. True when they all reached the database and were
-// committed. Otherwise everything is rolled back, why (when given) says why, and, unless quiet,
-// the user is told that nothing was saved; a quiet caller tells the user itself, the refusal
-// included when the cause is a lock. An error raised by a write is raised again after the
-// rollback, unless it is a lock error (a refusal, as above) or follows a failure already told (a
-// lost link): then the answer is false, and a lost link tells nothing more.
+// committed. Otherwise everything is rolled back, why (when given) says why, and, unless quiet or
+// a text its column cannot hold was told, the user is told that nothing was saved; a quiet caller
+// tells the user itself, the refusal included when the cause is a lock. An error raised by a write
+// is raised again after the rollback, unless it is a lock error (a refusal, as above), the
+// engine's refusal of a text (told, as above) or follows a failure already told (a lost link):
+// then the answer is false, and a lost link tells nothing more.
 bool WriteInOneTransaction(const std::function<bool()>& writes, bool quiet = false, Refusal* why = nullptr);
 
 // The message of a rolled-back edit: the one a refused save of a settings file shows.

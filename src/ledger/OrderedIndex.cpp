@@ -10,6 +10,7 @@
 #include "ledger/TableSupport.h"
 #include "platform/db/Dialect.h"
 #include "platform/forms/Backend.h"
+#include "platform/runtime/Text.h"
 #include "platform/runtime/StepRunner.h"
 
 namespace OrderedIndex {
@@ -632,6 +633,17 @@ bool EntryRemoveFromIndex(const EntryIndex& x, std::int32_t key, std::int16_t st
 bool EntryMoveInIndex(const EntryIndex& x, std::int32_t newPosition, std::int32_t key, std::int32_t oldPosition,
                       std::int16_t& moved) {
   return MoveEntry(tableFor(x, key), newPosition, key, oldPosition, moved);
+}
+
+std::int32_t FindNameInAnyCase(const std::string& text,
+                               const std::function<std::int32_t(const std::string&, NameUpperCase)>& search) {
+  const std::int32_t asGiven = search(text, kv::UCaseLatin1);
+  if (asGiven >= 0 || !kv::HoldsCaseBeyondLatin1(text)) return asGiven;
+  const std::vector<std::string> ways = kv::WritingsBeyondLatin1(text);
+  for (std::size_t i = 1; i < ways.size(); ++i)
+    if (const std::int32_t at = search(ways[i], kv::UCaseLatin1); at > 0) return at;
+  if (const std::int32_t at = search(text, kv::UCase); at > 0) return at;
+  return asGiven;
 }
 
 }  // namespace OrderedIndex

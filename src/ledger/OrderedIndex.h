@@ -30,6 +30,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,21 @@ using IndexArray = std::vector<std::int32_t>;
 // The entries 1..n that the array really holds: its count, kept to 0 .. the array's end (a
 // damaged count row can say more than was read).
 std::int32_t EntryCount(const IndexArray& array);
+
+// The name indexes (AccountIdx, PayeeIdx) are kept in the order of kv::UCaseLatin1, each name
+// upper-cased in it, byte by byte, as every earlier release kept them and other programs on the
+// ledger search them. A name an earlier release stored in the case it was typed in (Иван, łÓDź)
+// sorts there by that case. FindNameInAnyCase looks a text up as such an index may hold it: as
+// given, in the index's order; where that finds nothing and the text holds a letter beyond Latin-1
+// with another case, in the other cases such names are written in (its letters beyond Latin-1
+// small, capital, capital at each word's start), in the index's order; last in kv::UCase, stepping
+// in its order, which an index of names in one case of those letters has too. search runs one
+// binary search of the index for a text, comparing in the upper case given: above 0 the position
+// found, else minus the place the text takes (0: none searched). The answer: the first position
+// found, else the search's answer for the text as given (where a new entry of it goes).
+using NameUpperCase = std::string (*)(std::string_view);
+std::int32_t FindNameInAnyCase(const std::string& text,
+                               const std::function<std::int32_t(const std::string&, NameUpperCase)>& search);
 
 // A row of the stored index that an edit relies on: the entry the caller's copy of the index
 // holds at the position (0: none, the position lies past the last entry). The chart index names

@@ -6,6 +6,7 @@
 #include "base/LogFile.h"
 #include "base/MessageBoxes.h"
 #include "ledger/LedgerConnection.h"
+#include "ledger/TextRefusals.h"
 #include "platform/db/DbErrors.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/Dates.h"
@@ -152,6 +153,9 @@ void openQuery(const kv::SqlText& given, const std::function<kv::SqlText()>* bui
         if (trace) SQLLog(0, "SQL Query Error" + msgNumber(e.number()) + " " + e.description());
         // The failure that caused this one (a lost link) has been told: nothing is asked again.
         if (e.followOn()) return;
+        // A text its column cannot hold is told as such; running the statement again could only
+        // fail again.
+        if (TextRefusals::TellRefused(e)) return;
         if (kv::dberr::IsLocked(e)) {
           if (TransactionEnded(e)) {
             if (trace) SQLLog(0, "Abort Retry SQL Query " + shown());

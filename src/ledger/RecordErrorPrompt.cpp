@@ -5,6 +5,7 @@
 #include "base/FileErrorTexts.h"
 #include "base/MessageBoxes.h"
 #include "desktop/BusyPointer.h"
+#include "ledger/TextRefusals.h"
 #include "platform/runtime/ProgramEnd.h"
 #include "platform/runtime/Values.h"
 
@@ -22,7 +23,7 @@ void FileErrorPrompt(double errorNumber, double errorLine) {
 }
 
 bool PromptRetry(const kv::RuntimeError& error, double errorLine) {
-  if (error.followOn()) return false;
+  if (error.followOn() || TextRefusals::TellRefused(error)) return false;
   FileErrorPrompt(static_cast<double>(error.number()), errorLine);
   return true;
 }

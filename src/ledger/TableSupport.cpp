@@ -6,6 +6,7 @@
 
 #include "desktop/EventWaits.h"
 #include "ledger/LedgerConnection.h"
+#include "ledger/TextRefusals.h"
 #include "platform/db/DbErrors.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/FieldValue.h"
@@ -76,6 +77,8 @@ std::string TableErrorText(const ErrorText& text, const kv::RuntimeError& error)
 
 kv::StepChoice TableErrorBox(const ErrorText& text, const kv::RuntimeError& error) {
   if (error.followOn() || QueryRunner::TransactionEnded(error)) return kv::StepChoice::Abort;
+  // A text its column cannot hold is told as such; repeating the write could only fail again.
+  if (TextRefusals::TellRefused(error)) return kv::StepChoice::Abort;
   return kv::StepChoiceFromButton(kv::MsgBox(TableErrorText(text, error), kv::mb::AbortRetryIgnore));
 }
 
@@ -263,13 +266,14 @@ bool RefuseTextsNotHeld(const std::string& table, const std::vector<std::pair<st
   const std::shared_ptr<kv::Connection> connection = OwnConnection();
   if (!connection) return false;
   for (const auto& [column, text] : columnTexts) {
-    const std::optional<char32_t> c = connection->firstNotHeld(table, column, text);
-    if (!c) continue;
-    std::string character;
-    kv::AppendUtf8(character, *c);
-    kv::MsgBox(kind + "\r\n     " + shown + "\r\ncannot be saved: the ledger's " + what +
-               " cannot hold the character \"" + character + "\".");
-    return true;
+    if (const std::optional<char32_t> c = connection->firstNotHeld(table, column, text)) {
+      TextRefusals::TellNotHeld(kind, shown, what, *c);
+      return true;
+    }
+    if (const std::optional<int> most = connection->lengthExceeded(table, column, text)) {
+      TextRefusals::TellTooLong(kind, shown, what, *most);
+      return true;
+    }
   }
   return false;
 }

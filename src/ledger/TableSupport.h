@@ -188,7 +188,8 @@ std::shared_ptr<kv::Connection> OwnConnection();
 // Where one of the texts holds a character its column of the table cannot hold (the host may have
 // made the table of a character set smaller than Unicode: latin1 holds no İ, ascii no é), tells
 // the user, naming the record (kind and shown: "Payee/Payor:", "Ostrava/Home") and what it is
-// ("payee names"), and answers true: the write would be refused or store another character. A
+// ("payee names"), and answers true: the write would be refused or store another character.
+// Likewise a text longer than its column holds. Both are told before anything is written. A
 // connection that cannot be had refuses nothing here (the write reports it). Errors of its own
 // statements reach the caller.
 bool RefuseTextsNotHeld(const std::string& table, const std::vector<std::pair<std::string, std::string>>& columnTexts,

@@ -5,6 +5,7 @@
 #include "base/MessageBoxes.h"
 #include "ledger/LedgerEdits.h"
 #include "ledger/Money.h"
+#include "ledger/TextRefusals.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/PayeeIndexTable.h"
 #include "payees/PayeeLookup.h"
@@ -110,7 +111,13 @@ void ChangePayeeName(std::string& name, std::string& forText, std::int16_t& type
     added.For = forText;
     added.PayeePayor = type;
     added.LoadEntries = 1;
-    if (!WriteNewPayee(number, position, added, read)) return;
+    const std::uint32_t textsRefused = TextRefusals::Told();
+    if (!WriteNewPayee(number, position, added, read)) {
+      // A name the table could no longer hold when it was written (the host converted it since
+      // the check) has been told: the window shows again for the user to correct it.
+      if (TextRefusals::Told() != textsRefused) continue;
+      return;
+    }
     PayeeLookup::MarkPayeeListExtended();
     if (code == 3 || code == 7 || code == 4) {
       payeeNumber = number;

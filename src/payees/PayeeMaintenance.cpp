@@ -123,6 +123,9 @@ void StorePayeeAddress(std::int32_t address, const AddressTable::AddressRecord& 
   if (!MaintainedPayee::MayChange(MaintainedPayee::AddressRight, "change addresses")) return;
   const std::int32_t payee = PayeeRecords::CurrentPayee().PayNo;
   std::int32_t stored = address;
+  // A new address's texts are checked before its number is reserved: a host's table that takes
+  // nothing back (MyISAM) would keep the reserved row.
+  if (address < 1 && AddressRecords::AddressNotHeld(slots)) return;
   const bool written = LedgerEdits::WriteInOneTransaction([&] {
     if (stored < 1) stored = AddressTable::NextADRNo();
     // No number could be reserved: nothing is written.

@@ -6,6 +6,7 @@
 
 #include "base/MessageBoxes.h"
 #include "desktop/BusyPointer.h"
+#include "ledger/OrderedIndex.h"
 #include "ledger/records/PayeeRecords.h"
 #include "ledger/tables/PayeeIndexTable.h"
 #include "ledger/tables/PayeesTable.h"
@@ -31,9 +32,13 @@ State& state() {
 }
 
 
+// The upper case a search steps and matches in: kv::UCaseLatin1, the order of the index, or
+// kv::UCase (OrderedIndex::FindNameInAnyCase).
+using Fold = OrderedIndex::NameUpperCase;
+
 // The text upper-cased, padded with blanks to the length and cut to it.
-std::string Fitted(const std::string& text, std::size_t length) {
-  std::string out = kv::UCase(text).substr(0, length);
+std::string Fitted(const std::string& text, std::size_t length, Fold fold = kv::UCase) {
+  std::string out = fold(text).substr(0, length);
   out.resize(length, ' ');
   return out;
 }
@@ -44,10 +49,11 @@ class Search {
  public:
   // typed: a key the user typed, whose hit a payee stored after blanks may share (afterBlanks).
   // read: where the texts of each payee the search reads are noted (null: not noted).
-  Search(const std::string& key, std::int16_t type, bool typed,
+  // fold: the upper case it steps and matches in.
+  Search(const std::string& key, std::int16_t type, bool typed, Fold fold,
          std::vector<PayeeIndexTable::NamedRows::Texts>* read = nullptr)
-      : type_(type), typed_(typed), read_(read) {
-    std::string k = kv::UCase(key);
+      : type_(type), typed_(typed), fold_(fold), read_(read) {
+    std::string k = fold(key);
     const std::size_t slash = k.find('/');
     hadSlashAfterFirst_ = slash != std::string::npos && slash > 0;
     if (slash != std::string::npos) k.erase(slash, 1);
@@ -73,12 +79,12 @@ class Search {
       if (probe) readAt(p);
       probe = true;
       direction = 1;
-      const std::string name = Fitted(PayeeRecords::CurrentPayee().Name, n_);
+      const std::string name = Fitted(PayeeRecords::CurrentPayee().Name, n_, fold_);
       if (name != namePart_) {
         direction = namePart_ > name ? 1 : -1;
       } else {
         lastNameHit_ = p;
-        const std::string forText = Fitted(PayeeRecords::CurrentPayee().For, m_);
+        const std::string forText = Fitted(PayeeRecords::CurrentPayee().For, m_, fold_);
         if (forMatches(PayeeRecords::CurrentPayee().For)) return hit(p);
         direction = forPart_ > forText ? 1 : -1;
       }
@@ -99,8 +105,8 @@ class Search {
   // The For part matches a "for" text as stored, or, for a key typed, as it reads without the
   // blanks of any kind around it ("<TAB>Home" is Home). A place looked for matches as stored.
   bool forMatches(const std::string& forText) const {
-    return Fitted(forText, m_) == forPart_ ||
-           (typed_ && Fitted(std::string(kv::TrimBlanksOfAnyKind(forText)), m_) == forPart_);
+    return Fitted(forText, m_, fold_) == forPart_ ||
+           (typed_ && Fitted(std::string(kv::TrimBlanksOfAnyKind(forText)), m_, fold_) == forPart_);
   }
 
   // The first probe: when the current payee is already the one typed, with its For text, and is
@@ -108,7 +114,7 @@ class Search {
   std::int32_t shortcut(std::int32_t first) {
     const std::string forKey = hadSlashAfterFirst_ ? kv::Trim(forPart_) : std::string(kWholeName, ' ');
     auto& payee = PayeeRecords::CurrentPayee();
-    auto matches = [&] { return kv::UCase(payee.Name) == namePart_ && kv::UCase(payee.For) == forKey; };
+    auto matches = [&] { return fold_(payee.Name) == namePart_ && fold_(payee.For) == forKey; };
     if (matches()) {
       ReadPayeeHeader(payee.PayNo);
       noteRead();
@@ -176,13 +182,21 @@ class Search {
   // name without its own. The first acceptable one is the result where the hit is of the other
   // type; a second acceptable match makes the search ambiguous.
   void afterBlanks(std::int32_t& result) {
-    std::string name(kv::TrimBlanksOfAnyKind(namePart_));
+    // Told in Unicode's upper case, whatever the search stepped in: a payee of the name in another
+    // case of a letter beyond Latin-1 carries it too, wherever the index holds it.
+    const std::string namePart = kv::UCase(namePart_), forPart = kv::UCase(forPart_);
+    std::string name(kv::TrimBlanksOfAnyKind(namePart));
     if (name.empty()) return;
     // A name typed with a blank after it ends there ("Baker " is not Bakery), as the search reads it.
-    if (namePart_.back() == ' ') name += ' ';
+    if (namePart.back() == ' ') name += ' ';
+    const auto forMatchesInAnyCase = [&](const std::string& forText) {
+      return Fitted(forText, forPart.size()) == forPart ||
+             Fitted(std::string(kv::TrimBlanksOfAnyKind(forText)), forPart.size()) == forPart;
+    };
     for (const PayeesTable::PayeeRecord& payee : PayeeRecords::ReadPayeesAfterBlanksOrNamed(name)) {
       if (payee.PayNo == counted_ || !acceptable(payee.PayeePayor)) continue;
-      if (Fitted(std::string(kv::TrimBlanksOfAnyKind(payee.Name)), name.size()) != name || !forMatches(payee.For))
+      if (Fitted(std::string(kv::TrimBlanksOfAnyKind(payee.Name)), name.size()) != name ||
+          !forMatchesInAnyCase(payee.For))
         continue;
       const std::int32_t at = Payees::PositionOfPayee(payee.PayNo);
       if (at < 1) continue;
@@ -203,7 +217,7 @@ class Search {
     auto visit = [&](std::int32_t i) -> int {  // 0 go on, 1 leave this direction, 2 end the scan
       readAt(i);
       const auto& payee = PayeeRecords::CurrentPayee();
-      if (Fitted(payee.Name, n_) != namePart_) return 1;
+      if (Fitted(payee.Name, n_, fold_) != namePart_) return 1;
       if (!forMatches(payee.For)) return 0;
       const bool ok = acceptable(payee.PayeePayor);
       if (mode == Mode::Rescue || (mode == Mode::Prefer && ok)) result = i;
@@ -234,6 +248,7 @@ class Search {
   std::int32_t counted_ = -1;  // the acceptable match seen, while it is the only one
   std::int16_t type_ = 0;
   bool typed_ = false;
+  Fold fold_ = kv::UCaseLatin1;
   std::vector<PayeeIndexTable::NamedRows::Texts>* read_ = nullptr;
 };
 
@@ -268,6 +283,15 @@ std::int32_t RunSearch(Search&& search, std::int16_t type) {
   return position;
 }
 
+// A typed key, searched as the index may hold it (OrderedIndex::FindNameInAnyCase).
+std::int32_t RunTypedSearch(const std::string& key, std::int16_t type) {
+  RequireTypeFilter(type);
+  const std::int32_t position = OrderedIndex::FindNameInAnyCase(
+      key, [&](const std::string& way, Fold fold) { return Search(way, type, true, fold).run(); });
+  if (position > 0) ReadPayeeHeader(Payees::PayeeAt(position));
+  return position;
+}
+
 // A whole name and "for" text, each laid into 255 blanks, as one key.
 std::string WholeKey(std::string_view name, std::string_view forText) {
   return kv::PaddedChars(name, kWholeName) + "/" + kv::PaddedChars(forText, kWholeName);
@@ -290,7 +314,7 @@ struct Carrier {
 }  // namespace
 
 void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_t type) {
-  position = RunSearch(Search(key, type, true), type);
+  position = RunTypedSearch(key, type);
 }
 
 void FindPayeeByWholeName(const std::string& name, const std::string& forText, std::int32_t& position,
@@ -345,7 +369,7 @@ void FindPayeeByStoredWholeName(const std::string& name, const std::string& forT
                                 std::int16_t type, std::vector<PayeeIndexTable::NamedRows::Texts>* read) {
   if (read) read->clear();
   // As a payee writer trims a name.
-  position = RunSearch(Search(WholeKey(kv::Trim(name), kv::Trim(forText)), type, false, read), type);
+  position = RunSearch(Search(WholeKey(kv::Trim(name), kv::Trim(forText)), type, false, kv::UCaseLatin1, read), type);
 }
 
 void FindPayeeByDisplayName(const std::string& shown, std::int32_t& position, std::int16_t type, Written written,

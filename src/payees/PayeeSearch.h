@@ -27,7 +27,8 @@ inline constexpr std::int16_t Ambiguous = -1;
 
 // Position > 0: found, the payee is in CurrentPayee; < 0: not found, minus the position at which
 // the key belongs (-1 before the first, -(n + 1) after the last). Matching is by prefix, in upper
-// case, of the name part and of the For part ("for" texts also without the blanks of any kind
+// case (a key typed in another case of a letter beyond Latin-1 than the name holds matches too:
+// OrderedIndex::FindNameInAnyCase), of the name part and of the For part ("for" texts also without the blanks of any kind
 // around them). With the duplicate check on, a payee stored after blanks whose name without them
 // matches too (" Walsh" for WALSH) is a second match beside a hit: one statement more. The current
 // payee typed with its "for" text is taken without a search, but for another payee carrying its
@@ -57,7 +58,7 @@ void FindPayeeByWholeName(const std::string& name, const std::string& forText, s
 // Where the index holds, or would hold, that name and "for" text as a payee writer stores them
 // (their outer blanks trimmed, kv::Trim): the binary search, reading the names as stored,
 // so that an entry placed there keeps the index in the order the search reads (each text
-// upper-cased and laid into blanks, byte by byte). Position as FindPayeeByName gives it: above 0
+// upper-cased as the index is kept, kv::UCaseLatin1, and laid into blanks, byte by byte). Position as FindPayeeByName gives it: above 0
 // the payee whose stored texts are those, else minus the place where they belong. read (when
 // given): the name and "for" text of each payee the search read, as it read them, which a write
 // at that place relies on.

@@ -326,20 +326,22 @@ bool LineBalancesWithinLimits(const Plan& plan, const InvestmentRow& r, std::int
 // The memo and the distribution lines of the kept lines (WriteInvestmentLines). The memo number
 // and the Dis flag are known before the transaction row is written.
 struct LineRows {
-  MemosTable::MemRecord memo;  // memoNo 0: none
+  MemosTable::MemRecord memo;  // memoNo 0: none, or not reserved yet
+  bool hasMemo = false;
   std::vector<DistributionsTable::DisLine> lines;
   std::int32_t disFlag = 0;
 };
 
-LineRows BuildLineRows(const Lines& lines, int last, std::int16_t year) {
+// The rows without the memo's number, which ReserveMemoNumber takes once their texts are known to
+// fit their columns: nothing is written here.
+LineRows BuildLineRows(const Lines& lines, int last) {
   constexpr int first = 1;
   LineRows rows;
   const std::vector<std::int32_t> links = InvestmentLines::BuildLineLinks(lines, first, last);
   const auto link = [&](int i) { return links[static_cast<std::size_t>(i)]; };
   for (int i = first + 1; i <= last; ++i) {
     if (lines[static_cast<std::size_t>(i)].isQuantityMemo()) {
-      rows.memo.memoNo = MemosTable::NextMEMNo(year);
-      require(rows.memo.memoNo > 0);
+      rows.hasMemo = true;
       break;
     }
   }
@@ -361,16 +363,38 @@ LineRows BuildLineRows(const Lines& lines, int last, std::int16_t year) {
         m.symbol = kv::Trim(next);
     } else if (line.isTextMemo()) {
       // The text memo after the quantity lives in the Memos row.
-      if (i == first + 2 && rows.memo.memoNo != 0) continue;
-      rows.lines.push_back({.disNo = std::abs(link(i - 1)), .account = 0, .memo = kv::Trim(line.text).substr(0, 255),
+      if (i == first + 2 && rows.hasMemo) continue;
+      rows.lines.push_back({.disNo = std::abs(link(i - 1)), .account = 0, .memo = kv::FirstChars(kv::Trim(line.text), 255),
                             .amount = 0, .next = link(i), .lineNo = ++lineNo});
     } else {
       rows.lines.push_back({.disNo = link(i - 1), .account = line.account, .memo = "", .amount = line.booked(),
                             .next = link(i), .lineNo = ++lineNo});
     }
   }
-  rows.disFlag = rows.memo.memoNo != 0 ? link(first + 2) : link(first);
+  rows.disFlag = rows.hasMemo ? link(first + 2) : link(first);
   return rows;
+}
+
+// Where the memo's symbol or a text line holds what its column cannot (a character of another
+// character set, more characters than it holds), tells it and answers true. Checked before the
+// row's first write: a host's table that takes nothing back (MyISAM) keeps what a later refusal
+// would leave written.
+bool LineTextsNotHeld(const LineRows& rows) {
+  if (rows.hasMemo && TableSupport::RefuseTextsNotHeld("Memos", {{MemosTable::MEMFieldName(11), rows.memo.symbol}},
+                                                       "Symbol:", rows.memo.symbol, "security symbols"))
+    return true;
+  for (const DistributionsTable::DisLine& line : rows.lines)
+    if (!line.memo.empty() &&
+        TableSupport::RefuseTextsNotHeld("Distributions", {{DistributionsTable::DISFieldName(7), line.memo}}, "Memo:",
+                                         line.memo, "memos"))
+      return true;
+  return false;
+}
+
+void ReserveMemoNumber(LineRows& rows, std::int16_t year) {
+  if (!rows.hasMemo) return;
+  rows.memo.memoNo = MemosTable::NextMEMNo(year);
+  require(rows.memo.memoNo > 0);
 }
 
 // The holding's row in one transaction (WriteInvestmentRow). again is set when it raises after
@@ -404,9 +428,11 @@ Outcome writeHoldingRow(const InvestmentRow& r, std::int32_t journal, std::int16
     if (!LineBalancesWithinLimits(plan, r, journal, changes)) return Outcome::Refused;
     if (PostRow::PostedMeanwhile(r.row, changes.highestTrans())) return Outcome::InLedger;
 
-    if (w.payeeNo <= 0) require((w.payeeNo = PostRow::MakeMemoPayee(r.row.payeeName, year)) < 0);
     const int last = InvestmentLines::LastKeptLine(plan.lines, 1, plan.last, 1);
-    LineRows rows = BuildLineRows(plan.lines, last, year);
+    LineRows rows = BuildLineRows(plan.lines, last);
+    if (LineTextsNotHeld(rows)) return Outcome::Refused;
+    if (w.payeeNo <= 0) require((w.payeeNo = PostRow::MakeMemoPayee(r.row.payeeName, year)) < 0);
+    ReserveMemoNumber(rows, year);
     TransactionsTable::TrnRecord rec;
     rec.journal = journal;
     rec.date = r.row.date;

@@ -20,15 +20,18 @@ constexpr const char* CrLf = "\r\n";
 
 }  // namespace
 
-std::int32_t ExactNamePosition(const std::string& name) {
+namespace {
+
+// One binary search of the account index for the name, each name upper-cased by `upper`.
+std::int32_t SearchNames(const std::string& name, OrderedIndex::NameUpperCase upper) {
   const OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();
-  const std::string wanted = kv::UCase(kv::RTrim(name));
+  const std::string wanted = upper(kv::RTrim(name));
   std::int32_t low = 1, high = OrderedIndex::EntryCount(index);
   while (low <= high) {
     const std::int32_t middle = low + (high - low) / 2;
     std::string other;
     AccountsTable::ACTReadName(std::abs(index[static_cast<std::size_t>(middle)]), other);
-    other = kv::UCase(kv::RTrim(other));
+    other = upper(kv::RTrim(other));
     if (other == wanted) return middle;
     if (other < wanted)
       low = middle + 1;
@@ -36,6 +39,12 @@ std::int32_t ExactNamePosition(const std::string& name) {
       high = middle - 1;
   }
   return -low;
+}
+
+}  // namespace
+
+std::int32_t ExactNamePosition(const std::string& name) {
+  return OrderedIndex::FindNameInAnyCase(name, SearchNames);
 }
 
 bool HoldIndexes() { return AccountIndexTable::ACTIDXLockIndex() && ChartIndexTable::GRPIDXLockIndex(); }

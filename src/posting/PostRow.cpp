@@ -15,6 +15,7 @@
 #include "ledger/LiveRecords.h"
 #include "ledger/Money.h"
 #include "ledger/TableSupport.h"
+#include "ledger/TextRefusals.h"
 #include "ledger/records/TransactionRecords.h"
 #include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/BalancesTable.h"
@@ -141,7 +142,9 @@ void VerifyBalancesMessage(std::int32_t account, std::int16_t month) {
 
 bool MemoPayeeNameNotHeld(const RowToPost& row) {
   return row.payeeNo <= 0 && !row.make.makePayee &&
-         TableSupport::RefuseTextsNotHeld("MemoPayees", {{MemoPayeesTable::MemoPayeeFieldName(4), row.payeeName}},
+         TableSupport::RefuseTextsNotHeld("MemoPayees",
+                                          {{MemoPayeesTable::MemoPayeeFieldName(4),
+                                            MemoPayeesTable::MemoPayeeNameAsWritten(row.payeeName)}},
                                           "Payee/Payor:", row.payeeName, "payee names");
 }
 
@@ -369,14 +372,29 @@ Outcome WriteRowToLedger(const RowToPost& row, std::int32_t journal, Written& wr
 }
 
 Outcome RetriedOnceAfterDeadlock(const std::function<Outcome(bool& again)>& attempt) {
+  // A text a table cannot hold that the check before could not see (the host converted the table
+  // since) is refused by the engine and told in its own box, once: the row, rolled back, waits
+  // marked for the user to correct it, with no box of the run after it.
+  const std::uint32_t textsRefused = TextRefusals::Told();
+  const auto textRefused = [&](const kv::RuntimeError& e) {
+    return TextRefusals::TellRefused(e) || TextRefusals::Told() != textsRefused;
+  };
   bool again = false;
   try {
     return attempt(again);
+  } catch (const kv::RuntimeError& e) {
+    if (textRefused(e)) return Outcome::Refused;
+    if (!again) throw;
   } catch (...) {
     if (!again) throw;
   }
   again = false;
-  return attempt(again);
+  try {
+    return attempt(again);
+  } catch (const kv::RuntimeError& e) {
+    if (textRefused(e)) return Outcome::Refused;
+    throw;
+  }
 }
 
 RowToPost RowToPostFrom(const RowValidation::ValidatedRow& row, std::int16_t month) {

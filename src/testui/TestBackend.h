@@ -98,6 +98,8 @@ class TestBackend final : public Backend {
   TestBackend& expectInputBox(const std::string& prompt, std::optional<std::string> answer);
   // Runs `script` the next time the window of this name is shown modally.
   TestBackend& onModal(const std::string& formName, std::function<void(Form&)> script);
+  // Drops the scripts of the window's showings still to come (a road that showed it fewer times).
+  void dropModalScripts(const std::string& formName) { modalScripts_.erase(formName); }
   // The next common dialog must be of this kind; `answer` fills it and returns false to cancel.
   TestBackend& expectDialog(DialogKind kind, std::function<bool(CommonDialog&)> answer);
   // Shortcuts: a file dialog answered with a path; a dialog of that kind cancelled.

@@ -356,7 +356,7 @@ bool EditUserWindow::ValidateUserEntry() {
       kv::MsgBox(std::string("User name cannot be blank.") + CrLf + "Enter name for user.");
       return false;
     }
-    if (kv::UCase(name.Text()) != kv::UCase(UserNameAtColumn(EditUserColumn())) && UserNameExists(name.Text())) {
+    if (kv::UCaseLatin1(name.Text()) != kv::UCaseLatin1(UserNameAtColumn(EditUserColumn())) && UserNameExists(name.Text())) {
       FocusStyle::SetFocusTextIfEnabled(name);
       kv::MsgBox("User name:" + std::string(CrLf) + name.Text() + CrLf + "already exist." + CrLf + CrLf +
                  "Enter different name for new user.");

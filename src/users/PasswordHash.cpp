@@ -49,7 +49,9 @@ bool fromHex(std::string_view hex, std::vector<unsigned char>& out) {
 
 std::vector<unsigned char> derive(std::string_view password, const std::vector<unsigned char>& salt, int count) {
   ++derivations;
-  const std::string upper = kv::UCase(password);
+  // Stored hashes were all made of the password in this upper case: another would lock out every
+  // user whose password holds a letter beyond Latin-1.
+  const std::string upper = kv::UCaseLatin1(password);
   std::vector<unsigned char> hash(kHashBytes);
   if (PKCS5_PBKDF2_HMAC(upper.data(), static_cast<int>(upper.size()), salt.data(), static_cast<int>(salt.size()),
                         count, EVP_sha256(), static_cast<int>(hash.size()), hash.data()) != 1)

@@ -14,7 +14,7 @@ using UserProfiles::FirstUserCol;
 
 std::string User::key() const {
   for (const Cell& c : cells)
-    if (c.row == UserProfiles::NameRow && c.col == 0) return kv::UCase(c.text);
+    if (c.row == UserProfiles::NameRow && c.col == 0) return kv::UCaseLatin1(c.text);
   return {};
 }
 

@@ -425,9 +425,11 @@ std::int32_t UserDisabledAtColumn(std::int32_t column) { return PermissionGrid()
 std::int32_t FindUserColumn(const std::string& name) {
   kv::FlexGrid& grid = PermissionGrid();
   if (grid.Rows() <= NameRow) return 0;
-  const std::string wanted = kv::UCase(name);
+  // User names are told apart as earlier releases told them: users whose names differ in the case
+  // of a letter beyond Latin-1 alone are two users of the profile file.
+  const std::string wanted = kv::UCaseLatin1(name);
   for (int c = FirstUserCol; c < grid.Cols(); c += ColsPerUser)
-    if (kv::UCase(grid.TextMatrix(NameRow, c)()) == wanted) return c;
+    if (kv::UCaseLatin1(grid.TextMatrix(NameRow, c)()) == wanted) return c;
   return 0;
 }
 

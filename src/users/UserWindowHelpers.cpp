@@ -73,7 +73,8 @@ bool PasswordPairValid(kv::TextBox& password, kv::TextBox& verify) {
     kv::MsgBox(std::string("Verify Password not entered.") + CrLf + CrLf + "Enter the password again to verify.");
     return false;
   }
-  if (kv::UCase(password.Text()) == kv::UCase(verify.Text())) return true;
+  // As the password is hashed (PasswordHash).
+  if (kv::UCaseLatin1(password.Text()) == kv::UCaseLatin1(verify.Text())) return true;
   FocusStyle::SetFocusTextIfEnabled(password);
   kv::MsgBox(std::string("Passwords entered are not the same.") + CrLf + CrLf + "Enter the same password again to verify.");
   return false;

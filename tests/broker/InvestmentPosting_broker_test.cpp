@@ -1240,6 +1240,50 @@ TEST_P(InvestmentPostingTest, ATransactionBookedToAnotherAccountIsToldWithWhatCh
   EXPECT_EQ(rows("SELECT Account_No FROM Transactions WHERE Amount = 5000"), "42\n");
 }
 
+// A host's memo lines in latin1: a buy whose symbol holds a character they cannot hold is refused
+// by the session, told once in the box that names the symbol and its character, and nothing of the
+// row is kept (transaction, memo line, holding, balances, index, symbol file); a holding's own
+// symbol, held, posts as before.
+TEST_P(InvestmentPostingTest, ASymbolTheMemoLinesCannotHoldIsRefusedWithNothingKept) {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "SQLite holds every character";
+  db->execute("ALTER TABLE Memos CONVERT TO CHARACTER SET latin1 COLLATE latin1_swedish_ci", {});
+  investment(1, {.symbol = "\xC4\xB0STB"});
+  const std::string before = state();
+  ui->expectMsgBox("Symbol:\r\n     \xC4\xB0STB\r\ncannot be saved: the ledger's security symbols cannot hold the "
+                   "character \"\xC4\xB0\".");
+  EXPECT_FALSE(post());
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(state(), before);
+  investment(2, {});
+  ASSERT_TRUE(post(2));
+  EXPECT_EQ(rows("SELECT Memos, Symbol FROM Memos"), "Bought Qty|ACME\n");
+}
+
+// The same on a host's tables that take nothing back (MyISAM), where a refusal of the memo's write
+// left the transaction, the memo payee and the reserved memo written: the symbol, and a symbol
+// longer than the memo lines' column, are refused before the row's first write.
+TEST_P(InvestmentPostingTest, ASymbolTheMemoLinesCannotHoldWritesNothingOnTablesThatTakeNothingBack) {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "SQLite holds every character";
+  db->execute("ALTER TABLE Memos MODIFY Symbol VARCHAR(8)", {});
+  db->execute("ALTER TABLE Memos CONVERT TO CHARACTER SET latin1 COLLATE latin1_swedish_ci", {});
+  for (const char* table : {"Memos", "Transactions", "Distributions", "MemoPayees", "Balances", "Accounts"})
+    db->execute(std::string("ALTER TABLE ") + table + " ENGINE=MyISAM", {});
+  investment(1, {.symbol = "\xC4\xB0STB"});
+  std::string before = state();
+  ui->expectMsgBox("Symbol:\r\n     \xC4\xB0STB\r\ncannot be saved: the ledger's security symbols cannot hold the "
+                   "character \"\xC4\xB0\".");
+  EXPECT_FALSE(post());
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(state(), before);
+  investment(2, {.symbol = "ACMEWIDGETS"});
+  before = state();
+  ui->expectMsgBox("Symbol:\r\n     ACMEWIDGETS\r\ncannot be saved: the ledger's security symbols hold at most 8 "
+                   "characters.");
+  EXPECT_FALSE(post(2));
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(state(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, InvestmentPostingTest, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

@@ -37,7 +37,7 @@ class DataFixture : public ::testing::TestWithParam<kv::Engine> {
   // A new ledger of the demo on the test's engine, in the program folder with its hvsql.ini, for
   // entity 1 and the year 2024.
   void makeLedger() {
-    ledger = std::make_unique<TempLedger>(GetParam(), true, demoOptions);
+    ledger = std::make_unique<TempLedger>(GetParam(), true, demoOptions, server);
     kv::SetAppPath(ledger->folder().path());
     ini = ledger->writeHvsqlIni();
     // A lock is reported at once, so the tests of the busy paths wait only on the fake clock;
@@ -93,6 +93,9 @@ class DataFixture : public ::testing::TestWithParam<kv::Engine> {
 
   // The demo the ledger is filled with; a fixture may change it before SetUp.
   hostledger::DemoOptions demoOptions;
+  // The MariaDB server of the ledger ("": KORVANE_TEST_MYSQL's); a test may change it and make the
+  // ledger again.
+  std::string server;
   std::unique_ptr<TempLedger> ledger;
   std::string ini;
   std::unique_ptr<kv::test::TestBackend> ui;

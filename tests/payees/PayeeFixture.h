@@ -53,13 +53,14 @@ class PayeeFixture : public EntityFixture {
     PayeeIndexTable::PayeeIndex().assign(101, 0);
     PayeeIndexTable::PAYIDXReadAll(PayeeIndexTable::PayeeIndex());
   }
-  // Payees, and the index in name order (then For text), upper-cased; returns the numbers in index
+  // Payees, and the index in name order (then For text), upper-cased as ledgers keep it; returns the numbers in index
   // order. Earlier payees and index rows of the entity are dropped first.
   std::vector<std::int32_t> seed(std::vector<Payee> payees) {
     exec("DELETE FROM Payee WHERE Entity_No = 7");
     addPayees(payees);
     std::stable_sort(payees.begin(), payees.end(), [](const Payee& a, const Payee& b) {
-      return std::pair(kv::UCase(a.name), kv::UCase(a.forText)) < std::pair(kv::UCase(b.name), kv::UCase(b.forText));
+      return std::pair(kv::UCaseLatin1(a.name), kv::UCaseLatin1(a.forText)) <
+             std::pair(kv::UCaseLatin1(b.name), kv::UCaseLatin1(b.forText));
     });
     std::vector<std::int32_t> numbers;
     for (const auto& p : payees) numbers.push_back(p.number);

@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "PayeeFixture.h"
+#include "base/NameCase.h"
 #include "payees/PayeeSets.h"
 #include "platform/runtime/RuntimeError.h"
+#include "support/NameOrderReadings.h"
 #include "support/StatementCount.h"
 
 namespace {
@@ -407,6 +409,52 @@ TEST_P(PayeeSearchTest, Words) {
   ui->expectMsgBox("No Payee/Payor found");
   NoPayeesFoundMessage(0);
   EXPECT_TRUE(ui->allAnswered());
+}
+
+// A payee index the previous release built over names of every alphabet in mixed case, by its
+// own placement, as its search answered each key typed: every payee it found is found, a key it did
+// not find finds a payee whose name and "for" text begin with it in any case or takes the same
+// place, and a new name goes where that release puts it, as it and the host search the index.
+TEST_P(PayeeSearchTest, AnIndexThePreviousReleaseBuiltReadsAsItRead) {
+  const kvtest::NameOrderReadings before = kvtest::ReadNameOrder("previous-release-payees.txt");
+  ASSERT_GT(before.finds.size(), 600u);
+  exec("DELETE FROM Payee WHERE Entity_No = 7");
+  std::vector<Payee> payees;
+  std::vector<std::int32_t> order;
+  for (const auto& e : before.entries) {
+    payees.push_back({e.number, e.name, e.forText});
+    order.push_back(e.number);
+  }
+  addPayees(payees);
+  index(order);
+  const auto begins = [](const std::string& stored, const std::string& key) {
+    const std::string upper = kv::UCase(stored) + std::string(key.size(), ' ');
+    return upper.compare(0, kv::UCase(key).size(), kv::UCase(key)) == 0;
+  };
+  int foundNow = 0;
+  for (const auto& f : before.finds) {
+    PayeeSearch::reset();
+    current() = {};
+    const std::int32_t position = find(NameCase::ProperCase(f.key));
+    if (f.found > 0) {
+      ASSERT_GT(position, 0) << f.key << " found " << f.found << " before";
+      EXPECT_EQ(PayeeIndexTable::PayeeIndex()[static_cast<std::size_t>(position)], f.found) << f.key;
+    } else if (position > 0) {
+      ++foundNow;
+      const std::size_t slash = f.key.find('/');
+      EXPECT_TRUE(begins(current().Name, f.key.substr(0, slash)) &&
+                  (slash == std::string::npos || begins(current().For, f.key.substr(slash + 1))))
+          << f.key << " found " << current().Name << "/" << current().For;
+    } else {
+      EXPECT_EQ(position, f.place) << f.key;
+    }
+  }
+  EXPECT_GT(foundNow, 200) << "names typed in another case of their letters beyond Latin-1";
+  for (const auto& p : before.places) {
+    std::int32_t position = 0;
+    FindPayeeByStoredWholeName(NameCase::ProperCase(p.name), NameCase::ProperCase(p.forText), position, 0);
+    EXPECT_EQ(position, p.place) << p.name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PayeeSearchTest, kvtest::AllEngines(), kvtest::EngineName);

@@ -79,7 +79,7 @@ const char* const kBlanks[] = {" ",           "  ",          "\t",          "\n"
                                "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
 
 // A name and "for" text, the names beside it that no blank or case makes it (accents, a zero-width
-// space, a fullwidth letter, ß and SS, İ, I and ı, final and other sigma), and whether its twins
+// space, a fullwidth letter, ß and SS, İ, I and ı, Greek without its accent), and whether its twins
 // take blanks of every kind (else four).
 struct Base {
   const char *name, *forText;
@@ -100,8 +100,13 @@ const Base kBases[] = {
     {"\xC3\x89mile", "", {{50, "Emile", ""}, {51, "E\xCC\x81mile", ""}}, false},
     {"Stra\xC3\x9F" "e", "", {{50, "STRASSE", ""}, {51, "Strasse", ""}}, false},
     {"Hart", "Home", {{50, "Hart", ""}, {51, "Hart", "Ho me"}, {52, "Har", "Home"}}, false},
-    {"\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82", "", {{50, "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", ""}, {51, "\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x83", ""}}, false},
+    // Its final sigma is a small sigma, whose capital is Σ: Οδόσ is a case twin; without the accent,
+    // ΟΔΟΣ is another name.
+    {"\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82", "", {{50, "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", ""}}, false},
     {"\xC4\xB0pek", "", {{50, "Ipek", ""}, {51, "\xC4\xB1pek", ""}, {52, "ipek", ""}}, false},
+    // Letters beyond Latin-1, whose capitals the program's upper case makes: NJEGOŠ and ИВАН.
+    {"Njego\xC5\xA1", "", {{50, "Njegos", ""}}, false},
+    {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "", {{50, "\xD0\x98\xD0\xB2" "a\xD0\xBD", ""}}, false},
 };
 
 // The payees of the index beside every set, and the payee the rename road renames.

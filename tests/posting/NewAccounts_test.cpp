@@ -20,7 +20,9 @@
 #include "register/DownloadContext.h"
 #include "register/RegisterGrid.h"
 #include "register/TransactionCodes.h"
+#include "base/NameCase.h"
 #include "support/HostCollations.h"
+#include "support/NameOrderReadings.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -436,6 +438,56 @@ TEST_P(NewAccountsTest, OnAccountTablesAHostMadeOfAnotherCollation) {
   }
 }
 
+// An account index the previous release built over names of every alphabet in mixed case, by its
+// own placement: the look-up finds every account it found, a text it did not find finds an
+// account whose name begins with it in any case or takes the same place, and a new account goes
+// where that release puts it, as it and the host search the index.
+class AccountIndexOfThePreviousRelease : public kvtest::AccountFixture {
+ protected:
+  void resetModules() override {
+    AccountFixture::resetModules();
+    AccountLookup::reset();
+  }
+};
+
+TEST_P(AccountIndexOfThePreviousRelease, ReadsAsItRead) {
+  const kvtest::NameOrderReadings before = kvtest::ReadNameOrder("previous-release-accounts.txt");
+  ASSERT_GT(before.finds.size(), 600u);
+  std::vector<Account> accounts;
+  std::vector<std::int32_t> order;
+  for (const auto& e : before.entries) {
+    accounts.push_back({e.number, e.name});
+    order.push_back(e.number);
+  }
+  addAccounts(accounts);
+  addIndex(order);
+  AccountIndexCache::AccountIndex().assign(101, 0);
+  AccountRecords::LoadAccountIndex();
+  const auto& index = AccountIndexCache::AccountIndex();
+  int foundNow = 0;
+  for (const auto& f : before.finds) {
+    const std::string text = NameCase::UpperCaseUnlessKeepCase(f.key);
+    std::int32_t position = 0;
+    AccountLookup::FindAccountByName(text, position);
+    if (f.found > 0) {
+      ASSERT_GT(position, 0) << f.key << " found " << f.found << " before";
+      EXPECT_EQ(std::abs(index[static_cast<std::size_t>(position)]), f.found) << f.key;
+    } else if (position > 0) {
+      ++foundNow;
+      const std::string name = kv::UCase(currentName()) + std::string(text.size(), ' ');
+      EXPECT_EQ(name.substr(0, kv::UCase(text).size()), kv::UCase(text)) << f.key;
+    } else {
+      EXPECT_EQ(position, f.place) << f.key;
+    }
+  }
+  EXPECT_GT(foundNow, 200) << "names typed in another case of their letters beyond Latin-1";
+  for (const auto& p : before.places) {
+    const std::string name = NameCase::UpperCaseUnlessKeepCase(p.forText.empty() ? p.name : p.name + "/" + p.forText);
+    EXPECT_EQ(NewAccountEntry::ExactNamePosition(name), p.place) << p.name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, NewAccountsTest, kvtest::AllEngines(), kvtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, AccountIndexOfThePreviousRelease, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

@@ -46,9 +46,13 @@ inline std::optional<char32_t> FirstNotHeld(const std::string& collation, const 
     const bool turkish = c == 0x11E || c == 0x11F || c == 0x130 || c == 0x131 || c == 0x15E || c == 0x15F;
     const bool icelandic = c == 0xD0 || c == 0xDD || c == 0xDE || c == 0xF0 || c == 0xFD || c == 0xFE;
     if (charset == "latin5" && ((c > 0xFF && !turkish) || icelandic)) return c;
-    if ((charset == "ascii" && c > 0x7F) || (charset == "utf8mb3" && c > 0xFFFF) ||
-        (charset == "latin1" &&
-         (c > 0xFF || (c >= 0x80 && c <= 0x9F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D))))
+    // Windows-1252's characters at 0x80..0x9F (Š, Ž, Œ, €, ...), which latin1 holds there.
+    static const std::u32string cp1252 = U"\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152"
+                                         U"\u017D\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A"
+                                         U"\u0153\u017E\u0178";
+    const bool latin1 = c < 0x80 || (c >= 0xA0 && c <= 0xFF) || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 ||
+                        c == 0x9D || cp1252.find(c) != std::u32string::npos;
+    if ((charset == "ascii" && c > 0x7F) || (charset == "utf8mb3" && c > 0xFFFF) || (charset == "latin1" && !latin1))
       return c;
   }
   return std::nullopt;

@@ -26,10 +26,10 @@ std::string programName() {
 // them under its process number, which the system hands out again: such a name is passed over.
 // Only this process makes names with its number, so nobody takes the name between the look and
 // the creation.
-std::string unusedDatabaseName() {
+std::string unusedDatabaseName(const std::string& on) {
   static std::atomic<int> counter{0};
   kv::Connection server;
-  server.Open(MariaDbServer());
+  server.Open(on);
   for (;;) {
     const std::string name =
         "kvtest_" + programName() + "_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
@@ -75,6 +75,17 @@ std::string MariaDbServer() {
   return v ? v : "";
 }
 
+std::string LaxMariaDbServer() {
+  const char* v = std::getenv("KORVANE_TEST_MYSQL_LAX");
+  return v ? v : "";
+}
+
+std::string LaxSkipReason() {
+  if (LaxMariaDbServer().empty())
+    return "no lax MariaDB server configured: KORVANE_TEST_MYSQL_LAX is not set (scripts/test sets it)";
+  return {};
+}
+
 std::string SkipReason(kv::Engine engine) {
   if (engine == kv::Engine::MariaDB && MariaDbServer().empty())
     return "no MariaDB server configured: KORVANE_TEST_MYSQL is not set (scripts/test sets it)";
@@ -85,21 +96,23 @@ std::string EngineName(const ::testing::TestParamInfo<kv::Engine>& info) {
   return info.param == kv::Engine::SQLite ? "SQLite" : "MariaDB";
 }
 
-TempLedger::TempLedger(kv::Engine engine, bool withDemo, const hostledger::DemoOptions& demo) {
+TempLedger::TempLedger(kv::Engine engine, bool withDemo, const hostledger::DemoOptions& demo,
+                       const std::string& server)
+    : server_(server.empty() ? MariaDbServer() : server) {
   if (engine == kv::Engine::SQLite) {
     const Template& from = sqliteTemplate(withDemo, demo);
     ledger_ = hostledger::CopySqliteLedger(from.ledger, folder_.file("ledger.sqlite"));
     demoAccounts_ = from.demo;
     return;
   }
-  ledger_ = hostledger::CreateMariaDbLedger(MariaDbServer(), unusedDatabaseName());
+  ledger_ = hostledger::CreateMariaDbLedger(server_, unusedDatabaseName(server_));
   if (withDemo) demoAccounts_ = hostledger::FillDemo(*connect(), demo);
 }
 
 TempLedger::~TempLedger() {
   if (ledger_.engine == kv::Engine::MariaDB) {
     try {
-      hostledger::DropMariaDbDatabase(MariaDbServer(), ledger_.database);
+      hostledger::DropMariaDbDatabase(server_, ledger_.database);
     } catch (...) {
     }
   }

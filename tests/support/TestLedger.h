@@ -23,6 +23,12 @@ namespace kvtest {
 
 // The server KORVANE_TEST_MYSQL names, or "".
 std::string MariaDbServer();
+// A second server, KORVANE_TEST_MYSQL_LAX, whose default sql_mode is empty, as many hosts' servers
+// are (it stores what a column cannot hold changed unless the session refuses it); or "".
+// scripts/test starts both.
+std::string LaxMariaDbServer();
+// Why a test on the lax server cannot run here; "" when it can.
+std::string LaxSkipReason();
 
 // Why a test of this engine cannot run here; "" when it can.
 std::string SkipReason(kv::Engine engine);
@@ -39,8 +45,9 @@ inline bool ReadsTransactionsByNumbers(const std::string& sql) {
 class TempLedger {
  public:
   // An empty ledger (tables only), or with the demo data.
+  // server: the MariaDB server's connection string (without a database); "" for MariaDbServer().
   explicit TempLedger(kv::Engine engine, bool withDemo = false,
-                      const hostledger::DemoOptions& demo = {});
+                      const hostledger::DemoOptions& demo = {}, const std::string& server = {});
   ~TempLedger();
   TempLedger(const TempLedger&) = delete;
   TempLedger& operator=(const TempLedger&) = delete;
@@ -56,6 +63,7 @@ class TempLedger {
 
  private:
   TempFolder folder_;
+  std::string server_;  // MariaDB: the server the ledger is on
   hostledger::Ledger ledger_;
   hostledger::DemoAccounts demoAccounts_;
 };

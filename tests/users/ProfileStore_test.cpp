@@ -40,6 +40,16 @@ TEST(PasswordHash, KeepsNoPasswordAndMatchesWithoutRegardToLetterCase) {
   EXPECT_EQ(PasswordHash::Iterations(), 600000);
 }
 
+// A password the previous release hashed, letters beyond Latin-1 in it: its user still logs on,
+// typing it as before; the case of those letters still counts, as it did.
+TEST(PasswordHash, APasswordThePreviousReleaseHashedStillMatches) {
+  const std::string stored =
+      "pbkdf2-sha256$1000$e239763433e4a9bc68c49100f96e6301$a40a1d33453be163c849c5875134e110df1ec6f2a73fb5641374e939db790e2b";
+  EXPECT_TRUE(PasswordHash::VerifyPassword(stored, "łódź Пароль ΩμέγΑ"));
+  EXPECT_TRUE(PasswordHash::VerifyPassword(stored, "łÓDź Пароль ΩμέγΑ"));
+  EXPECT_FALSE(PasswordHash::VerifyPassword(stored, "łódź ПАРОЛЬ ΩμέγΑ"));
+}
+
 TEST_F(UsersTest, ANewSetHoldsTheAdministratorWithTheListsRightsAndIsWrittenPrivately) {
   newSet();
   kv::FlexGrid& g = grid();

@@ -35,10 +35,11 @@ std::string date(int year, int month, int day) {
 constexpr const char* NoDate = "1801-01-01";
 
 // A name index (AccountIdx, PayeeIdx) as the programs search it: by the upper-cased name, so
-// "Bank Fees" stands before "BETA FUND" and "Acme Corp" before "ACME Securities".
+// "Bank Fees" stands before "BETA FUND" and "Acme Corp" before "ACME Securities", in the upper case
+// the ledgers' indexes are kept in (kv::UCaseLatin1).
 using IndexEntry = std::pair<std::string, long>;  // the key (upper-cased name), the number
 void sortAsSearched(std::vector<IndexEntry>& entries) {
-  for (IndexEntry& e : entries) e.first = kv::UCase(e.first);
+  for (IndexEntry& e : entries) e.first = kv::UCaseLatin1(e.first);
   std::sort(entries.begin(), entries.end());
 }
 

@@ -47,11 +47,21 @@ void ReadAddressRecord(std::int32_t address, AddressTable::AddressRecord& record
   }
 }
 
+bool AddressNotHeld(const AddressTable::AddressRecord& record) {
+  for (std::size_t i = 1; i < record.size(); ++i) {
+    const std::string column = AddressTable::ADRFieldName(static_cast<std::int16_t>(i));
+    if (TableSupport::RefuseTextsNotHeld("Address", {{column, record[i]}}, "Address:", record[i], "addresses"))
+      return true;
+  }
+  return false;
+}
+
 bool WriteAddressForPayee(std::int32_t address, const AddressTable::AddressRecord& record, std::int32_t payee) {
   if (!AddressTable::ADRTableExists()) {
     kv::MsgBox("Address Table does not exist.");
     return false;
   }
+  if (AddressNotHeld(record)) return false;
   return AddressTable::ADRSQLWrite(address, record) && PayeesTable::PAYUpdateAddress(payee, address);
 }
 

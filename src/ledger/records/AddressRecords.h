@@ -26,6 +26,10 @@ void ReadAddressRecord(std::int32_t address, AddressTable::AddressRecord& record
 // nothing. An address that was not written links no payee. True when both reached the database.
 [[nodiscard]] bool WriteAddressForPayee(std::int32_t address, const AddressTable::AddressRecord& record,
                                         std::int32_t payee);
+// Where a field of the address holds a character its column of the ledger's address table cannot
+// hold, or is longer than the column, tells it and answers true: nothing of the address is to be
+// written (a new address's number is not even reserved).
+bool AddressNotHeld(const AddressTable::AddressRecord& record);
 // Inside the caller's transaction: the slots of edited that differ from asRead (the address as
 // the window read it) written under the address, the others kept as the ledger holds them, and
 // the payee linked to it. Refused, with nothing written, when the payee is no longer linked to

@@ -71,7 +71,25 @@ std::vector<PayeesTable::PayeeRecord> ReadPayeesAfterBlanksOrNamed(const std::st
   return read;
 }
 
+namespace {
+
+// Where a memo of the automatic-entry lines written with the payee holds a character the ledger's
+// table of lines cannot hold, tells it and answers true: nothing of the payee is written. Only
+// lines that are the payee's own are written, up to the first empty one.
+bool EntryMemoNotHeld(const PayeesTable::PayeeRecord& r) {
+  if (!r.Lines.belongTo(r.PayNo)) return false;
+  std::vector<std::pair<std::string, std::string>> memos;
+  for (std::size_t i = 0; i < r.Lines.Action.size() && r.Lines.Action[i] != 0; ++i)
+    if (!r.Lines.Memo[i].empty()) memos.emplace_back(AutoEntryLinesTable::PAYAEFieldName(6), r.Lines.Memo[i]);
+  for (const auto& memo : memos)
+    if (TableSupport::RefuseTextsNotHeld("PayeeAE", {memo}, "Memo:", memo.second, "automatic-entry memos")) return true;
+  return false;
+}
+
+}  // namespace
+
 bool WritePayeeRecord(PayeesTable::PayeeRecord& r, int errorLine) {
+  if (EntryMemoNotHeld(r)) return false;
   for (;;) {
     try {
       return PayeesTable::PAYSQLWrite(r);
@@ -85,6 +103,7 @@ namespace {
 
 bool writeParts(const PayeesTable::PayeeRecord& r, unsigned parts, const PayeesTable::PayeeRecord* asRead,
                 PayeesTable::PayeeRecord& stored, int errorLine) {
+  if ((parts & PayeesTable::EntriesPart) != 0 && EntryMemoNotHeld(r)) return false;
   for (;;) {
     try {
       return PayeesTable::PAYSQLWriteParts(r, parts, asRead, stored);

@@ -118,6 +118,8 @@ bool MemoPayeeRecExist(std::int32_t number, std::int16_t year) {
   return MemoPayeePresence(number, year) != TableSupport::Presence::Absent;
 }
 
+std::string MemoPayeeNameAsWritten(const std::string& name) { return fitted(name); }
+
 bool MemoPayeeSQLWrite(std::int32_t number, const std::string& name, std::int16_t year) {
   // The first write of a number reserved here fills its key-only row: it stores the name as a
   // new memo payee's, trimmed and '' when empty.

@@ -42,6 +42,9 @@ bool MemoPayeeRecExist(std::int32_t number, std::int16_t year);
 // trimmed, '' when empty). The first write of a number reserved by NextMemoPayeeNo fills a row
 // that holds only its key: it stores the name as the insert does. A name is cut to its first 255
 // characters. True when the row was written.
+// The name as the writes below store it: its first 255 characters (a check of what a column
+// holds checks this).
+std::string MemoPayeeNameAsWritten(const std::string& name);
 bool MemoPayeeSQLWrite(std::int32_t number, const std::string& name, std::int16_t year);
 bool MemoPayeeSQLInsert(std::int32_t number, const std::string& name, std::int16_t year);
 bool MemoPayeeSQLUpdate(std::int32_t number, const std::string& name, std::int16_t year);

@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/Dialect.h"
@@ -203,14 +204,118 @@ QueryResult Connection::execute(const std::string& sql, const std::vector<FieldV
     injectFault(sql);
     if (depth_ == 0) return linked([&] { return driver_->exec(sql, params); });
     return linked([&] { return watched([&] { return driver_->exec(sql, params); }); });
-  } catch (const RuntimeError&) {
+  } catch (const RuntimeError& e) {
     // A table may have changed under the statement: its columns, and the character sets and
     // collations of its texts, are asked again.
     tableColumns_.clear();
     textOrders_.clear();
     textColumns_.clear();
+    refused_.reset();
+    if (e.number() == dberr::ValueNotHeld && !e.followOn() && !noteRefusal(e, sql, params))
+      throw RuntimeError(dberr::CommandError, e.description());
     throw;
   }
+}
+
+namespace {
+
+// The table an INSERT, UPDATE or REPLACE writes, without its quotes; "" for another statement.
+std::string TableWritten(const std::string& sql) {
+  std::size_t at = 0;
+  const auto word = [&](std::string_view w) {
+    while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
+    if (sql.size() - at < w.size() || UCase(sql.substr(at, w.size())) != w) return false;
+    at += w.size();
+    return true;
+  };
+  if (word("INSERT") || word("REPLACE")) word("INTO");
+  else if (!word("UPDATE")) return {};
+  while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
+  std::string table;
+  for (; at < sql.size() && !std::isspace(static_cast<unsigned char>(sql[at])) && sql[at] != '('; ++at)
+    if (sql[at] != '`' && sql[at] != '"' && sql[at] != '[' && sql[at] != ']') table += sql[at];
+  return table;
+}
+
+}  // namespace
+
+bool Connection::noteRefusal(const RuntimeError& e, const std::string& sql, const std::vector<FieldValue>& params) {
+  RefusedText refused;
+  const std::optional<dberr::RefusedValue> value = dberr::RefusedValueOf(e);
+  if (value) {
+    refused.table = value->table;
+    refused.column = value->column;
+  }
+  if (refused.table.empty()) refused.table = TableWritten(sql);
+  ColumnFacts facts;
+  try {
+    if (!refused.table.empty() && !refused.column.empty()) facts = columnFacts(refused.table, refused.column);
+  } catch (const RuntimeError&) {
+    // The refusal is told without what the column is.
+  }
+  // A value refused for a column of numbers or dates ('' for a number) is no text the user
+  // corrects: the statement's error as any other.
+  if (facts.found && facts.charset.empty()) return false;
+  refused.length = facts.length;
+  if (value && !value->from.empty()) {
+    // The engine shows the value from the character its column lacks on.
+    const std::u32string from = ToCodePoints(value->from);
+    if (!from.empty()) refused.character = from.front();
+    refused.text = value->from;
+    for (const FieldValue& p : params)
+      if (p.kind() == FieldValue::Kind::Text && p.text().find(value->from) != std::string::npos) {
+        refused.text = p.text();
+        break;
+      }
+  } else if (IsCollationName(facts.charset) && facts.charset != "utf8mb4") {
+    // The engine's words not read (another language): the first text bound that the column's
+    // character set cannot hold, asked of the server.
+    for (const FieldValue& p : params) {
+      if (p.kind() != FieldValue::Kind::Text || p.text().empty()) continue;
+      try {
+        const std::vector<std::vector<FieldValue>> rows =
+            execute("SELECT CONVERT(CONVERT(" + SqlText::value(p.text()) + " USING " + facts.charset + ") USING utf8mb4)")
+                .rows;
+        const std::u32string asked = ToCodePoints(p.text());
+        const std::u32string back =
+            rows.empty() || rows[0].empty() ? std::u32string() : ToCodePoints(rows[0][0].toText());
+        for (std::size_t i = 0; i < asked.size() && !refused.character; ++i)
+          if (i >= back.size() || back[i] != asked[i]) refused.character = asked[i];
+      } catch (const RuntimeError&) {
+        break;
+      }
+      if (refused.character) {
+        refused.text = p.text();
+        break;
+      }
+    }
+  }
+  if (!refused.character) {
+    // Too long: the first text longer than the column holds.
+    for (const FieldValue& p : params)
+      if (p.kind() == FieldValue::Kind::Text && refused.length > 0 &&
+          ToCodePoints(p.text()).size() > static_cast<std::size_t>(refused.length)) {
+        refused.text = p.text();
+        break;
+      }
+  }
+  refused_ = std::move(refused);
+  return true;
+}
+
+Connection::ColumnFacts Connection::columnFacts(const std::string& table, const std::string& column) {
+  ColumnFacts facts;
+  auto columns = textColumns_.find(table);
+  if (columns == textColumns_.end()) columns = textColumns_.emplace(table, execute(TextColumnsQuery(table)).rows).first;
+  for (const auto& row : columns->second) {
+    // Column names are the same in any letter case.
+    if (row.size() < 4 || UCase(row[0].toText()) != UCase(column)) continue;
+    facts.found = true;
+    facts.charset = row[1].toText();
+    facts.collation = row[2].toText();
+    if (!row[3].isNull()) facts.length = static_cast<int>(std::min<std::int64_t>(row[3].toInteger(), 65535));
+  }
+  return facts;
 }
 
 const std::vector<std::string>& Connection::primaryKey(const std::string& table) {
@@ -239,17 +344,7 @@ const TextOrder& Connection::textOrder(const std::string& table, const std::stri
   TextOrder order;
   order.engine = engine();
   if (order.engine == Engine::MariaDB) {
-    std::string charset, collation;
-    int length = 255;
-    auto columns = textColumns_.find(table);
-    if (columns == textColumns_.end()) columns = textColumns_.emplace(table, execute(TextColumnsQuery(table)).rows).first;
-    for (const auto& row : columns->second) {
-      // Column names are the same in any letter case.
-      if (row.size() < 4 || UCase(row[0].toText()) != UCase(column)) continue;
-      charset = row[1].toText();
-      collation = row[2].toText();
-      if (!row[3].isNull()) length = static_cast<int>(std::min<std::int64_t>(row[3].toInteger(), 65535));
-    }
+    const auto [found, charset, collation, length] = columnFacts(table, column);
     if (IsCollationName(charset) && IsCollationName(collation)) {
       auto learned = collationOrders_.find(charset + "." + collation);
       if (learned == collationOrders_.end())
@@ -273,17 +368,43 @@ void Connection::forgetTextOrders(const std::string& table) {
 
 std::optional<char32_t> Connection::firstNotHeld(const std::string& table, const std::string& column,
                                                   const std::string& text) {
-  const TextOrder& order = textOrder(table, column);
-  if (order.engine != Engine::MariaDB || order.charset == "utf8mb4" || !IsCollationName(order.charset) || text.empty())
+  const auto notHeld = [&]() -> std::optional<char32_t> {
+    const TextOrder& order = textOrder(table, column);
+    if (order.engine != Engine::MariaDB || order.charset == "utf8mb4" || !IsCollationName(order.charset) ||
+        text.empty())
+      return std::nullopt;
+    // The text there and back: a character the set cannot hold comes back as another.
+    const std::vector<std::vector<FieldValue>> rows =
+        execute("SELECT CONVERT(CONVERT(" + SqlText::value(text) + " USING " + order.charset + ") USING utf8mb4)").rows;
+    const std::u32string asked = ToCodePoints(text);
+    const std::u32string back = rows.empty() || rows[0].empty() ? std::u32string() : ToCodePoints(rows[0][0].toText());
+    for (std::size_t i = 0; i < asked.size(); ++i)
+      if (i >= back.size() || back[i] != asked[i]) return asked[i];
     return std::nullopt;
-  // The text there and back: a character the set cannot hold comes back as another.
-  const std::vector<std::vector<FieldValue>> rows =
-      execute("SELECT CONVERT(CONVERT(" + SqlText::value(text) + " USING " + order.charset + ") USING utf8mb4)").rows;
-  const std::u32string asked = ToCodePoints(text);
-  const std::u32string back = rows.empty() || rows[0].empty() ? std::u32string() : ToCodePoints(rows[0][0].toText());
-  for (std::size_t i = 0; i < asked.size(); ++i)
-    if (i >= back.size() || back[i] != asked[i]) return asked[i];
-  return std::nullopt;
+  };
+  if (!notHeld()) return std::nullopt;
+  // What was learned may be older than the table: the host may have converted it into a larger
+  // character set since, which fails no statement. A refusal goes by the table as it is now. (Into a
+  // smaller one, the write itself is refused: the session is strict.)
+  forgetTextOrders(table);
+  return notHeld();
+}
+
+std::optional<int> Connection::lengthExceeded(const std::string& table, const std::string& column,
+                                              const std::string& text) {
+  const std::size_t kept = text.find_last_not_of(' ');
+  if (kept == std::string::npos) return std::nullopt;
+  const std::size_t chars = CharCount(std::string_view(text).substr(0, kept + 1));
+  const auto over = [&]() -> std::optional<int> {
+    const TextOrder& order = textOrder(table, column);
+    if (order.engine != Engine::MariaDB || !IsCollationName(order.charset) ||
+        chars <= static_cast<std::size_t>(order.length))
+      return std::nullopt;
+    return order.length;
+  };
+  if (!over()) return std::nullopt;
+  forgetTextOrders(table);
+  return over();
 }
 
 SqlDriver& Connection::driver() {

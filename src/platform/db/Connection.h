@@ -143,8 +143,28 @@ class Connection {
   void forgetTextOrders(const std::string& table);
   // The first character of the text that the column's character set cannot hold (a latin1 table
   // holds no İ), which the server would refuse to store or store as another; none where it holds
-  // every one. Asks the server only where the column's character set is not Unicode's (utf8mb4).
+  // every one. Asks the server only where the column's character set is not Unicode's (utf8mb4). A
+  // character the order learned before does not hold is asked again of the column as the server
+  // names it now (the host may have converted the table into a larger character set since).
   std::optional<char32_t> firstNotHeld(const std::string& table, const std::string& column, const std::string& text);
+  // The most characters the column holds, where the text is longer than that (its trailing blanks
+  // aside, which the server drops without refusing the text); none where it fits, on SQLite and
+  // where the column is not known. Asks the server nothing but where the text is too long for what
+  // was learned: the column is then read again (the host may have widened it since). Checked before
+  // the first write, so a host's table that takes back nothing (MyISAM) is not left half-written.
+  std::optional<int> lengthExceeded(const std::string& table, const std::string& column, const std::string& text);
+
+  // A value the engine refused to store because its column cannot hold it (dberr::ValueNotHeld):
+  // the table and column, the text bound for it, and the first character the column's character
+  // set lacks (none for a text longer than the column, which holds `length` characters).
+  struct RefusedText {
+    std::string table, column, text;
+    std::optional<char32_t> character;
+    int length = 0;
+  };
+  // The refusal of the last statement that failed with dberr::ValueNotHeld, as the engine and the
+  // column, learned afresh, tell it; none after any other failure.
+  const std::optional<RefusedText>& lastRefusedText() const { return refused_; }
 
   SqlDriver& driver();
 
@@ -168,6 +188,17 @@ class Connection {
   template <class Run>
   auto watched(Run run) -> decltype(run());
   static std::string savepointName(int depth);
+  // The column's character set, collation and length as the server names them (TextColumnsQuery,
+  // remembered with the table's columns); empty names where it names no such column.
+  struct ColumnFacts {
+    bool found = false;
+    std::string charset, collation;  // empty for a column of numbers or dates
+    int length = 255;
+  };
+  ColumnFacts columnFacts(const std::string& table, const std::string& column);
+  // What the engine refused of the statement's values (lastRefusedText); false where the column
+  // refused is no text column (a number refused ''), which is no text the user could correct.
+  bool noteRefusal(const RuntimeError& e, const std::string& sql, const std::vector<FieldValue>& params);
 
   std::unique_ptr<SqlDriver> driver_;
   std::string connectionString_;
@@ -180,6 +211,7 @@ class Connection {
   std::map<std::string, TextOrder> textOrders_;       // by table and column
   std::map<std::string, std::vector<std::vector<FieldValue>>> textColumns_;  // by table (TextColumnsQuery)
   std::map<std::string, TextOrder> collationOrders_;  // by character set and collation
+  std::optional<RefusedText> refused_;
   FaultHook faultHook_;
   std::function<void(const RuntimeError&)> onLinkLost_;
 };

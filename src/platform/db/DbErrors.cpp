@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <string_view>
+#include <vector>
+
 namespace kv::dberr {
 
 RuntimeError Locked() { return RuntimeError(err::DbLocked, LockedText); }
@@ -98,9 +101,10 @@ RuntimeError FromMariaDb(unsigned number, const std::string& message) {
     case 1054:  // unknown column
     case 1064:  // syntax
     case 1149:
-    case 1366:  // incorrect string value
-    case 1406:  // data too long
       return RuntimeError(CommandError, message);
+    case 1366:  // incorrect string value: a character the column's character set lacks
+    case 1406:  // data too long
+      return RuntimeError(ValueNotHeld, message);
     case 1036:  // table is read only
     case 1290:  // the server runs read only
     case 1792:  // a read-only transaction
@@ -113,6 +117,78 @@ RuntimeError FromMariaDb(unsigned number, const std::string& message) {
       return RuntimeError(StorageFault, message);
   }
   return RuntimeError(err::DbLocked, message);
+}
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The identifiers the engine's text quotes: between backticks (`db`.`table`.`column`, in some
+// languages run together as `db`table`column`), else between single quotes ('column', which is
+// how every language names the column of a text too long). The value refused is quoted too, and
+// before them: it is never the last.
+std::vector<std::string> QuotedNames(std::string_view text) {
+  std::vector<std::string> names;
+  const std::size_t first = text.find('`');
+  if (first != std::string_view::npos) {
+    std::string_view rest = text.substr(first);
+    const std::size_t last = rest.rfind('`');
+    rest = rest.substr(1, last == 0 ? 0 : last - 1);
+    for (std::size_t at = 0; at <= rest.size();) {
+      const std::size_t tick = std::min(rest.find('`', at), rest.size());
+      const std::string_view name = rest.substr(at, tick - at);
+      if (!name.empty() && name != ".") names.emplace_back(name);
+      at = tick + 1;
+    }
+    return names;
+  }
+  const std::size_t close = text.rfind('\'');
+  if (close == std::string_view::npos || close == 0) return names;
+  const std::size_t open = text.rfind('\'', close - 1);
+  if (open == std::string_view::npos) return names;
+  names.emplace_back(text.substr(open + 1, close - open - 1));
+  return names;
+}
+
+}  // namespace
+
+std::optional<RefusedValue> RefusedValueOf(const RuntimeError& e) {
+  if (e.number() != ValueNotHeld) return std::nullopt;
+  // The engine's text is in the server's language (lc_messages): only the quoted names and value
+  // are read, never its words, and nothing of it is taken for more than it may be.
+  const std::string& text = e.description();
+  const std::vector<std::string> names = QuotedNames(text);
+  if (names.empty()) return std::nullopt;
+  RefusedValue refused;
+  refused.column = names.back();
+  if (names.size() >= 2 && text.find('`') != std::string::npos) refused.table = names[names.size() - 2];
+  const std::size_t at = text.find("for column ");
+  // "Incorrect string value: '\xC4\xB0stan...' for column ...": the bytes from the character on,
+  // each byte the engine would not show as \xNN.
+  const std::string_view head = "Incorrect string value: '";
+  if (text.rfind(head, 0) == 0 && at != std::string::npos) {
+    std::string_view shown = std::string_view(text).substr(head.size(), at - head.size());
+    if (const std::size_t close = shown.rfind("' "); close != std::string_view::npos) shown = shown.substr(0, close);
+    if (shown.size() >= 3 && shown.substr(shown.size() - 3) == "...") {
+      refused.cut = true;
+      shown.remove_suffix(3);
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i] == '\\' && i + 3 < shown.size() && shown[i + 1] == 'x' && HexDigit(shown[i + 2]) >= 0 &&
+          HexDigit(shown[i + 3]) >= 0) {
+        refused.from += static_cast<char>(HexDigit(shown[i + 2]) * 16 + HexDigit(shown[i + 3]));
+        i += 3;
+      } else {
+        refused.from += shown[i];
+      }
+    }
+  }
+  return refused;
 }
 
 }  // namespace kv::dberr

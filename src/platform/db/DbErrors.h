@@ -8,6 +8,7 @@
 //           no caller waits them out as a lock; 0x80004005 with the engine's text otherwise.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/runtime/RuntimeError.h"
@@ -21,6 +22,10 @@ inline constexpr long NoSuchTable = static_cast<int32_t>(0x80040E37u);
 inline constexpr long ReadOnly = static_cast<int32_t>(0x80040E09u);      // permission denied
 inline constexpr long DiskFull = static_cast<int32_t>(0x80030070u);      // the medium is full
 inline constexpr long StorageFault = static_cast<int32_t>(0x8003001Du);  // I/O error, damaged file
+// The engine refused to store a value its column cannot hold (a character the column's character
+// set lacks, a text longer than the column): nothing of the statement was kept. Never a lock nor a
+// statement to repeat as it is: the value must change.
+inline constexpr long ValueNotHeld = static_cast<int32_t>(0x80040E57u);
 inline constexpr long TransactionActive = static_cast<int32_t>(0x8004D013u);
 inline constexpr long NoTransaction = static_cast<int32_t>(0x8004D00Eu);
 inline constexpr long NotAllowedInContext = 3219;
@@ -39,6 +44,17 @@ RuntimeError DuplicateKey();
 bool IsDuplicateKey(const RuntimeError& e);
 RuntimeError LoginRefused(const std::string& engineText);
 RuntimeError Recordset(long number);  // 3021, 3219, 3251, 3265, 3704, 3705 with their texts
+
+// What a refusal of a value (ValueNotHeld) says of it, from the engine's text: the table (empty
+// where the text names none) and the column, and, for a character the column's character set
+// lacks, the value's bytes from that character on as the engine shows them (it cuts them after a
+// few characters: `cut`). None for another error or a text that says neither.
+struct RefusedValue {
+  std::string table, column;
+  std::string from;  // empty for a text too long for the column
+  bool cut = false;
+};
+std::optional<RefusedValue> RefusedValueOf(const RuntimeError& e);
 
 // SQLite's extended result code and message.
 RuntimeError FromSqlite(int extendedCode, const std::string& message);

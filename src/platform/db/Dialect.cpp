@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <set>
 #include <string_view>
 
@@ -87,28 +88,53 @@ SqlText UnionAllWithRowLocks(Engine engine, const std::vector<SqlText>& parts, b
   return joined;
 }
 
+std::span<const CodePointRange> AgreedCase() {
+  // Latin (Basic, Latin-1, Extended-A), Greek's letters, Cyrillic (but its supplement), Armenian,
+  // Latin and Greek Extended. MariaDB's utf8mb4_bin knows older case tables than the program's
+  // (Unicode's Latin Extended-B, Georgian, Cyrillic Extended are new to it); Database_test checks
+  // each of these characters against the server's UPPER.
+  static constexpr CodePointRange ranges[] = {{0x0000, 0x017F}, {0x0386, 0x03CE}, {0x0400, 0x0481},
+                                              {0x0531, 0x0586}, {0x1E00, 0x1EF9}, {0x1F00, 0x1FFC}};
+  return ranges;
+}
+
+bool InAgreedCase(char32_t c) {
+  for (const CodePointRange& r : AgreedCase())
+    if (c >= r.first && c <= r.last) return true;
+  return false;
+}
+
 namespace {
 
-// The characters below which the server's upper case agrees with kv::UCase's.
-constexpr char32_t kAgreedCase = 0x2070;
-
 // Whether a text the program takes for `whole` may hold a character whose upper case the server
-// may know otherwise: `whole` holds a character at kAgreedCase or above, or one that kv::UCase
-// makes of such a character (Ⱥ of ⱥ).
+// may know otherwise: `whole` holds a character outside AgreedCase, or one that kv::UCase makes of
+// such a character (Ⱥ of ⱥ, Σ of ϲ).
 bool MayHoldCaseBeyondAgreed(const std::string& whole) {
   static const std::set<char32_t> madeOfBeyond = [] {
     std::set<char32_t> made;
-    for (char32_t c = kAgreedCase; c <= 0x10FFFF; ++c) {
-      if (c >= 0xD800 && c <= 0xDFFF) continue;
+    for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+      if ((c >= 0xD800 && c <= 0xDFFF) || InAgreedCase(c)) continue;
       const char32_t upper = UpperChar(c);
-      if (upper != c && upper < kAgreedCase) made.insert(upper);
+      if (upper != c && InAgreedCase(upper)) made.insert(upper);
     }
     return made;
   }();
   if (!IsValidUtf8(whole)) return true;
   for (const char32_t c : ToCodePoints(whole))
-    if (c >= kAgreedCase || madeOfBeyond.count(c) > 0) return true;
+    if (!InAgreedCase(c) || madeOfBeyond.count(c) > 0) return true;
   return false;
+}
+
+// The class of the characters outside AgreedCase, for REGEXP.
+std::string BeyondAgreedCase() {
+  std::string cls = "[^";
+  for (const CodePointRange& r : AgreedCase()) {
+    char range[40];
+    std::snprintf(range, sizeof range, "\\x{%X}-\\x{%X}", static_cast<unsigned>(std::max<char32_t>(r.first, 1)),
+                  static_cast<unsigned>(r.last));
+    cls += range;
+  }
+  return cls + "]";
 }
 
 }  // namespace
@@ -125,7 +151,7 @@ SqlText SameWholeText(const TextOrder& order, const SqlText& column, const std::
                  ", '') COLLATE utf8mb4_bin) = UPPER(CONVERT(" + SqlText::value(whole) + " USING utf8mb4) COLLATE utf8mb4_bin)";
   if (!MayHoldCaseBeyondAgreed(whole)) return same;
   // A text holding a character whose upper case the server may know otherwise is the caller's.
-  static const std::string beyond = "[^\\x{1}-\\x{206F}]";
+  static const std::string beyond = BeyondAgreedCase();
   return "(" + same + " OR " + text + " REGEXP " + SqlText::value(beyond) + ")";
 }
 
@@ -253,10 +279,17 @@ std::vector<std::u32string> Writings(const TextOrder& order, const std::u32strin
     if (paired(i)) inPair[i] = inPair[i + 1] = true;
   for (std::size_t i = 0; i < name.size(); ++i) {
     char32_t c = name[i];
-    const char32_t capital = UpperChar(c), small = LowerChar(c);
-    const bool letter = capital != small;
-    if (letter && (order.caseApart.count(capital) > 0 || inPair[i])) {
-      if (++apart > 5) {
+    const char32_t capital = UpperChar(c);
+    // Every way the letter is written that kv::UCase folds into the capital (I: i and ı).
+    std::vector<char32_t> cases{capital};
+    if (LowerChar(capital) != capital) cases.push_back(LowerChar(capital));
+    for (const char32_t small : SmallLettersOf(capital))
+      if (std::find(cases.begin(), cases.end(), small) == cases.end()) cases.push_back(small);
+    const bool letter = cases.size() > 1;
+    // A letter the probe did not weigh is taken as held apart: its ranges miss no way of writing it.
+    const bool probed = order.caseProbed.count(capital) > 0;
+    if (letter && (order.caseApart.count(capital) > 0 || !probed || inPair[i])) {
+      if (++apart > 5 || ways.size() * cases.size() > 32) {
         cut = true;
         // The texts that begin as the name does: never ending between the letters of a pair, which
         // the text may weigh as one letter.
@@ -272,16 +305,20 @@ std::vector<std::u32string> Writings(const TextOrder& order, const std::u32strin
         }
         break;
       }
-      std::vector<std::u32string> both;
-      for (const std::u32string& way : ways) {
-        both.push_back(way + capital);
-        both.push_back(way + small);
-      }
-      ways = std::move(both);
+      std::vector<std::u32string> every;
+      for (const std::u32string& way : ways)
+        for (const char32_t w : cases)
+          if (order.notHeld.count(w) == 0) every.push_back(way + w);
+      if (!every.empty()) ways = std::move(every);
       continue;
     }
     // One case alone is held: the text holds that one.
-    if (letter && order.notHeld.count(c) > 0) c = c == capital ? small : capital;
+    if (letter && order.notHeld.count(c) > 0)
+      for (const char32_t w : cases)
+        if (order.notHeld.count(w) == 0) {
+          c = w;
+          break;
+        }
     for (std::u32string& way : ways) way += c;
   }
   return ways;
@@ -404,7 +441,7 @@ SqlText TextAndBlanks(const TextOrder& order, const SqlText& fixed, const std::s
       std::string plain;
       char32_t first = 0;
       for (const char32_t c : ToCodePoints(text)) {
-        if (c >= 0x80 && (UpperChar(c) != c || LowerChar(c) != c)) {
+        if (c >= 0x80 && (UpperChar(c) != c || LowerChar(c) != c || !SmallLettersOf(c).empty())) {
           first = c;
           break;
         }
@@ -413,8 +450,12 @@ SqlText TextAndBlanks(const TextOrder& order, const SqlText& fixed, const std::s
       if (first == 0) return AnyOf(SqliteNameAndBlanks(fixed, column, plain));
       const std::string after(1, '\xFF');  // above every byte of UTF-8: after every text of that beginning
       if (!plain.empty()) return AnyOf({RangeOf(fixed, column, plain, plain + after)});
-      const std::string upper = Utf8Of(UpperChar(first)), lower = Utf8Of(LowerChar(first));
-      return AnyOf({RangeOf(fixed, column, upper, upper + after), RangeOf(fixed, column, lower, lower + after)});
+      // The texts beginning with the letter in any case kv::UCase folds (Σ, σ and ς).
+      std::set<char32_t> cases{UpperChar(first), LowerChar(first)};
+      for (const char32_t small : SmallLettersOf(UpperChar(first))) cases.insert(small);
+      std::vector<SqlText> ranges;
+      for (const char32_t c : cases) ranges.push_back(RangeOf(fixed, column, Utf8Of(c), Utf8Of(c) + after));
+      return AnyOf(ranges);
     }
     case Engine::MariaDB: break;
   }
@@ -457,7 +498,7 @@ std::vector<std::string> SessionSetup(Engine engine, int lockWaitMs) {
     case Engine::SQLite: return {};
     case Engine::MariaDB: {
       const int seconds = lockWaitMs <= 0 ? 0 : (lockWaitMs + 999) / 1000;
-      return {"SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')",
+      return {std::string("SET SESSION sql_mode = '") + SessionSqlMode + "'",
               "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED",
               "SET SESSION innodb_lock_wait_timeout = " + std::to_string(seconds)};
     }

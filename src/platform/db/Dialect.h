@@ -2,6 +2,7 @@
 // with what holds by default and names the engine that deviates.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/db/ConnectionString.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
+#include "platform/runtime/Text.h"
 
 namespace kv::dialect {
 
@@ -67,11 +69,15 @@ std::string WithPortableFunctions(Engine engine, const std::string& sql);
 // and controls, as kv::IsBlankOfAnyKind) and upper-cased by the server, as utf8mb4_bin does it
 // (never the column's own collation: a Turkish one makes SMİTH of Smith, which it holds apart
 // from SMITH), equal to `whole` upper-cased likewise, compared code point by code point; the
-// server's upper case agrees with kv::UCase's on the characters below U+2070, so where `whole`
+// server's upper case agrees with kv::UCase's on the characters of AgreedCase, so where `whole`
 // may be carried by a text of other characters (it holds one, or a capital kv::UCase makes of
 // one), a text holding any such character is kept for the caller to compare. Deviates: SQLite, whose driver
 // registers KV_TRIMUPPER, the program's own function: KV_TRIMUPPER(column) = whole.
 SqlText SameWholeText(const TextOrder& order, const SqlText& column, const std::string& whole);
+// The characters whose upper case in MariaDB's utf8mb4_bin is kv::UCase's (the blocks both know
+// alike); a text holding any other is compared by the program alone.
+std::span<const CodePointRange> AgreedCase();
+bool InAgreedCase(char32_t c);
 
 // Where an ordered index on (..., column) holds the texts that the program may take for a name
 // compared whole, so that a look-up reads a few ranges of the index and compares only their rows,
@@ -138,8 +144,16 @@ std::string QuoteIdentifier(Engine engine, const std::string& name);
 // parameter. SQLite asks table_info; MariaDB asks information_schema.
 std::string PrimaryKeyQuery(Engine engine);
 
-// Statements that set up a new session. By default none; deviates: MariaDB takes backslashes in
-// text as themselves; waits for a locked row the connection's lock wait rounded up to whole
+// The sql_mode of every MariaDB session, whatever the server's default: a value a column cannot
+// hold (a character its character set lacks, a text longer than the column) is refused, never
+// stored changed, on every kind of table; backslashes in text are themselves. Nothing of the
+// server's own mode is kept: a host's server whose default is empty, as many are, stores "?" for
+// a character a latin1 column lacks and cuts a text short, without a word.
+inline constexpr const char* SessionSqlMode =
+    "STRICT_ALL_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION,NO_BACKSLASH_ESCAPES";
+
+// Statements that set up a new session. By default none; deviates: MariaDB runs in
+// SessionSqlMode; waits for a locked row the connection's lock wait rounded up to whole
 // seconds, the only unit its server takes (300 ms waits 1 s; 0 reports the lock at once); and
 // reads committed rows. The program reads the ledger as it stands and takes new numbers as the
 // highest + 1 under a row lock; with the server's default isolation, the gap locks of two users

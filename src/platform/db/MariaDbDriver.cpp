@@ -1,6 +1,6 @@
 // The MariaDB driver, through Connector/C (libmariadb). Every statement is a server-side
 // prepared statement with its values bound, so no value is ever parsed as SQL. Sessions run
-// with NO_BACKSLASH_ESCAPES (Dialect.h).
+// in the strict sql_mode of dialect::SessionSqlMode whatever the server's default (Dialect.h).
 //
 // Waiting for another connection's lock is left to the server, which queues the waiters fairly
 // and resolves a deadlock at once by rolling one transaction back. It counts that wait in whole

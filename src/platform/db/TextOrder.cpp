@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/db/Dialect.h"
 #include "platform/runtime/Text.h"
 
 namespace kv {
@@ -38,18 +39,30 @@ std::vector<Probe> Probes() {
   for (const char32_t c : {U'-', U'_', U'0', U'A', U'Z', U'a', U'z', U'\u00C0', U'\u00FF', U'\u0100', U'\u0400',
                            U'\u1E00', U'\u2019', U'\u20AC', U'\u4E00', U'\uFFFD'})
     probes.push_back({kBeside, c, c});
-  for (char32_t c = 0; c <= 0xFF; ++c)
-    if (UpperChar(c) == c && LowerChar(c) != c) probes.push_back({kCase, c, LowerChar(c)});
+  // Each letter kv::UCase folds into a capital, with that capital, in the alphabets where the
+  // server's upper case is the program's (dialect::AgreedCase).
+  for (char32_t small = 1; small <= 0x1FFF; ++small) {
+    const char32_t capital = UpperChar(small);
+    if (capital != small && dialect::InAgreedCase(small) && dialect::InAgreedCase(capital))
+      probes.push_back({kCase, capital, small});
+  }
   for (const char32_t c : {U'\U0010FFFF', U'\uFFFF', U'\uFFFD', U'\u00FF', U'\u007F'}) probes.push_back({kHeaviest, c, c});
+  // The characters of latin1 beyond Latin-1 (Windows-1252's at 0x80..0x9F: š, Ž, Œ, €, ...) and
+  // latin5's Turkish letters, which a collation of those sets may weigh above ÿ.
+  for (const char32_t c : U"\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u017D\u2018"
+                          U"\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u017E\u0178"
+                          U"\u011E\u011F\u0130\u0131\u015E\u015F")
+    if (c != 0) probes.push_back({kHeaviest, c, c});
   return probes;
 }
 
 // The capitals of Latin's blocks (Basic, Latin-1, Extended-A) whose pairs are probed as one letter
 // or two: the letters of the contractions the server's collations make.
-std::vector<char32_t> PairLetters() {
-  std::vector<char32_t> letters;
+std::vector<std::pair<char32_t, char32_t>> PairLetters() {
+  std::vector<std::pair<char32_t, char32_t>> letters;
   for (char32_t c = 0x41; c <= 0x17F; ++c)
-    if ((c <= 0x5A || c >= 0xC0) && UpperChar(c) == c && LowerChar(c) != c) letters.push_back(c);
+    if ((c <= 0x5A || c >= 0xC0) && UpperChar(c) == c && !SmallLettersOf(c).empty())
+      letters.push_back({c, SmallLettersOf(c).front()});
   return letters;
 }
 
@@ -95,7 +108,7 @@ SqlText CollationProbeQuery(const std::string& charset, const std::string& colla
   };
   SqlText sql = "SELECT t.k, t.c, " + held("t.c") + ", " + held("t.d") + ", HEX(WEIGHT_STRING(" + ordered("t.c") +
                 ")), " + ordered("t.c") + " = " + ordered("t.d") + ", CONVERT('a' USING " + charset + ") COLLATE " +
-                collation + " = CONVERT('a ' USING " + charset + ") COLLATE " + collation + " FROM (";
+                collation + " = CONVERT('a ' USING " + charset + ") COLLATE " + collation + ", t.d FROM (";
   const std::vector<Probe> probes = Probes();
   for (std::size_t i = 0; i < probes.size(); ++i) {
     sql += i == 0 ? "SELECT " : " UNION ALL SELECT ";
@@ -108,18 +121,18 @@ SqlText CollationProbeQuery(const std::string& charset, const std::string& colla
   // weighs otherwise than the capitals (a contraction): one row each, the second letter in the
   // third column.
   SqlText letters = "(";
-  const std::vector<char32_t> pairLetters = PairLetters();
+  const std::vector<std::pair<char32_t, char32_t>> pairLetters = PairLetters();
   for (std::size_t i = 0; i < pairLetters.size(); ++i) {
     letters += i == 0 ? "SELECT " : " UNION ALL SELECT ";
-    letters += SqlText::value(static_cast<std::int64_t>(pairLetters[i])) + (i == 0 ? " AS u, " : ", ") +
-               SqlText::value(static_cast<std::int64_t>(LowerChar(pairLetters[i]))) + (i == 0 ? " AS l" : "");
+    letters += SqlText::value(static_cast<std::int64_t>(pairLetters[i].first)) + (i == 0 ? " AS u, " : ", ") +
+               SqlText::value(static_cast<std::int64_t>(pairLetters[i].second)) + (i == 0 ? " AS l" : "");
   }
   letters += ")";
   const auto two = [&](const std::string& x, const std::string& y) {
     return "CONCAT(" + in(x) + ", " + in(y) + ") COLLATE " + collation;
   };
   const auto heldBoth = [&](const std::string& l) { return held(l + ".u") + " AND " + held(l + ".l"); };
-  sql += " UNION ALL SELECT " + SqlText::value(std::string(kPair)) + ", a.u, b.u, 0, '', 0, 0 FROM " + letters +
+  sql += " UNION ALL SELECT " + SqlText::value(std::string(kPair)) + ", a.u, b.u, 0, '', 0, 0, 0 FROM " + letters +
          " AS a JOIN " + letters + " AS b ON " + heldBoth("a") + " AND " + heldBoth("b") + " AND " +
          ordered("a.u") + " = " + ordered("a.l") + " AND " + ordered("b.u") + " = " + ordered("b.l") + " WHERE NOT (" +
          two("a.u", "b.l") + " = " + two("a.u", "b.u") + " AND " + two("a.l", "b.u") + " = " + two("a.u", "b.u") +
@@ -148,7 +161,8 @@ TextOrder CollationOrderFromProbe(const std::string& charset, const std::string&
     const std::string weight = row[4].toText();
     order.padSpace = row[6].toInteger() != 0;
     if (kind == kCase) {
-      const char32_t small = LowerChar(c);
+      const char32_t small = row.size() >= 8 ? static_cast<char32_t>(row[7].toInteger()) : LowerChar(c);
+      order.caseProbed.insert(c);
       if (!held) order.notHeld.insert(c);
       if (!smallHeld) order.notHeld.insert(small);
       if (held && smallHeld && row[5].toInteger() == 0) order.caseApart.insert(c);

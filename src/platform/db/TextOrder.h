@@ -46,6 +46,9 @@ struct TextOrder {
   // Capitals (kv::UCase's) the collation holds apart from their small letters, and letters of
   // those pairs the character set cannot hold.
   std::set<char32_t> caseApart, notHeld;
+  // The capitals whose letters were weighed (those of dialect::AgreedCase's alphabets); a letter of
+  // any other is taken as held apart from its other cases.
+  std::set<char32_t> caseProbed;
   // Two capitals (kv::UCase's) that the collation takes together as one letter in some ways of
   // writing them and as two in others (utf8mb4_spanish2_ci weighs "LL", "Ll" and "ll" as one
   // letter and "lL" as two): a name holding them is read in each way of writing them, and the

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/RuntimeError.h"
 
@@ -236,13 +240,94 @@ char32_t LowerChar(char32_t c) {
   return c;
 }
 
+namespace {
+
+struct CasePair {
+  char32_t small, capital;
+};
+
+// By the small letter.
+constexpr CasePair kUpperCase[] = {
+#include "platform/runtime/UpperCaseTable.inc"
+};
+
+}  // namespace
+
 char32_t UpperChar(char32_t c) {
+  if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 32 : c;
+  const auto* at = std::lower_bound(std::begin(kUpperCase), std::end(kUpperCase), c,
+                                    [](const CasePair& p, char32_t v) { return p.small < v; });
+  return at != std::end(kUpperCase) && at->small == c ? at->capital : c;
+}
+
+std::span<const char32_t> SmallLettersOf(char32_t capital) {
+  // The table turned round: the small letters by their capital.
+  static const std::vector<std::pair<char32_t, std::vector<char32_t>>> byCapital = [] {
+    std::map<char32_t, std::vector<char32_t>> smalls;
+    for (const CasePair& p : kUpperCase) smalls[p.capital].push_back(p.small);
+    return std::vector<std::pair<char32_t, std::vector<char32_t>>>(smalls.begin(), smalls.end());
+  }();
+  const auto at = std::lower_bound(byCapital.begin(), byCapital.end(), capital,
+                                   [](const auto& entry, char32_t v) { return entry.first < v; });
+  if (at == byCapital.end() || at->first != capital) return {};
+  return at->second;
+}
+
+char32_t UpperCharLatin1(char32_t c) {
   if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 32;
   return c;
 }
 
+namespace {
+
+// A letter whose case UCaseLatin1 leaves alone and UCase may not: beyond Latin-1, or ÿ (Ÿ).
+bool CasedBeyondLatin1(char32_t c) {
+  return (c >= 0x100 || c == 0xFF) && (UpperChar(c) != c || !SmallLettersOf(c).empty());
+}
+
+}  // namespace
+
+bool HoldsCaseBeyondLatin1(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return false;
+  for (const char32_t c : ToCodePoints(text))
+    if (c == 0xB5 || CasedBeyondLatin1(c)) return true;
+  return false;
+}
+
+std::vector<std::string> WritingsBeyondLatin1(std::string_view text) {
+  const std::u32string typed = ToCodePoints(text);
+  // The small letter of a capital: its last (σ of Σ, ǆ of Ǆ; ς and the title case ǅ come first).
+  const auto small = [](char32_t c) {
+    const char32_t capital = UpperChar(c);
+    const std::span<const char32_t> smalls = SmallLettersOf(capital);
+    return smalls.empty() ? c : smalls.back();
+  };
+  std::u32string smallWay = typed, capitalWay = typed, properWay = typed;
+  static constexpr std::u32string_view kWordEnds = U"/? .,&";
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    if (!CasedBeyondLatin1(typed[i])) continue;
+    smallWay[i] = small(typed[i]);
+    capitalWay[i] = UpperChar(typed[i]);
+    const bool startsWord = i == 0 || kWordEnds.find(typed[i - 1]) != std::u32string_view::npos;
+    properWay[i] = startsWord ? capitalWay[i] : smallWay[i];
+  }
+  std::vector<std::string> ways{std::string(text)};
+  for (const std::u32string& way : {smallWay, capitalWay, properWay}) {
+    std::string w = FromCodePoints(way);
+    if (std::find(ways.begin(), ways.end(), w) == ways.end()) ways.push_back(std::move(w));
+  }
+  return ways;
+}
+
 // Passed as lambdas, so that each mapping is inlined into its own MapChars.
 std::string LCase(std::string_view text) { return MapChars(text, [](char32_t c) { return LowerChar(c); }); }
-std::string UCase(std::string_view text) { return MapChars(text, [](char32_t c) { return UpperChar(c); }); }
+// ASCII is mapped inline, as before the table: plain names (the most of them) are upper-cased in a
+// loop the compiler vectorises, without a call per character.
+std::string UCase(std::string_view text) {
+  return MapChars(text, [](char32_t c) { return c < 0x80 ? (c >= 'a' && c <= 'z' ? c - 32 : c) : UpperChar(c); });
+}
+std::string UCaseLatin1(std::string_view text) {
+  return MapChars(text, [](char32_t c) { return UpperCharLatin1(c); });
+}
 
 }  // namespace kv

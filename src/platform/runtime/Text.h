@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -74,11 +75,33 @@ std::span<const CodePointRange> BlanksOfAnyKind();
 // A byte that is no UTF-8 is no blank.
 std::string_view TrimBlanksOfAnyKind(std::string_view text);
 
-// LCase and UCase change ASCII and Latin-1 letters; other characters stay as they are.
+// UCase gives every letter that has one its simple upper case, in every alphabet (Unicode's, as
+// UpperCaseTable.inc holds it: Łódź is ŁÓDŹ, Ωμέγα ΩΜΈΓΑ, Οδός ΟΔΌΣ; ß, and ı, whose capital is
+// ASCII, keep their case). LCase
+// changes ASCII and Latin-1 capitals only (the keys it makes are kept in the register options
+// file, as earlier versions made them). Other characters stay as they are.
 std::string LCase(std::string_view text);
 std::string UCase(std::string_view text);
 char32_t LowerChar(char32_t c);
 char32_t UpperChar(char32_t c);
+// The characters whose upper case (UpperChar) is the capital, other than itself, in code point
+// order: "i" for "I", "σ" and "ς" for "Σ"; none for a character no other upper-cases to.
+std::span<const char32_t> SmallLettersOf(char32_t capital);
+
+// The upper case of ASCII and Latin-1 letters alone, the only one earlier releases knew: the
+// payee and account indexes of every ledger are in its order (each name in it, byte by byte), as
+// other programs on the ledger search them, and user passwords were hashed in it. A search of such
+// an index steps by this order and places a new name by it; UCase only decides what else matches.
+std::string UCaseLatin1(std::string_view text);
+char32_t UpperCharLatin1(char32_t c);
+// Whether UCase may match the text to other texts than UCaseLatin1 does: it holds a letter beyond
+// Latin-1 that has another case, or µ or ÿ, whose capitals lie beyond Latin-1.
+bool HoldsCaseBeyondLatin1(std::string_view text);
+// The ways a name typed as `text` may be written in an index kept in UCaseLatin1's order, where
+// the letters beyond Latin-1 keep the case they were typed in: the text itself first, then with
+// those letters small, capital, and capital at the start of each word (after a blank or one of
+// "/?.,&") and small elsewhere; each way once.
+std::vector<std::string> WritingsBeyondLatin1(std::string_view text);
 
 // The runtime's Space(n) and String(n, c) for one-byte characters.
 inline std::string Space(std::size_t n) { return std::string(n, ' '); }

@@ -138,7 +138,10 @@ TEST(DbErrors, EngineCodesMapOntoTheTestedNumbers) {
       {"maria read only", dberr::FromMariaDb(1792, "Cannot execute statement in a READ ONLY transaction"),
        dberr::ReadOnly, nullptr},
       {"maria disk full", dberr::FromMariaDb(1021, "Disk full"), dberr::DiskFull, nullptr},
-      {"maria string value", dberr::FromMariaDb(1366, "Incorrect string value"), dberr::CommandError, nullptr},
+      // A value its column cannot hold is its own failure: told as such, never run again as it is.
+      {"maria string value", dberr::FromMariaDb(1366, "Incorrect string value"), dberr::ValueNotHeld, nullptr},
+      {"maria too long", dberr::FromMariaDb(1406, "Data too long for column 'Pay_Name' at row 1"), dberr::ValueNotHeld,
+       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,6 +151,65 @@ TEST(DbErrors, EngineCodesMapOntoTheTestedNumbers) {
     }
   }
   EXPECT_EQ(dberr::FromMariaDb(1062, "x").description(), dberr::FromSqlite(2067, "y").description());
+}
+
+// The program's upper case folds no character outside the alphabets the server upper-cases alike
+// into a capital inside them (tools/unicode/upper_case_table.py keeps such characters as they are):
+// a look-up reads the ways of writing a name's letters within those alphabets only.
+TEST(Dialect, NoCharacterOutsideTheAgreedAlphabetsUpperCasesIntoThem) {
+  for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+    if (!dialect::InAgreedCase(c) && UpperChar(c) != c) {
+      EXPECT_FALSE(dialect::InAgreedCase(UpperChar(c))) << static_cast<unsigned>(c);
+    }
+  }
+  EXPECT_EQ(UpperChar(U'\u03C2'), U'\u03A3');  // final sigma, inside
+  EXPECT_EQ(UpperChar(U'\u03D0'), U'\u03D0');  // the symbol beta keeps its case
+}
+
+// The engine's refusal of a value names the table, the column and the value's bytes from the
+// character on (cut after a few), which the box then names.
+TEST(DbErrors, ARefusedValueIsReadFromTheEnginesText) {
+  const auto refused = dberr::RefusedValueOf(dberr::FromMariaDb(
+      1366, "Incorrect string value: '\\xC4\\xB0stan...' for column `kvtest_1`.`Payee`.`Pay_Name` at row 1"));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->table, "Payee");
+  EXPECT_EQ(refused->column, "Pay_Name");
+  EXPECT_EQ(refused->from, "\xC4\xB0stan");
+  EXPECT_TRUE(refused->cut);
+  const auto emoji = dberr::RefusedValueOf(dberr::FromMariaDb(
+      1366, "Incorrect string value: '\\xF0\\x9F\\x98\\x80 a...' for column `d`.`Distributions`.`Memos` at row 1"));
+  ASSERT_TRUE(emoji);
+  EXPECT_EQ(emoji->from, "\xF0\x9F\x98\x80 a");
+  const auto tooLong = dberr::RefusedValueOf(dberr::FromMariaDb(1406, "Data too long for column 'Pay_Name' at row 1"));
+  ASSERT_TRUE(tooLong);
+  EXPECT_EQ(tooLong->table, "");
+  EXPECT_EQ(tooLong->column, "Pay_Name");
+  EXPECT_EQ(tooLong->from, "");
+  EXPECT_FALSE(dberr::RefusedValueOf(dberr::FromMariaDb(1064, "You have an error in your SQL syntax")));
+  // The names in other languages of the server, which quote them otherwise: only the quotes are read.
+  struct Case {
+    const char* text;
+    const char* table;
+    const char* column;
+  };
+  const Case cases[] = {
+      {"Falscher string-Wert: '\\xC4\\xB0x' f\xC3\xBCr Feld '`d`.`Payee`.`Pay_Name` in Zeile 1", "Payee", "Pay_Name"},
+      {"\xE4\xB8\x8D\xE6\xAD\xA3\xE7\xA1\xAE\xE7\x9A\x84string\xE5\x80\xBC\xEF\xBC\x9A'\\xC4\\xB0x'"
+       "\xE7\x94\xA8\xE4\xBA\x8E\xE5\x88\x97`d`Payee`Pay_For`\xE5\x9C\xA8" "1\xE8\xA1\x8C",
+       "Payee", "Pay_For"},
+      {"Incorrecto string valor: '\\xC4\\xB0`x' para columna `d`.`Memos`.`Memos` en la fila 1", "Memos", "Memos"},
+      {"Daten zu lang f\xC3\xBCr Feld 'Pay_Name' in Zeile 1", "", "Pay_Name"},
+      {"Incorrect integer value: '' for column `d`.`Payee`.`Set_No` at row 1", "Payee", "Set_No"},
+  };
+  for (const Case& c : cases) {
+    const auto read = dberr::RefusedValueOf(dberr::FromMariaDb(1366, c.text));
+    ASSERT_TRUE(read) << c.text;
+    EXPECT_EQ(read->table, c.table) << c.text;
+    EXPECT_EQ(read->column, c.column) << c.text;
+  }
+  // A text that quotes nothing, or quotes it halfway, names nothing and breaks nothing.
+  for (const char* odd : {"", "'", "`", "``", "''", "' '", "`.`", "Incorrect string value: '", "\xFF\xFE'`"})
+    EXPECT_NO_THROW(dberr::RefusedValueOf(dberr::FromMariaDb(1366, odd))) << odd;
 }
 
 }  // namespace

@@ -817,14 +817,29 @@ TEST_P(Database, TheStatementOfAWholeNameReadsEveryNameTheProgramTakesForIt) {
       "A", "\xC3\x80\xC3\x89\xC3\x8E\xC3\x95\xC3\x9C \xC3\x87\xC3\x91", "abcdefghij klmnop", "\xC7\x85" "emal",
       // Contractions some collations weigh as one letter in some letter cases only (ch, ll, aa, lj,
       // nj, dž), and names of small i that a Turkish collation holds apart from I.
-      "Chuck Llama", "Aagaard", "Ljubljana Njive", "D\xC5\xBE" "emal", "Smith", "Visa Payment", longName};
-  const auto toggled = [](const std::string& text) {
+      "Chuck Llama", "Aagaard", "Ljubljana Njive", "D\xC5\xBE" "emal", "Smith", "Visa Payment", longName,
+      // Latin Extended, Greek and Cyrillic letters, whose capitals the program's upper case makes.
+      "Njego\xC5\xA1", "\xC5\x81\xC3\xB3" "d\xC5\xBA Bank", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1",
+      "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD \xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2",
+      "\xC8\xBA" "cme \xC6\x80"};
+  // Every other letter in its capital, the others in a small letter of theirs (Łódź: łÓdŹ).
+  const auto small = [](char32_t c) {
+    const char32_t capital = UpperChar(c);
+    if (LowerChar(capital) != capital) return LowerChar(capital);
+    return SmallLettersOf(capital).empty() ? c : SmallLettersOf(capital).back();
+  };
+  const auto toggled = [&](const std::string& text) {
     std::string out;
     bool up = false;
     for (const char32_t c : ToCodePoints(text)) {
-      AppendUtf8(out, up ? UpperChar(c) : LowerChar(c));
+      AppendUtf8(out, up ? UpperChar(c) : small(c));
       up = !up;
     }
+    return out;
+  };
+  const auto lowered = [&](const std::string& text) {
+    std::string out;
+    for (const char32_t c : ToCodePoints(text)) AppendUtf8(out, small(c));
     return out;
   };
   const std::vector<std::pair<std::string, std::string>> around = {
@@ -832,7 +847,7 @@ TEST_P(Database, TheStatementOfAWholeNameReadsEveryNameTheProgramTakesForIt) {
       {"\t", " \xC2\xA0"}, {"", " \x01"}, {" ", ""},       {"", " x"},          {"\xE2\x80\x83", "\xE1\x9A\x80 "}};
   std::vector<std::string> names;
   for (const std::string& base : bases)
-    for (const std::string& written : {base, UCase(base), LCase(base), toggled(base)})
+    for (const std::string& written : {base, UCase(base), lowered(base), toggled(base)})
       for (const auto& [before, after] : around) {
         const std::string name = before + written + after;
         if (ToCodePoints(name).size() <= 255 && std::find(names.begin(), names.end(), name) == names.end())
@@ -871,6 +886,65 @@ TEST_P(Database, TheStatementOfAWholeNameReadsEveryNameTheProgramTakesForIt) {
     }
     db->execute("DROP TABLE " + table);
   }
+}
+
+// The server's upper case in utf8mb4_bin, in which the whole-name statement compares, is the
+// program's on every character of the alphabets where the statement trusts it (a row the server
+// took for another name would be lost to the look-up); elsewhere the program compares alone.
+TEST_P(Database, TheServersUpperCaseIsTheProgramsWhereTheWholeNameStatementTrustsIt) {
+  if (GetParam() != Engine::MariaDB) GTEST_SKIP() << "SQLite upper-cases with the program's own function";
+  std::vector<std::pair<char32_t, char32_t>> differ;
+  for (const CodePointRange& r : dialect::AgreedCase()) {
+    const auto rows =
+        db->execute("SELECT seq, CONV(HEX(CONVERT(UPPER(CONVERT(CHAR(seq USING utf32) USING utf8mb4) COLLATE "
+                    "utf8mb4_bin) USING utf32)), 16, 10) FROM seq_" +
+                        std::to_string(std::max<char32_t>(r.first, 1)) + "_to_" + std::to_string(r.last),
+                    {})
+            .rows;
+    ASSERT_EQ(rows.size(), r.last - std::max<char32_t>(r.first, 1) + 1);
+    for (const auto& row : rows) {
+      const auto c = static_cast<char32_t>(row.at(0).toInteger());
+      const auto upper = static_cast<char32_t>(std::stoll(row.at(1).toText()));
+      // Where the program folds a letter, or keeps a capital, the server must too; a letter the
+      // program keeps (ı) the server may fold besides: it then reads more rows, never fewer.
+      if ((UpperChar(c) != c || !SmallLettersOf(c).empty()) && upper != UpperChar(c)) differ.push_back({c, upper});
+    }
+  }
+  EXPECT_EQ(differ, (std::vector<std::pair<char32_t, char32_t>>{}));
+}
+
+// A value the session refuses is told by what the server's text quotes, in whatever language the
+// server speaks: a character a latin1 column cannot hold with that character, a text too long with
+// the column's length; a number refused (a column of numbers given '') is no text of the user's,
+// but the statement's error as any other, as it was.
+TEST_P(Database, ARefusedValueIsToldInEveryLanguageOfTheServer) {
+  if (GetParam() != Engine::MariaDB) GTEST_SKIP() << "SQLite stores any text";
+  db->execute("CREATE TABLE Refused (N INT, S VARCHAR(5)) DEFAULT CHARSET=latin1");
+  for (const char* language : {"en_US", "de_DE", "es_ES", "zh_CN", "ja_JP", "ru_RU"}) {
+    SCOPED_TRACE(language);
+    db->execute(SqlText("SET SESSION lc_messages = '") + language + "'");
+    const auto refusal = [&](const FieldValue& n, const FieldValue& text) -> long {
+      try {
+        db->execute("INSERT INTO Refused (N, S) VALUES (?, ?)", {n, text});
+      } catch (const RuntimeError& e) {
+        return e.number();
+      }
+      return 0;
+    };
+    ASSERT_EQ(refusal(1, "a`b\xC4\xB0x"), dberr::ValueNotHeld);
+    ASSERT_TRUE(db->lastRefusedText());
+    EXPECT_EQ(db->lastRefusedText()->column, "S");
+    EXPECT_EQ(db->lastRefusedText()->character, U'\u0130');
+    EXPECT_EQ(db->lastRefusedText()->text, "a`b\xC4\xB0x");
+    ASSERT_EQ(refusal(1, "abcdefgh"), dberr::ValueNotHeld);
+    ASSERT_TRUE(db->lastRefusedText());
+    EXPECT_EQ(db->lastRefusedText()->character, std::nullopt);
+    EXPECT_EQ(db->lastRefusedText()->length, 5);
+    EXPECT_EQ(db->lastRefusedText()->text, "abcdefgh");
+    EXPECT_EQ(refusal("", "ok"), dberr::CommandError);
+    EXPECT_FALSE(db->lastRefusedText());
+  }
+  EXPECT_EQ(payees(*db), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Database, kvtest::AllEngines(), kvtest::EngineName);

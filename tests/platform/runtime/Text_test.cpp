@@ -58,6 +58,39 @@ TEST(TextTest, TrimAndCase) {
   EXPECT_EQ(ToCodePoints("a\xFF"), (std::u32string{U'a', U'\uFFFD'}));
 }
 
+// The upper case of every letter that has one, in every alphabet; a letter whose upper case is two
+// (ß), or an ASCII letter (ı), keeps its case. The lower case stays the earlier one, ASCII and Latin-1 alone: the keys it
+// makes are kept in files an earlier version wrote.
+TEST(TextTest, UpperCaseInEveryAlphabet) {
+  const struct {
+    const char *text, *upper, *lower;
+  } cases[] = {
+      {"Njego\xC5\xA1", "NJEGO\xC5\xA0", "njego\xC5\xA1"},                               // Njegoš
+      {"D\xC5\xBE" "emal", "D\xC5\xBD" "EMAL", "d\xC5\xBE" "emal"},                     // Džemal
+      {"\xC7\x85" "emal", "\xC7\x84" "EMAL", "\xC7\x85" "emal"},                        // ǅemal, one letter
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xC5\x81\xC3\x93" "D\xC5\xB9", "\xC5\x81\xC3\xB3" "d\xC5\xBA"},  // Łódź
+      {"\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82", "\xCE\x9F\xCE\x94\xCE\x8C\xCE\xA3",
+       "\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82"},                                              // Οδός: final sigma
+      {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "\xD0\x98\xD0\x92\xD0\x90\xD0\x9D",
+       "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"},                                              // Иван
+      {"\xC4\xB1pek", "\xC4\xB1PEK", "\xC4\xB1pek"},  // ıpek: an ASCII letter's other case is ASCII
+      {"Stra\xC3\x9F" "e", "STRA\xC3\x9F" "E", "stra\xC3\x9F" "e"},                       // ß keeps its case
+      {"\xC3\xBF \xC2\xB5", "\xC5\xB8 \xCE\x9C", "\xC3\xBF \xC2\xB5"},               // ÿ µ
+      {"\xE2\xB1\xA5", "\xC8\xBA", "\xE2\xB1\xA5"},                                      // ⱥ: shorter in UTF-8
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(UCase(c.text), c.upper);
+    EXPECT_EQ(LCase(c.text), c.lower);
+  }
+  EXPECT_EQ(LCase("\xC5\x81\xC3\x93" "D\xC5\xB9"), "\xC5\x81\xC3\xB3" "d\xC5\xB9");  // ŁÓDŹ as before
+  EXPECT_EQ(std::u32string(SmallLettersOf(U'I').begin(), SmallLettersOf(U'I').end()), (std::u32string{U'i'}));
+  EXPECT_EQ(std::u32string(SmallLettersOf(U'\u03A3').begin(), SmallLettersOf(U'\u03A3').end()),
+            (std::u32string{U'\u03C2', U'\u03C3'}));
+  EXPECT_TRUE(SmallLettersOf(U'\u00DF').empty());
+  EXPECT_TRUE(SmallLettersOf(U'1').empty());
+}
+
 // Blanks of any kind around a text go, those inside stay, and a letter that merely sits beside a
 // blank's bytes in the code (U+00A1 after the no-break space, U+200B after the last of the
 // spaces) or a byte that is no UTF-8 stays.

@@ -1,0 +1,390 @@
+// Every text column the program writes, on a table the host made, or converted while the program
+// runs, in latin1, ascii, utf8mb3 or utf8mb4, on a strict server and on a lax one (an empty
+// sql_mode, which stores "?" for a character a column lacks unless the session refuses it): each
+// value is stored exactly, or refused with the one clear box that names it and its character and
+// nothing of the operation is kept. Never stored changed. The host's conversion is made before
+// the program starts and between any two of the program's statements (where the table is not held
+// by the program's open transaction, as the server allows).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "accounts/AccountLookup.h"
+#include "base/Session.h"
+#include "ledger/LedgerConnection.h"
+#include "ledger/LedgerEdits.h"
+#include "ledger/TextRefusals.h"
+#include "ledger/records/AccountRecords.h"
+#include "ledger/records/AddressRecords.h"
+#include "ledger/records/PayeeRecords.h"
+#include "ledger/tables/AddressTable.h"
+#include "payees/AddPayee.h"
+#include "payees/NameWindowScript.h"
+#include "payees/PayeeLookup.h"
+#include "payees/PayeeSearch.h"
+#include "payees/Payees.h"
+#include "platform/runtime/Text.h"
+#include "posting/NewAccounts.h"
+#include "posting/PostRow.h"
+#include "posting/PostingFixture.h"
+#include "support/HostCollations.h"
+
+namespace {
+
+namespace fake = kvtest::fakechgpayname;
+
+// A program road that writes one text column, and how the clear box names its texts.
+struct Road {
+  const char* name;
+  const char* table;
+  const char* column;
+  const char* kind;
+  const char* what;
+  friend std::ostream& operator<<(std::ostream& os, const Road& r) { return os << r.name; }
+};
+
+const Road kRoads[] = {
+    {"payee added", "Payee", "Pay_Name", "Payee/Payor:", "payee names"},
+    {"memo payee posted", "MemoPayees", "Memo_Pay_Name", "Payee/Payor:", "payee names"},
+    {"memo posted", "Distributions", "Memos", "Memo:", "memos"},
+    {"account made", "Accounts", "Account_Name", "Account:", "account names"},
+    {"automatic entry saved", "PayeeAE", "Pay_Memo", "Memo:", "automatic-entry memos"},
+    {"address stored", "Address", "Name", "Address:", "addresses"},
+};
+
+// Texts each character set holds or lacks: latin1 holds the first two, ascii the first, utf8mb3
+// all but the last.
+const char* const kTexts[] = {"Acme Paint", "Stra\xC3\x9F" "e Caf\xC3\xA9", "\xC4\xB0stanbul Kebap",
+                              "\xC5\x81\xC3\xB3" "d\xC5\xBA rent", "Coffee \xF0\x9F\x98\x80 and cake"};
+
+// The collations a host converts a table to, each with a text it cannot hold.
+struct Conversion {
+  const char* collation;
+  const char* lacked;
+};
+const Conversion kConversions[] = {{"latin1_swedish_ci", "\xC4\xB0stanbul Kebap"},
+                                   {"ascii_general_ci", "Stra\xC3\x9F" "e Caf\xC3\xA9"},
+                                   {"utf8mb3_general_ci", "Coffee \xF0\x9F\x98\x80 and cake"}};
+
+// Every table the roads write, each read whole: a refused road leaves them all as they were.
+const char* const kWritten[] = {"Payee", "PayeeIdx", "PayeeAE", "Address", "Accounts", "AccountIdx", "COAIdx",
+                                "Transactions", "Distributions", "MemoPayees", "Balances"};
+
+class TextColumns : public kvtest::PostingLedger {
+ protected:
+  void SetUp() override {
+    PostingLedger::SetUp();
+    if (IsSkipped()) return;
+    Session::EntitySettings()[97] = 1;  // names as typed
+    PayeeSearch::DuplicateCheckOn() = -1;
+    PayeeLookup::ReloadPayeeIndex();
+    ui->answerUnexpectedBoxes(kv::mb::OK);
+  }
+  void TearDown() override {
+    fake::reset();
+    TextRefusals::reset();
+    PostingLedger::TearDown();
+  }
+
+  // The road run once with the text, as the user does it.
+  void run(const Road& road, const std::string& text) {
+    const std::string name = road.name;
+    if (name == "payee added") {
+      fake::Answers(*ui, {{text, "", 1, 8}, {text, "", 1, 0}});
+      std::string n = text, f, title;
+      std::int16_t type = 1, payeeIndex = -1, accountIndex = 0, addedType = 0;
+      std::int32_t number = 0, position = 0;
+      AddPayee::ChangePayeeName(n, f, type, payeeIndex, accountIndex, number, position, title, 1, addedType);
+      // A name refused shows the window again, for the user to correct it (here: Cancel).
+      ui->dropModalScripts("frmChgPayName");
+      fake::reset();
+    } else if (name == "memo payee posted" || name == "memo posted") {
+      PostRow::RowToPost row;
+      row.payeeNo = 0;
+      row.accountNo = 42;
+      row.cents = 1234;
+      row.month = 3;
+      row.payeeName = name == "memo payee posted" ? text : "Corner Cafe";
+      row.memo = name == "memo posted" ? text : "Lunch";
+      PostRow::Written written;
+      PostRow::WriteRowToLedger(row, journal(), written);
+    } else if (name == "account made") {
+      // As the Account cell's prompt: the check, then the account made at the place the look-up gave.
+      if (AccountRecords::RefuseNameNotHeld(text)) return;
+      std::int32_t position = 0;
+      AccountLookup::FindAccountByName(text, position);
+      NewAccounts::CreateAccount(text, 4, position);
+    } else if (name == "automatic entry saved") {
+      auto& payee = PayeeRecords::CurrentPayee();
+      payee.PayNo = 57;
+      payee.LoadEntries = 1;
+      Payees::ReadCurrentPayee();
+      const PayeesTable::PayeeRecord asRead = payee;
+      payee.Lines.Action[0] = 16;
+      payee.Lines.Account[0] = 42;
+      payee.Lines.Memo[0] = text;
+      (void)LedgerEdits::WriteInOneTransaction([&] { return Payees::WriteCurrentPayeeChanges(asRead); });
+    } else if (name == "address stored") {
+      // As the address window stores the payee's address: its name changed from the one read.
+      const auto link = static_cast<std::int32_t>(
+          db->execute("SELECT Address_No FROM Payee WHERE Entity_No = 1 AND Pay_No = 57", {}).rows.at(0).at(0)
+              .toInteger());
+      AddressTable::AddressRecord asRead{};
+      if (link >= 1) AddressRecords::ReadAddressRecord(link, asRead);
+      AddressTable::AddressRecord slots = asRead;
+      slots[1] = text;
+      if (link < 1 && AddressRecords::AddressNotHeld(slots)) return;
+      (void)LedgerEdits::WriteInOneTransaction([&] {
+        const std::int32_t stored = link >= 1 ? link : AddressTable::NextADRNo();
+        return stored >= 1 && AddressRecords::WriteAddressChanges(stored, std::max(link, 0), asRead, slots, 57);
+      });
+    }
+  }
+
+  // Every row of the written tables, sorted.
+  std::string snapshot() {
+    std::string all;
+    for (const char* table : kWritten) {
+      std::vector<std::string> lines;
+      for (const auto& row : db->execute(std::string("SELECT * FROM ") + table, {}).rows) {
+        std::string line = table;
+        for (const auto& v : row) line += "|" + v.toText();
+        lines.push_back(line);
+      }
+      std::sort(lines.begin(), lines.end());
+      for (const std::string& l : lines) all += l + "\n";
+    }
+    return all;
+  }
+  // How many of the column's values are the text exactly.
+  long storedExactly(const Road& road, const std::string& text) {
+    long n = 0;
+    for (const auto& row :
+         db->execute(std::string("SELECT ") + road.column + " FROM " + road.table, {}).rows)
+      n += row.at(0).toText() == text ? 1 : 0;
+    return n;
+  }
+  // The column's collation as the table has it now ("" on SQLite, whose texts hold any character).
+  std::string collationNow(const Road& road) {
+    if (GetParam() != kv::Engine::MariaDB) return "";
+    return db
+        ->execute("SELECT COLLATION_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                  "TABLE_NAME = ? AND COLUMN_NAME = ?",
+                  {road.table, road.column})
+        .rows.at(0)
+        .at(0)
+        .toText();
+  }
+  static std::string box(const Road& road, const std::string& text, const std::string& collation) {
+    std::string c;
+    kv::AppendUtf8(c, *kvtest::FirstNotHeld(collation, text));
+    return std::string(road.kind) + "\r\n     " + text + "\r\ncannot be saved: the ledger's " + road.what +
+           " cannot hold the character \"" + c + "\".";
+  }
+
+  // The road run with the text and judged by the table as it is afterwards: the text stored
+  // exactly and no box, or, where the column cannot hold it, one clear box and nothing written.
+  void runAndJudge(const Road& road, const std::string& text) {
+    const std::string before = snapshot();
+    const long storedBefore = storedExactly(road, text);
+    ui->clearShownBoxes();
+    run(road, text);
+    const std::string collation = collationNow(road);
+    std::vector<std::string> shown;
+    for (const auto& b : ui->shownBoxes()) shown.push_back(b.prompt);
+    if (collation.empty() || kvtest::Holds(collation, text)) {
+      EXPECT_EQ(storedExactly(road, text), storedBefore + 1) << collation;
+      EXPECT_EQ(shown, std::vector<std::string>{}) << collation;
+    } else {
+      EXPECT_EQ(shown, std::vector<std::string>{box(road, text, collation)});
+      EXPECT_EQ(snapshot(), before) << collation;
+    }
+  }
+
+  // The host converts the road's table (and, for a memo payee and a memo, both of the row's).
+  void convert(const Road& road, const std::string& collation, bool nowait = false) {
+    std::vector<std::string> tables{road.table};
+    for (const std::string& table : tables)
+      db->execute("ALTER TABLE " + table + (nowait ? " NOWAIT" : "") + " CONVERT TO CHARACTER SET " +
+                         kvtest::CharsetOf(collation) + " COLLATE " + collation,
+                     {});
+  }
+
+  // Every text on a table the host converted before the program started.
+  void convertedBeforeTheStart(const Road& road) {
+    // From the smallest character set up: a conversion keeps every text stored before.
+    for (const char* collation :
+         {"ascii_general_ci", "latin1_swedish_ci", "utf8mb3_general_ci", "utf8mb4_unicode_ci"}) {
+      SCOPED_TRACE(collation);
+      if (GetParam() == kv::Engine::MariaDB) convert(road, collation);
+      // The program starts on the table as the host left it: nothing learned of it before.
+      LedgerConnection::reset();
+      LedgerConnection::SetCurrentEntityNo(1);
+      LedgerConnection::SetCurrentYear(2024);
+      PayeeLookup::ReloadPayeeIndex();
+      for (const char* text : kTexts) {
+        SCOPED_TRACE(text);
+        runAndJudge(road, std::string(text) + " " + collation);
+      }
+      if (GetParam() != kv::Engine::MariaDB) break;
+    }
+  }
+
+  // The text its conversion's character set lacks, with the table converted before each statement
+  // of the road in turn, the program having learned it as utf8mb4 before.
+  void convertedBetweenStatements(const Road& road) {
+    if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "SQLite columns have no character set to convert";
+    int statements = 0;
+    LedgerConnection::EnsureConnection();
+    LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string&) -> std::optional<kv::StatementFault> {
+      ++statements;
+      return std::nullopt;
+    });
+    runAndJudge(road, "Acme Paint counted");
+    ASSERT_GT(statements, 0);
+    for (const Conversion& c : kConversions) {
+      SCOPED_TRACE(c.collation);
+      for (int k = 1; k <= statements + 1; ++k) {
+        SCOPED_TRACE(k);
+        convert(road, "utf8mb4_unicode_ci");
+        // The program learns the table as utf8mb4 (a look-up, a write before).
+        runAndJudge(road, "Acme Paint " + std::to_string(k) + c.collation);
+        int at = 0;
+        LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string&) -> std::optional<kv::StatementFault> {
+          // Where the program's open transaction holds the table, the host's conversion waits for
+          // it: it is made at a later statement.
+          if (++at >= k && at < k + 1000) {
+            try {
+              convert(road, c.collation, true);
+              at = k + 1000;
+            } catch (const kv::RuntimeError&) {
+            }
+          }
+          return std::nullopt;
+        });
+        runAndJudge(road, std::string(c.lacked) + " " + std::to_string(k));
+        LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+      }
+    }
+  }
+  // On tables that take nothing back (MyISAM) and a column narrower than the program's, every road:
+  // a text too long for it is told in the clear box before anything is written (the session's
+  // refusal of a later statement of the road would leave the statements before it written); a text
+  // that fits is stored.
+  void refusedBeforeAnyWrite() {
+    if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "SQLite columns hold texts of any length";
+    // As narrow as the texts the fixture holds allow, 16 at least.
+    std::vector<std::int64_t> widths;
+    for (const Road& road : kRoads) {
+      const kv::FieldValue longest =
+          db->execute(std::string("SELECT MAX(CHAR_LENGTH(") + road.column + ")) FROM " + road.table, {}).rows.at(0).at(0);
+      widths.push_back(std::max<std::int64_t>(16, longest.isNull() ? 0 : longest.toInteger()));
+      db->execute(std::string("ALTER TABLE ") + road.table + " MODIFY " + road.column + " VARCHAR(" +
+                      std::to_string(widths.back()) + ")",
+                  {});
+    }
+    for (const char* table : kWritten) db->execute(std::string("ALTER TABLE ") + table + " ENGINE=MyISAM", {});
+    const std::string tooLong = "Acme Paint and Decorating Supplies of the Northern Counties Ltd";
+    for (std::size_t r = 0; r < std::size(kRoads); ++r) {
+      const Road& road = kRoads[r];
+      SCOPED_TRACE(road);
+      ASSERT_LT(widths[r], static_cast<std::int64_t>(tooLong.size()));
+      LedgerConnection::reset();
+      LedgerConnection::SetCurrentEntityNo(1);
+      LedgerConnection::SetCurrentYear(2024);
+      PayeeLookup::ReloadPayeeIndex();
+      const std::string before = snapshot();
+      ui->clearShownBoxes();
+      run(road, tooLong);
+      std::vector<std::string> shown;
+      for (const auto& b : ui->shownBoxes()) shown.push_back(b.prompt);
+      EXPECT_EQ(shown, std::vector<std::string>{std::string(road.kind) + "\r\n     " + tooLong +
+                                                "\r\ncannot be saved: the ledger's " + road.what +
+                                                " hold at most " + std::to_string(widths[r]) + " characters."});
+      EXPECT_EQ(snapshot(), before);
+      runAndJudge(road, "Acme Paint");
+    }
+  }
+};
+
+TEST_P(TextColumns, AValueIsStoredExactlyOrRefusedWithAClearBoxOnATableConvertedBeforeTheStart) {
+  for (const Road& road : kRoads) {
+    SCOPED_TRACE(road);
+    convertedBeforeTheStart(road);
+  }
+}
+
+class TextColumnsOnALaxServer : public TextColumns {
+ protected:
+  TextColumnsOnALaxServer() { server = kvtest::LaxMariaDbServer(); }
+  void SetUp() override {
+    if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "a server's sql_mode is MariaDB's";
+    if (const std::string why = kvtest::LaxSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    TextColumns::SetUp();
+  }
+};
+
+// The lax server's session is as strict as any: the texts of the table above, every road.
+TEST_P(TextColumnsOnALaxServer, AValueIsStoredExactlyOrRefusedWithAClearBoxOnATableConvertedBeforeTheStart) {
+  for (const Road& road : kRoads) {
+    SCOPED_TRACE(road);
+    convertedBeforeTheStart(road);
+  }
+}
+
+// The host's conversion before each statement of a road in turn, on each server.
+TEST_P(TextColumns, APayeeAddedOnATableConvertedBetweenAnyTwoStatements) {
+  convertedBetweenStatements(kRoads[0]);
+}
+TEST_P(TextColumns, AMemoPayeePostedOnATableConvertedBetweenAnyTwoStatements) {
+  convertedBetweenStatements(kRoads[1]);
+}
+TEST_P(TextColumns, AMemoPostedOnATableConvertedBetweenAnyTwoStatements) {
+  convertedBetweenStatements(kRoads[2]);
+}
+TEST_P(TextColumns, AnAccountMadeOnATableConvertedBetweenAnyTwoStatements) {
+  convertedBetweenStatements(kRoads[3]);
+}
+TEST_P(TextColumns, AnAutomaticEntrySavedOnATableConvertedBetweenAnyTwoStatements) {
+  convertedBetweenStatements(kRoads[4]);
+}
+TEST_P(TextColumns, AnAddressStoredOnATableConvertedBetweenAnyTwoStatements) {
+  convertedBetweenStatements(kRoads[5]);
+}
+TEST_P(TextColumnsOnALaxServer, APayeeAddedOnATableConvertedBetweenAnyTwoStatements) {
+  convertedBetweenStatements(kRoads[0]);
+}
+TEST_P(TextColumnsOnALaxServer, AMemoPayeePostedOnATableConvertedBetweenAnyTwoStatements) {
+  convertedBetweenStatements(kRoads[1]);
+}
+TEST_P(TextColumnsOnALaxServer, AMemoPostedOnATableConvertedBetweenAnyTwoStatements) {
+  convertedBetweenStatements(kRoads[2]);
+}
+TEST_P(TextColumnsOnALaxServer, AnAccountMadeOnATableConvertedBetweenAnyTwoStatements) {
+  convertedBetweenStatements(kRoads[3]);
+}
+TEST_P(TextColumnsOnALaxServer, AnAutomaticEntrySavedOnATableConvertedBetweenAnyTwoStatements) {
+  convertedBetweenStatements(kRoads[4]);
+}
+TEST_P(TextColumnsOnALaxServer, AnAddressStoredOnATableConvertedBetweenAnyTwoStatements) {
+  convertedBetweenStatements(kRoads[5]);
+}
+
+// A host's tables that take nothing back (MyISAM) and a column narrower than the program's, on each
+// server.
+TEST_P(TextColumns, ATextLongerThanItsColumnIsRefusedBeforeAnythingIsWrittenOnTablesThatTakeNothingBack) {
+  refusedBeforeAnyWrite();
+}
+TEST_P(TextColumnsOnALaxServer, ATextLongerThanItsColumnIsRefusedBeforeAnythingIsWrittenOnTablesThatTakeNothingBack) {
+  refusedBeforeAnyWrite();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TextColumns, kvtest::AllEngines(), kvtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, TextColumnsOnALaxServer, kvtest::AllEngines(), kvtest::EngineName);
+
+}  // namespace
