@@ -1,6 +1,7 @@
 #include "accounts/ChartDelete.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "base/MessageBoxes.h"
 #include "ledger/LedgerConnection.h"
 #include "ledger/TableSupport.h"
+#include "ledger/TextRefusals.h"
 #include "ledger/records/AccountDeletion.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
@@ -117,7 +119,11 @@ bool MarkAccountDeleted(std::int32_t account, std::optional<EntityTable::Default
   record.FormatType = 0;
   record.Payment = 0;
   record.Description = std::string(19, ' ');
-  record.Name = kv::PaddedChars(DeletedAccountName(record.Name, account), 255);
+  const std::string deletedName = DeletedAccountName(record.Name, account);
+  // A column the host made narrower than the marked name refuses the rename: told before the
+  // defaults are cleared, as a host's table that takes nothing back (MyISAM) would keep them so.
+  if (AccountRecords::RefuseNameNotHeld(deletedName)) return false;
+  record.Name = kv::PaddedChars(deletedName, 255);
   defaults = AccountDeletion::ClearDeletedAccountDefaults(account);
   if (!defaults || !AccountRecords::WriteAccountRecord()) return false;
   if (!AccountIndexTable::ACTIDXDeleteAccount(account) || !ChartIndexTable::GRPIDXDeleteCode(account)) return false;
@@ -182,6 +188,7 @@ bool DeleteSelectedAccount(ChartWindow& w) {
   bool moved = false;
   // The name as this window knew it: a reading of the chart may give the account another.
   const std::string name = kv::RTrim(w.Caches.account(account).name);
+  const std::uint32_t textsRefused = TextRefusals::Told();
   const ChartEdits::Ending end = ChartEdits::WriteChartEdit(
       w, moved,
       [&] {
@@ -204,7 +211,9 @@ bool DeleteSelectedAccount(ChartWindow& w) {
     // The chart has been read again after a move of another user's, or a lock's refusal.
     if (moved) MessageBoxes::AlertInfo(noLongerHereMessage(name));
     else if (!inUse.empty()) MessageBoxes::AlertInfo(inUse);
-    else if (end == ChartEdits::Ending::Refused) kv::MsgBox(ChartEdits::NotSavedMessage);
+    // A name the ledger cannot hold has had its own box.
+    else if (end == ChartEdits::Ending::Refused && TextRefusals::Told() == textsRefused)
+      kv::MsgBox(ChartEdits::NotSavedMessage);
     return false;
   }
   AccountDeletion::TakeDefaultAccounts(account, *defaults);

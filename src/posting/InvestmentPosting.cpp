@@ -391,6 +391,18 @@ bool LineTextsNotHeld(const LineRows& rows) {
   return false;
 }
 
+// Where the accounts' texts the holding's update writes do not fit their columns: a buy's symbol,
+// which the holding keeps as its description, and a partial sale's sold-position account name (its
+// description is the holding's own, which the column holds already). Told, and true, before the
+// row's first write, as LineTextsNotHeld is.
+bool HoldingTextsNotHeld(const Holdings::HoldingChange& holding) {
+  if (holding.mode == Holdings::BuyMode && holding.account != 0 && (holding.dateA != 0 || holding.dateB != 0) &&
+      TableSupport::RefuseTextsNotHeld("Accounts", {{AccountsTable::ACTFieldName(15), holding.symbol}}, "Symbol:",
+                                       holding.symbol, "security symbols"))
+    return true;
+  return holding.partial && AccountRecords::RefuseNameNotHeld(holding.sold.name);
+}
+
 void ReserveMemoNumber(LineRows& rows, std::int16_t year) {
   if (!rows.hasMemo) return;
   rows.memo.memoNo = MemosTable::NextMEMNo(year);
@@ -430,7 +442,7 @@ Outcome writeHoldingRow(const InvestmentRow& r, std::int32_t journal, std::int16
 
     const int last = InvestmentLines::LastKeptLine(plan.lines, 1, plan.last, 1);
     LineRows rows = BuildLineRows(plan.lines, last);
-    if (LineTextsNotHeld(rows)) return Outcome::Refused;
+    if (LineTextsNotHeld(rows) || HoldingTextsNotHeld(plan.holding)) return Outcome::Refused;
     if (w.payeeNo <= 0) require((w.payeeNo = PostRow::MakeMemoPayee(r.row.payeeName, year)) < 0);
     ReserveMemoNumber(rows, year);
     TransactionsTable::TrnRecord rec;

@@ -196,6 +196,47 @@ TEST_P(ChartDeleteTest, AFailureAtEachWriteLeavesLedgerMemoryAndTreeAsTheyWere) 
   EXPECT_FALSE(w.tvwCOA.Nodes.exists("A_PETTY CASH"));
 }
 
+// A host's name column too narrow for the marked name, on tables that take nothing back (MyISAM),
+// where the entity's default cleared before the server refused the rename stayed cleared: the
+// clear box names the marked name before anything of the deletion is written, and no second box
+// follows. Once the column holds it, the deletion writes what it always wrote.
+TEST_P(ChartDeleteTest, AMarkedNameTheColumnCannotHoldIsToldBeforeAnythingIsWrittenOnTablesThatTakeNothingBack) {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "SQLite columns hold names of any length";
+  // Petty cash named as long as the host's column, which is as narrow as the ledger's names allow.
+  std::vector<Entry> entries = chart();
+  for (Entry& e : entries)
+    if (e.type == 4 && e.number == 4) e.name = "PETTY CASH OF THE FRONT OFFICE AND STORES";
+  seed(entries);
+  exec("UPDATE Entity SET Transfer_Clr_ActNo = 4 WHERE Entity_No = 7");
+  Session::EntitySettings()[41] = 4;
+  const std::string width = rows("SELECT MAX(CHAR_LENGTH(Account_Name)) FROM Accounts").at(0).at(0);
+  ASSERT_EQ(width, "41");
+  exec("ALTER TABLE Accounts MODIFY Account_Name VARCHAR(" + width + ")");
+  for (const char* table : {"Accounts", "AccountIdx", "COAIdx", "Entity", "Balances"})
+    exec(std::string("ALTER TABLE ") + table + " ENGINE=MyISAM");
+  ChartWindow& w = open();
+  const Rows before = accounts(), index = chartIndex(), idx = accountIdx();
+  confirm("PETTY CASH OF THE FRONT OFFICE AND STORES");
+  ui->expectMsgBox("Account:\r\n     ~Del~PETTY CASH OF THE FRONT OFFICE AND STORES(4)\r\ncannot be saved: the "
+                   "ledger's account names hold at most 41 characters.");
+  del(w, "A_PETTY CASH OF THE FRONT OFFICE AND STORES");
+  EXPECT_TRUE(ui->allAnswered());
+  EXPECT_EQ(accounts(), before);
+  EXPECT_EQ(chartIndex(), index);
+  EXPECT_EQ(accountIdx(), idx);
+  EXPECT_EQ(rows("SELECT Transfer_Clr_ActNo FROM Entity WHERE Entity_No = 7"), (Rows{{"4"}}));
+  EXPECT_EQ(Session::EntitySettings()[41], 4);
+  EXPECT_TRUE(w.tvwCOA.Nodes.exists("A_PETTY CASH OF THE FRONT OFFICE AND STORES"));
+
+  exec("ALTER TABLE Accounts MODIFY Account_Name VARCHAR(255)");
+  confirm("PETTY CASH OF THE FRONT OFFICE AND STORES");
+  del(w, "A_PETTY CASH OF THE FRONT OFFICE AND STORES");
+  EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 4"),
+            (Rows{{"~Del~PETTY CASH OF THE FRONT OFFICE AND STORES(4)"}}));
+  EXPECT_EQ(rows("SELECT Transfer_Clr_ActNo FROM Entity WHERE Entity_No = 7"), (Rows{{"0"}}));
+  EXPECT_FALSE(w.tvwCOA.Nodes.exists("A_PETTY CASH OF THE FRONT OFFICE AND STORES"));
+}
+
 // The defaults the deletion clears are those the entity's row names at the moment of the delete:
 // another user sets the transfer account and the short-term gain account as the deletion's
 // transaction begins, after every check, while this program's settings still hold what it read.

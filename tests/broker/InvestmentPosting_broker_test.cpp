@@ -144,6 +144,14 @@ class InvestmentPostingTest : public kvtest::PostingLedger {
     if (!road) return false;
     return InvestmentPosting::WriteTransactionToLedger(*check.valid, *road, month, count, total);
   }
+  // Posts the row, which the one box given refuses with nothing of the row written.
+  void refusedWithNothingWritten(int row, const std::string& box) {
+    const std::string before = state();
+    ui->expectMsgBox(box);
+    EXPECT_FALSE(post(row));
+    EXPECT_TRUE(ui->allAnswered());
+    EXPECT_EQ(state(), before);
+  }
   // Posts the row, as post does, and gives every statement the posting ran; nullopt when it failed.
   std::optional<std::vector<std::string>> statementsOfPost(int row) {
     std::vector<std::string> statements;
@@ -1269,19 +1277,36 @@ TEST_P(InvestmentPostingTest, ASymbolTheMemoLinesCannotHoldWritesNothingOnTables
   for (const char* table : {"Memos", "Transactions", "Distributions", "MemoPayees", "Balances", "Accounts"})
     db->execute(std::string("ALTER TABLE ") + table + " ENGINE=MyISAM", {});
   investment(1, {.symbol = "\xC4\xB0STB"});
-  std::string before = state();
-  ui->expectMsgBox("Symbol:\r\n     \xC4\xB0STB\r\ncannot be saved: the ledger's security symbols cannot hold the "
-                   "character \"\xC4\xB0\".");
-  EXPECT_FALSE(post());
-  EXPECT_TRUE(ui->allAnswered());
-  EXPECT_EQ(state(), before);
+  refusedWithNothingWritten(1, "Symbol:\r\n     \xC4\xB0STB\r\ncannot be saved: the ledger's security symbols cannot "
+                               "hold the character \"\xC4\xB0\".");
   investment(2, {.symbol = "ACMEWIDGETS"});
-  before = state();
-  ui->expectMsgBox("Symbol:\r\n     ACMEWIDGETS\r\ncannot be saved: the ledger's security symbols hold at most 8 "
-                   "characters.");
-  EXPECT_FALSE(post(2));
-  EXPECT_TRUE(ui->allAnswered());
-  EXPECT_EQ(state(), before);
+  refusedWithNothingWritten(2, "Symbol:\r\n     ACMEWIDGETS\r\ncannot be saved: the ledger's security symbols hold at "
+                               "most 8 characters.");
+}
+
+// The accounts' texts a holding's update writes, on a host's tables that take nothing back
+// (MyISAM), where the refused account write left the row's transaction, memo, lines and balances
+// written: a buy's symbol the holding's latin1 row cannot hold, and a partial sale's sold-position
+// name longer than the host's name column, are told before the row's first write.
+TEST_P(InvestmentPostingTest, AnAccountTextAHoldingsUpdateCannotWriteWritesNothingOnTablesThatTakeNothingBack) {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "SQLite holds every text";
+  // A holding whose name is as long as the narrowed column: its sold part's name is longer.
+  const long width = std::max(16L, std::stol(rows("SELECT MAX(CHAR_LENGTH(Account_Name)) FROM Accounts")));
+  const std::string name(static_cast<std::size_t>(width), 'H');
+  account(70, name.c_str(), 2701, 7);
+  reindex();
+  holding(100, 100000, 70);
+  db->execute("ALTER TABLE Accounts MODIFY Account_Name VARCHAR(" + std::to_string(width) + ")", {});
+  db->execute("ALTER TABLE Accounts CONVERT TO CHARACTER SET latin1 COLLATE latin1_swedish_ci", {});
+  for (const char* table : {"Memos", "Transactions", "Distributions", "MemoPayees", "Balances", "Accounts",
+                            "AccountIdx", "COAIdx"})
+    db->execute(std::string("ALTER TABLE ") + table + " ENGINE=MyISAM", {});
+  investment(1, {.symbol = "\xC4\xB0STB"});
+  refusedWithNothingWritten(1, "Symbol:\r\n     \xC4\xB0STB\r\ncannot be saved: the ledger's security symbols cannot "
+                               "hold the character \"\xC4\xB0\".");
+  investment(2, {.code = "sl", .id = "Dep", .deposit = "600.00", .charge = "", .quantity = "40", .acctNo = "70"});
+  refusedWithNothingWritten(2, "Account:\r\n     " + name + "_SLD#1\r\ncannot be saved: the ledger's account names "
+                               "hold at most " + std::to_string(width) + " characters.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, InvestmentPostingTest, kvtest::AllEngines(), kvtest::EngineName);
