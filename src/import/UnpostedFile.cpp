@@ -86,15 +86,14 @@ constexpr std::string_view kLineWord = " line ";
 // earlier versions wrote it (none for a row that lent them), which an older version reads.
 constexpr std::string_view kApartWord = "apart ";
 
-// The field whose closing quote the words of the user's choices follow (choicesText): the one
-// before field 16, so that the note after field 16 stays as older versions read it.
+// The field whose closing quote a version wrote the words of the user's choices after: the one
+// before field 16. Read there still; written in front of the note (noteText).
 constexpr int kChoicesField = kFields - 1;
 
 // The line of a row, its field 16 as given; `shares`, field 9 when given; `note`, the row's note
-// after its fields (noteText), when it has one; `choices`, the words of the user's choices after
-// field 15 (choicesText), when there are any.
+// after its fields (noteText), when it has one.
 std::string lineOf(std::int32_t row, const std::string& field16, const std::optional<std::string>& shares = {},
-                   const std::string& note = {}, const std::string& choices = {}) {
+                   const std::string& note = {}) {
   Register::RegisterGrid().Row = row;
   std::string line;
   for (int col = 1; col <= kFields; ++col) {
@@ -105,7 +104,6 @@ std::string lineOf(std::int32_t row, const std::string& field16, const std::opti
     line += quoted(col == Register::col::MatchNo ? field16
                    : col == Register::col::Shares ? (shares ? *shares : Register::SharesToSave(row))
                                                   : Register::GridGetText(col, row));
-    if (col == kChoicesField && !choices.empty()) line += ' ' + choices;
   }
   if (!note.empty()) line += ' ' + note;
   return line;
@@ -215,14 +213,15 @@ std::optional<SplitMark> splitMarkOf(std::string_view field) {
 // (Register::PostLeftClearedByUser; read back, the row is left unmarked again), "unpaired" for a
 // Match? box the user cleared (Register::RowUnpairedByUser; read back, it pairs with nothing), and
 // "earlier" for a row waiting since the load of an earlier version's file
-// (Register::RowWaitsForEarlierFile; read back, it is told that reason). The version before this
-// one reads them only in front of the note; the one before that refuses a note whole at a word it
-// does not know, and with it the row's account and, where the note holds them, its line's posted
-// figures and transactions, which it needs to post the line's rows left at the line's price and
-// to pair none of them with a transaction of its line. So the choices open the note (the note of a
-// row by itself is those words alone) unless the note holds such figures or transactions: there
-// they stand after field 15's closing quote (choicesText), where every version passes over them.
-// Read back, they count wherever they stand.
+// (Register::RowWaitsForEarlierFile; read back, it is told that reason). They open the note (the
+// note of a row by itself is those words alone), the one place the version before this one reads
+// them: a row it brought back marked would be booked by its Post, though the user had cleared it.
+// The version before that refuses a note whole at a word it does not know, and with it the row's
+// account, its line's posted figures and transactions: there a row of the line left marked, whose
+// note holds no such word, still carries them, and the row with the word comes back without an
+// account, told, its line's figures, where its rows do not agree with them, dropped before a post
+// with the box that says so. A version wrote the words after field 15's closing quote, where every
+// version passes over them: read back, they count there too.
 constexpr std::string_view kPostedWord = "posted", kInWord = "in", kAccountWord = "account", kUnmarkedWord = "unmarked",
                            kUnpairedWord = "unpaired", kEarlierWord = "earlier";
 
@@ -235,15 +234,12 @@ struct RowNote {
   std::optional<std::int32_t> account;  // none: the note says nothing of the row's account
 };
 
-// The note of a row: the user's choices where `choices`, its line's figures, its transactions and
-// its account.
-std::string noteText(const RowNote& note, bool choices) {
+// The note of a row: the user's choices, its line's figures, its transactions and its account.
+std::string noteText(const RowNote& note) {
   std::string text;
-  if (choices) {
-    if (note.unmarked) text = std::string(kUnmarkedWord) + ' ';
-    if (note.unpaired) text += std::string(kUnpairedWord) + ' ';
-    if (note.earlier) text += std::string(kEarlierWord) + ' ';
-  }
+  if (note.unmarked) text = std::string(kUnmarkedWord) + ' ';
+  if (note.unpaired) text += std::string(kUnpairedWord) + ' ';
+  if (note.earlier) text += std::string(kEarlierWord) + ' ';
   if (note.posted)
     text += std::string(kPostedWord) + ' ' + fixedText(note.posted->cents, 2) + ' ' +
            fixedText(note.posted->quantityUnits, 4) + ' ';
@@ -253,15 +249,6 @@ std::string noteText(const RowNote& note, bool choices) {
             std::to_string(t.identity.account) + ' ';
   if (note.account) text += std::string(kAccountWord) + ' ' + std::to_string(*note.account);
   if (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-// The words of the user's choices of a row, as a save writes them after field 15: "" for none.
-std::string choicesText(const RowNote& note) {
-  std::string text;
-  for (const auto& [chosen, word] : {std::pair{note.unmarked, kUnmarkedWord}, std::pair{note.unpaired, kUnpairedWord},
-                                     std::pair{note.earlier, kEarlierWord}})
-    if (chosen) text += (text.empty() ? "" : " ") + std::string(word);
   return text;
 }
 
@@ -528,12 +515,8 @@ std::vector<std::pair<std::int32_t, std::string>> linesToSave(const std::vector<
         if (posted != Register::LineFigures{}) noted.posted = posted;
       }
     }
-    // The choices in the note where losing the note costs an older version no figure (above).
-    const bool figures = noted.posted || !noted.inLedger.empty();
-    const std::string choices = choicesText(noted);
-    const std::string note =
-        noted.account || (!figures && !choices.empty()) ? noteText(noted, !figures) : std::string();
-    lines.emplace_back(row, lineOf(row, field16, shares, note, figures ? choices : std::string()));
+    const std::string note = noted.unmarked || noted.unpaired || noted.earlier || noted.account ? noteText(noted) : std::string();
+    lines.emplace_back(row, lineOf(row, field16, shares, note));
   }
   return lines;
 }

@@ -50,15 +50,15 @@
 // (Register::PostLeftClearedByUser; read back, it is left unmarked again, also where it comes back
 // without an account), "unpaired" for one whose Match? box the user cleared
 // (Register::RowUnpairedByUser; read back, it pairs with nothing), "earlier" for one waiting since
-// the load of an earlier version's file (see "check" below). They open the note, where the version
-// before this one reads them ("unmarked" alone is the note of a row by itself):
-//   ...,"12 split 7/2" unmarked unpaired account 57
-// The version before that refuses such a note whole, and loses the row's account with it (the row
-// comes back without one, unmarked and told); a note holding a line's posted figures or
-// transactions, which it would lose too, keeps them for it, and the choices then stand after field
-// 15's closing quote, where every version passes over them (the version before this one too):
+// the load of an earlier version's file (see "check" below). They open the note, the one place the
+// version before this one reads them ("unmarked" alone is the note of a row by itself):
+//   ...,"12 split 7/2" unmarked unpaired posted 800.00 0.0000 in 4711 22636 800.00 -2 12 account 57
+// The version before that refuses such a note whole: the row comes back without its account,
+// unmarked and told, and without its line's posted figures and transactions, which the line's rows
+// left marked still carry for it; where the rows do not agree with the line's figures without
+// them, its post drops them with the box that says so. A version wrote the choices after field
+// 15's closing quote, where every version passes over them; read back, they count there too:
 //   ...,"OFX" unmarked,"12 split 7/2" posted 800.00 0.0000 in 4711 22636 800.00 -2 12 account 57
-// Read back, they count wherever they stand.
 //
 // A row of a line of shares on its side, or a row by itself of shares on an account, that at the
 // save did not stand on the holding of its security (it was on an account holding no shares, on

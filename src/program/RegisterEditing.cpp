@@ -150,12 +150,25 @@ void RegisterWindow::wireGrids() {
     if (c == col::Match) {
       if (!cboAccount.Visible()) return;
       // The user's choice, kept with the row: a later match or the unposted file pairs it again
-      // only when the user checks the box again.
-      Register::SetRowUnpairedByUser(row, !Register::IsRowMatched(row));
-      if (Register::IsRowMatched(row))
-        Register::CompareMatchedStatus(row, Register::LastLedgerRowOfMatch(row));
-      else
-        Register::ResetPostCheckBox(row);
+      // only when the user checks the box again. A split line pairs and unpairs whole: its rows
+      // that share the row's match number (the line a load paired, or the pairing offered to a line
+      // the user unpaired) follow the click, so that no row of it is paired alone, nor booked beside
+      // the transaction the others carry their status into.
+      const bool matched = Register::IsRowMatched(row);
+      std::vector<std::int32_t> rows{row};
+      if (const std::string number = grdKVTrn.GetText(col::MatchNo, row); !number.empty())
+        for (const std::int32_t r : Register::RowsOfItsLine(row))
+          if (r != row && grdKVTrn.GetText(col::MatchNo, r) == number && Register::IsRowMatched(r) != matched &&
+              grdKVTrn.cellFormat(col::Match, r).type == kv::spread::TypeCheckBox)
+            rows.push_back(r);
+      for (const std::int32_t r : rows) {
+        if (r != row) Register::SetCheckCell(grdKVTrn, col::Match, r, matched);
+        Register::SetRowUnpairedByUser(r, !matched);
+        if (matched)
+          Register::CompareMatchedStatus(r, Register::LastLedgerRowOfMatch(r));
+        else
+          Register::ResetPostCheckBox(r);
+      }
     } else if (c == col::Post) {
       // A row that waits for the user's check waits until it is posted, through the unposted file
       // too: the click only chooses whether this Post posts it (and an edit that completes it

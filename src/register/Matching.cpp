@@ -300,22 +300,39 @@ std::vector<std::int32_t> clearMatches(const std::vector<PostedPair>& posted) {
 // The rows the user unpaired pair with nothing, yet each still shows the transaction it would
 // pair with, where the ledger holds one no other row took (the one a fresh match finds for it,
 // which the row shows when selected: the file does not say which it was unpaired from): its
-// Match? box unticked and open to a tick, the two
-// sharing a match number, as right after the user's click. A tick pairs them again; left so, the
-// row posts as a transaction of its own, the user's choice. One with nothing to pair with keeps the
-// plain cell of any unmatched row.
+// Match? box unticked and open to a tick, the two sharing a match number, as right after the
+// user's click. A tick pairs them again; left so, the row posts as a transaction of its own, the
+// user's choice. One with nothing to pair with keeps the plain cell of any unmatched row. A split
+// line's row is never offered a pairing alone (its 12.00 of a line of 20.00 is no other payee's
+// 12.00): a line whose rows the user all unpaired is offered what a fresh load pairs the whole
+// line with, and every row of it shares that offer.
 void offerPairsBack(int n) {
   kv::SpreadGrid& grid = RegisterGrid();
   kv::SpreadGrid& ledger = LedgerGrid();
-  std::vector<std::int32_t> unpaired;
   std::string text;
-  for (int row = 1; row <= n; ++row)
-    if (RowUnpairedByUser(row) && !RowWaitsForCheck(row) && !IsRowMatched(row) && !isPosted(grid, row, text))
-      unpaired.push_back(row);
-  if (unpaired.empty()) return;
+  const auto offered = [&](std::int32_t row) {
+    return RowUnpairedByUser(row) && !RowWaitsForCheck(row) && !IsRowMatched(row) && !isPosted(grid, row, text);
+  };
+  // Each offer: the rows it is for (a split line's, in their order) and the keys they match as.
+  std::vector<std::pair<std::vector<std::int32_t>, StatementRowKeys>> offers;
+  std::vector<bool> seen(static_cast<std::size_t>(n) + 1, false);
+  for (int row = 1; row <= n; ++row) {
+    if (seen[static_cast<std::size_t>(row)] || !offered(row)) continue;
+    std::vector<std::int32_t> rows = RowsOfItsLine(row);
+    for (const std::int32_t r : rows)
+      if (r >= 1 && r <= n) seen[static_cast<std::size_t>(r)] = true;
+    if (rows.size() < 2) {
+      offers.push_back({{row}, RowKeysOf(row)});
+      continue;
+    }
+    if (!std::all_of(rows.begin(), rows.end(), offered)) continue;
+    const StatementRowKeys keys = LineKeysOf(rows);
+    offers.push_back({std::move(rows), keys});
+  }
+  if (offers.empty()) return;
   std::vector<bool> taken(static_cast<std::size_t>(ledger.DataRowCnt()) + 1, false);
   for (int l = 1; l <= ledger.DataRowCnt(); ++l) taken[static_cast<std::size_t>(l)] = IsLedgerRowMatched(l);
-  for (const std::int32_t row : unpaired) {
+  for (const auto& [rows, rowKeys] : offers) {
     std::vector<LedgerRowKeys> keys;
     std::vector<std::int32_t> ledgerRows;
     for (int l = 1; l <= ledger.DataRowCnt(); ++l) {
@@ -328,7 +345,7 @@ void offerPairsBack(int n) {
                       .transNo = GetLedgerRowTransNo(l)});
       ledgerRows.push_back(l);
     }
-    const std::vector<int> found = MatchRowAgainst(RowKeysOf(row), keys);
+    const std::vector<int> found = MatchRowAgainst(rowKeys, keys);
     if (found.empty()) continue;
     const std::string number = kv::GeneralNumber(static_cast<std::int64_t>(++MatchCount()));
     for (const int k : found) {
@@ -337,9 +354,11 @@ void offerPairsBack(int n) {
       SetCheckCell(ledger, col::Match, l, true);
       ledger.SetText(col::MatchNo, l, number);
     }
-    SetCheckCell(grid, col::Match, row, false);
-    grid.Lock = false;
-    grid.SetText(col::MatchNo, row, number);
+    for (const std::int32_t row : rows) {
+      SetCheckCell(grid, col::Match, row, false);
+      grid.Lock = false;
+      grid.SetText(col::MatchNo, row, number);
+    }
   }
 }
 

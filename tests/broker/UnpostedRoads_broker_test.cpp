@@ -510,12 +510,12 @@ TEST_P(UnpostedRoads, ALinePostedInThreePartsLeavesTheLedgerItsWholePostLeaves) 
       return "in " + numbers.substr(0, bar) + " 22636 " + amount + ".00 " + checkNo + " " +
              numbers.substr(bar + 1, numbers.size() - bar - 2) + " ";
     };
-    // The rows left are unmarked, as the user left them to post the part alone: said after field
-    // 15, the note after field 16 as the version before read it.
+    // The rows left are unmarked, as the user left them to post the part alone: said in front of
+    // the note, where the version before reads it.
     const std::string note = line.split.front().shares.empty()
-                                 ? "\"\" unmarked,\"split 1/2 line 2400.00 40.0000\" posted 1000.00 0.0000 " +
+                                 ? "\"\",\"split 1/2 line 2400.00 40.0000\" unmarked posted 1000.00 0.0000 " +
                                        in("800", "-2") + in("200", "-2") + "account "
-                                 : "\"\" unmarked,\"split 1/1 line 2400.00 40.0000\" posted 1000.00 15.0000 " +
+                                 : "\"\",\"split 1/1 line 2400.00 40.0000\" unmarked posted 1000.00 15.0000 " +
                                        in("50", "0") + in("1050", "-2") + "account ";
     ASSERT_NO_FATAL_FAILURE(openUnposted([&](std::string text) {
       EXPECT_NE(text.find(note), std::string::npos) << note << "\n" << text;
@@ -988,14 +988,17 @@ TEST_P(UnpostedRoads, ASplitLinesRowsSaveAndPostInTheirOwnOrderWhateverTheSort) 
 // The investor's sale split 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission
 // (-50.00) on Interest Expense, the 1,400.00 posted alone (the other rows' Post? boxes cleared for
 // it), the rest saved. The file this version writes is the one the three versions before were
-// driven with (fixtures unposted/typed-sale-1400-posted.*, the files *.reading showing what each
-// read and posted: the version before keeps the user's cleared boxes of the rows by themselves,
-// whose notes hold the words, and reads the sale's rows, whose notes hold the line's figures and
-// keep them for the version before that, as its own file; that one brings the rows by themselves
-// back without an account, told, and posts the direct post once given them, where it posted 66.67
-// for the sale when the words stood in front of a note holding the line's figures). Each version's
-// file of those steps, opened here, its rows given their accounts and marked, posts the direct
-// post: lots and ACME at 60.
+// driven with (fixtures unposted/typed-sale-1400-posted.*): the files *.reading show what each read
+// of it and of its own file of the same steps, recorded from its build: the register after the
+// Open (each row's Post? box, the user's choice), the boxes, the ledger once every row is given its
+// account and posted, and the boxes of that post. The version before reads this version's file as
+// its own, every row the user left unmarked unmarked; so does the one three versions back, which
+// reads no notes. The one between brings the rows the user left unmarked back without their
+// accounts (their notes hold a word it does not know) and, without the line's posted figures, posts
+// the sale's rows left at their own price, its box before the post saying the file's figures are
+// not used. The version before brought the rows back marked and Post booked them: the words stood
+// after field 15, where it passes over them. Each version's file of those steps, opened here, its
+// rows given their accounts and marked, posts the direct post: lots and ACME at 60.
 TEST_P(UnpostedRoads, EachVersionsFileOfASalePostedInPartPostsTheDirectPost) {
   const auto splitSale = [&] {
     const int sale = rowOfAmount("2,400.00");
@@ -1010,6 +1013,18 @@ TEST_P(UnpostedRoads, EachVersionsFileOfASalePostedInPartPostsTheDirectPost) {
   const auto pinned = [](const std::string& name) {
     return kv::ReadWholeFile(std::string(KV_FIXTURES) + "/unposted/typed-sale-1400-posted." + name + ".unp");
   };
+  // A reading's parts: the register and the boxes of the Open, the ledger, the boxes of the post.
+  const auto reading = [](const std::string& file, const std::string& by) {
+    const std::string text = kv::ReadWholeFile(std::string(KV_FIXTURES) + "/unposted/typed-sale-1400-posted." + file +
+                                               ".read-by-" + by + ".reading");
+    const std::size_t ledger = text.find("\n\n"), boxes = text.find("# The boxes of that post:");
+    return std::vector<std::string>{text.substr(0, ledger), text.substr(ledger, boxes - ledger), text.substr(boxes)};
+  };
+  for (const char* by : {"r129", "r122"}) EXPECT_EQ(reading("now", by), reading(by, by)) << by;
+  const std::vector<std::string> now = reading("now", "r123"), own = reading("r123", "r123");
+  EXPECT_NE(now[1], own[1]);
+  EXPECT_NE(now[2].find("The figures an unposted file gave 1 split line do not agree with its rows, and are not used"),
+            std::string::npos);
   for (const char* version : {"r122", "r123", "r129", "now"}) {
     SCOPED_TRACE(version);
     freshLedger();

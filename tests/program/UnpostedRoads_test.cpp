@@ -549,6 +549,77 @@ TEST_P(UnpostedRoads, ARowUnpairedThroughTheFileCanBePairedAgain) {
   EXPECT_EQ(transactions().size(), count);
 }
 
+// The fuel of 45.67 the load paired with Gas-N-Go's 45.67 in the ledger, the user unpairing it and
+// splitting it into 12.00 and 33.67; the ledger holds Landlord Properties' 12.00 of the same day,
+// outstanding, too. Through File > Save Unposted and File > Open, each row is offered, when
+// selected, only what a fresh load pairs the whole line with: Gas-N-Go's 45.67, which both rows
+// share. A tick of either pairs the whole line: Post carries the statement's status into Gas-N-Go's
+// 45.67, leaves Landlord's 12.00 as it was, and books nothing. The 12.00 row alone was offered
+// Landlord's 12.00; ticked, Post wrote the statement's status into it and booked the 33.67, the line
+// 12.00 short. Unticked again, the line is unpaired whole.
+TEST_P(UnpostedRoads, ASplitLineTheUserUnpairedIsOfferedOnlyWhatItsWholeLinePairsWith) {
+  const auto entry = [&](const char* payee, const char* amount, int code) {
+    ledger->connect()->execute(
+        "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Trans_Date, Status, "
+        "Amount, Amt_Currency, Account_No, Dis_No, InvMemo_No) SELECT 1, MAX(Trans_No) + 1, 2024, 3, " +
+            std::to_string(journal()) + ", 0, " + payeeNo(payee) + ", '2024-03-23', 4, " + amount + ", '$', " +
+            accountOfCode(code) + ", 0, 0 FROM Transactions WHERE Entity_No = 1 AND Yr = 2024",
+        {});
+    return ledger->connect()->execute("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1", {}).rows.at(0).at(0).toText();
+  };
+  const std::string fuel = entry("Gas-N-Go", "45.67", 30310);
+  const std::string rent = entry("Landlord Properties", "12", 30110);
+  const auto status = [&](const std::string& trans) {
+    return ledger->connect()
+        ->execute("SELECT Status FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = " + trans, {})
+        .rows.at(0)
+        .at(0)
+        .toText();
+  };
+  const auto booked = [&] {
+    return ledger->connect()
+        ->execute("SELECT COUNT(*) FROM Transactions WHERE Amount IN (12, 33.67, 45.67)", {})
+        .rows.at(0)
+        .at(0)
+        .toText();
+  };
+  start();
+  RegisterWindow& w = window();
+  kv::RunEvent([&] { w.activatedByUser(); });
+  const int line = rowNamed("GAS-N-GO #1234");
+  ASSERT_TRUE(Register::IsRowMatched(line));
+  ASSERT_EQ(std::to_string(Register::GetLedgerRowTransNo(Register::LastLedgerRowOfMatch(line))), fuel);
+  ASSERT_TRUE(w.grdKVTrn.userToggleCheck(col::Match, line));
+  split(line, {"12.00"});
+  ASSERT_NO_FATAL_FAILURE(saveAndOpenUnposted());
+  kv::RunEvent([&] { w.activatedByUser(); });
+  for (const char* amount : {"12.00", "33.67"}) {
+    SCOPED_TRACE(amount);
+    const int r = rowShowing(amount);
+    EXPECT_EQ(rowsOfLine("GAS-N-GO #1234"), 2u);
+    EXPECT_FALSE(Register::IsRowMatched(r));
+    EXPECT_EQ(std::to_string(Register::GetLedgerRowTransNo(Register::LastLedgerRowOfMatch(r))), fuel);
+    kv::RunEvent([&] { w.grdKVTrn.userMoveTo(col::Memo, r); });
+    EXPECT_EQ(std::to_string(Register::GetLedgerRowTransNo(Register::HighlightedLedgerRow())), fuel);
+  }
+  // Ticked, then unticked, then ticked again: the line follows each click whole.
+  for (const bool tick : {true, false, true}) {
+    ASSERT_TRUE(w.grdKVTrn.userToggleCheck(col::Match, rowShowing(tick ? "12.00" : "33.67")));
+    for (const char* amount : {"12.00", "33.67"}) {
+      EXPECT_EQ(Register::IsRowMatched(rowShowing(amount)), tick) << amount;
+      EXPECT_EQ(Register::RowUnpairedByUser(rowShowing(amount)), !tick) << amount;
+    }
+  }
+  const std::string before = booked();
+  expectPostQuestion();
+  closeSummary();
+  w.mnuFilePost.userClick();
+  ASSERT_TRUE(ui->allAnswered());
+  EXPECT_EQ(booked(), before);
+  EXPECT_EQ(status(rent), "4");
+  EXPECT_EQ(status(fuel), "2");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, UnpostedRoads, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace
