@@ -798,11 +798,13 @@ void ReadTransactionFile(const std::string& path, const std::string& bankAccount
       if (!ofxLines) r.part.assign(r.line);
     }
     r.stop = false;
+    if (recordFile) StatementRows::SetAccountsInDoubt(r.records->AccountsInDoubt());
     const kv::StepOutcome outcome = ofxLines ? kv::RunStepInline("reading", handOfxLine, ask)
                                              : kv::RunStepInline("reading", handLine, ask);
     if (failed(outcome)) aborted = true;
     if (r.stop && !f.unposted) break;
   }
+  if (recordFile) StatementRows::SetAccountsInDoubt({});
   if (!aborted) {
     if (!failed(kv::RunStep("reading", [&] { EndOfxFile(f); }, ask)) && f.qifId)
       failed(kv::RunStep("reading", [&] { QifReader::EndQifFile(f.qif); }, ask));

@@ -239,10 +239,45 @@ bool figureGoesOn(std::string_view figure, std::string_view rest, bool money) {
   return figureReads(std::string(figure) + std::string(rest));
 }
 
+// Where decisions are kept (KeepDecisions), else none.
+std::vector<Decision>* decisionLog = nullptr;
+
 }  // namespace
+
+std::string_view RuleName(Rule rule) {
+  switch (rule) {
+    case Rule::RecordWhole: return "RecordWhole";
+    case Rule::ClassGoesOn: return "ClassGoesOn";
+    case Rule::BlanksBeforeAccount: return "BlanksBeforeAccount";
+    case Rule::LineOfItsOwn: return "LineOfItsOwn";
+    case Rule::QuoteLeftOpen: return "QuoteLeftOpen";
+    case Rule::QuoteOpensRecord: return "QuoteOpensRecord";
+    case Rule::FigureCut: return "FigureCut";
+    case Rule::FixedAccountCut: return "FixedAccountCut";
+    case Rule::AccountWhole: return "AccountWhole";
+    case Rule::AccountsInDoubt: return "AccountsInDoubt";
+    case Rule::OwnRecordKnown: return "OwnRecordKnown";
+    case Rule::CutAccountKnown: return "CutAccountKnown";
+    case Rule::OwnAccountKnown: return "OwnAccountKnown";
+    case Rule::RecordAfterNames: return "RecordAfterNames";
+    case Rule::NothingKnown: return "NothingKnown";
+    case Rule::RecordBegins: return "RecordBegins";
+    case Rule::UnpostedRowWhole: return "UnpostedRowWhole";
+    case Rule::FixedFields: return "FixedFields";
+    case Rule::TooManyFields: return "TooManyFields";
+    case Rule::LineReadsAlone: return "LineReadsAlone";
+    case Rule::LastFieldGoesOn: return "LastFieldGoesOn";
+    case Rule::SectionLine: return "SectionLine";
+    case Rule::ShortRecordGoesOn: return "ShortRecordGoesOn";
+  }
+  return "";
+}
+
+void KeepDecisions(std::vector<Decision>* into) { decisionLog = into; }
 
 bool RecordReader::Next(std::string& record) {
   LineShape shape;
+  doubt_ = {};
   if (haveAhead_) {
     record.swap(ahead_);
     shape = aheadShape_;
@@ -251,10 +286,14 @@ bool RecordReader::Next(std::string& record) {
   } else {
     if (!readLine(record, farPast_)) return false;
     if (farPast_ == 0) shape = ShapeOf(record);
+    // The line after a record read whole, a blank line or a heading was not looked at with it.
+    if (nextRule_) decided(record, *nextRule_, false);
   }
+  nextRule_.reset();
   // A line far past any record's length is handed on as its start, joined to nothing.
   if (farPast_ > 0) {
     recordSeen_ = true;
+    nextRule_ = Rule::RecordWhole;
     return true;
   }
   if (shape.heading && (layout_ == Layout::Csv || layout_ == Layout::Tabs)) {
@@ -273,13 +312,18 @@ bool RecordReader::Next(std::string& record) {
         std::uint64_t unused = 0;
         std::string rest;
         readLine(rest, unused);
+        decided(rest, Rule::BlanksBeforeAccount, true);
         record += '\n';
         record += rest;
       }
     }
+    nextRule_ = record.find('\n') == std::string::npos ? Rule::LineOfItsOwn : Rule::RecordWhole;
     return true;
   }
-  if (shape.heading) return true;
+  if (shape.heading) {
+    nextRule_ = Rule::LineOfItsOwn;
+    return true;
+  }
   const bool first = !recordSeen_;
   recordSeen_ = true;
   Extent extent{shape.size, shape.open, shape.trailing};
@@ -298,14 +342,18 @@ bool RecordReader::Next(std::string& record) {
     // without a tab that begins no record.
     if (layout_ == Layout::Tabs && extent.size == kTabClassField && readLine(ahead_, aheadFarPast_)) {
       if (aheadFarPast_ == 0) aheadShape_ = ShapeOf(ahead_);
-      if (aheadFarPast_ == 0 && !aheadShape_.blank && !aheadShape_.heading && aheadShape_.size == 1 &&
-          !startsRecord(ahead_) && lastFieldGoesOn(record, ahead_, 1)) {
+      const bool goesOn = aheadFarPast_ == 0 && !aheadShape_.blank && !aheadShape_.heading && aheadShape_.size == 1 &&
+                          !startsRecord(ahead_) && lastFieldGoesOn(record, ahead_, 1);
+      decided(ahead_, Rule::ClassGoesOn, goesOn);
+      if (goesOn) {
         record += '\n';
         record += ahead_;
       } else {
         haveAhead_ = true;
       }
+      return true;
     }
+    nextRule_ = Rule::RecordWhole;
     return true;
   }
   // A line that begins a record by its own fields is a record's own, whatever follows it; so is
@@ -342,6 +390,10 @@ bool RecordReader::Next(std::string& record) {
     cut = true;
   }
   if (!cut && shape.readable) lineFields_ = extent.size;
+  // A record made whole by the lines it took, or far past, is handed on without the line after it.
+  if (!haveAhead_) nextRule_ = Rule::RecordWhole;
+  doubt_ = std::move(doubtAhead_);
+  doubtAhead_ = {};
   return true;
 }
 
@@ -488,113 +540,318 @@ bool RecordReader::holdsRecordsPast(std::string_view line) const {
   return fixedStart(after) || (layout_ == Layout::Fixed104 && after.at(1, 1) != ";" && longRecordStart(after));
 }
 
+// The list, in the order of Rule: the first rule that speaks decides. Rules before the account
+// rules rest on what the record and the line hold; the account rules on what the program knows of
+// the accounts a lone line and the record under it name; the rules after them on how a record of
+// the file goes on.
+std::span<const RecordReader::RuleEntry> RecordReader::rules() {
+  static constexpr RuleEntry list[] = {
+    {Rule::LineOfItsOwn, &RecordReader::lineOfItsOwn, nullptr},
+    {Rule::QuoteLeftOpen, &RecordReader::quoteLeftOpen, nullptr},
+    {Rule::QuoteOpensRecord, &RecordReader::quoteOpensRecord, nullptr},
+    {Rule::FigureCut, &RecordReader::figureCut, nullptr},
+    {Rule::FixedAccountCut, &RecordReader::fixedAccountCut, nullptr},
+    {Rule::AccountWhole, nullptr, &RecordReader::accountWhole},
+    {Rule::AccountsInDoubt, nullptr, &RecordReader::accountsInDoubt},
+    {Rule::OwnRecordKnown, nullptr, &RecordReader::ownRecordKnown},
+    {Rule::CutAccountKnown, nullptr, &RecordReader::cutAccountKnown},
+    {Rule::OwnAccountKnown, nullptr, &RecordReader::ownAccountKnown},
+    {Rule::RecordAfterNames, nullptr, &RecordReader::recordAfterNames},
+    {Rule::NothingKnown, nullptr, &RecordReader::nothingKnown},
+    {Rule::RecordBegins, &RecordReader::recordBegins, nullptr},
+    {Rule::UnpostedRowWhole, &RecordReader::unpostedRowWhole, nullptr},
+    {Rule::FixedFields, &RecordReader::fixedFields, nullptr},
+    {Rule::TooManyFields, &RecordReader::tooManyFields, nullptr},
+    {Rule::LineReadsAlone, &RecordReader::lineReadsAlone, nullptr},
+    {Rule::LastFieldGoesOn, &RecordReader::lastFieldGoesOnRule, nullptr},
+    {Rule::SectionLine, &RecordReader::sectionLine, nullptr},
+    {Rule::ShortRecordGoesOn, &RecordReader::shortRecordGoesOn, nullptr},
+  };
+  // The list holds every rule after those Next() asks itself, each once, in the order of Rule.
+  static_assert([] {
+    for (std::size_t i = 0; i < std::size(list); ++i)
+      if (static_cast<std::size_t>(list[i].rule) != static_cast<std::size_t>(Rule::LineOfItsOwn) + i) return false;
+    return list[std::size(list) - 1].rule == Rule::ShortRecordGoesOn;
+  }());
+  return list;
+}
+
 bool RecordReader::joins(std::string_view record, const Extent& extent, bool ownStart, bool readable, bool cut,
                          std::string_view next, const LineShape& shape) {
-  if (shape.blank || shape.heading) return false;
-  // A spreadsheet's separator line ("sep=,") is a line of its own wherever it stands, never the
-  // name and memo of a record whose line ends with a comma.
-  if (layout_ == Layout::Csv && !extent.open && separatorLine(next)) return false;
-  const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
-  const Extent joined = extended(extent, next, shape);
-  // A line after a quoted field left open begins inside it: only a whole account at its start, or
-  // a record's shape, makes it a record's start.
-  if (extent.open ? startsRecord(next, false) : startsRecord(next)) {
-    if (cut) {
-      // The record's last line is only the start of an account, taken as the rest of a figure the
-      // line end cut ("-124." and "67"): where this line holds the account's rest ("890,..."), the
-      // two may as well be a record's start cut inside its account, and go with the record.
-      const std::string_view last = record.substr(record.rfind('\n') + 1);
-      if (extent.open) return false;
-      if (!partOfAccountOnly(last)) return accountCutBefore(last, next);
-      std::string whole(last);
-      whole += next;
-      return cutByKnowledge(whole, next, true) == Cut::Yes;
+  Boundary b{record, extent, ownStart, readable, cut, next, shape, {}};
+  b.joined = extended(extent, next, shape);
+  for (const RuleEntry& entry : rules()) {
+    bool join = false;
+    if (entry.boundary) {
+      const Verdict verdict = (this->*entry.boundary)(b);
+      if (verdict == Verdict::Pass) continue;
+      join = verdict == Verdict::Join;
+    } else {
+      if (!loneOver(b)) continue;
+      const Cut said = (this->*entry.lone)(Lone{b.joinedText, next, true});
+      if (said == Cut::Pass) continue;
+      join = said == Cut::Yes || said == Cut::Doubt;
+      // The record is refused with both its lines, and its box says which two accounts they name.
+      if (said == Cut::Doubt) doubtAhead_ = {accountRead(b.joinedText), accountRead(next)};
     }
-    // A line that ends inside a quoted field it opens ("67890,\"") is no record alone: where the
-    // line after closes the field ("ACME, INC\",TICKER,...") and the two read as a record of an
-    // account known no less than the line's own, the line is its rest, whatever it reads like
-    // alone (a record of account ACME).
-    if (extent.open) return quoteClosedInto(record, joined, next);
-    // A line that is only the start of an account of the file is the rest of a record before it
-    // whose last figure goes on with it ("...,-124." and "67").
-    // In a fixed file the line after the account's rest can begin no record alone: where the two
-    // make one, the line is its account cut short, and the figure was whole.
-    if (!extent.open && readable && partOfAccountOnly(next) && goesOnAsFigure(record, next))
-      return !fixed || !startsWithNextLine(next);
-    // A line that begins a record is never another's rest, but where a line end cut a record
-    // inside its account, quoted or not: the line before it begins no record and reaches no
-    // amount, and the two name an account of the file or the download's, which the line alone
-    // does not.
-    const bool insideStart = fixed ? Characters(record).count() < kFixedStartCharacters
-                                   : !ownStart && accountAsWritten(record).size() == trimmedStart(record).size();
-    if (readable || !insideStart) return false;
-    // The two name an account the program knows better than the line's own ("ACC" and "1,..." where
-    // ACC1 was read and 1 was not): the line is its rest, never a record of account "1". Where
-    // nothing known tells them apart (a title over the first record of an account not read before,
-    // "TRANSACTIONS" and "67890,..."), the line is a record of its own and the line before is told.
-    std::string whole(record);
-    whole += next;
-    if (fixed && !startsByShape(whole)) return false;
-    return cutByKnowledge(whole, next, true) == Cut::Yes;
+    decided(next, entry.rule, join);
+    return join;
   }
-  if (extent.open) return fits(joined);
-  if (layout_ == Layout::Unposted && !cut && readable) {
-    // The program writes every field quoted: a row that reaches its amount, its quotes closed, goes
-    // on only into a line of its quoted fields, a delimiter first (a quote, where the row ends with
-    // its delimiter), never into a total, a title, a line of commas or the next row's account.
-    std::string_view start = trimmed(next);
-    if (!trimmed(record).ends_with(',')) {
-      if (!start.starts_with(',')) return false;
-      start = trimmed(start.substr(1));
-    }
-    if (!start.starts_with('"')) return false;
-  }
-  if (fixed) {
-    // A fixed record is whole at its length or past it, padded with blanks or a field after it: a
-    // short one takes a line that begins no record however long the two are, but where it reads
-    // alone (it reaches its amount) and the line fills none of its fields after its last.
-    if (cut || !readable) return true;
-    const Characters characters(record);
-    const bool readsAloneAsFixed = characters.count() >= kFixedAmountStart && !isFixedComment(characters) &&
-                                   fixedStart(characters);
-    // A line too short for a record's start that makes one with the line after it is that
-    // record's account cut short ("678" and "90    in 031626 ..."), never the rest of a figure
-    // written left-aligned: the line after could begin no record otherwise.
-    return !readsAloneAsFixed || (fixedGoesOn(record, next) && !startsWithNextLine(next));
-  }
-  if (!fits(joined)) return false;
-  // A line that reads as a record alone is one, of whatever account or type: its reading holds
-  // together, and joined to the line before it, it would take that line's record with it. But a
-  // line that falls short of its amount takes it where it begins a record by its account, or
-  // where the two make one record of a record's start and amount: the line is that record's rest,
-  // its fields read one place to the left.
-  if (readsAlone(next)) return !cut && !readable && completes(record, next);
-  // A line under a record that reads alone is the rest of the record's last field and of the
-  // fields after it, or a line of its own (a total, a title between records): the fields it would
-  // go on with tell which. A line that begins a record whose rest is the line after it (the next
-  // record cut after its account, "678901" and "<TAB>PURCHASE...") is that record's start, not the
-  // rest of a name or a memo.
-  // A figure its reader reads that goes on into the line is its rest before anything else: the
-  // line is never taken for the next record's cut account, and the record never read with the
-  // figure's start ("...,-100" and ".25" over "678901,...").
-  if (!cut && !shape.open && readsAlone(record)) {
-    if (readFigureGoesOn(record, next, shape.size)) return true;
-    // A line of one field under a name or a memo may be the text's rest as much as a title: one of
-    // more fields that goes on with it fills the fields after it as the record's writer does.
-    bool text = false;
-    return lastFieldGoesOn(record, next, shape.size, &text) && !startsWithNextLine(next, text && shape.size == 1);
-  }
-  // A lone line under a lone line that names the account of the record under it is that record's
-  // section line ("TRANSACTIONS", "67890", then 67890's record): the two are lines of their own,
-  // each told alone, never one line a line end broke.
-  if (!cut && !ownStart && extent.size == 1 && shape.size == 1 && !shape.open) {
-    const std::string_view section = trimmed(next);
-    if (const std::string* after = peekLine(); after && !blank(section) && startsRecord(*after) &&
-                                               accountAsWritten(*after) == section)
-      return false;
-  }
+  decided(next, Rule::ShortRecordGoesOn, true);
   return true;
 }
+
+bool RecordReader::begins(Boundary& b) {
+  // A line after a quoted field left open begins inside it: only a whole account at its start, or
+  // a record's shape, makes it a record's start.
+  if (b.begins < 0) b.begins = (b.extent.open ? startsRecord(b.next, false) : startsRecord(b.next)) ? 1 : 0;
+  return b.begins == 1;
+}
+
+bool RecordReader::loneOver(Boundary& b) {
+  if (b.lone >= 0) return b.lone == 1;
+  b.lone = 0;
+  if (b.extent.open || !begins(b)) return false;
+  const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
+  if (b.cut) {
+    // The record's last line, the start of an account, taken as the rest of a figure the line end
+    // cut ("-124." and "67"), or a lone line a record's rest went on into: where this line holds
+    // the account's rest ("890,..."), the two may as well be a record's start cut inside its account.
+    const std::string_view last = b.record.substr(b.record.rfind('\n') + 1);
+    if (!partOfAccountOnly(last)) {
+      // A lone line of one account's characters over a record by its own fields, the two a record
+      // too (a fixed line's columns tell: FixedAccountCut).
+      const std::string_view start = trimmed(trimmedStart(last));
+      if (fixed || start.empty() || accountAsWritten(last).size() != trimmedStart(last).size() ||
+          (layout_ != Layout::Tabs && start.find_first_of(" \t") != std::string_view::npos) ||
+          !startsByShape(b.next))
+        return false;
+      b.joinedText.assign(last);
+      b.joinedText += b.next;
+      if (!startsByShape(b.joinedText)) return false;
+    } else {
+      b.joinedText.assign(last);
+      b.joinedText += b.next;
+    }
+    b.loneLine = last;
+    b.lone = 1;
+    return true;
+  }
+  // A lone line over it: the record before begins no record and reaches no amount, one token (no
+  // delimiter), or for a fixed file too short for a record's start; the two make a record's start.
+  if (b.readable) return false;
+  const bool insideStart = fixed ? Characters(b.record).count() < kFixedStartCharacters
+                                 : !b.ownStart && accountAsWritten(b.record).size() == trimmedStart(b.record).size();
+  if (!insideStart) return false;
+  b.joinedText.assign(b.record);
+  b.joinedText += b.next;
+  if (fixed && !startsByShape(b.joinedText)) return false;
+  b.loneLine = b.record;
+  b.lone = 1;
+  return true;
+}
+
+void RecordReader::decided(std::string_view line, Rule rule, bool joined) {
+  if (decisionLog) decisionLog->push_back({std::string(line), rule, joined});
+}
+
+// A blank line, a heading, and a spreadsheet's separator line ("sep=,") wherever it stands (never
+// the name and memo of a record whose line ends with a comma) are lines of their own.
+RecordReader::Verdict RecordReader::lineOfItsOwn(Boundary& b) {
+  if (b.shape.blank || b.shape.heading) return Verdict::Apart;
+  if (layout_ == Layout::Csv && !b.extent.open && separatorLine(b.next)) return Verdict::Apart;
+  return Verdict::Pass;
+}
+
+// A record that ends inside a quoted field it opens goes on into the line, inside the field up to
+// its closing quote. A line that begins a record alone goes with it only where it closes the field
+// ("ACME, INC\",TICKER,...") and the two read as a record of an account known no less than the
+// line's own (never a record of account ACME); a record already cut goes no further into one.
+RecordReader::Verdict RecordReader::quoteLeftOpen(Boundary& b) {
+  if (!b.extent.open) return Verdict::Pass;
+  if (begins(b)) return !b.cut && quoteClosedInto(b.record, b.joined, b.next) ? Verdict::Join : Verdict::Apart;
+  return fits(b.joined) ? Verdict::Join : Verdict::Apart;
+}
+
+// A line that opens a quote at its start and leaves it open ("\"6" over "7890\",\"ACME\",...") under
+// a CSV record that reads alone, where the line after closes the quote and the two read as a
+// record, is that record's start, whose quoted account a line end cut. Taken as the rest of the
+// record above, it would have that record refused and the next record's rest read as a record of
+// its own, whose fields its closing quote shifts.
+RecordReader::Verdict RecordReader::quoteOpensRecord(Boundary& b) {
+  if (layout_ != Layout::Csv || b.extent.open || !b.shape.open || b.cut || !trimmed(b.next).starts_with('"') ||
+      !readsAlone(b.record))
+    return Verdict::Pass;
+  const std::string* after = peekLine();
+  if (!after || closingQuote(*after, false) == std::string_view::npos) return Verdict::Pass;
+  std::string whole(b.next);
+  whole += *after;
+  return ReadsAsRecord(whole) ? Verdict::Apart : Verdict::Pass;
+}
+
+// A figure a line end cut goes on into its rest before any account rule: a record that reads alone
+// whose last figure the line's start continues ("...,-124." and "67", "...,-100" and ".25"), never
+// read with the figure's start, and the line never taken for the next record's cut account. In a
+// fixed file the line after the account's rest can begin no record alone: where the two make one,
+// the line is its account cut short, and the figure was whole.
+RecordReader::Verdict RecordReader::figureCut(Boundary& b) {
+  if (b.extent.open || b.cut) return Verdict::Pass;
+  if (begins(b)) {
+    if (!b.readable || !partOfAccountOnly(b.next) || !goesOnAsFigure(b.record, b.next)) return Verdict::Pass;
+    const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
+    return !fixed || !startsWithNextLine(b.next) ? Verdict::Join : Verdict::Apart;
+  }
+  if (layout_ != Layout::Csv && layout_ != Layout::Tabs) return Verdict::Pass;
+  if (b.shape.open || !fits(b.joined) || readsAlone(b.next) || !readsAlone(b.record)) return Verdict::Pass;
+  return readFigureGoesOn(b.record, b.next, b.shape.size) ? Verdict::Join : Verdict::Pass;
+}
+
+// A fixed record already cut whose last line is too short for a record's start and makes one with
+// the line ("67890    b" and "y 031626 cs ..."): its columns tell.
+RecordReader::Verdict RecordReader::fixedAccountCut(Boundary& b) {
+  const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
+  if (!fixed || !b.cut || b.extent.open || !begins(b)) return Verdict::Pass;
+  const std::string_view last = b.record.substr(b.record.rfind('\n') + 1);
+  if (partOfAccountOnly(last)) return Verdict::Pass;
+  return fixedAccountCutOf(last, b.next) == Cut::Yes ? Verdict::Join : Verdict::Apart;
+}
+
+// The account rules: a lone line over a line that begins a record, the two joined.
+
+// A line end cut inside an account leaves its two parts, which read together as the one account
+// they make. Where the two lines read as another (a quote closes on either line: "TRANSACTIONS"
+// and "\"678901\",..." read as 678901, "\"67890\"" and "678901,..." as 67890; a tab-separated
+// record holds its account in its parentheses), or as the record's own account, the record's
+// account is whole on its own line, and the lone line is a line of its own, whatever the quoting.
+RecordReader::Cut RecordReader::accountWhole(const Lone& l) {
+  if (layout_ == Layout::Tabs && accountAsWritten(l.line).find('(') != std::string_view::npos) return Cut::No;
+  const std::string joined = accountRead(l.joined);
+  if (joined == accountRead(l.line)) return Cut::No;
+  // Only a quote makes a delimited account read as other than it is written.
+  if (layout_ != Layout::Csv && layout_ != Layout::Unposted) return Cut::Pass;
+  const std::string_view lone = l.joined.substr(0, l.joined.size() - l.line.size());
+  std::string parts(lone.substr(std::min(lone.find_first_not_of(' '), lone.size())));
+  parts += accountAsWritten(l.line);
+  return joined == trimmed(parts) ? Cut::Pass : Cut::No;
+}
+
+// The record's own line, read alone, is a whole record of an account the program knows, and the
+// two together name another it knows (or the record after them names it): neither reading is
+// sure. The record is refused with both lines named, and the box says which two accounts.
+RecordReader::Cut RecordReader::accountsInDoubt(const Lone& l) {
+  if (!ReadsAsRecord(l.line) || !knownAccount(l.line)) return Cut::Pass;
+  return knownAccount(l.joined) || (l.lookAhead && recordAfterIs(accountRead(l.joined))) ? Cut::Doubt : Cut::Pass;
+}
+
+// The record's own line, read alone, is a whole record of an account the program knows: the lone
+// line over it is a line of its own.
+RecordReader::Cut RecordReader::ownRecordKnown(const Lone& l) {
+  return ReadsAsRecord(l.line) && knownAccount(l.line) ? Cut::No : Cut::Pass;
+}
+
+// The two name an account the program knows (the download's, one of the institution's in the
+// ledger, one the file has read) that the record's line does not: a record cut inside its account
+// ("ACC" and "1,..." where ACC1 was read), never a record of account "1"; and a title whose word
+// and the account under it name a known account ("US" over "12345678,..." where US12345678 is
+// known) cannot be told from that account's cut record, which read alone would be booked on another.
+RecordReader::Cut RecordReader::cutAccountKnown(const Lone& l) { return knownAccount(l.joined) ? Cut::Yes : Cut::Pass; }
+
+// The record's own line names an account the program knows: the lone line is a line of its own.
+RecordReader::Cut RecordReader::ownAccountKnown(const Lone& l) { return knownAccount(l.line) ? Cut::No : Cut::Pass; }
+
+// Neither known: the record after the line may name one of the two (a record cut in its account,
+// then the account's next record; a title, then the record's own account again).
+RecordReader::Cut RecordReader::recordAfterNames(const Lone& l) {
+  if (!l.lookAhead) return Cut::Pass;
+  if (recordAfterIs(accountRead(l.joined))) return Cut::Yes;
+  if (recordAfterIs(accountRead(l.line))) return Cut::No;
+  return Cut::Pass;
+}
+
+// Nothing tells a line over a record from the record's cut account (a title, a total, a date or a
+// section line over the first record of an account not read before): the line is a line of its
+// own, told by its reader alone, as the release before read it.
+RecordReader::Cut RecordReader::nothingKnown(const Lone&) { return Cut::Unknown; }
+
+// Any other line that begins a record is that record's own, never another's rest: a line end never
+// cut a record before a line that begins one but inside its account (the account rules).
+RecordReader::Verdict RecordReader::recordBegins(Boundary& b) {
+  return begins(b) ? Verdict::Apart : Verdict::Pass;
+}
+
+// The program writes every field of an unposted row quoted: a row that reaches its amount, its
+// quotes closed, goes on only into a line of its quoted fields, a delimiter first (a quote, where
+// the row ends with its delimiter), never into a total, a title, a line of commas or the next
+// row's account.
+RecordReader::Verdict RecordReader::unpostedRowWhole(Boundary& b) {
+  if (layout_ != Layout::Unposted || b.cut || !b.readable) return Verdict::Pass;
+  std::string_view start = trimmed(b.next);
+  if (!trimmed(b.record).ends_with(',')) {
+    if (!start.starts_with(',')) return Verdict::Apart;
+    start = trimmed(start.substr(1));
+  }
+  return start.starts_with('"') ? Verdict::Pass : Verdict::Apart;
+}
+
+// A fixed record is whole at its length or past it, padded with blanks or a field after it: a
+// short one takes a line that begins no record however long the two are, but where it reads alone
+// (it reaches its amount) and the line fills none of its fields after its last. A line too short
+// for a record's start that makes one with the line after it is that record's account cut short
+// ("678" and "90    in 031626 ..."), never the rest of a figure written left-aligned.
+RecordReader::Verdict RecordReader::fixedFields(Boundary& b) {
+  if (layout_ != Layout::Fixed && layout_ != Layout::Fixed104) return Verdict::Pass;
+  if (b.cut || !b.readable) return Verdict::Join;
+  const Characters characters(b.record);
+  const bool readsAloneAsFixed =
+      characters.count() >= kFixedAmountStart && !isFixedComment(characters) && fixedStart(characters);
+  return !readsAloneAsFixed || (fixedGoesOn(b.record, b.next) && !startsWithNextLine(b.next)) ? Verdict::Join
+                                                                                              : Verdict::Apart;
+}
+
+// Lines that would hold more fields than a record of the file holds (empty ones past its count a
+// writer's padding) are two records.
+RecordReader::Verdict RecordReader::tooManyFields(Boundary& b) { return fits(b.joined) ? Verdict::Pass : Verdict::Apart; }
+
+// A line that reads as a record alone is one, of whatever account or type: its reading holds
+// together, and joined to the line before it, it would take that line's record with it. But a
+// line that falls short of its amount takes it where it begins a record by its account, or where
+// the two make one record of a record's start and amount: the line is that record's rest, its
+// fields read one place to the left.
+RecordReader::Verdict RecordReader::lineReadsAlone(Boundary& b) {
+  if (!readsAlone(b.next)) return Verdict::Pass;
+  return !b.cut && !b.readable && completes(b.record, b.next) ? Verdict::Join : Verdict::Apart;
+}
+
+// A line under a record that reads alone is the rest of the record's last field and of the fields
+// after it, or a line of its own (a total, a title between records): the fields it would go on
+// with tell which. A line that begins a record whose rest is the line after it (the next record
+// cut after its account, "678901" and "<TAB>PURCHASE...") is that record's start, not the rest of
+// a name or a memo; a line of one field under a name or a memo may be the text's rest as much as a
+// title, and one of more fields that goes on with it fills the fields after it as the record's
+// writer does.
+RecordReader::Verdict RecordReader::lastFieldGoesOnRule(Boundary& b) {
+  if (b.cut || b.shape.open || !readsAlone(b.record)) return Verdict::Pass;
+  bool text = false;
+  return lastFieldGoesOn(b.record, b.next, b.shape.size, &text) &&
+                 !startsWithNextLine(b.next, text && b.shape.size == 1)
+             ? Verdict::Join
+             : Verdict::Apart;
+}
+
+// A lone line under a lone line that names the account of the record under it is that record's
+// section line ("TRANSACTIONS", "67890", then 67890's record): the two are lines of their own, each
+// told alone, never one line a line end broke.
+RecordReader::Verdict RecordReader::sectionLine(Boundary& b) {
+  if (b.cut || b.ownStart || b.extent.size != 1 || b.shape.size != 1 || b.shape.open) return Verdict::Pass;
+  const std::string_view section = trimmed(b.next);
+  const std::string* after = peekLine();
+  return after && !blank(section) && startsRecord(*after) && accountRead(*after) == accountRead(section)
+             ? Verdict::Apart
+             : Verdict::Pass;
+}
+
+// A record short of its amount, or cut already, takes a line that begins no record: its rest.
+RecordReader::Verdict RecordReader::shortRecordGoesOn(Boundary&) { return Verdict::Join; }
 
 bool RecordReader::startsWithNextLine(std::string_view line, bool underText) {
   if (blank(accountAsWritten(line))) return false;
@@ -609,7 +866,7 @@ bool RecordReader::startsWithNextLine(std::string_view line, bool underText) {
   // a total cannot be told from the text's rest.
   if (startsRecord(*after)) {
     const Cut cut = accountCut(line, *after, false);
-    return underText ? cut == Cut::Yes || !knownAccount(*after, false) : cut != Cut::No;
+    return underText ? cut == Cut::Yes || cut == Cut::Doubt || !knownAccount(*after, false) : cut != Cut::No;
   }
   std::string whole(line);
   whole += *after;
@@ -619,60 +876,72 @@ bool RecordReader::startsWithNextLine(std::string_view line, bool underText) {
   return startsByShape(whole) && (!delimited || readsAlone(whole));
 }
 
-RecordReader::Cut RecordReader::accountCut(std::string_view line, std::string_view next, bool lookAhead) {
-  const bool fixed = layout_ == Layout::Fixed || layout_ == Layout::Fixed104;
+RecordReader::Cut RecordReader::accountCut(std::string_view line, std::string_view next, bool lookAhead, Rule* rule) {
   const bool tabs = layout_ == Layout::Tabs;
   const std::string_view start = trimmed(trimmedStart(line));
-  // A fixed line too short for a record's start (its account, code and blanks) that makes one with
-  // the next line ("67890    b" and "y 031626 cs ...", whatever that line reads like alone): its
-  // columns tell, as the line under it then begins no record where its own account stands.
-  if (fixed) {
-    if (start.empty() || Characters(line).count() >= kFixedStartCharacters || knownAccount(next)) return Cut::No;
-    std::string whole(line);
-    whole += next;
-    return fixedStart(Characters(whole)) ? Cut::Yes : Cut::No;
+  if (layout_ == Layout::Fixed || layout_ == Layout::Fixed104) {
+    if (rule) *rule = Rule::FixedAccountCut;
+    return fixedAccountCutOf(line, next);
   }
+  if (rule) *rule = Rule::RecordBegins;
   // A line that is one account's characters alone: no delimiter, and no blank where an account
   // holds none (a title's words have them).
   if (start.empty() || accountAsWritten(line).size() != trimmedStart(line).size() ||
       (!tabs && start.find_first_of(" \t") != std::string_view::npos))
     return Cut::No;
   // The next line begins a record by its fields, not by an account read before, and the two do as
-  // well. A tab-separated line that still holds its account whole, in its parentheses, is a record
-  // of its own under a title ("Statement").
+  // well.
   if (!startsByShape(next)) return Cut::No;
   std::string whole(line);
   whole += next;
   if (!startsByShape(whole)) return Cut::No;
   // Which of the two is a record's start is told by the accounts the program knows, never by how
   // the line looks: a title, a total, a date or a section line reads as the word it is.
-  return cutByKnowledge(whole, next, lookAhead);
+  return cutByKnowledge(Lone{whole, next, lookAhead}, rule);
+}
+
+RecordReader::Cut RecordReader::fixedAccountCutOf(std::string_view line, std::string_view next) {
+  // Whatever the next line reads like alone, the line under it then begins no record where its own
+  // account stands ("67890    b" and "y 031626 cs ..."); a line the program knows as a record's
+  // own begins one.
+  const std::string_view start = trimmed(line);
+  if (start.empty() || Characters(line).count() >= kFixedStartCharacters || knownAccount(next)) return Cut::No;
+  std::string whole(line);
+  whole += next;
+  return fixedStart(Characters(whole)) ? Cut::Yes : Cut::No;
 }
 
 bool RecordReader::accountCutBefore(std::string_view line, std::string_view next) {
-  return accountCut(line, next, true) == Cut::Yes;
+  const Cut cut = accountCut(line, next, true);
+  return cut == Cut::Yes || cut == Cut::Doubt;
 }
 
-RecordReader::Cut RecordReader::cutByKnowledge(std::string_view joined, std::string_view line, bool lookAhead) {
-  // Lines whose joining names the line's own account again (a fixed section line of the account
-  // over its record) are no account cut.
-  // A tab-separated line that holds its account whole, in its parentheses, names it alone.
-  if (accountAsWritten(joined) == accountAsWritten(line) ||
-      (layout_ == Layout::Tabs && accountAsWritten(line).find('(') != std::string_view::npos))
-    return Cut::No;
-  // An account the two name together is the record's: a title whose word and the account under it
-  // name an account the program knows ("US" over "12345678,..." where US12345678 is known) cannot
-  // be told from that account's cut record, which read alone would be booked on another account.
-  if (knownAccount(joined)) return Cut::Yes;
-  if (knownAccount(line)) return Cut::No;
-  // Neither known: the record after the line may name one of the two (a record cut in its
-  // account, then the account's next record; a title, then the record's own account again).
-  if (const std::string* after = lookAhead ? peekLine() : nullptr; after && startsByShape(*after)) {
-    const std::string_view account = accountAsWritten(*after);
-    if (!blank(account) && account == accountAsWritten(joined)) return Cut::Yes;
-    if (!blank(account) && account == accountAsWritten(line)) return Cut::No;
+RecordReader::Cut RecordReader::cutByKnowledge(const Lone& l, Rule* rule) {
+  for (const RuleEntry& entry : rules()) {
+    if (!entry.lone) continue;
+    if (const Cut cut = (this->*entry.lone)(l); cut != Cut::Pass) {
+      if (rule) *rule = entry.rule;
+      return cut;
+    }
   }
   return Cut::Unknown;
+}
+
+std::string RecordReader::accountRead(std::string_view text) const {
+  switch (layout_) {
+    case Layout::Csv:
+    case Layout::Unposted: return TextFields::FirstFieldDelimited(text, ",");
+    case Layout::Tabs: return MspwReader::MspwLineAccount(text);
+    case Layout::Fixed:
+    case Layout::Fixed104: return std::string(trimmed(Characters(text).at(1, 8)));
+  }
+  return {};
+}
+
+bool RecordReader::recordAfterIs(std::string_view account) {
+  if (blank(account)) return false;
+  const std::string* after = peekLine();
+  return after && startsByShape(*after) && accountRead(*after) == account;
 }
 
 std::size_t RecordReader::fieldsOfRecordAfter() {
@@ -757,6 +1026,16 @@ bool RecordReader::fixedGoesOn(std::string_view record, std::string_view next) c
   if (field->kind == Kind::Figure && last < field->to && !blank(figurePart) && !figureReads(figurePart) &&
       !figureGoesOn(figurePart, trimmed(next), fixedMoney(*field)))
     return true;
+  // So does a text of any look that ran over the blank column before a figure's ("1465.00" over
+  // the quantity's first columns), and a line that ends inside a figure's columns in a file whose
+  // figures end at their field's end: read alone, the record would take a figure other than it
+  // writes (a quantity of 0 and no commission where it writes -3.0 and 9.95).
+  if (field->kind == Kind::Figure && last < field->to && !blank(figurePart)) {
+    const FixedField* before = fixedFieldAt(field->from - 1);
+    if (alignment_ == Alignment::Right ||
+        (before && before->kind == Kind::Blank && !blank(characters.at(before->from, before->to))))
+      return true;
+  }
   const bool moneyEnded = field->kind == Kind::Figure && fixedMoney(*field) && !figureGoesOn(figurePart, "0", true);
   if (field->kind == Kind::Figure && last < field->to && !moneyEnded && figureReads(joined.at(field->from, field->to)))
     return true;
@@ -930,6 +1209,8 @@ bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view nex
   // line of its own). A field no reader reads (a CSV's between field 16 and the name, or past the
   // memo) changes no reading alone.
   if (!tabs && (n == kCsvNameField || n == kCsvMemoField)) {
+    // A name or a memo written in quotes that close on its line is whole: the line goes on with none.
+    if (trimmed(record).ends_with('"')) return false;
     if (text) *text = true;
     const std::size_t end = n + fields - 1;
     if (fields == 1 || end >= nominal()) return true;
@@ -953,6 +1234,10 @@ bool RecordReader::lastFieldGoesOn(std::string_view record, std::string_view nex
 bool RecordReader::knownAccount(std::string_view text, bool ledger) {
   const std::string_view account = accountAsWritten(text);
   if (!blank(account) && std::find(accounts_.begin(), accounts_.end(), account) != accounts_.end()) return true;
+  // An account read before, quoted or not as the text writes it ("\"678901\"" and "678901").
+  if (const std::string read = accountRead(text); !blank(read) && !accounts_.empty() &&
+      std::any_of(accounts_.begin(), accounts_.end(), [&](const std::string& a) { return accountRead(a) == read; }))
+    return true;
   return (ofDownload_ && ofDownload_(text)) || (ledger && ofLedger_ && ofLedger_(text));
 }
 

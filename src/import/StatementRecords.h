@@ -19,9 +19,14 @@
 // - A line end cut inside the account: the short line alone begins no record nor reaches its
 //   amount, and the two together name an account the program knows (the download's, one of the
 //   institution's in the ledger, or that of a record read before) better than the line alone
-//   does. Where nothing the program knows tells the two apart (a title, a total, a date or a
-//   section line over a record of an account not read before), the line is one of its own, as the
-//   release before read it, told by its reader without a word of joining it. A line that is only
+//   does. The record's own line is asked first: where it reads as a whole record of an account the
+//   program knows, or the two read as no account the two parts make (a quote closes on either
+//   line: "TRANSACTIONS" over "\"678901\",..."), the line over it is one of its own, whatever the
+//   quoting; where the two name another known account as well, neither reading is sure, and the
+//   record is refused with both lines and both accounts named. Where nothing the program knows
+//   tells the two apart (a title, a total, a date or a section line over a record of an account
+//   not read before), the line is one of its own, as the release before read it, told by its
+//   reader without a word of joining it. A line that is only
 //   the start of such an account (a line end in it) is the rest of a record before it whose last
 //   figure goes on with it ("-124." and "67"): the two are refused together, and so is the line
 //   after it where the two name an account. A figure a line end cut is judged first: it goes on
@@ -35,6 +40,9 @@
 //   them as a record does ("Total,1465.00" under a short line, the name column of a trimmed fixed
 //   record): it is a line of its own, and the records beside it read. A fixed record that ends
 //   inside a figure, a date or with a blank was cut there, whatever follows.
+// Whether a line goes on with the record above it is decided by one ordered list of rules (Rule),
+// surest first, each resting on one fact; the first that speaks decides.
+//
 // A record a line end cut is handed on as its lines joined by LFs, for its reader to refuse whole
 // and name with them (StatementRows::RecordBrokenByLineFeed). A blank line and a heading are never
 // part of another record. A line that ends inside a quoted field (its quote at the field's start)
@@ -55,8 +63,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/Files.h"
@@ -84,6 +95,48 @@ struct LineShape {
   bool open = false;     // it ends inside a quoted field (its quote at the field's start) it does not close
   std::size_t trailing = 0;  // empty fields (a delimited layout) or blanks (a fixed one) at its end
 };
+
+// The rules that decide whether a line goes on with the record above it, in the order they are
+// asked: the first that speaks decides. The first three are asked where a record is read whole or
+// blank; the others, in this order, of every line under a record that falls short of its count.
+enum class Rule : std::uint8_t {
+  RecordWhole,          // the record above is as long as its record: the line is a record's own
+  ClassGoesOn,          // a tab-separated record's class a line end cut goes on into the line
+  BlanksBeforeAccount,  // blanks and a line that begin a fixed record only together: one record
+  LineOfItsOwn,         // a blank line, a heading or "sep=": never part of another record
+  QuoteLeftOpen,        // the record ends inside a quoted field: the line goes on inside it
+  QuoteOpensRecord,     // a line that opens a quote at its start begins a record under a whole one
+  FigureCut,            // the record's last figure goes on into the line: one figure a line end cut
+  FixedAccountCut,      // a fixed line too short for a record's start makes one with the line
+  // A lone line over a line that begins a record: whether it is that record's cut account.
+  AccountWhole,         // the two read as no account the lone line and the record's make: whole
+  AccountsInDoubt,      // the two and the record's own line each name an account the program knows
+  OwnRecordKnown,       // the record's own line is a whole record of an account the program knows
+  CutAccountKnown,      // the two name an account the program knows that the record's line does not
+  OwnAccountKnown,      // the record's own line names an account the program knows
+  RecordAfterNames,     // the record after names the account of the two, or of the record's line
+  NothingKnown,         // nothing the program knows tells: the lone line is a line of its own
+  RecordBegins,         // any other line that begins a record is that record's own
+  UnpostedRowWhole,     // an unposted row that reaches its amount goes on only into quoted fields
+  FixedFields,          // a fixed record's length and columns: its rest fills them as a record does
+  TooManyFields,        // the two would hold more fields than a record of the file
+  LineReadsAlone,       // the line reads as a record alone: a record's own, but a short start's rest
+  LastFieldGoesOn,      // under a record that reads alone: its last field, or those after, go on
+  SectionLine,          // a lone line naming the account of the record under it: its section line
+  ShortRecordGoesOn,    // a record short of its amount takes the line that begins none
+};
+// The rule's name as written above, for tests and traces.
+std::string_view RuleName(Rule rule);
+
+// One decision of a reading: the line, the rule that decided whether it goes on with the record
+// above it, and what it decided.
+struct Decision {
+  std::string line;
+  Rule rule;
+  bool joined;
+};
+// Every reading from here on adds its decisions to `into` (tests); nullptr stops it.
+void KeepDecisions(std::vector<Decision>* into);
 
 class RecordReader {
  public:
@@ -117,6 +170,11 @@ class RecordReader {
   // grew past kHeldLineBytes: only its start is held. Its whole length in bytes, else 0.
   std::uint64_t LineFarPast() const { return farPast_; }
 
+  // The record handed on last is a lone line and a record under it that read as one record of an
+  // account the program knows, and whose own line reads as a whole record of another it knows
+  // (Rule::AccountsInDoubt): the two accounts, the lines' together first. Else empty.
+  const std::pair<std::string, std::string>& AccountsInDoubt() const { return doubt_; }
+
  private:
   // The next line of the file, a byte-order mark at its start left out; false at the file's end.
   // `farPast`: the line's bytes where it is far past its format's length (its start alone read),
@@ -147,24 +205,89 @@ class RecordReader {
     bool open = false;
     std::size_t trailing = 0;
   };
-  // Whether the line `next` is the rest of `record` (of `extent`) that a line end cut: `ownStart`,
-  // the record's first line begins a record by its own fields; `cut`, the record is already more
-  // than one line; `readable`, its first line alone reaches its amount.
+  // What a rule says of a line under a record: nothing (the next rule is asked), or whether it goes on.
+  enum class Verdict { Pass, Join, Apart };
+  // The line `next` under `record` (of `extent`), as the rules look at it: `ownStart`, the record's
+  // first line begins a record by its own fields; `cut`, the record is already more than one line;
+  // `readable`, its first line alone reaches its amount. What a rule asks of them is asked once.
+  struct Boundary {
+    std::string_view record;
+    const Extent& extent;
+    bool ownStart, readable, cut;
+    std::string_view next;
+    const LineShape& shape;
+    Extent joined;  // the record's extent with the line
+    int begins = -1;  // the line begins a record; -1 before it is asked
+    // A lone line over the line, which the account rules judge: the lone line (the record, or its
+    // last line) and the two joined.
+    int lone = -1;
+    std::string_view loneLine = {};
+    std::string joinedText = {};
+  };
+  // The account rules' question: whether `line`, under a lone line (`joined`, the two together), is
+  // a record whose account a line end cut; `lookAhead`: `line` is the line read ahead, and the line
+  // after it may tell.
+  struct Lone {
+    std::string_view joined, line;
+    bool lookAhead;
+  };
+  enum class Cut { Pass, No, Unknown, Yes, Doubt };  // Pass: an account rule that says nothing
+  // One rule of the list: it speaks of a boundary, or (an account rule) of a lone line.
+  struct RuleEntry {
+    Rule rule;
+    Verdict (RecordReader::*boundary)(Boundary&);
+    Cut (RecordReader::*lone)(const Lone&);
+  };
+  // The list (StatementRecords.cpp), in the order of Rule.
+  static std::span<const RuleEntry> rules();
+  // Whether the line goes on with the record: the first rule of the list that speaks decides.
   bool joins(std::string_view record, const Extent& extent, bool ownStart, bool readable, bool cut,
              std::string_view next, const LineShape& shape);
+  // The rules of a boundary, in the list's order (StatementRecords.cpp says each one's fact).
+  Verdict lineOfItsOwn(Boundary& b);
+  Verdict quoteLeftOpen(Boundary& b);
+  Verdict quoteOpensRecord(Boundary& b);
+  Verdict figureCut(Boundary& b);
+  Verdict fixedAccountCut(Boundary& b);
+  Verdict recordBegins(Boundary& b);
+  Verdict unpostedRowWhole(Boundary& b);
+  Verdict fixedFields(Boundary& b);
+  Verdict tooManyFields(Boundary& b);
+  Verdict lineReadsAlone(Boundary& b);
+  Verdict lastFieldGoesOnRule(Boundary& b);
+  Verdict sectionLine(Boundary& b);
+  Verdict shortRecordGoesOn(Boundary& b);
+  // The account rules, in the list's order.
+  Cut accountWhole(const Lone& l);
+  Cut accountsInDoubt(const Lone& l);
+  Cut ownRecordKnown(const Lone& l);
+  Cut cutAccountKnown(const Lone& l);
+  Cut ownAccountKnown(const Lone& l);
+  Cut recordAfterNames(const Lone& l);
+  Cut nothingKnown(const Lone& l);
+  // Whether the line begins a record (after a quoted field left open, only by a whole account).
+  bool begins(Boundary& b);
+  // Whether the boundary is a lone line over a line that begins a record, which the account rules
+  // judge (fills b.loneLine and b.joinedText).
+  bool loneOver(Boundary& b);
+  // Notes the rule that decided a line, where decisions are kept.
+  void decided(std::string_view line, Rule rule, bool joined);
   // Whether a line that begins a record by the start of an account alone (a line end cut inside
   // it) is the rest of `record` (one line, reading alone): its last figure goes on into it.
   bool goesOnAsFigure(std::string_view record, std::string_view next);
   // Whether a line of one account's characters alone (no delimiter, no blank but in a
   // tab-separated holder) is the start of the account of `next`, a record cut inside its account:
   // `next` begins a record by its own fields and the two do as well, and what the program knows
-  // says so (cutByKnowledge). A title's words have blanks; a tab-separated record under a title
+  // says so (the account rules). A title's words have blanks; a tab-separated record under a title
   // holds its account whole in its parentheses.
   bool accountCutBefore(std::string_view line, std::string_view next);
-  enum class Cut { No, Unknown, Yes };
-  // The same asked with every answer (cutByKnowledge); `lookAhead`: `next` is the line read ahead,
-  // and the line after it may tell.
-  Cut accountCut(std::string_view line, std::string_view next, bool lookAhead);
+  // The same asked with every answer (the account rules, or for a fixed line its columns);
+  // `lookAhead`: `next` is the line read ahead, and the line after it may tell. `rule`, where
+  // given: the rule that decided.
+  Cut accountCut(std::string_view line, std::string_view next, bool lookAhead, Rule* rule = nullptr);
+  // A fixed line too short for a record's start (its account, code and blanks) that makes one with
+  // the next line: its columns tell (Rule::FixedAccountCut).
+  Cut fixedAccountCutOf(std::string_view line, std::string_view next);
   // The fields of the line after the one read ahead, where it reads as a record alone and ends
   // with a field it fills; 0 where it does not or the file ends.
   std::size_t fieldsOfRecordAfter();
@@ -223,12 +346,18 @@ class RecordReader {
   // Whether a text (a line, or lines joined) begins with an account the program knows: that of a
   // record read before, the download's or, where `ledger`, one of the institution's in the ledger.
   bool knownAccount(std::string_view text, bool ledger = true);
-  // Whether lines joined (a lone line and the line under it) are a record cut inside its account:
-  // Yes where they name an account the program knows, No where they do not and the line under
-  // them alone does; where neither is known, the record after (`lookAhead`: the line after `line`,
-  // read ahead) may name one of the two. Else nothing tells a line over a record from the record's
-  // cut account (Unknown): the line is a line of its own, as the release before read it.
-  Cut cutByKnowledge(std::string_view joined, std::string_view line, bool lookAhead);
+  // Whether lines joined (a lone line and the line under it) are a record cut inside its account,
+  // by the account rules in the list's order: Yes where the two name an account the program knows
+  // the line under them does not, Doubt where that line too is a whole record of one it knows, No
+  // where the line's own account is known or read again; where nothing tells a line over a record
+  // from the record's cut account (Unknown), the line is a line of its own, as the release before
+  // read it. `rule`, where given: the rule that decided.
+  Cut cutByKnowledge(const Lone& l, Rule* rule = nullptr);
+  // The account of a line (or lines joined) as its reader reads it: a quoted one without its
+  // quotes, a tab-separated one's inside its parentheses, a fixed one's trimmed.
+  std::string accountRead(std::string_view text) const;
+  // Whether the record after the line read ahead begins a record of this account (as read).
+  bool recordAfterIs(std::string_view account);
   // Whether a record that ends inside a quoted field it opens goes on into `next`, a line that
   // begins a record alone: the line closes the field, and the two (of extent `joined`) read as a
   // record, of an account the program knows or where the line's own account is not.
@@ -270,6 +399,9 @@ class RecordReader {
   std::size_t lineFields_ = 0;  // the fields of the last record read whole in one line, 0 before one
   enum class Alignment { Unknown, Right, Left } alignment_ = Alignment::Unknown;  // a fixed file's figures
   std::vector<std::string> accounts_;  // the accounts of the records read, as written (a few, the latest)
+  std::pair<std::string, std::string> doubt_;  // AccountsInDoubt() of the record handed on last
+  std::pair<std::string, std::string> doubtAhead_;  // the same of the record being put together
+  std::optional<Rule> nextRule_;  // the rule that decided the line after the record handed on last, unread
 };
 
 }  // namespace StatementRecords

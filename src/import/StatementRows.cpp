@@ -26,6 +26,8 @@ bool extraFieldReportsSilenced = false;
 bool brokenRecordReportsSilenced = false;
 bool farPastReportsSilenced = false;
 bool linesSkipped = false;  // a line of the current file was skipped
+// The two accounts the record the driver hands on next is in doubt between, its lines' together first.
+std::pair<std::string, std::string> accountsInDoubt;
 std::int32_t fileStartRows = 0;  // data rows of the grid when the current file began
 
 // The report of a line skipped, told until the user silences such reports for the file.
@@ -408,8 +410,15 @@ void ReportRecordBrokenByLineFeed(std::string_view record) {
   const auto lines = [](std::string_view t) { return std::count(t.begin(), t.end(), '\n') + 1; };
   if (const auto left = lines(record) - lines(text); left > 0)
     text += "\r\n" + std::to_string(left) + (left == 1 ? " more line of it is not shown." : " more lines of it are not shown.");
+  // Its lines together and its last line alone are records of two accounts the program knows: the
+  // box says which, as neither reading is sure.
+  if (!accountsInDoubt.first.empty())
+    text += "\r\nRead as one line it is a record of account " + accountsInDoubt.first + "; its last line alone, of account " +
+            accountsInDoubt.second + ".";
   reportSkipped("Statement line broken by a line end skipped:\r\n" + text, brokenRecordReportsSilenced);
 }
+
+void SetAccountsInDoubt(std::pair<std::string, std::string> accounts) { accountsInDoubt = std::move(accounts); }
 
 void ReportLineFarPast(std::string_view start) {
   // No more than a box shows, and its last character whole: the line's start may end inside one.
@@ -438,6 +447,7 @@ void reset() {
   extraFieldReportsSilenced = false;
   brokenRecordReportsSilenced = false;
   farPastReportsSilenced = false;
+  accountsInDoubt = {};
   linesSkipped = false;
   fileStartRows = 0;
 }

@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "import/DecimalMarks.h"
 #include "register/TransactionCodes.h"
@@ -225,6 +226,13 @@ std::string_view LineAsUtf8(std::string_view line, std::string& buffer);
 // more lines of it are not shown."), until the user silences such reports for the file, and the
 // caller adds no row.
 void ReportRecordBrokenByLineFeed(std::string_view record);
+// The two accounts the record handed on next is in doubt between (a lone line and the record under
+// it read as one record of an account the program knows, the record's own line as a whole record
+// of another it knows: StatementRecords::RecordReader::AccountsInDoubt), the lines' together
+// first; its report names them after its lines:
+//   Read as one line it is a record of account US12345678; its last line alone, of account 12345678.
+// Empty accounts: none. The driver sets them for each record it hands on.
+void SetAccountsInDoubt(std::pair<std::string, std::string> accounts);
 // The report of a line far past its format's length (a file whose line ends were lost), refused
 // from its start alone (StatementRecords::RecordReader::LineFarPast), with one silencing for every
 // such report of the file:

@@ -65,17 +65,25 @@ std::string aligned(const std::string& figure, std::size_t width, bool left) {
   return left ? figure : std::string(width - figure.size(), ' ') + figure;
 }
 
+// How a writer quotes a CSV line's fields.
+enum class Quotes { None, Account, Every, EveryAfterBlank };
+const char* const kQuoteNames[] = {"", "-account-quoted", "-every-field-quoted", "-every-field-quoted-after-blanks"};
+
 // Broker CSV lines of `fields` fields (a comma after the last where `comma`), field 16 holding
-// `optional`; the last of another account not read before where `newAfter`.
-std::vector<std::string> csvRecords(int fields, bool comma, const std::string& optional, bool newAfter = false) {
+// `optional`, quoted as `quotes` says; the last of another account not read before where `newAfter`.
+std::vector<std::string> csvRecords(int fields, bool comma, const std::string& optional, bool newAfter = false,
+                                    Quotes quotes = Quotes::None) {
   const auto line = [&](const std::string& account, const std::string& type, const std::string& date,
                         const std::string& commission, const std::string& quantity, const std::string& price,
                         const std::string& amount, const std::string& memo) {
     std::vector<std::string> f(48);
     f[1] = account, f[2] = "ACME", f[3] = "TICKER", f[9] = type, f[10] = date, f[12] = commission;
     f[13] = quantity, f[14] = price, f[15] = amount, f[16] = optional, f[36] = "ACME CORP", f[37] = memo;
-    std::string text = f[1];
-    for (int i = 2; i <= fields; ++i) text += "," + f[static_cast<std::size_t>(i)];
+    const bool every = quotes == Quotes::Every || quotes == Quotes::EveryAfterBlank;
+    const std::string between = quotes == Quotes::EveryAfterBlank ? ", " : ",";
+    std::string text = quotes == Quotes::None ? f[1] : "\"" + f[1] + "\"";
+    for (int i = 2; i <= fields; ++i)
+      text += between + (every ? "\"" + f[static_cast<std::size_t>(i)] + "\"" : f[static_cast<std::size_t>(i)]);
     return comma ? text + "," : text;
   };
   return {line("67890", "interest", "20260309", "", "", "", "1.50", "earned"),
@@ -158,20 +166,24 @@ std::vector<CutShape> cutShapes(Reader reader) {
       const int turn = fields + o + (fields == 16 ? v / 4 : 0);
       // A line of 47 fields is one of 46 with a comma after its last.
       const bool withHeading = turn % 2 == 0, comma = turn / 2 % 2 == 1 && fields < 47;
+      // The writer's quotes by turns, each meeting every count's shapes in turn.
+      const Quotes quotes = static_cast<Quotes>((turn + fields / 4) % 4);
       const std::string name = "csv" + std::to_string(fields) + (withHeading ? "-heading" : "") +
                                (comma ? "-comma" : "") + "-field16-" + std::to_string(o) + "-after" +
-                               std::to_string(turn % 3);
+                               std::to_string(turn % 3) + kQuoteNames[static_cast<int>(quotes)];
       shapes.push_back(withLead({name,
                                  "BAA", withHeading ? heading + (comma || fields == 47 ? "," : "") : "", "", {},
                                  afters[turn % 3], "67890"},
-                                csvRecords(fields, comma, optionals[o]), lead, kTitles[fields % 4]));
+                                csvRecords(fields, comma, optionals[o], false, quotes), lead, kTitles[fields % 4]));
     }
     // The cut record over the first record of an account not read before, whose first characters
     // are the cut account's: its account read before, or the ledger's, or neither, by turns.
     const bool newHeading = fields % 2 == 0 || fields == 47;
-    CutShape shape = withLead({"csv" + std::to_string(fields) + "-before-new-account" + (newHeading ? "-heading" : ""),
+    const Quotes quotes = static_cast<Quotes>(fields / 2 % 4);
+    CutShape shape = withLead({"csv" + std::to_string(fields) + "-before-new-account" + (newHeading ? "-heading" : "") +
+                                   kQuoteNames[static_cast<int>(quotes)],
                                "BAA", newHeading ? heading + (fields == 47 ? "," : "") : "", "", {}, "", "67890"},
-                              csvRecords(fields, false, "", true), fields % 3 == 0);
+                              csvRecords(fields, false, "", true, quotes), fields % 3 == 0);
     shape.ledger = fields % 3 == 1;
     shape.name += shape.ledger ? "-ledger" : "";
     shapes.push_back(std::move(shape));
@@ -202,6 +214,13 @@ std::vector<CutShape> cutShapes(Reader reader) {
 }
 
 const char* const kEnds[] = {"\n", "\r\n", "\r"};
+
+// Whether a record of any reader is of the account: its CSV account quoted or not, its fixed one,
+// its tab-separated one in parentheses.
+bool ofAccount(const std::string& record, const std::string& account) {
+  return record.starts_with(account + ",") || record.starts_with("\"" + account + "\",") ||
+         record.starts_with(account + " ") || record.find("(" + account + ")") != std::string::npos;
+}
 
 class RecordsCutAtEveryColumn : public kvtest::RegisterTest, public ::testing::WithParamInterface<Reader> {
  protected:
@@ -296,8 +315,7 @@ TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead)
       Reading whole = read(shape, account, file(shape, 0, "", "\r\n"));
       const std::size_t lead = shape.lead.empty() ? 0 : 1, first = account == "*" ? 0 : 1;
       const std::string& last = shape.records.back();
-      const bool lastOwn = account == "*" || last.rfind(account + ",", 0) == 0 || last.rfind(account + " ", 0) == 0 ||
-                           last.find("(" + account + ")") != std::string::npos;
+      const bool lastOwn = account == "*" || ofAccount(last, account);
       // A record whose name runs into its amount's columns is refused whole, cut or not: the rows of
       // the others, and never one of it.
       const bool unreadable = shape.name.find("-name-over-") != std::string::npos;
@@ -326,11 +344,9 @@ TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead)
           const std::string own(shape.own);
           const bool unknownAccount = GetParam() == Reader::Csv && account == "*" && shape.lead.empty() &&
                                       !shape.ledger && column < own.size() &&
-                                      (!shape.after.empty() || shape.records.back().rfind(own + ",", 0) != 0);
+                                      (!shape.after.empty() || !ofAccount(shape.records.back(), own));
           // The record under the cut one is the first of an account the file has not read.
-          const bool overNewAccount = shape.after.empty() && shape.records.back().rfind(own + ",", 0) != 0 &&
-                                      shape.records.back().rfind(own + " ", 0) != 0 &&
-                                      shape.records.back().find("(" + own + ")") == std::string::npos;
+          const bool overNewAccount = shape.after.empty() && !ofAccount(shape.records.back(), own);
           std::string onRest = whole.rows[cutRow];
           if (unknownAccount) onRest.replace(0, own.size(), own.substr(column));
           const bool startTold =

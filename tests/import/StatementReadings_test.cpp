@@ -202,6 +202,16 @@ constexpr ReadingShape kShapes[] = {
     {"cut-quote-field2.csv", "BAA", "*", true, true},
     {"cut-account-letters.csv", "BAA", "*", true, true},
     {"cut-account-letters-one.csv", "BAA", "US12345678", true, true},
+    // Titles and section lines over records whose fields, or whose account alone, a writer quoted; a
+    // quoted section line over plain records; a trimmed sale whose name, written like a figure, ran
+    // over the quantity's first columns, cut by a line end right after it. Read for one account and
+    // for every one.
+    {"lines-over-quoted-records.csv", "BAA", "*", true, true},
+    {"lines-over-quoted-records-one.csv", "BAA", "678901", true, true},
+    {"quoted-section-line.csv", "BAA", "12345", true, true},
+    {"quoted-section-line-all.csv", "BAA", "*", true, true},
+    {"cut-ta-name-figure.txt", "TA", "67890", true, true},
+    {"cut-ta-name-figure-all.txt", "TA", "*", true, true},
 };
 
 // The shapes the edition of this test program reads.

@@ -84,6 +84,11 @@ std::string dividendRecord(const std::string& account = "67890") {
 std::string shortCashRecord(const std::string& account, const std::string& amount) {
   return account + ",,TICKER,,,,,,interest,20240105,,,,," + amount;
 }
+// A short CSV record of `account` with every field quoted.
+std::string quotedRecord(const std::string& account, const std::string& amount) {
+  return "\"" + account + "\",\"ACME\",\"TICKER\",\"\",\"\",\"\",\"\",\"\",\"interest\",\"20240105\",\"\",\"\",\"\",\"\",\"" +
+         amount + "\"";
+}
 // A trimmed fixed cash record of `account` whose amount ends at column 43.
 std::string trimmedCash(const std::string& account, const std::string& amount) {
   return kvtest::at({{1, account}, {10, "dv"}, {13, "011524"}, {20, "cs"}, {32, std::string(12 - amount.size(), ' ') + amount}});
@@ -294,6 +299,27 @@ const RecordCase kRecordCases[] = {
      {unpostedRecord("-1.00").substr(0, unpostedRecord("-1.00").size() - 3), "Total",
       unpostedRecord("-2.00").substr(0, unpostedRecord("-2.00").size() - 3), ",,,,,",
       unpostedRecord("-3.00").substr(0, unpostedRecord("-3.00").size() - 3) + "\n,\"\""}},
+    // Quotes as writers write them: around every field, or the account's alone.
+    {"CSV, every field quoted, a record cut inside its account under a short one: the quote begins it",
+     Layout::Csv, quotedRecord("12345", "5.00") + "\n" + quotedRecord("67890", "-1.00").substr(0, 2) + "\n" +
+         quotedRecord("67890", "-1.00").substr(2) + "\n" + quotedRecord("67890", "2.00"),
+     {quotedRecord("12345", "5.00"), quotedRecord("67890", "-1.00").substr(0, 2) + "\n" + quotedRecord("67890", "-1.00").substr(2),
+      quotedRecord("67890", "2.00")}},
+    {"CSV, titles over records whose account is quoted", Layout::Csv,
+     "TRANSACTIONS\n\"678901\"" + csvRecord("-1.00").substr(4) + "\n\"67890\"\n678901" + csvRecord("-2.00").substr(4),
+     {"TRANSACTIONS", "\"678901\"" + csvRecord("-1.00").substr(4), "\"67890\"", "678901" + csvRecord("-2.00").substr(4)}},
+    {"CSV, a memo quoted whole on its line: the line under it is its own", Layout::Csv,
+     atMemo("-1.00", "\"memo\"") + "\n2026\n" + atMemo("-2.00", "\"memo\""),
+     {atMemo("-1.00", "\"memo\""), "2026", atMemo("-2.00", "\"memo\"")}},
+    {"fixed records, a trimmed sale whose name like a figure ran over the quantity's columns, cut after it",
+     Layout::Fixed,
+     trimmedCash("67890", "1.50") + "\n" + kvtest::at({{1, "67890"}, {10, "sl"}, {13, "011524"}, {20, "cs"}, {23, "ACME"},
+                                                   {32, "      310.05"}, {46, "1465.00"}}) +
+         "\n        -3.0SCHWAB       9.95\n" + trimmedCash("67890", "2.25"),
+     {trimmedCash("67890", "1.50"),
+      kvtest::at({{1, "67890"}, {10, "sl"}, {13, "011524"}, {20, "cs"}, {23, "ACME"}, {32, "      310.05"}, {46, "1465.00"}}) +
+          "\n        -3.0SCHWAB       9.95",
+      trimmedCash("67890", "2.25")}},
     {"unposted rows, one cut between two fields", Layout::Unposted,
      unpostedRecord("-1.00").substr(0, 40) + "\r\n" + unpostedRecord("-1.00").substr(40) + "\n" +
          unpostedRecord("-2.00"),
@@ -1187,7 +1213,11 @@ TEST_F(LineOverTheRecords, IsALineOfItsOwnAndTheRecordsUnderItRead) {
 // total, a date, a figure, the account's own number as a section line): the record under it
 // reads, as the release before read it, and the line is told alone, never offered as joined to
 // the record (where the line after names the account the two make, it tells). A cut account the
-// program knows is refused with both lines named, never read as another account's record.
+// program knows is refused with both lines named, never read as another account's record. The
+// record's own line is asked first: a record whose account is quoted, or under a quoted line, is
+// whole on its line, whatever the accounts; and where the record's own line is a whole record of
+// a known account and the two name another known one, the record is refused, the box naming both.
+// Each case names the rule that decides the record's line.
 TEST_F(LineOverTheRecords, ALoneTokenIsACutAccountOnlyWhereTheAccountsTheProgramKnowsSaySo) {
   const struct {
     std::string before;         // the account of a record over the lone line, "" for none
@@ -1195,9 +1225,12 @@ TEST_F(LineOverTheRecords, ALoneTokenIsACutAccountOnlyWhereTheAccountsTheProgram
     std::string road = "*";     // the account the download reads for
     std::string ledger = "";    // an account of the institution in the ledger, "" for none
     bool cut = false;
+    const char* rule = "NothingKnown";  // the rule that decides the record's line
+    bool quoted = false;        // every record's account quoted
+    std::string after = "ACC2";  // the account of the record after
   } cases[] = {
       {.before = "", .line = "TRANSACTIONS", .account = "67890"},
-      {.before = "", .line = "TRANSACTIONS", .account = "67890", .road = "67890"},
+      {.before = "", .line = "TRANSACTIONS", .account = "67890", .road = "67890", .rule = "OwnRecordKnown"},
       {.before = "12345", .line = "2026", .account = "67890"},
       {.before = "12345", .line = "TOTAL", .account = "67890"},
       {.before = "", .line = "03/31/2026", .account = "67890"},
@@ -1207,29 +1240,60 @@ TEST_F(LineOverTheRecords, ALoneTokenIsACutAccountOnlyWhereTheAccountsTheProgram
       {.before = "67890", .line = "678901", .account = "678901"},
       {.before = "", .line = "67890", .account = "67890"},
       {.before = "", .line = "678", .account = "90"},
-      {.before = "", .line = "678", .account = "90", .road = "67890", .cut = true},
-      {.before = "", .line = "678", .account = "90", .ledger = "67890", .cut = true},
-      {.before = "67890", .line = "678", .account = "90", .cut = true},
-      {.before = "ACC1", .line = "AC", .account = "C1", .cut = true},
-      {.before = "US12345678", .line = "US", .account = "12345678", .cut = true},
-      {.before = "12345678", .line = "US", .account = "12345678", .road = "US12345678", .cut = true},
-      {.before = "US12345678", .line = "US", .account = "12345678", .road = "12345678", .cut = true},
-      {.before = "12345678", .line = "US", .account = "12345678"},
+      {.before = "", .line = "678", .account = "90", .rule = "RecordAfterNames", .after = "90"},
+      {.before = "", .line = "678", .account = "90", .road = "67890", .cut = true, .rule = "CutAccountKnown"},
+      {.before = "", .line = "678", .account = "90", .ledger = "67890", .cut = true, .rule = "CutAccountKnown"},
+      {.before = "67890", .line = "678", .account = "90", .cut = true, .rule = "CutAccountKnown"},
+      {.before = "", .line = "678", .account = "90", .cut = true, .rule = "RecordAfterNames", .after = "67890"},
+      {.before = "ACC1", .line = "AC", .account = "C1", .cut = true, .rule = "CutAccountKnown"},
+      {.before = "US12345678", .line = "US", .account = "12345678", .cut = true, .rule = "CutAccountKnown"},
+      {.before = "12345678", .line = "US", .account = "12345678", .road = "US12345678", .cut = true,
+       .rule = "AccountsInDoubt"},
+      {.before = "US12345678", .line = "US", .account = "12345678", .road = "12345678", .cut = true,
+       .rule = "AccountsInDoubt"},
+      {.before = "12345678", .line = "US", .account = "12345678", .rule = "OwnRecordKnown"},
+      // The record after names the account the two make, and the file has read the record's own.
+      {.before = "12345678", .line = "US", .account = "12345678", .cut = true, .rule = "AccountsInDoubt",
+       .after = "US12345678"},
+      {.before = "12345678", .line = "US", .account = "12345678", .ledger = "US12345678", .cut = true,
+       .rule = "AccountsInDoubt"},
+      // Quoted accounts: the two read as the record's own account, or as none the two parts make.
+      {.before = "", .line = "TRANSACTIONS", .account = "678901", .road = "678901", .rule = "AccountWhole", .quoted = true},
+      {.before = "", .line = "TRANSACTIONS", .account = "678901", .ledger = "678901", .rule = "AccountWhole",
+       .quoted = true},
+      {.before = "67890", .line = "2026", .account = "67890", .rule = "AccountWhole", .quoted = true},
+      {.before = "", .line = "Statement for 67890", .account = "67890", .road = "67890", .rule = "AccountWhole",
+       .quoted = true},
+      {.before = "US12345678", .line = "US", .account = "12345678", .rule = "AccountWhole", .quoted = true},
+      {.before = "", .line = "678", .account = "90", .road = "67890", .rule = "AccountWhole", .quoted = true},
+      {.before = "", .line = "\"12345\"", .account = "12345", .road = "12345", .rule = "AccountWhole"},
+      {.before = "", .line = "\"67890\"", .account = "678901", .road = "678901", .ledger = "67890",
+       .rule = "AccountWhole"},
+      {.before = "", .line = " \"2026\" ", .account = "678901", .road = "678901", .rule = "AccountWhole"},
   };
-  const std::string other = "ACC2" + csvRecord("-2.00").substr(4);
+  std::vector<StatementRecords::Decision> decisions;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.before + ", " + c.line + " over " + c.account + ", read for " + c.road + ", ledger " + c.ledger);
+    SCOPED_TRACE(c.before + ", " + c.line + " over " + c.account + (c.quoted ? " quoted" : "") + ", read for " + c.road +
+                 ", ledger " + c.ledger);
     clearGrid();
     StatementRows::reset();
     ui.answerUnexpectedBoxes(kv::mb::Yes);
     kv::WriteWholeFile(Session::TransactionOptionsFilePath(), c.ledger.empty() ? "" : "[" + c.ledger + "]\r\nBank=BAA\r\n");
-    const std::string record = c.account + csvRecord("-1.00").substr(4);
+    const auto account = [&](const std::string& a) { return c.quoted ? "\"" + a + "\"" : a; };
+    const std::string record = account(c.account) + csvRecord("-1.00").substr(4);
     const std::string path = kv::AppPath() + "/statement.txt";
-    const std::string above = c.before.empty() ? "" : c.before + csvRecord("-3.00").substr(4) + "\r\n";
-    kv::WriteWholeFile(path, above + c.line + "\r\n" + record + "\r\n" + other + "\r\n");
+    const std::string above = c.before.empty() ? "" : account(c.before) + csvRecord("-3.00").substr(4) + "\r\n";
+    kv::WriteWholeFile(path, above + c.line + "\r\n" + record + "\r\n" + account(c.after) + csvRecord("-2.00").substr(4) + "\r\n");
     Register::SetBankId("BAA");
     StatementLoader::LoadFlags flags;
+    decisions.clear();
+    StatementRecords::KeepDecisions(&decisions);
     StatementLoader::ReadTransactionFile(path, c.road, flags);
+    StatementRecords::KeepDecisions(nullptr);
+    const auto decided = std::find_if(decisions.begin(), decisions.end(), [&](const auto& d) { return d.line == record; });
+    ASSERT_NE(decided, decisions.end());
+    EXPECT_EQ(StatementRecords::RuleName(decided->rule), std::string_view(c.rule));
+    EXPECT_EQ(decided->joined, c.cut);
     std::string boxes;
     for (const kv::test::ShownBox& box : ui.shownBoxes()) boxes += box.prompt + "\n";
     ui.clearShownBoxes();
@@ -1237,9 +1301,14 @@ TEST_F(LineOverTheRecords, ALoneTokenIsACutAccountOnlyWhereTheAccountsTheProgram
     for (int row = 1; row <= grid.DataRowCnt(); ++row) accounts.push_back(grid.GetText(col::Account, row));
     std::vector<std::string> read;
     if (!c.before.empty() && (c.road == "*" || c.road == c.before)) read.push_back(c.before);
-    const std::string joinedBox = "Statement line broken by a line end skipped:\r\n" + c.line + "\n" + record;
+    const std::string joinedBox = "Statement line broken by a line end skipped:\r\n" + c.line + "\n" + record + "\r\n";
     if (c.cut) {
-      EXPECT_NE(boxes.find(joinedBox), std::string::npos) << boxes;
+      // Where both readings name an account the program knows, the box says which two.
+      const std::string named = std::string(c.rule) == "AccountsInDoubt"
+                                    ? "Read as one line it is a record of account " + c.line + c.account +
+                                          "; its last line alone, of account " + c.account + ".\r\n"
+                                    : "\r\n";
+      EXPECT_NE(boxes.find(joinedBox + named), std::string::npos) << boxes;
     } else {
       if (c.road == "*" || c.road == c.account) read.push_back(c.account);
       EXPECT_EQ(boxes.find("broken by a line end"), std::string::npos) << boxes;
@@ -1248,7 +1317,7 @@ TEST_F(LineOverTheRecords, ALoneTokenIsACutAccountOnlyWhereTheAccountsTheProgram
         EXPECT_NE(boxes.find("skipped:\r\n" + c.line + "\r\n"), std::string::npos) << boxes;
       }
     }
-    if (c.road == "*") read.push_back("ACC2");
+    if (c.road == "*" || c.road == c.after) read.push_back(c.after);
     EXPECT_EQ(accounts, read);
   }
 }
@@ -1482,6 +1551,182 @@ TEST_F(LineOverTheRecords, ATitleOverASectionLineIsTwoLinesOfTheirOwn) {
               }
             }
           }
+}
+
+// Lone lines over records whose fields are quoted as writers quote them (not at all, the account
+// alone, every field, every field after a blank, the account after a blank), the lone line itself
+// quoted or not (quotes with blanks around them too), at the top, under the heading, among the
+// first account's records and between the accounts, over every account shape, behind a byte-order
+// mark or none and with every line end, read for each account and for every account, with and
+// without the ledger's options naming the accounts: every record reads as it reads without the
+// line, and the rule that decides the record's line under the lone line is the one the case's facts
+// name. The record's own line is asked first: quotes that make the two read as no account the two
+// parts make (AccountWhole), or the record's own line a whole record of a known account
+// (OwnRecordKnown), keep the lone line a line of its own; only then what the two name
+// (CutAccountKnown), the record after (RecordAfterNames), or nothing (NothingKnown). The one
+// exception: where the two and the record's own line each name a known account (AccountsInDoubt),
+// the record is refused, the box naming both lines and both accounts.
+TEST_F(LineOverTheRecords, OverQuotedRecordsTheRecordsOwnLineIsAskedFirst) {
+  enum class Quotes { None, Account, Every, EveryAfterBlank, AccountAfterBlank };
+  const auto csv = [](const std::string& account, const std::string& amount, int fields, Quotes quotes) {
+    std::vector<std::string> f(48);
+    f[1] = account, f[2] = "ACME", f[3] = "TICKER", f[9] = "dividend", f[10] = "20260315", f[15] = amount;
+    f[36] = "ACME CORP", f[37] = "memo";
+    const bool every = quotes == Quotes::Every || quotes == Quotes::EveryAfterBlank;
+    const std::string between = quotes == Quotes::EveryAfterBlank ? ", " : ",";
+    std::string text = quotes == Quotes::AccountAfterBlank ? " \"" + f[1] + "\"" : quotes == Quotes::None ? f[1] : "\"" + f[1] + "\"";
+    for (int i = 2; i <= fields; ++i) {
+      const std::string& field = f[static_cast<std::size_t>(i)];
+      text += between + (every ? "\"" + field + "\"" : field);
+    }
+    return text;
+  };
+  struct Layout {
+    std::string name;
+    const char* institution;
+    std::string heading;
+    std::function<std::string(const std::string&, const std::string&)> record;
+    bool csv, fixed;
+    bool quoted;  // the records' accounts are quoted
+  };
+  std::vector<Layout> layouts;
+  const char* const quoteNames[] = {"", "-account-quoted", "-every-field-quoted", "-every-field-quoted-after-blanks",
+                                    "-account-quoted-after-a-blank"};
+  for (const int fields : {15, 16, 46, 47})
+    for (const Quotes quotes : {Quotes::None, Quotes::Account, Quotes::Every, Quotes::EveryAfterBlank, Quotes::AccountAfterBlank})
+      layouts.push_back({"csv" + std::to_string(fields) + quoteNames[static_cast<int>(quotes)], "BAA",
+                         (fields + static_cast<int>(quotes)) % 2 == 1 ? kCsvHeading + (fields == 47 ? "," : "") : "",
+                         [=](const std::string& a, const std::string& amount) { return csv(a, amount, fields, quotes); },
+                         true, false, quotes != Quotes::None});
+  for (const bool padded : {false, true})
+    layouts.push_back({padded ? "fixed-padded" : "fixed-trimmed", "TA", "",
+                       [=](const std::string& a, const std::string& amount) {
+                         return kvtest::at({{1, a}, {10, "dv"}, {13, "031526"}, {20, "cs"}, {23, "ACME"},
+                                            {32, std::string(12 - amount.size(), ' ') + amount}},
+                                           padded ? 89 : 0);
+                       },
+                       false, true, false});
+  for (const bool ending : {false, true})
+    layouts.push_back({ending ? "tab-ending" : "tab", "MSPW",
+                       ending ? "Account\tDescription\tSettled\tDate\tAmount\tQuantity\tSymbol\tName\tClass" : "",
+                       [=](const std::string& a, const std::string& amount) {
+                         return a + "\tDIVIDEND INCOME\t\t03/15/2026\t" + amount + "\t\tACME\tACME CORP\tCOMMON STOCKS" +
+                                (ending ? "\t" : "");
+                       },
+                       false, false, false});
+  const std::vector<std::pair<std::string, std::string>> accountShapes = {
+      {"67890", "678901"}, {"678901", "67890"}, {"12345", "67890"}, {"ACC1", "ACC2"}, {"12345678", "US12345678"},
+      {"US12345678", "12345678"}};
+  const char* const ends[] = {"\n", "\r\n", "\r"};
+  const char* const places[] = {"top", "under the heading", "among the first account's", "between the accounts"};
+  std::map<std::string, std::pair<std::string, std::string>> withoutLine;  // a file's reading, by its text and road
+  std::vector<StatementRecords::Decision> decisions;
+  int turn = 0;
+  for (const Layout& layout : layouts) {
+    for (int place = 0; place < 4; ++place) {
+      if (place == 1 && layout.heading.empty()) continue;
+      const std::vector<std::string> lines = {"TRANSACTIONS", "2026", "03/31/2026", "1465.00", "sep=;", "sep=,", "US",
+                                              "Brokerage", "a1", "a2", "Statement for a1", "\"TRANSACTIONS\"", "\"a1\"",
+                                              " \"2026\" "};
+      for (std::string line : lines) {
+        ++turn;
+        // A fixed record holds an account of up to 8 characters.
+        const auto& [a1, a2] = accountShapes[static_cast<std::size_t>(turn) % (layout.fixed ? 4 : accountShapes.size())];
+        for (const std::string& name : {std::string("a1"), std::string("a2")})
+          for (std::size_t at; (at = line.find(name)) != std::string::npos;) line.replace(at, 2, name == "a1" ? a1 : a2);
+        const bool ledger = turn / 3 % 2 == 1, mark = turn % 5 == 0;
+        const char* end = ends[static_cast<std::size_t>(turn) % 3];
+        const std::vector<std::string> records = {layout.record(a1, "1.25"), layout.record(a1, "2.50"),
+                                                  layout.record(a2, "3.75"), layout.record(a2, "5.00")};
+        const auto file = [&](bool withLine) {
+          std::string text = mark ? "\xEF\xBB\xBF" : "";
+          const auto put = [&](int at) {
+            if (withLine && at == place) text += line + end;
+          };
+          put(0);
+          if (!layout.heading.empty()) text += layout.heading + end;
+          put(1);
+          for (std::size_t i = 0; i < records.size(); ++i) {
+            text += records[i] + end;
+            if (i == 0) put(2);
+            if (i == 1) put(3);
+          }
+          return text;
+        };
+        // The record under the line, the record after it, and the accounts read before the line.
+        const std::size_t under = place < 2 ? 0 : place == 2 ? 1 : 2;
+        const std::string account = under < 2 ? a1 : a2, after = under + 1 < 2 ? a1 : a2;
+        const std::string joined = std::string(kv::LTrim(line)) + account;
+        for (const std::string& road : {a1, a2, std::string("*")}) {
+          SCOPED_TRACE(layout.name + ", " + line + " at the " + places[place] + " of " + a1 + " and " + a2 + ", read for " +
+                       road + (ledger ? ", the ledger naming both" : "") + (mark ? ", a byte-order mark" : ""));
+          kv::WriteWholeFile(Session::TransactionOptionsFilePath(),
+                             ledger ? "[" + a1 + "]\r\nBank=" + layout.institution + "\r\n[" + a2 + "]\r\nBank=" +
+                                          layout.institution + "\r\n"
+                                    : "");
+          const std::string key = file(false) + road + (ledger ? "+" : "-");
+          if (!withoutLine.contains(key)) withoutLine[key] = readFile(file(false), layout.institution, road);
+          decisions.clear();
+          StatementRecords::KeepDecisions(&decisions);
+          const auto [got, boxes] = readFile(file(true), layout.institution, road);
+          StatementRecords::KeepDecisions(nullptr);
+          // The facts of the case: what the program knows of the two accounts.
+          const auto known = [&](const std::string& a) {
+            return road == a || (ledger && (a == a1 || a == a2)) || (under > 0 && a == a1);
+          };
+          std::string rule;
+          if (place == 0 && !layout.heading.empty()) {
+            rule = "LineOfItsOwn";  // the heading stands between the line and the record
+          } else if (layout.fixed || (layout.csv && line.find(',') != std::string::npos)) {
+            rule = "RecordBegins";  // the two make no record's start: a fixed account's columns, a line of two fields
+          } else if (layout.csv && (layout.quoted || line.find('"') != std::string::npos)) {
+            rule = "AccountWhole";
+          } else if (known(account) && (known(joined) || after == joined)) {
+            rule = "AccountsInDoubt";
+          } else if (known(account)) {
+            rule = "OwnRecordKnown";
+          } else if (known(joined)) {
+            rule = "CutAccountKnown";
+          } else if (after == joined || after == account) {
+            rule = "RecordAfterNames";
+          } else {
+            rule = "NothingKnown";
+          }
+          const std::string& recordLine = records[under];
+          const auto decided =
+              std::find_if(decisions.begin(), decisions.end(), [&](const auto& d) { return d.line == recordLine; });
+          ASSERT_NE(decided, decisions.end());
+          EXPECT_EQ(StatementRecords::RuleName(decided->rule), rule);
+          std::string want = withoutLine[key].first;
+          if (rule == "AccountsInDoubt") {
+            EXPECT_TRUE(decided->joined);
+            // Refused, both lines and both accounts named, where the download is of either.
+            if (road == "*" || road == account || road == joined) {
+              EXPECT_NE(boxes.find("skipped:\r\n" + line + "\n" + recordLine + "\r\nRead as one line it is a record of account " +
+                                   joined + "; its last line alone, of account " + account + ".\r\n"),
+                        std::string::npos)
+                  << boxes;
+            }
+            // The rows without the record's own: each row a line, its account first.
+            std::string rows;
+            for (std::size_t from = 0; from < want.size();) {
+              const std::size_t next = want.find('\n', from) + 1;
+              const std::string row = want.substr(from, next - from);
+              if (!row.starts_with(account + "|") || row.find(under < 2 ? (under == 0 ? "|1.25|" : "|2.50|") : "|3.75|") ==
+                                                        std::string::npos)
+                rows += row;
+              from = next;
+            }
+            want = rows;
+          } else {
+            EXPECT_FALSE(decided->joined);
+            EXPECT_EQ(boxes.find("broken by a line end"), std::string::npos) << boxes;
+          }
+          EXPECT_EQ(got, want);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace records
