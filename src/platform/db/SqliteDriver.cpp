@@ -75,7 +75,7 @@ void sqlTrimUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
     return;
   }
   const std::string upper =
-      UCase(TrimBlanksOfAnyKind(std::string_view(s, static_cast<size_t>(sqlite3_value_bytes(argv[0])))));
+      FoldCase(TrimBlanksOfAnyKind(std::string_view(s, static_cast<size_t>(sqlite3_value_bytes(argv[0])))));
   sqlite3_result_text(ctx, upper.data(), static_cast<int>(upper.size()), SQLITE_TRANSIENT);
 }
 
