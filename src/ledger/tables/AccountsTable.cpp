@@ -240,7 +240,7 @@ std::vector<NamedAccount> ACTReadByWholeName(const std::string& name) {
 std::vector<NamedAccount> ACTReadBeginningWith(const std::string& beginning) {
   const std::string folded = kv::FoldCase(beginning);
   return readByName([&](const kv::TextOrder& names, const kv::SqlText& fixed, const std::string& nameColumn) {
-    return kv::dialect::TextsBeginningWith(names, fixed, nameColumn, folded);
+    return kv::dialect::TextsBeginningWith(names, fixed, nameColumn, folded, false);
   });
 }
 

@@ -141,7 +141,7 @@ std::string BeyondAgreedCase() {
 
 SqlText SameWholeText(const TextOrder& order, const SqlText& column, const std::string& whole) {
   switch (order.engine) {
-    case Engine::SQLite: return "KV_TRIMUPPER(" + column + ") = " + SqlText::value(whole);
+    case Engine::SQLite: return "KV_FOLDEQUALS(" + column + ", " + SqlText::value(whole) + ") = 1";
     case Engine::MariaDB: break;
   }
   // The same characters as kv::IsBlankOfAnyKind: separators (\p{Z}) and controls (\p{Cc}).
@@ -165,10 +165,14 @@ namespace {
 // SQLite: one range of `column` joined with the fixed conditions: from (inclusive) up to
 // (exclusive), in NOCASE's order whatever the column declares (a host's table may declare none:
 // the range then reads every row of the fixed columns, and misses none).
-SqlText RangeOf(const SqlText& fixed, const std::string& column, std::string from, std::string upTo) {
+// also: a further condition inside the range's parentheses (none when empty).
+SqlText RangeOf(const SqlText& fixed, const std::string& column, std::string from, std::string upTo,
+                const SqlText& also = SqlText()) {
   const std::string folded = column + " COLLATE NOCASE";
-  return "(" + fixed + " AND " + folded + " >= " + SqlText::value(std::move(from)) + " AND " + folded + " < " +
-         SqlText::value(std::move(upTo)) + ")";
+  SqlText range = "(" + fixed + " AND " + folded + " >= " + SqlText::value(std::move(from)) + " AND " + folded +
+                  " < " + SqlText::value(std::move(upTo));
+  if (!also.isBlank()) range += " AND " + also;
+  return range + ")";
 }
 
 SqlText AnyOf(const std::vector<SqlText>& ranges) {
@@ -510,9 +514,11 @@ const TextOrder& SqliteOrder() {
   return order;
 }
 
-// SQLite: the texts that begin with the way, in any case of its ASCII letters.
-SqlText SqliteBeginning(const SqlText& fixed, const std::string& column, const std::string& way) {
-  return RangeOf(fixed, column, way, way + '\xFF');  // above every byte of UTF-8: after every text of it
+// SQLite: the texts that begin with the way, in any case of its ASCII letters, that `same` takes
+// (a condition on the column alone): a way cut short may begin thousands of names (Плательщик
+// 00042 among 8,000 Плательщик), which the statement then does not answer.
+SqlText SqliteBeginning(const SqlText& fixed, const std::string& column, const std::string& way, const SqlText& same) {
+  return RangeOf(fixed, column, way, way + '\xFF', same);  // above every byte of UTF-8: after every text of it
 }
 
 }  // namespace
@@ -526,7 +532,8 @@ SqlText TextAndBlanks(const TextOrder& order, const SqlText& fixed, const std::s
       std::vector<SqlText> ranges;
       for (const std::u32string& way : Writings(SqliteOrder(), ToCodePoints(text), cut)) {
         if (cut) {
-          ranges.push_back(SqliteBeginning(fixed, column, FromCodePoints(way)));
+          ranges.push_back(
+              SqliteBeginning(fixed, column, FromCodePoints(way), SameWholeText(order, column, std::string(text))));
           continue;
         }
         const std::vector<SqlText> alone = SqliteNameAndBlanks(fixed, column, FromCodePoints(way));
@@ -541,15 +548,19 @@ SqlText TextAndBlanks(const TextOrder& order, const SqlText& fixed, const std::s
 }
 
 SqlText TextsBeginningWith(const TextOrder& order, const SqlText& fixed, const std::string& column,
-                           std::string_view text) {
+                           std::string_view text, bool indexed) {
   if (!IsValidUtf8(text) || text.empty()) return "(" + fixed + ")";
   bool cut = false;
   std::vector<SqlText> ranges;
   switch (order.engine) {
     case Engine::SQLite:
+    {
+      const SqlText begins = "KV_FOLDBEGINS(" + column + ", " + SqlText::value(std::string(text)) + ") = 1";
+      if (!indexed) return "(" + fixed + " AND " + begins + ")";
       for (const std::u32string& way : Writings(SqliteOrder(), ToCodePoints(text), cut, true))
-        ranges.push_back(SqliteBeginning(fixed, column, FromCodePoints(way)));
+        ranges.push_back(SqliteBeginning(fixed, column, FromCodePoints(way), begins));
       return AnyOf(ranges);
+    }
     case Engine::MariaDB: break;
   }
   if (!order.known) return "(" + fixed + ")";

@@ -72,7 +72,7 @@ std::string WithPortableFunctions(Engine engine, const std::string& sql);
 // server's upper case agrees with kv::UCase's on the characters of AgreedCase, so where `whole`
 // may be carried by a text of other characters (it holds one, or a capital kv::UCase makes of
 // one), a text holding any such character is kept for the caller to compare. Deviates: SQLite, whose driver
-// registers KV_TRIMUPPER, the program's own function: KV_TRIMUPPER(column) = whole.
+// registers KV_FOLDEQUALS, the program's own comparison: KV_FOLDEQUALS(column, whole) = 1.
 SqlText SameWholeText(const TextOrder& order, const SqlText& column, const std::string& whole);
 // The characters whose upper case in MariaDB's utf8mb4_bin is kv::UCase's (the blocks both know
 // alike); a text holding any other is compared by the program alone.
@@ -107,16 +107,21 @@ bool InAgreedCase(char32_t c);
 // a character heavier than every blank), so that many ranges cost little more than a few. Where
 // the order is not known, every row of the fixed columns.
 // - TextsBeginningWith: the texts that begin with `text` in any letter case (a name as
-//   kv::FoldCase leaves it), which a look-up by the beginning of a name compares.
+//   kv::FoldCase leaves it), which a look-up by the beginning of a name compares. indexed: false
+//   for a column no index orders, whose rows the engine reads one by one whatever the condition
+//   (SQLite then tests each by the program's own comparison, KV_FOLDBEGINS, at less cost than the
+//   ranges).
 // Deviates: SQLite compares the bytes of the texts in NOCASE's order (it folds ASCII letters
 // only), whatever the column declares: a range for each block of blanks' first bytes, before
 // `text` and after it and after it and a blank, for each way of writing the letters NOCASE holds
-// apart (those beyond ASCII, and İ, ı, ß, ẞ), up to 32 ways as above. A column not declared
-// NOCASE is compared so row by row of the fixed columns.
+// apart (those beyond ASCII, and İ, ı, ß, ẞ), up to 32 ways as above; a range of a way cut short
+// is narrowed to the texts the program takes (KV_FOLDEQUALS, KV_FOLDBEGINS), so that the statement
+// answers no other of the many texts such a way may begin. A column not declared NOCASE is
+// compared so row by row of the fixed columns.
 SqlText TextsBeginningWithABlank(const TextOrder& order, const SqlText& fixed, const std::string& column);
 SqlText TextAndBlanks(const TextOrder& order, const SqlText& fixed, const std::string& column, std::string_view text);
 SqlText TextsBeginningWith(const TextOrder& order, const SqlText& fixed, const std::string& column,
-                           std::string_view text);
+                           std::string_view text, bool indexed = true);
 
 // Pessimistic locking of the rows a query reads. By default nothing: SQLite's write transaction
 // already holds the database; deviates: MariaDB locks the rows read inside a transaction

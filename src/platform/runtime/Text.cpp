@@ -308,6 +308,52 @@ bool FoldsBeyondLatin1(std::string_view text) {
   return s;
 }
 
+namespace {
+
+// How far FoldCase(text) agrees with `folded` from their beginnings: the bytes of `folded` matched
+// (all of them, or up to the first that differs) and the bytes of the text read for them; a
+// character folded into two (ß) may be matched in part.
+struct FoldedMatch {
+  std::size_t matched = 0, read = 0;
+  bool whole = true;  // the last character read was matched whole
+};
+FoldedMatch MatchFolded(std::string_view text, std::string_view folded) {
+  FoldedMatch m;
+  std::string one;
+  std::size_t& matched = m.matched;
+  for (std::size_t i = 0; i < text.size() && matched < folded.size();) {
+    char32_t c = 0;
+    std::size_t length = DecodeOne(text, i, c);
+    if (length == 0) length = 1, c = 0xFFFD;
+    one.clear();
+    switch (c) {
+      case 0x130:
+      case 0x131: one = "I"; break;
+      case 0xDF:
+      case 0x1E9E: one = "SS"; break;
+      default: AppendUtf8(one, c < 0x80 ? (c >= 'a' && c <= 'z' ? c - 32 : c) : UpperChar(c));
+    }
+    const std::size_t n = std::min(one.size(), folded.size() - matched);
+    if (folded.compare(matched, n, one, 0, n) != 0) return m;
+    matched += n;
+    i += length;
+    m.read = i;
+    m.whole = n == one.size();
+  }
+  return m;
+}
+
+}  // namespace
+
+bool FoldedBeginsWith(std::string_view text, std::string_view folded) {
+  return MatchFolded(text, folded).matched == folded.size();
+}
+
+bool FoldedEquals(std::string_view text, std::string_view folded) {
+  const FoldedMatch m = MatchFolded(text, folded);
+  return m.matched == folded.size() && m.whole && m.read == text.size();
+}
+
 std::string FoldCase(std::string_view text) {
   if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return UCase(text);

@@ -98,8 +98,13 @@ char32_t UpperCharLatin1(char32_t c);
 // the ledger has): UCase, with the Turkish dotted İ and dotless ı taken for I (Turkish pairs İ with
 // i and I with ı, where every other writer pairs I with i: istanbul, ISTANBUL and İstanbul are one
 // name, as IŞIK and Işık are) and ß and its capital ẞ for SS (STRASSE for Straße). The same text
-// on both engines: SQLite's KV_TRIMUPPER and MariaDB's dialect::SameWholeText compare in it.
+// on both engines: SQLite's KV_FOLDEQUALS and MariaDB's dialect::SameWholeText compare in it.
 std::string FoldCase(std::string_view text);
+// Whether FoldCase(text) begins with `folded` (a text FoldCase made), told from as many characters
+// of the text as it takes.
+bool FoldedBeginsWith(std::string_view text, std::string_view folded);
+// Whether FoldCase(text) is `folded`, told without making it.
+bool FoldedEquals(std::string_view text, std::string_view folded);
 // Whether FoldCase may take the text for a text that UCaseLatin1 holds apart from it, so that an
 // index kept in UCaseLatin1's order may hold the name elsewhere than the text sorts: it holds a
 // letter beyond Latin-1 that has another case, µ or ÿ (whose capitals lie beyond Latin-1), an i
