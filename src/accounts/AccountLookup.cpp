@@ -14,6 +14,7 @@
 #include "ledger/OrderedIndex.h"
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
+#include "ledger/tables/AccountsTable.h"
 #include "platform/runtime/Text.h"
 
 namespace AccountLookup {
@@ -58,26 +59,40 @@ struct Key {
   std::string S;
   std::size_t k = 0, m = 0;
 };
+Key KeyOf(std::string upper) {
+  Key key;
+  key.S = std::move(upper);
+  const std::size_t slash = SlashAt(key.S);
+  key.k = slash == 0 ? key.S.size() : slash - 1;
+  key.m = key.S.size() - key.k;
+  return key;
+}
 
-// The upper case a search steps and matches in: kv::UCaseLatin1, the order of the index, or
-// kv::UCase (OrderedIndex::FindNameInAnyCase).
-using Fold = OrderedIndex::NameUpperCase;
-
-std::string UpperNameAt(std::int32_t position, Fold fold) {
+// The name at the position upper-cased as the index is kept (kv::UCaseLatin1), in which the
+// binary search steps and matches.
+std::string UpperNameAt(std::int32_t position) {
   ReadAccountAtPosition(position);
-  return fold(AccountRecords::CurrentAccount().Name);
+  return kv::UCaseLatin1(AccountRecords::CurrentAccount().Name);
+}
+
+// Whether a name (upper-cased as the key is) matches the key: its name part begins with the
+// key's, and where the key has a "/", its own text from its first "/" begins with the key's.
+bool NameMatches(const Key& key, const std::string& name) {
+  if (Left(name, key.k) != Left(key.S, key.k)) return false;
+  if (key.m == 0) return true;
+  const std::size_t q = SlashAt(name);
+  return q > 0 && Mid(name, q, key.m) == Mid(key.S, key.k + 1, key.m);
 }
 
 // Walks up, then down, from the start over the accounts that share the name part. Each one
 // whose qualifier part matches becomes the result; a second one makes the search ambiguous and
 // ends the walk. Without "/" in the text (m = 0) every such account matches.
-void ScanNameNeighbours(const Key& key, std::int32_t start, std::size_t q, bool inHand, std::int32_t& result,
-                        Fold fold) {
+void ScanNameNeighbours(const Key& key, std::int32_t start, std::size_t q, bool inHand, std::int32_t& result) {
   const std::int32_t n = IndexCount();
   const std::string prefix = Left(key.S, key.k);
   const std::string tail = Mid(key.S, key.k + 1, key.m);
   auto visit = [&](std::int32_t i) -> int {  // 0 go on, 1 leave this direction, 2 end the scan
-    const std::string name = UpperNameAt(i, fold);
+    const std::string name = UpperNameAt(i);
     if (key.m > 0) q = SlashAt(name);
     if (Left(name, key.k) != prefix) return 1;
     if (q > 0 && Mid(name, q, key.m) == tail) {
@@ -120,13 +135,10 @@ void ReadAccountAtPosition(std::int32_t position) {
 
 namespace {
 
-// One binary search of the index, stepping and matching in the fold's upper case.
-std::int32_t SearchIndex(const std::string& text, Fold fold) {
-  Key key;
-  key.S = fold(text);
-  const std::size_t slash = SlashAt(key.S);
-  key.k = slash == 0 ? key.S.size() : slash - 1;
-  key.m = key.S.size() - key.k;
+// The binary search of the index for the text as given, stepping and matching in the index's
+// upper case.
+std::int32_t SearchIndex(const std::string& text) {
+  const Key key = KeyOf(kv::UCaseLatin1(text));
   state().matchState = NoMatch;
   const std::string prefix = Left(key.S, key.k);
   const std::string tail = Mid(key.S, key.k + 1, key.m);
@@ -145,7 +157,7 @@ std::int32_t SearchIndex(const std::string& text, Fold fold) {
   bool found = false;
   for (;;) {
     direction = 1;
-    const std::string name = UpperNameAt(p, fold);
+    const std::string name = UpperNameAt(p);
     if (key.m > 0) q = SlashAt(name);
     const std::string namePrefix = Left(name, key.k);
     if (namePrefix != prefix) {
@@ -183,19 +195,36 @@ std::int32_t SearchIndex(const std::string& text, Fold fold) {
     state().matchState = 0;
     if (state().tieCheck == -1) {
       std::int32_t ignored = result;
-      ScanNameNeighbours(key, p, q, true, ignored, fold);
+      ScanNameNeighbours(key, p, q, true, ignored);
     }
   } else {
     result = direction == -1 ? -p : -(p + 1);
-    if (lastPrefixHit > 0 && key.m > 0) ScanNameNeighbours(key, lastPrefixHit, q, false, result, fold);
+    if (lastPrefixHit > 0 && key.m > 0) ScanNameNeighbours(key, lastPrefixHit, q, false, result);
   }
   return result;
+}
+
+// The accounts the text names in any case (kv::FoldCase), read in one statement of the names
+// that begin with its name part: matched as the binary search matches, the first of them in the
+// index is the answer, and a second makes it ambiguous where the tie check is on, as the neighbour
+// scan would. 0 when none does.
+std::int32_t SearchInAnyCase(const std::string& text) {
+  const Key key = KeyOf(kv::FoldCase(text));
+  state().matchState = NoMatch;
+  std::vector<std::int32_t> matching;
+  // Names are stored without blanks after them; a name part typed with them is read as it begins.
+  for (const AccountsTable::NamedAccount& a : AccountsTable::ACTReadBeginningWith(kv::RTrim(Left(key.S, key.k))))
+    if (NameMatches(key, Padded255(kv::FoldCase(a.name)))) matching.push_back(a.account);
+  const auto found = OrderedIndex::PositionsOf(AccountIndexCache::AccountIndex(), matching);
+  if (found.empty()) return 0;
+  state().matchState = state().tieCheck == -1 && found.size() > 1 ? Ambiguous : 0;
+  return found.front().first;
 }
 
 }  // namespace
 
 void FindAccountByName(const std::string& text, std::int32_t& position) {
-  position = OrderedIndex::FindNameInAnyCase(text, SearchIndex);
+  position = OrderedIndex::FindNameInAnyCase(text, SearchIndex, SearchInAnyCase);
   if (position > 0) ReadAccountByNumber(std::abs(AccountIndexCache::AccountIndex()[static_cast<std::size_t>(position)]));
 }
 
@@ -292,7 +321,7 @@ void NavigateAccountCombo(std::int16_t& step, kv::ComboBox& combo) {
   std::int32_t position = 0;
   if (text.empty()) {
     step = 0;
-  } else if (text != kv::UCase(kv::Trim(AccountRecords::CurrentAccount().Name))) {
+  } else if (kv::FoldCase(text) != kv::FoldCase(kv::Trim(AccountRecords::CurrentAccount().Name))) {
     FindAccountByName(text, position);
     step = 0;
   }

@@ -38,8 +38,10 @@ inline constexpr std::int16_t Ambiguous = -1;
 // in any mode but -1 and 1 it shows "Account: ... not found." and blanks the current name.
 std::int32_t LookupAccountText(std::string& text, std::int32_t& mode);
 // The binary prefix search; position > 0 found (the account is in CurrentAccount), < 0 not (minus
-// the place the text takes in the index). A text typed in another case of a letter beyond Latin-1
-// than the name holds is found too (OrderedIndex::FindNameInAnyCase).
+// the place the text takes in the index). A text the index holds in another case of a letter
+// beyond Latin-1, or with İ or ı for its i, ß for its SS (налог на прибыль finds Налог на прибыль,
+// ISTANBUL finds İSTANBUL), is found too, by one statement more where the search as given finds nothing
+// (OrderedIndex::FindNameInAnyCase).
 void FindAccountByName(const std::string& text, std::int32_t& position);
 std::int16_t AccountMatchState();
 // The account pick list titled "Select Account"; the chosen account's number, or 0.

@@ -80,10 +80,10 @@ bool NodeKeyExists(ChartWindow& w, const std::string& key) { return w.tvwCOA.Nod
 
 namespace {
 
-// The first position whose name, upper-cased by `upper`, is not below the name, and whether it
-// is the name: the binary search of the window's copy of the account index.
-std::int32_t SearchNames(ChartWindow& w, const std::string& name, OrderedIndex::NameUpperCase upper) {
-  const auto sortKey = [&](const std::string& text) { return kv::PaddedChars(upper(kv::RTrim(text)), 255); };
+// The first position whose name, upper-cased as the index is kept, is not below the name, and
+// whether it is the name: the binary search of the window's copy of the account index.
+std::int32_t SearchNames(ChartWindow& w, const std::string& name) {
+  const auto sortKey = [&](const std::string& text) { return kv::PaddedChars(kv::UCaseLatin1(kv::RTrim(text)), 255); };
   const std::string wanted = sortKey(name);
   const auto& index = AccountIndexCache::AccountIndex();
   const std::int32_t count = index.empty() ? 0 : std::min<std::int32_t>(index[0], static_cast<std::int32_t>(index.size()) - 1);
@@ -100,8 +100,18 @@ std::int32_t SearchNames(ChartWindow& w, const std::string& name, OrderedIndex::
 }  // namespace
 
 std::int32_t FindAccountNamePosition(ChartWindow& w, const std::string& name) {
-  return OrderedIndex::FindNameInAnyCase(
-      name, [&](const std::string& way, OrderedIndex::NameUpperCase upper) { return SearchNames(w, way, upper); });
+  // In any case, the window's names are compared as the ledger's are (the payee look-up's
+  // comparison), each whole: the first account of the index carrying the name.
+  const auto inAnyCase = [&](const std::string& text) -> std::int32_t {
+    const std::string whole = kv::FoldCase(kv::TrimBlanksOfAnyKind(text));
+    const auto& index = AccountIndexCache::AccountIndex();
+    const std::int32_t count = OrderedIndex::EntryCount(index);
+    for (std::int32_t i = 1; i <= count; ++i)
+      if (kv::FoldCase(kv::TrimBlanksOfAnyKind(w.Caches.account(index[static_cast<std::size_t>(i)]).name)) == whole)
+        return i;
+    return 0;
+  };
+  return OrderedIndex::FindNameInAnyCase(name, [&](const std::string& text) { return SearchNames(w, text); }, inAnyCase);
 }
 
 namespace {

@@ -37,7 +37,9 @@ kv::Node* AddAccountNode(ChartWindow& w, kv::Node* relative, int relationship, c
 bool NodeKeyExists(ChartWindow& w, const std::string& key);
 // Where the name stands in AccountIndex by the window's name cache (upper case, blank-padded,
 // by character code): the position of the account holding it, or minus the position where it
-// belongs (count + 1 after the last).
+// belongs (count + 1 after the last). A name the cache holds in another case of a letter beyond
+// Latin-1, or with İ or ı for its i, ß for its SS, is that account's (kv::FoldCase, the ledger's
+// look-ups' comparison), whole: Add and rename refuse its twin.
 std::int32_t FindAccountNamePosition(ChartWindow& w, const std::string& name);
 // Inside an edit's transaction: whether the places in which the window found an account's entry
 // are still the stored ones. The indexes are held still in the chart writers' order (ChartEdits):

@@ -1,7 +1,9 @@
 #include "ledger/OrderedIndex.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <unordered_set>
 
 #include "base/MessageBoxes.h"
 #include "desktop/EventWaits.h"
@@ -635,15 +637,25 @@ bool EntryMoveInIndex(const EntryIndex& x, std::int32_t newPosition, std::int32_
   return MoveEntry(tableFor(x, key), newPosition, key, oldPosition, moved);
 }
 
-std::int32_t FindNameInAnyCase(const std::string& text,
-                               const std::function<std::int32_t(const std::string&, NameUpperCase)>& search) {
-  const std::int32_t asGiven = search(text, kv::UCaseLatin1);
-  if (asGiven >= 0 || !kv::HoldsCaseBeyondLatin1(text)) return asGiven;
-  const std::vector<std::string> ways = kv::WritingsBeyondLatin1(text);
-  for (std::size_t i = 1; i < ways.size(); ++i)
-    if (const std::int32_t at = search(ways[i], kv::UCaseLatin1); at > 0) return at;
-  if (const std::int32_t at = search(text, kv::UCase); at > 0) return at;
-  return asGiven;
+std::int32_t FindNameInAnyCase(const std::string& text, const std::function<std::int32_t(const std::string&)>& search,
+                               const std::function<std::int32_t(const std::string&)>& inAnyCase) {
+  const std::int32_t asGiven = search(text);
+  if (asGiven >= 0 || !kv::FoldsBeyondLatin1(text)) return asGiven;
+  const std::int32_t found = inAnyCase(text);
+  return found > 0 ? found : asGiven;
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> PositionsOf(const IndexArray& index,
+                                                                const std::vector<std::int32_t>& numbers) {
+  std::vector<std::pair<std::int32_t, std::int32_t>> found;
+  if (numbers.empty()) return found;
+  const std::unordered_set<std::int32_t> wanted(numbers.begin(), numbers.end());
+  const std::int32_t n = EntryCount(index);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const std::int32_t entry = std::abs(index[static_cast<std::size_t>(i)]);
+    if (wanted.count(entry) > 0) found.emplace_back(i, entry);
+  }
+  return found;
 }
 
 }  // namespace OrderedIndex

@@ -50,17 +50,22 @@ std::int32_t EntryCount(const IndexArray& array);
 // The name indexes (AccountIdx, PayeeIdx) are kept in the order of kv::UCaseLatin1, each name
 // upper-cased in it, byte by byte, as every earlier release kept them and other programs on the
 // ledger search them. A name an earlier release stored in the case it was typed in (Иван, łÓDź)
-// sorts there by that case. FindNameInAnyCase looks a text up as such an index may hold it: as
-// given, in the index's order; where that finds nothing and the text holds a letter beyond Latin-1
-// with another case, in the other cases such names are written in (its letters beyond Latin-1
-// small, capital, capital at each word's start), in the index's order; last in kv::UCase, stepping
-// in its order, which an index of names in one case of those letters has too. search runs one
-// binary search of the index for a text, comparing in the upper case given: above 0 the position
-// found, else minus the place the text takes (0: none searched). The answer: the first position
-// found, else the search's answer for the text as given (where a new entry of it goes).
-using NameUpperCase = std::string (*)(std::string_view);
-std::int32_t FindNameInAnyCase(const std::string& text,
-                               const std::function<std::int32_t(const std::string&, NameUpperCase)>& search);
+// sorts there by that case, and an İ, ı or ß where neither I nor SS sorts. FindNameInAnyCase looks
+// a text up as such an index may hold it: search runs the binary search of the index for the text
+// as given, in the index's order (above 0 the position found, else minus the place the text takes;
+// 0: none searched), which finds what every earlier release found and places a new name where
+// they place it. Where that finds nothing and kv::FoldsBeyondLatin1 says the text may be written
+// otherwise (in another case of a letter beyond Latin-1, with İ or ı for an i, ß for SS),
+// inAnyCase asks the ledger once for the entries the text names in any case as kv::FoldCase takes
+// it (one statement of the names that begin so, never another search of the index) and answers the
+// position it settles on, or 0. The answer: the position found, else the search's answer for the
+// text as given (where a new entry of it goes).
+std::int32_t FindNameInAnyCase(const std::string& text, const std::function<std::int32_t(const std::string&)>& search,
+                               const std::function<std::int32_t(const std::string&)>& inAnyCase);
+// The positions of the entries of the index (their numbers, or minus them) among the wanted
+// numbers, by number: one walk of the index, however many are wanted.
+std::vector<std::pair<std::int32_t, std::int32_t>> PositionsOf(const IndexArray& index,
+                                                                const std::vector<std::int32_t>& numbers);
 
 // A row of the stored index that an edit relies on: the entry the caller's copy of the index
 // holds at the position (0: none, the position lies past the last entry). The chart index names

@@ -261,6 +261,72 @@ std::shared_ptr<kv::Connection> OwnConnection() {
   return connection && connection->isOpen() ? connection : nullptr;
 }
 
+namespace {
+
+void ReadWhere(const std::string& table, const kv::SqlText& where,
+               const std::function<void(QueryRunner::RecordsetVar&)>& row) {
+  QueryRunner::RecordsetVar read;
+  std::int32_t error = 0;
+  QueryRunner::SQLOpenQuery("SELECT * FROM " + table + " WHERE " + where, read, error);
+  RequireRan(read, error);
+  for (; !read->Eof(); read->MoveNext()) row(read);
+}
+
+}  // namespace
+
+void ReadByName(const std::string& table, const std::string& nameColumn, const kv::SqlText& fixed,
+                const NameRanges& ranges, const std::function<void(QueryRunner::RecordsetVar&)>& row,
+                const std::function<void()>& restart) {
+  // Without a connection the statement fails as every read does.
+  const std::shared_ptr<kv::Connection> connection = OwnConnection();
+  if (!connection) return ReadWhere(table, "1 = 0", row);
+  if (connection->engine() != kv::Engine::MariaDB)
+    return ReadWhere(table, ranges(connection->textOrder(table, nameColumn), fixed, nameColumn), row);
+  std::string learned;  // the collation the last statement was built for ("" not known: all rows read)
+  bool whole = false, again = false;
+  const auto build = [&]() -> kv::SqlText {
+    // Built again after a failure, or for the box's Retry: the table may have changed since the
+    // order was learned, even since the failure.
+    if (again) connection->forgetTextOrders(table);
+    again = true;
+    const kv::TextOrder& names = connection->textOrder(table, nameColumn);
+    learned = names.known && !whole ? names.collation : std::string();
+    const kv::SqlText fixedHere = "p." + fixed;
+    const kv::SqlText statement = "SELECT p.*, COLLATION(p." + nameColumn + ") FROM " + table + " AS p WHERE ";
+    if (learned.empty()) {
+      // No order to go by: every row of the fixed condition that may carry the name.
+      kv::TextOrder unordered = names;
+      unordered.known = false;
+      return statement + ranges(unordered, fixedHere, "p." + nameColumn);
+    }
+    // Where the column has another collation than the one learned, every row of the fixed
+    // condition instead; the server decides this once, before it reads a row.
+    return statement + "(" + ranges(names, fixedHere, "p." + nameColumn) + ") OR (" + fixedHere + " AND COLLATION(p." +
+           nameColumn + ") <> " + kv::SqlText::value(learned) + ")";
+  };
+  for (int attempt = 0;; ++attempt) {
+    QueryRunner::RecordsetVar read;
+    std::int32_t error = 0;
+    again = false;
+    QueryRunner::SQLOpenQuery(build, read, error);
+    RequireRan(read, error);
+    if (attempt > 0) restart();
+    std::string now;
+    bool any = false;
+    const int collationField = read->FieldCount() - 1;
+    for (; !read->Eof(); read->MoveNext()) {
+      now = read->Fields(collationField).Text();
+      row(read);
+      any = true;
+    }
+    // No row: none of the ranges' rows, and no other collation (or the condition holds no row).
+    if (learned.empty() || !any || kv::UCase(now) == kv::UCase(learned)) return;
+    connection->forgetTextOrders(table);
+    // A table converted again meanwhile: every row of the fixed condition.
+    whole = attempt > 0;
+  }
+}
+
 bool RefuseTextsNotHeld(const std::string& table, const std::vector<std::pair<std::string, std::string>>& columnTexts,
                         const std::string& kind, const std::string& shown, const std::string& what) {
   const std::shared_ptr<kv::Connection> connection = OwnConnection();

@@ -319,8 +319,8 @@ void ChangeNameTurn(std::int32_t& payeeNumber, std::int32_t& position, std::stri
     if (payee.PayNo == former.number) {
       const bool same = kv::RTrim(payee.For) == kv::RTrim(forText) && kv::RTrim(payee.Name) == kv::RTrim(name);
       const bool storedTrimmed = kv::LTrim(former.name) == former.name && kv::LTrim(former.forText) == former.forText;
-      const bool caseOnly = kv::UCase(kv::RTrim(payee.For)) == kv::UCase(kv::RTrim(forText)) &&
-                            kv::UCase(kv::RTrim(payee.Name)) == kv::UCase(kv::RTrim(name));
+      const bool caseOnly = kv::FoldCase(kv::RTrim(payee.For)) == kv::FoldCase(kv::RTrim(forText)) &&
+                            kv::FoldCase(kv::RTrim(payee.Name)) == kv::FoldCase(kv::RTrim(name));
       if (same || (storedTrimmed && caseOnly)) {
         // Another payee carrying the name as well (an exact copy of it, or in another case) is the
         // one to merge into: renaming a payee to the name its twin carries is how the user ends

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/MessageBoxes.h"
@@ -32,12 +35,12 @@ State& state() {
 }
 
 
-// The upper case a search steps and matches in: kv::UCaseLatin1, the order of the index, or
-// kv::UCase (OrderedIndex::FindNameInAnyCase).
-using Fold = OrderedIndex::NameUpperCase;
+// An upper case: kv::UCaseLatin1, the order of the index, in which the binary search steps and
+// matches, or kv::FoldCase, the look-ups' comparison in any case.
+using Fold = std::string (*)(std::string_view);
 
 // The text upper-cased, padded with blanks to the length and cut to it.
-std::string Fitted(const std::string& text, std::size_t length, Fold fold = kv::UCase) {
+std::string Fitted(const std::string& text, std::size_t length, Fold fold) {
   std::string out = fold(text).substr(0, length);
   out.resize(length, ' ');
   return out;
@@ -49,20 +52,23 @@ class Search {
  public:
   // typed: a key the user typed, whose hit a payee stored after blanks may share (afterBlanks).
   // read: where the texts of each payee the search reads are noted (null: not noted).
-  // fold: the upper case it steps and matches in.
-  Search(const std::string& key, std::int16_t type, bool typed, Fold fold,
+  Search(const std::string& key, std::int16_t type, bool typed,
          std::vector<PayeeIndexTable::NamedRows::Texts>* read = nullptr)
-      : type_(type), typed_(typed), fold_(fold), read_(read) {
-    std::string k = fold(key);
-    const std::size_t slash = k.find('/');
-    hadSlashAfterFirst_ = slash != std::string::npos && slash > 0;
-    if (slash != std::string::npos) k.erase(slash, 1);
-    n_ = slash == std::string::npos ? k.size() : slash;
-    // A key beginning with "/" searches the text after it as a name.
-    if (n_ == 0) n_ = k.size();
-    m_ = k.size() - n_;
-    namePart_ = k.substr(0, n_);
-    forPart_ = k.substr(n_, m_);
+      : type_(type), typed_(typed), read_(read) {
+    const auto split = [](std::string k, std::size_t& n, std::size_t& m, bool& slashAfterFirst) {
+      const std::size_t slash = k.find('/');
+      slashAfterFirst = slash != std::string::npos && slash > 0;
+      if (slash != std::string::npos) k.erase(slash, 1);
+      n = slash == std::string::npos ? k.size() : slash;
+      // A key beginning with "/" searches the text after it as a name.
+      if (n == 0) n = k.size();
+      m = k.size() - n;
+      return std::pair{k.substr(0, n), k.substr(n, m)};
+    };
+    std::tie(namePart_, forPart_) = split(kv::UCaseLatin1(key), n_, m_, hadSlashAfterFirst_);
+    std::size_t n = 0, m = 0;
+    bool slash = false;
+    std::tie(foldedName_, foldedFor_) = split(kv::FoldCase(key), n, m, slash);
     opposite_ = type == 1 ? 2 : type == 2 ? 1 : 0;
   }
   std::int32_t run() {
@@ -79,12 +85,12 @@ class Search {
       if (probe) readAt(p);
       probe = true;
       direction = 1;
-      const std::string name = Fitted(PayeeRecords::CurrentPayee().Name, n_, fold_);
+      const std::string name = Fitted(PayeeRecords::CurrentPayee().Name, n_, kv::UCaseLatin1);
       if (name != namePart_) {
         direction = namePart_ > name ? 1 : -1;
       } else {
         lastNameHit_ = p;
-        const std::string forText = Fitted(PayeeRecords::CurrentPayee().For, m_, fold_);
+        const std::string forText = Fitted(PayeeRecords::CurrentPayee().For, m_, kv::UCaseLatin1);
         if (forMatches(PayeeRecords::CurrentPayee().For)) return hit(p);
         direction = forPart_ > forText ? 1 : -1;
       }
@@ -98,15 +104,53 @@ class Search {
     }
   }
 
+  // The payees the key names in any case (kv::FoldCase), read in one statement of the names that
+  // begin with its name part (never another search of the index): matched as the search matches,
+  // the first acceptable one in the index is the answer (one of the other type where no acceptable
+  // one matches), and a second acceptable one makes it ambiguous while the duplicate check is on,
+  // as the search's scan would; a payee stored after blanks is a second match as beside a hit. 0
+  // when none matches.
+  std::int32_t runInAnyCase() {
+    state().matchState = NoMatch;
+    std::vector<std::int32_t> matching;
+    std::unordered_map<std::int32_t, std::int16_t> types;
+    // A name part typed with blanks after it is read as it begins: names are stored without them.
+    for (const PayeesTable::PayeeRecord& payee : PayeeRecords::ReadPayeesBeginningWith(kv::RTrim(foldedName_))) {
+      if (Fitted(payee.Name, foldedName_.size(), kv::FoldCase) != foldedName_ ||
+          !forMatchesIn(payee.For, foldedFor_, kv::FoldCase))
+        continue;
+      matching.push_back(payee.PayNo);
+      types[payee.PayNo] = payee.PayeePayor;
+    }
+    const auto found = OrderedIndex::PositionsOf(PayeeIndexTable::PayeeIndex(), matching);
+    if (found.empty()) return 0;
+    std::int32_t result = found.front().first;
+    state().matchState = 0;
+    for (const auto& [position, number] : found) {
+      if (!acceptable(types[number])) continue;
+      if (!seen_) {
+        seen_ = true;
+        counted_ = number;
+        result = position;
+      } else if (state().duplicateCheck == -1) {
+        state().matchState = Ambiguous;
+        break;
+      }
+    }
+    if (typed_ && state().duplicateCheck == -1 && state().matchState != Ambiguous) afterBlanks(result);
+    return result;
+  }
+
  private:
   enum class Mode { Duplicate, Prefer, Rescue };
 
   bool acceptable(std::int16_t payeeType) const { return opposite_ == 0 || payeeType != opposite_; }
   // The For part matches a "for" text as stored, or, for a key typed, as it reads without the
   // blanks of any kind around it ("<TAB>Home" is Home). A place looked for matches as stored.
-  bool forMatches(const std::string& forText) const {
-    return Fitted(forText, m_, fold_) == forPart_ ||
-           (typed_ && Fitted(std::string(kv::TrimBlanksOfAnyKind(forText)), m_, fold_) == forPart_);
+  bool forMatches(const std::string& forText) const { return forMatchesIn(forText, forPart_, kv::UCaseLatin1); }
+  bool forMatchesIn(const std::string& forText, const std::string& forPart, Fold fold) const {
+    return Fitted(forText, forPart.size(), fold) == forPart ||
+           (typed_ && Fitted(std::string(kv::TrimBlanksOfAnyKind(forText)), forPart.size(), fold) == forPart);
   }
 
   // The first probe: when the current payee is already the one typed, with its For text, and is
@@ -114,7 +158,7 @@ class Search {
   std::int32_t shortcut(std::int32_t first) {
     const std::string forKey = hadSlashAfterFirst_ ? kv::Trim(forPart_) : std::string(kWholeName, ' ');
     auto& payee = PayeeRecords::CurrentPayee();
-    auto matches = [&] { return fold_(payee.Name) == namePart_ && fold_(payee.For) == forKey; };
+    auto matches = [&] { return kv::UCaseLatin1(payee.Name) == namePart_ && kv::UCaseLatin1(payee.For) == forKey; };
     if (matches()) {
       ReadPayeeHeader(payee.PayNo);
       noteRead();
@@ -182,21 +226,16 @@ class Search {
   // name without its own. The first acceptable one is the result where the hit is of the other
   // type; a second acceptable match makes the search ambiguous.
   void afterBlanks(std::int32_t& result) {
-    // Told in Unicode's upper case, whatever the search stepped in: a payee of the name in another
-    // case of a letter beyond Latin-1 carries it too, wherever the index holds it.
-    const std::string namePart = kv::UCase(namePart_), forPart = kv::UCase(forPart_);
-    std::string name(kv::TrimBlanksOfAnyKind(namePart));
+    // Told in any case, whatever the search stepped in: a payee of the name in another case of a
+    // letter beyond Latin-1 carries it too, wherever the index holds it.
+    std::string name(kv::TrimBlanksOfAnyKind(foldedName_));
     if (name.empty()) return;
     // A name typed with a blank after it ends there ("Baker " is not Bakery), as the search reads it.
-    if (namePart.back() == ' ') name += ' ';
-    const auto forMatchesInAnyCase = [&](const std::string& forText) {
-      return Fitted(forText, forPart.size()) == forPart ||
-             Fitted(std::string(kv::TrimBlanksOfAnyKind(forText)), forPart.size()) == forPart;
-    };
+    if (foldedName_.back() == ' ') name += ' ';
     for (const PayeesTable::PayeeRecord& payee : PayeeRecords::ReadPayeesAfterBlanksOrNamed(name)) {
       if (payee.PayNo == counted_ || !acceptable(payee.PayeePayor)) continue;
-      if (Fitted(std::string(kv::TrimBlanksOfAnyKind(payee.Name)), name.size()) != name ||
-          !forMatchesInAnyCase(payee.For))
+      if (Fitted(std::string(kv::TrimBlanksOfAnyKind(payee.Name)), name.size(), kv::FoldCase) != name ||
+          !forMatchesIn(payee.For, foldedFor_, kv::FoldCase))
         continue;
       const std::int32_t at = Payees::PositionOfPayee(payee.PayNo);
       if (at < 1) continue;
@@ -217,7 +256,7 @@ class Search {
     auto visit = [&](std::int32_t i) -> int {  // 0 go on, 1 leave this direction, 2 end the scan
       readAt(i);
       const auto& payee = PayeeRecords::CurrentPayee();
-      if (Fitted(payee.Name, n_, fold_) != namePart_) return 1;
+      if (Fitted(payee.Name, n_, kv::UCaseLatin1) != namePart_) return 1;
       if (!forMatches(payee.For)) return 0;
       const bool ok = acceptable(payee.PayeePayor);
       if (mode == Mode::Rescue || (mode == Mode::Prefer && ok)) result = i;
@@ -240,7 +279,8 @@ class Search {
   }
 
   std::size_t n_ = 0, m_ = 0;
-  std::string namePart_, forPart_;
+  std::string namePart_, forPart_;        // upper-cased as the index is kept
+  std::string foldedName_, foldedFor_;    // kv::FoldCase's
   bool hadSlashAfterFirst_ = false;
   std::int16_t opposite_ = 0;
   std::int32_t lastNameHit_ = 0;
@@ -248,7 +288,6 @@ class Search {
   std::int32_t counted_ = -1;  // the acceptable match seen, while it is the only one
   std::int16_t type_ = 0;
   bool typed_ = false;
-  Fold fold_ = kv::UCaseLatin1;
   std::vector<PayeeIndexTable::NamedRows::Texts>* read_ = nullptr;
 };
 
@@ -287,7 +326,8 @@ std::int32_t RunSearch(Search&& search, std::int16_t type) {
 std::int32_t RunTypedSearch(const std::string& key, std::int16_t type) {
   RequireTypeFilter(type);
   const std::int32_t position = OrderedIndex::FindNameInAnyCase(
-      key, [&](const std::string& way, Fold fold) { return Search(way, type, true, fold).run(); });
+      key, [&](const std::string& text) { return Search(text, type, true).run(); },
+      [&](const std::string& text) { return Search(text, type, true).runInAnyCase(); });
   if (position > 0) ReadPayeeHeader(Payees::PayeeAt(position));
   return position;
 }
@@ -324,14 +364,14 @@ void FindPayeeByWholeName(const std::string& name, const std::string& forText, s
   if (carriers) carriers->clear();
   state().matchState = NoMatch;
   position = 0;
-  const std::string upperName = kv::UCase(kv::TrimBlanksOfAnyKind(name));
-  const std::string upperFor = kv::UCase(kv::TrimBlanksOfAnyKind(forText));
+  const std::string upperName = kv::FoldCase(kv::TrimBlanksOfAnyKind(name));
+  const std::string upperFor = kv::FoldCase(kv::TrimBlanksOfAnyKind(forText));
   const std::int16_t opposite = type == 1 ? 2 : type == 2 ? 1 : 0;
   std::vector<Carrier> all, acceptable;
   for (PayeesTable::PayeeRecord& payee : PayeeRecords::ReadPayeesByWholeName(name, forText)) {
     // The engine's comparison may be blinder than the program's (to accents): each is compared here.
-    if (kv::UCase(kv::TrimBlanksOfAnyKind(payee.Name)) != upperName ||
-        kv::UCase(kv::TrimBlanksOfAnyKind(payee.For)) != upperFor || payee.PayNo == except)
+    if (kv::FoldCase(kv::TrimBlanksOfAnyKind(payee.Name)) != upperName ||
+        kv::FoldCase(kv::TrimBlanksOfAnyKind(payee.For)) != upperFor || payee.PayNo == except)
       continue;
     const std::int32_t at = Payees::PositionOfPayee(payee.PayNo);
     if (at < 1) continue;
@@ -369,7 +409,7 @@ void FindPayeeByStoredWholeName(const std::string& name, const std::string& forT
                                 std::int16_t type, std::vector<PayeeIndexTable::NamedRows::Texts>* read) {
   if (read) read->clear();
   // As a payee writer trims a name.
-  position = RunSearch(Search(WholeKey(kv::Trim(name), kv::Trim(forText)), type, false, kv::UCaseLatin1, read), type);
+  position = RunSearch(Search(WholeKey(kv::Trim(name), kv::Trim(forText)), type, false, read), type);
 }
 
 void FindPayeeByDisplayName(const std::string& shown, std::int32_t& position, std::int16_t type, Written written,

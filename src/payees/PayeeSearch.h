@@ -27,7 +27,8 @@ inline constexpr std::int16_t Ambiguous = -1;
 
 // Position > 0: found, the payee is in CurrentPayee; < 0: not found, minus the position at which
 // the key belongs (-1 before the first, -(n + 1) after the last). Matching is by prefix, in upper
-// case (a key typed in another case of a letter beyond Latin-1 than the name holds matches too:
+// case (a key the index holds in another case of a letter beyond Latin-1, or with İ or ı for its
+// i, ß for its SS, matches too, by one statement more where the binary search finds nothing:
 // OrderedIndex::FindNameInAnyCase), of the name part and of the For part ("for" texts also without the blanks of any kind
 // around them). With the duplicate check on, a payee stored after blanks whose name without them
 // matches too (" Walsh" for WALSH) is a second match beside a hit: one statement more. The current
@@ -36,7 +37,7 @@ inline constexpr std::int16_t Ambiguous = -1;
 // filter outside 0..2 raises error 255.
 void FindPayeeByName(const std::string& key, std::int32_t& position, std::int16_t type);
 // The payee that carries that whole name and "for" text, never one whose name or "for" text
-// merely begins with them: blind to case, as the index is, and to blanks of any kind around
+// merely begins with them: blind to case (kv::FoldCase), and to blanks of any kind around
 // either (a TAB, a no-break space), wherever the index holds the payee (stored by another program
 // after such blanks, or left by an earlier release where its name no longer sorts). One statement
 // (PayeeRecords::ReadPayeesByWholeName), found or not; the payee found is read into CurrentPayee

@@ -22,16 +22,16 @@ constexpr const char* CrLf = "\r\n";
 
 namespace {
 
-// One binary search of the account index for the name, each name upper-cased by `upper`.
-std::int32_t SearchNames(const std::string& name, OrderedIndex::NameUpperCase upper) {
+// The binary search of the account index for the name, each name upper-cased as the index is kept.
+std::int32_t SearchNames(const std::string& name) {
   const OrderedIndex::IndexArray& index = AccountIndexCache::AccountIndex();
-  const std::string wanted = upper(kv::RTrim(name));
+  const std::string wanted = kv::UCaseLatin1(kv::RTrim(name));
   std::int32_t low = 1, high = OrderedIndex::EntryCount(index);
   while (low <= high) {
     const std::int32_t middle = low + (high - low) / 2;
     std::string other;
     AccountsTable::ACTReadName(std::abs(index[static_cast<std::size_t>(middle)]), other);
-    other = upper(kv::RTrim(other));
+    other = kv::UCaseLatin1(kv::RTrim(other));
     if (other == wanted) return middle;
     if (other < wanted)
       low = middle + 1;
@@ -41,10 +41,21 @@ std::int32_t SearchNames(const std::string& name, OrderedIndex::NameUpperCase up
   return -low;
 }
 
+// The first account of the index that carries the name compared whole in any case, as the payee
+// look-up compares (AccountsTable::ACTReadByWholeName); 0 when none does.
+std::int32_t CarrierPosition(const std::string& name) {
+  const std::string whole = kv::FoldCase(kv::TrimBlanksOfAnyKind(name));
+  std::vector<std::int32_t> carrying;
+  for (const AccountsTable::NamedAccount& a : AccountsTable::ACTReadByWholeName(name))
+    if (kv::FoldCase(kv::TrimBlanksOfAnyKind(a.name)) == whole) carrying.push_back(a.account);
+  const auto found = OrderedIndex::PositionsOf(AccountIndexCache::AccountIndex(), carrying);
+  return found.empty() ? 0 : found.front().first;
+}
+
 }  // namespace
 
 std::int32_t ExactNamePosition(const std::string& name) {
-  return OrderedIndex::FindNameInAnyCase(name, SearchNames);
+  return OrderedIndex::FindNameInAnyCase(name, SearchNames, CarrierPosition);
 }
 
 bool HoldIndexes() { return AccountIndexTable::ACTIDXLockIndex() && ChartIndexTable::GRPIDXLockIndex(); }

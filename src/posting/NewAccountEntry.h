@@ -23,7 +23,9 @@ namespace NewAccountEntry {
 
 // Where the name stands in AccountIndex, which runs in the order of the upper-cased names: the
 // position of the account of exactly this name (case and trailing blanks aside), else minus the
-// position it belongs at. Each name compared is read from the ledger.
+// position it belongs at. Each name compared is read from the ledger. A name the ledger has in
+// another case of a letter beyond Latin-1, or with İ or ı for its i, ß for its SS, is that account
+// (one statement more, the payee look-up's comparison): no second account of it is made.
 std::int32_t ExactNamePosition(const std::string& name);
 
 // Enters the account at the name-order position (1..count + 1) of AccountIndex and AccountIdx,

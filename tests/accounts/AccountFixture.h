@@ -15,6 +15,7 @@
 #include "ledger/records/AccountRecords.h"
 #include "ledger/tables/AccountIndexTable.h"
 #include "ledger/tables/AccountsTable.h"
+#include "platform/runtime/Text.h"
 
 namespace kvtest {
 
@@ -66,6 +67,21 @@ class AccountFixture : public EntityFixture {
     AccountIndexCache::AccountIndex().assign(101, 0);
     AccountRecords::LoadAccountIndex();
     return numbers;
+  }
+  // Accounts named as stored, and the index in the order every release places names (each name
+  // upper-cased as the index is kept, kv::UCaseLatin1, laid into blanks); AccountIndex loaded.
+  // Returns the accounts in index order.
+  std::vector<Account> seedInIndexOrder(std::vector<Account> accounts) {
+    const auto sortKey = [](const std::string& name) { return kv::PaddedChars(kv::UCaseLatin1(name), 255); };
+    addAccounts(accounts);
+    std::stable_sort(accounts.begin(), accounts.end(),
+                     [&](const Account& a, const Account& b) { return sortKey(a.name) < sortKey(b.name); });
+    std::vector<std::int32_t> numbers;
+    for (const auto& a : accounts) numbers.push_back(a.number);
+    addIndex(numbers);
+    AccountIndexCache::AccountIndex().assign(101, 0);
+    AccountRecords::LoadAccountIndex();
+    return accounts;
   }
   static std::string upper(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -2,13 +2,18 @@
 // stepping under a qualifier, the account combo and the account box, on both engines.
 #include "accounts/AccountLookup.h"
 
+#include <bit>
+
 #include "AccountFixture.h"
 #include "AccountListScript.h"
 #include "accounts/AccountBoxDialog.h"
 #include "accounts/AccountListCache.h"
+#include "base/NameCase.h"
 #include "base/Session.h"
 #include "platform/forms/ListControls.h"
 #include "platform/runtime/Text.h"
+#include "support/NamesInAlphabets.h"
+#include "support/StatementCount.h"
 
 namespace {
 
@@ -49,6 +54,7 @@ class AccountLookUp : public kvtest::AccountFixture {
     return 0;
   }
   std::int32_t lookUp(std::string& text, std::int32_t mode = 0) { return LookupAccountText(text, mode); }
+  void everyANameTypedInAnyCaseOfAnyAlphabetFindsItsOwnAccount();
 };
 
 TEST_P(AccountLookUp, DigitsNameAnAccountByNumberElseBeginAName) {
@@ -200,6 +206,68 @@ TEST_P(AccountLookUp, TheSearchFindsEveryNameAndEveryInsertionPlaceAtAnySize) {
   FindAccountByName("A010", position);
   EXPECT_EQ(position, -1) << "an empty index holds nothing to probe";
 }
+
+// Generated charts of 10 to 300 accounts in Russian, Greek, Latin Extended, Armenian, Turkish and
+// German, stored as the chart stores them and placed in the index as every release places them:
+// every name typed into an Account cell in small letters, in capitals (a Turkish user's and
+// anyone else's) and as stored finds its own account, never offered as a new one (which the
+// register's question would make twice); a name the chart has in no case is new, at the place
+// the search of the text as typed gives it. Where the search as typed finds nothing, the look-up
+// in any case costs one statement, however many the chart holds.
+void AccountLookUp::everyANameTypedInAnyCaseOfAnyAlphabetFindsItsOwnAccount() {
+  const auto sortKey = [](const std::string& name) { return kv::PaddedChars(kv::UCaseLatin1(name), 255); };
+  for (const kvtest::Alphabet& a : kvtest::Alphabets())
+    for (const std::size_t size : {std::size_t{10}, std::size_t{40}, std::size_t{300}}) {
+      SCOPED_TRACE(std::string(a.label) + " chart of " + std::to_string(size));
+      exec("DELETE FROM Accounts WHERE Entity_No = 7");
+      exec("DELETE FROM AccountIdx WHERE Entity_No = 7");
+      std::vector<Account> accounts;
+      for (const std::string& name : kvtest::GeneratedNames(a, size))
+        accounts.push_back({static_cast<std::int32_t>(100 + accounts.size()), NameCase::UpperCaseUnlessKeepCase(name)});
+      accounts = seedInIndexOrder(accounts);
+      // Only every seventh name of the large charts, each in every way.
+      for (std::size_t i = 0; i < accounts.size(); i += size > 40 ? 7 : 1)
+        for (const kvtest::Typed typed : {kvtest::Typed::AsStored, kvtest::Typed::Small, kvtest::Typed::Capitals,
+                                          kvtest::Typed::CapitalsOutsideTurkey}) {
+          std::string text = kvtest::TypedAs(accounts[i].name, typed, a.turkish);
+          std::int32_t mode = NewNameMode, result = 0;
+          const int statements = kvtest::StatementsOf([&] { result = LookupAccountText(text, mode); });
+          ASSERT_GT(result, 0) << text << " for " << accounts[i].name;
+          EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, accounts[i].number) << text;
+          EXPECT_EQ(mode, NewNameMode);
+          EXPECT_EQ(currentName(), accounts[i].name);
+          // The binary search's reads (two statements each) and, where it finds nothing as typed,
+          // one statement in any case: a bound of the chart's size alone, alike in every alphabet.
+          EXPECT_LE(statements, 2 * static_cast<int>(std::bit_width(size)) + 8) << text;
+        }
+      // Names the chart has in no case: new, where the text as typed belongs.
+      for (const std::string& name : {std::string("\xD0\x9D\xD0\xBE\xD0\xB2\xD1\x8B\xD0\xB9 999"),
+                                      std::string("ISTANBUL KEBAP 999"), a.words[0] + " 999"}) {
+        std::string text = name;
+        std::int32_t mode = NewNameMode;
+        const std::int32_t result = LookupAccountText(text, mode);
+        std::int32_t place = 1;
+        for (const Account& x : accounts) place += sortKey(x.name) < sortKey(text) ? 1 : 0;
+        EXPECT_EQ(result, -place) << name;
+        EXPECT_EQ(mode, result) << name << ": a new account's name";
+      }
+    }
+}
+
+TEST_P(AccountLookUp, ANameTypedInAnyCaseOfAnyAlphabetFindsItsOwnAccount) { everyANameTypedInAnyCaseOfAnyAlphabetFindsItsOwnAccount(); }
+
+// The same on a server whose default sql_mode is empty, as many hosts' are.
+class AccountLookUpOnALaxServer : public AccountLookUp {
+ protected:
+  AccountLookUpOnALaxServer() { server = kvtest::LaxMariaDbServer(); }
+  void SetUp() override {
+    if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "a server's sql_mode is MariaDB's";
+    if (const std::string why = kvtest::LaxSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    AccountLookUp::SetUp();
+  }
+};
+TEST_P(AccountLookUpOnALaxServer, ANameTypedInAnyCaseOfAnyAlphabetFindsItsOwnAccount) { everyANameTypedInAnyCaseOfAnyAlphabetFindsItsOwnAccount(); }
+INSTANTIATE_TEST_SUITE_P(Engines, AccountLookUpOnALaxServer, kvtest::AllEngines(), kvtest::EngineName);
 
 TEST_P(AccountLookUp, ATypedAccountIsFoundWhetherOrNotItPassesTheQualifier) {
   seedSample();

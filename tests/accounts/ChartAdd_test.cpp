@@ -19,6 +19,7 @@
 #include "ledger/BoxHook.h"
 #include "ledger/LedgerConnection.h"
 #include "platform/runtime/Text.h"
+#include "support/NamesInAlphabets.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -125,6 +126,39 @@ TEST_P(ChartAddTest, ANewAccountTakesItsCategorysPlaceCodeAndFormat) {
   for (const auto& r : chartIndex()) stored.push_back(std::stoi(r[3]));
   stored.erase(stored.begin());
   EXPECT_EQ(memoryOrder(), stored);
+}
+
+// Accounts of other alphabets, named as the chart stores them: a name typed in small letters or in
+// capitals (a Turkish user's, anyone else's, SS for ß) is the account the chart has, offered to be
+// moved, and Add makes no second account of it.
+TEST_P(ChartAddTest, ANameTheChartHasInAnotherCaseIsThatAccount) {
+  std::vector<Entry> entries = chart();
+  const std::vector<std::pair<std::int32_t, std::string>> named{
+      {21, "\xD0\x9D\xD0\xB0\xD0\xBB\xD0\xBE\xD0\xB3 \xD0\xBD\xD0\xB0 \xD0\xBF\xD1\x80\xD0\xB8\xD0\xB1\xD1\x8B\xD0\xBB\xD1\x8C"},
+      {22, "\xC4\xB0STANBUL KEBAP"},
+      {23, "I\xC5\x9E\xC4\xB1K LTD"},
+      {24, "STRA\xC3\x9F" "E NORD"},
+      {25, "\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82"},
+      {26, "\xD4\xB1\xD6\x80\xD5\xA1\xD6\x80\xD5\xA1\xD5\xBF"},
+      {27, "\xC5\x81\xC3\x93" "D\xC5\xBA"}};
+  // In the Bank category, after Petty Cash.
+  for (const auto& [number, name] : named) entries.insert(entries.begin() + 6 + (number - 21), {4, 1040, number, name});
+  seed(entries);
+  ChartWindow& w = open();
+  kv::test::chooseMenu(w.mnuCustomMaster(2));
+  const Rows before = accounts(), index = accountIdx(), chart = chartIndex();
+  for (const auto& [number, name] : named)
+    for (const kvtest::Typed typed : {kvtest::Typed::Small, kvtest::Typed::Capitals, kvtest::Typed::CapitalsOutsideTurkey}) {
+      const std::string text = kvtest::TypedAs(name, typed, true);
+      SCOPED_TRACE(text);
+      answerBox("EMPTY CATEGORY", text);
+      ui->expectMsgBox("Account:\r\n     " + name + "\r\nalready exists.\r\n\r\nDo you want to move it?", kv::mb::No);
+      add(w, "C_ 10");
+      EXPECT_TRUE(ui->allAnswered());
+    }
+  EXPECT_EQ(accounts(), before);
+  EXPECT_EQ(accountIdx(), index);
+  EXPECT_EQ(chartIndex(), chart);
 }
 
 TEST_P(ChartAddTest, AnExistingAccountIsMovedHereOnlyWhenTheUserSaysSo) {

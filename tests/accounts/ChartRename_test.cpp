@@ -151,6 +151,27 @@ TEST_P(ChartRenameTest, RefusedNamesLeaveLabelKeyAndLedgerAsTheyWere) {
   EXPECT_EQ(w.Caches.account(2).name, "CHECKING");
 }
 
+// A name another account has in another case of its letters beyond Latin-1, or with İ or ı for its
+// i, ß for its SS, is refused as that account's; its own name in another case is its own.
+TEST_P(ChartRenameTest, ANameAnotherAccountHasInAnotherCaseIsRefused) {
+  std::vector<Entry> entries = upperChart();
+  entries.push_back({4, 1040, 21, "\xD0\x9D\xD0\x94\xD0\xA1 \xD0\xBA \xD1\x83\xD0\xBF\xD0\xBB\xD0\xB0\xD1\x82\xD0\xB5"});
+  entries.push_back({4, 1050, 22, "\xC4\xB0\xC5\x9E BANKASI"});
+  entries.push_back({4, 1060, 23, "STRA\xC3\x9F" "E NORD"});
+  seed(entries);
+  ChartWindow& w = open();
+  const Rows names = accountNames(), idx = accountIdx();
+  for (const char* typed : {"\xD0\xBD\xD0\xB4\xD1\x81 \xD0\xBA \xD1\x83\xD0\xBF\xD0\xBB\xD0\xB0\xD1\x82\xD0\xB5",
+                            "i\xC5\x9F bankas\xC4\xB1", "I\xC5\x9E BANKASI", "strasse nord"}) {
+    SCOPED_TRACE(typed);
+    const std::string shown = kv::UCaseLatin1(typed);
+    ui->expectMsgBox("Account:\r\n     " + shown + "\r\nalready exists.");
+    EXPECT_EQ(editLabel(w, "A_CHECKING", typed), "CHECKING");
+  }
+  EXPECT_EQ(accountNames(), names);
+  EXPECT_EQ(accountIdx(), idx);
+}
+
 TEST_P(ChartRenameTest, WithoutTheChangeRightNoLabelIsEditedNorAnyNameTaken) {
   seed(upperChart());
   ChartWindow& w = open();

@@ -180,7 +180,8 @@ TEST_P(PayeeLookUp, ANameAPayeeCarriesAfterBlanksIsThatPayee) {
 // beginning with the typed text names (as the previous release found it), else the one carrying
 // the whole typed name after or before blanks, and the same on both engines; two payees that
 // carry it open the list (one carrying it as typed beside one after blanks too); a name no payee
-// of the entity carries whole is not found.
+// of the entity carries whole (in any case, the dotted and dotless i taken for i, ß for SS) is not
+// found.
 TEST_P(PayeeLookUp, ATypedNameIsThePayeeThatCarriesItAndNoOther) {
   seed({{1, "Baker", "", 1},
         {2, "Baker", "", 2},
@@ -258,12 +259,16 @@ TEST_P(PayeeLookUp, ATypedNameIsThePayeeThatCarriesItAndNoOther) {
       {"Ng", "rent\xC2\xA0", {24, 24, 24}},
       {"PE\xC3\x91" "A", "", {25, 25, 25}},
       {"Ruiz", "", {28, 28, 28}},
+      // The dotted and dotless i are an i, ß is SS, in any case: the payee the ledger has.
+      {"Strauss", "", {9, 9, 9}},
+      {"I\xC5\x9EIK", "", {10, 10, 10}},
+      {"Istanbul", "", {16, 16, 16}},
+      {"\xC4\xB1stanbul", "", {16, 16, 16}},
+      {"KIL", "", {22, 22, 22}},
       // Names no payee of the entity carries whole, whatever an engine's collation takes alike.
       {"Ba ker", "", {0, 0, 0}},
       {"Cart", "", {0, 0, 0}},
       {"Evans", "Ho me", {0, 0, 0}},
-      {"Strauss", "", {0, 0, 0}},
-      {"I\xC5\x9EIK", "", {0, 0, 0}},
       {"Isik", "", {0, 0, 0}},
       {"Emile", "", {0, 0, 0}},
       {"Jos\xC3\xA9", "", {0, 0, 0}},
@@ -271,9 +276,6 @@ TEST_P(PayeeLookUp, ATypedNameIsThePayeeThatCarriesItAndNoOther) {
       {"O\xE2\x80\x99" "Brien", "", {0, 0, 0}},
       {"Mac  Don", "", {0, 0, 0}},
       {"mac\tdon", "", {0, 0, 0}},
-      {"Istanbul", "", {0, 0, 0}},
-      {"\xC4\xB1stanbul", "", {0, 0, 0}},
-      {"KIL", "", {0, 0, 0}},
       {"Arger", "", {0, 0, 0}},
       {"Ng", "", {0, 0, 0}},
       {"Pena", "", {0, 0, 0}},

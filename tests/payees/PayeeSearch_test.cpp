@@ -3,13 +3,16 @@
 #include "payees/PayeeSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "PayeeFixture.h"
 #include "base/NameCase.h"
+#include "payees/PayeeLookup.h"
 #include "payees/PayeeSets.h"
 #include "platform/runtime/RuntimeError.h"
 #include "support/NameOrderReadings.h"
+#include "support/NamesInAlphabets.h"
 #include "support/StatementCount.h"
 
 namespace {
@@ -23,6 +26,7 @@ class PayeeSearchTest : public kvtest::PayeeFixture {
     FindPayeeByName(key, position, type);
     return position;
   }
+  void everyANameOrItsBeginningInAnyCaseOfAnyAlphabetFindsItsPayee();
 };
 
 struct SearchCase {
@@ -428,8 +432,8 @@ TEST_P(PayeeSearchTest, AnIndexThePreviousReleaseBuiltReadsAsItRead) {
   addPayees(payees);
   index(order);
   const auto begins = [](const std::string& stored, const std::string& key) {
-    const std::string upper = kv::UCase(stored) + std::string(key.size(), ' ');
-    return upper.compare(0, kv::UCase(key).size(), kv::UCase(key)) == 0;
+    const std::string upper = kv::FoldCase(stored) + std::string(key.size(), ' ');
+    return upper.compare(0, kv::FoldCase(key).size(), kv::FoldCase(key)) == 0;
   };
   int foundNow = 0;
   for (const auto& f : before.finds) {
@@ -456,6 +460,70 @@ TEST_P(PayeeSearchTest, AnIndexThePreviousReleaseBuiltReadsAsItRead) {
     EXPECT_EQ(position, p.place) << p.name;
   }
 }
+
+// Generated payee lists of 10 to 300 names in Russian, Greek, Latin Extended, Armenian, Turkish and
+// German, placed in the index as every release places them: every name typed in small letters, in
+// capitals (a Turkish user's and anyone else's) and as stored is its own payee to a row's Payee
+// cell and to Add's look-up, and the beginning of a name typed in the payee box in any of those
+// ways finds a payee whose name begins so. Where the binary search finds nothing as typed, the
+// search in any case costs one statement, however long the list.
+void PayeeSearchTest::everyANameOrItsBeginningInAnyCaseOfAnyAlphabetFindsItsPayee() {
+  for (const kvtest::Alphabet& a : kvtest::Alphabets())
+    for (const std::size_t size : {std::size_t{10}, std::size_t{300}}) {
+      SCOPED_TRACE(std::string(a.label) + " list of " + std::to_string(size));
+      std::vector<Payee> payees;
+      for (const std::string& name : kvtest::GeneratedNames(a, size))
+        payees.push_back({static_cast<std::int32_t>(payees.size() + 1), name, ""});
+      seed(payees);
+      // The session learns the order of the table's names once (MariaDB), not counted here.
+      std::int32_t learned = 0;
+      FindPayeeByWholeName(payees[0].name, "", learned, 0);
+      for (std::size_t i = 0; i < payees.size(); i += size > 10 ? 13 : 1)
+        for (const kvtest::Typed typed : {kvtest::Typed::AsStored, kvtest::Typed::Small, kvtest::Typed::Capitals,
+                                          kvtest::Typed::CapitalsOutsideTurkey}) {
+          const std::string text = kvtest::TypedAs(payees[i].name, typed, a.turkish);
+          SCOPED_TRACE(text);
+          PayeeSearch::reset();
+          current() = {};
+          std::string name = text, forText;
+          std::int32_t mode = PayeeLookup::NewNameMode, result = 0;
+          const int statements =
+              kvtest::StatementsOf([&] { result = PayeeLookup::LookupPayeeText(name, forText, 0, mode); });
+          EXPECT_EQ(result, positionOf(payees[i].number));
+          EXPECT_EQ(current().PayNo, payees[i].number);
+          // The binary search's reads (two statements each), the check for a second payee of the name
+          // and, where the search finds nothing as typed, one statement in any case: a bound of the
+          // list's length alone, alike in every alphabet.
+          EXPECT_LE(statements, 2 * static_cast<int>(std::bit_width(size)) + 9);
+          std::int32_t whole = 0;
+          FindPayeeByWholeName(text, "", whole, 1, NoPayee, Written::Typed);
+          EXPECT_EQ(whole, positionOf(payees[i].number)) << "Add refuses it as existing";
+          for (const std::size_t length : {std::size_t{1}, std::size_t{3}, std::size_t{7}}) {
+            const std::string beginning = kv::FirstChars(text, length);
+            PayeeSearch::reset();
+            current() = {};
+            EXPECT_GT(find(NameCase::ProperCase(beginning)), 0) << beginning;
+            EXPECT_EQ(kv::FoldCase(current().Name).rfind(kv::FoldCase(beginning), 0), 0u)
+                << beginning << " found " << current().Name;
+          }
+        }
+    }
+}
+
+TEST_P(PayeeSearchTest, ANameOrItsBeginningInAnyCaseOfAnyAlphabetFindsItsPayee) { everyANameOrItsBeginningInAnyCaseOfAnyAlphabetFindsItsPayee(); }
+
+// The same on a server whose default sql_mode is empty, as many hosts' are.
+class PayeeSearchTestOnALaxServer : public PayeeSearchTest {
+ protected:
+  PayeeSearchTestOnALaxServer() { server = kvtest::LaxMariaDbServer(); }
+  void SetUp() override {
+    if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "a server's sql_mode is MariaDB's";
+    if (const std::string why = kvtest::LaxSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    PayeeSearchTest::SetUp();
+  }
+};
+TEST_P(PayeeSearchTestOnALaxServer, ANameOrItsBeginningInAnyCaseOfAnyAlphabetFindsItsPayee) { everyANameOrItsBeginningInAnyCaseOfAnyAlphabetFindsItsPayee(); }
+INSTANTIATE_TEST_SUITE_P(Engines, PayeeSearchTestOnALaxServer, kvtest::AllEngines(), kvtest::EngineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, PayeeSearchTest, kvtest::AllEngines(), kvtest::EngineName);
 

@@ -37,10 +37,10 @@ namespace fake = kvtest::fakechgpayname;
 using Payee = kvtest::PayeeFixture::Payee;
 
 // The model. A payee carries a name when its name and "for" text, without the blanks of any kind
-// around them and upper-cased, are the name's; it carries it exactly when they are the texts as
-// written, but for the ASCII blanks and controls around them (which an options file and the name
-// window drop).
-std::string Whole(const std::string& text) { return kv::UCase(kv::TrimBlanksOfAnyKind(text)); }
+// around them and upper-cased (the dotted and dotless i an I, ß SS), are the name's; it carries it
+// exactly when they are the texts as written, but for the ASCII blanks and controls around them
+// (which an options file and the name window drop).
+std::string Whole(const std::string& text) { return kv::FoldCase(kv::TrimBlanksOfAnyKind(text)); }
 std::string AsWritten(std::string text) {
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.pop_back();
   std::size_t first = 0;
@@ -79,12 +79,14 @@ const char* const kBlanks[] = {" ",           "  ",          "\t",          "\n"
                                "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
 
 // A name and "for" text, the names beside it that no blank or case makes it (accents, a zero-width
-// space, a fullwidth letter, ß and SS, İ, I and ı, Greek without its accent), and whether its twins
-// take blanks of every kind (else four).
+// space, a fullwidth letter, one s for ß, Greek without its accent), whether its twins take blanks
+// of every kind (else four), and the other ways its twins write it (SS and ẞ for ß; I, i and ı for
+// İ).
 struct Base {
   const char *name, *forText;
   std::vector<Payee> others;
   bool everyBlank;
+  std::vector<const char*> spellings = {};
 };
 
 const Base kBases[] = {
@@ -98,12 +100,13 @@ const Base kBases[] = {
       {55, "Gas-N-G", ""}},
      true},
     {"\xC3\x89mile", "", {{50, "Emile", ""}, {51, "E\xCC\x81mile", ""}}, false},
-    {"Stra\xC3\x9F" "e", "", {{50, "STRASSE", ""}, {51, "Strasse", ""}}, false},
+    {"Stra\xC3\x9F" "e", "", {{50, "Strase", ""}, {51, "Strasze", ""}}, false, {"STRASSE", "Strasse", "STRA\xE1\xBA\x9E" "E"}},
     {"Hart", "Home", {{50, "Hart", ""}, {51, "Hart", "Ho me"}, {52, "Har", "Home"}}, false},
     // Its final sigma is a small sigma, whose capital is Σ: Οδόσ is a case twin; without the accent,
     // ΟΔΟΣ is another name.
     {"\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82", "", {{50, "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", ""}}, false},
-    {"\xC4\xB0pek", "", {{50, "Ipek", ""}, {51, "\xC4\xB1pek", ""}, {52, "ipek", ""}}, false},
+    {"\xC4\xB0pek", "", {{50, "\xC3\x8Dpek", ""}, {51, "Ipec", ""}}, false, {"Ipek", "\xC4\xB1pek", "ipek"}},
+    {"I\xC5\x9F\xC4\xB1k", "", {{50, "Isik", ""}, {51, "I\xC5\x9Fk", ""}}, false, {"I\xC5\x9EIK", "\xC4\xB1\xC5\x9F\xC4\xB1k"}},
     // Letters beyond Latin-1, whose capitals the program's upper case makes: NJEGOŠ and ИВАН.
     {"Njego\xC5\xA1", "", {{50, "Njegos", ""}}, false},
     {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "", {{50, "\xD0\x98\xD0\xB2" "a\xD0\xBD", ""}}, false},
@@ -126,6 +129,7 @@ std::vector<Payee> TwinsOf(const Base& base) {
   const bool ofFor = *base.forText != '\0';
   const std::string text = ofFor ? base.forText : base.name;
   std::vector<std::string> texts{text, kv::UCase(text), kv::LCase(text)};
+  texts.insert(texts.end(), base.spellings.begin(), base.spellings.end());
   const std::size_t kinds = base.everyBlank ? std::size(kBlanks) : 4;
   for (std::size_t k = 0; k < kinds; ++k) {
     const std::string b = base.everyBlank ? kBlanks[k] : kBlanks[(k * 5 + 2) % std::size(kBlanks)];
@@ -471,8 +475,11 @@ void PayeeTwins::everyRoad(const std::string& collation, std::size_t slice, std:
     if ((k / slices) % 3 != 0 || (set_.carriers.empty() && holds(name, forText))) continue;
     EXPECT_EQ(added(name, forText, typedOutcome(name, forText)), None) << "added";
     const std::int32_t chosen = typedOutcome(name, forText);
-    EXPECT_EQ(copyTarget(name, forText, chosen), chosen) << "copied to";
-    EXPECT_EQ(renamed(name, forText, chosen), chosen) << "renamed";
+    // A name the table cannot hold is refused before a copy or a rename looks it up, though
+    // another payee carries it in any case (Straße on an ascii table, which holds STRASSE).
+    const std::int32_t written = holds(name, forText) ? chosen : None;
+    EXPECT_EQ(copyTarget(name, forText, written), written) << "copied to";
+    EXPECT_EQ(renamed(name, forText, written), written) << "renamed";
     roads += 3;
     EXPECT_TRUE(ui->allAnswered());
   }

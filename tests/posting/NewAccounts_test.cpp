@@ -23,6 +23,7 @@
 #include "base/NameCase.h"
 #include "support/HostCollations.h"
 #include "support/NameOrderReadings.h"
+#include "support/NamesInAlphabets.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -291,6 +292,37 @@ TEST_P(NewAccountsTest, AnAccountOfTheNameMadeMeanwhileIsTheOneTheRowTakes) {
   }
 }
 
+// Generated charts of 10 to 300 accounts in Russian, Greek, Latin Extended, Armenian, Turkish and
+// German: a name the chart has, typed in small letters or in capitals (ИП ПЕТРОВ, istanbul kebap,
+// STRASSE NORD), is that account to posting's look-up inside its transaction, and making it gives
+// the row that account: no second account of the name is made, on either engine.
+TEST_P(NewAccountsTest, ANameTheChartHasInAnotherCaseIsNeverMadeTwice) {
+  for (const kvtest::Alphabet& a : kvtest::Alphabets())
+    for (const std::size_t size : {std::size_t{10}, std::size_t{300}}) {
+      SCOPED_TRACE(std::string(a.label) + " chart of " + std::to_string(size));
+      exec("DELETE FROM Accounts WHERE Entity_No = 7");
+      exec("DELETE FROM AccountIdx WHERE Entity_No = 7");
+      std::vector<Account> accounts{{5, "ALPHA"}};
+      for (const std::string& name : kvtest::GeneratedNames(a, size))
+        accounts.push_back({static_cast<std::int32_t>(100 + accounts.size()), NameCase::UpperCaseUnlessKeepCase(name)});
+      accounts = seedInIndexOrder(accounts);
+      const Rows before = ledgerState();
+      for (std::size_t i = 0; i < accounts.size(); i += size > 10 ? 11 : 1)
+        for (const kvtest::Typed typed : {kvtest::Typed::Small, kvtest::Typed::Capitals, kvtest::Typed::CapitalsOutsideTurkey}) {
+          const std::string text = kvtest::TypedAs(accounts[i].name, typed, a.turkish);
+          EXPECT_EQ(NewAccountEntry::ExactNamePosition(text), static_cast<std::int32_t>(i + 1)) << text;
+        }
+      // Made from a row, as the register's question makes it once the look-up found nothing.
+      const Account& made = accounts[accounts.size() / 2];
+      const std::string text = kvtest::TypedAs(made.name, kvtest::Typed::Small, a.turkish);
+      bool existing = false;
+      ASSERT_TRUE(NewAccounts::CreateAccount(text, 4, -1, &existing)) << text;
+      EXPECT_TRUE(existing) << text;
+      EXPECT_EQ(AccountRecords::CurrentAccount().AccountNo, made.number);
+      EXPECT_EQ(ledgerState(), before) << "nothing written";
+    }
+}
+
 TEST_P(NewAccountsTest, AFullIndexMakesNothing) {
   auto& index = AccountIndexCache::AccountIndex();
   index.assign(30001, 0);
@@ -440,7 +472,7 @@ TEST_P(NewAccountsTest, OnAccountTablesAHostMadeOfAnotherCollation) {
 
 // An account index the previous release built over names of every alphabet in mixed case, by its
 // own placement: the look-up finds every account it found, a text it did not find finds an
-// account whose name begins with it in any case or takes the same place, and a new account goes
+// account whose name begins with it in any case (kv::FoldCase) or takes the same place, and a new account goes
 // where that release puts it, as it and the host search the index.
 class AccountIndexOfThePreviousRelease : public kvtest::AccountFixture {
  protected:
@@ -474,8 +506,8 @@ TEST_P(AccountIndexOfThePreviousRelease, ReadsAsItRead) {
       EXPECT_EQ(std::abs(index[static_cast<std::size_t>(position)]), f.found) << f.key;
     } else if (position > 0) {
       ++foundNow;
-      const std::string name = kv::UCase(currentName()) + std::string(text.size(), ' ');
-      EXPECT_EQ(name.substr(0, kv::UCase(text).size()), kv::UCase(text)) << f.key;
+      const std::string name = kv::FoldCase(currentName()) + std::string(text.size(), ' ');
+      EXPECT_EQ(name.substr(0, kv::FoldCase(text).size()), kv::FoldCase(text)) << f.key;
     } else {
       EXPECT_EQ(position, f.place) << f.key;
     }

@@ -71,6 +71,12 @@ std::vector<PayeesTable::PayeeRecord> ReadPayeesAfterBlanksOrNamed(const std::st
   return read;
 }
 
+std::vector<PayeesTable::PayeeRecord> ReadPayeesBeginningWith(const std::string& beginning) {
+  std::vector<PayeesTable::PayeeRecord> read;
+  if (!readRetried([&] { read = PayeesTable::PAYReadBeginningWith(beginning); }, 0)) read.clear();
+  return read;
+}
+
 namespace {
 
 // Where a memo of the automatic-entry lines written with the payee holds a character the ledger's

@@ -41,6 +41,9 @@ std::vector<PayeesTable::PayeeRecord> ReadPayeesByWholeName(const std::string& n
 // by blanks (PayeesTable::PAYReadAfterBlanksOrNamed), and perhaps a few others; none when the user
 // gave up on a failure.
 std::vector<PayeesTable::PayeeRecord> ReadPayeesAfterBlanksOrNamed(const std::string& name);
+// The payees whose names begin with the text in any case (PayeesTable::PAYReadBeginningWith), and
+// perhaps a few others; none when the user gave up on a failure.
+std::vector<PayeesTable::PayeeRecord> ReadPayeesBeginningWith(const std::string& beginning);
 // Updates or inserts the payee; its stored lines are rewritten only from lines that are its own.
 // True when the payee (and its lines) reached the database.
 [[nodiscard]] bool WritePayeeRecord(PayeesTable::PayeeRecord& r, int errorLine = 0);

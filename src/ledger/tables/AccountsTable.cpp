@@ -10,6 +10,7 @@
 #include "ledger/LedgerConnection.h"
 #include "ledger/SqlValues.h"
 #include "ledger/TableSupport.h"
+#include "platform/db/Dialect.h"
 #include "platform/forms/Backend.h"
 #include "platform/runtime/StepRunner.h"
 #include "platform/runtime/Text.h"
@@ -210,6 +211,37 @@ void ACTReadName(std::int32_t account, std::string& name) {
     throw;
   }
   ACTCloseRead();
+}
+
+namespace {
+
+std::vector<NamedAccount> readByName(const TableSupport::NameRanges& ranges) {
+  std::vector<NamedAccount> accounts;
+  TableSupport::ReadByName(
+      Table, F(3), F(1) + " = " + Plain(entity()), ranges,
+      [&](QueryRunner::RecordsetVar& read) {
+        accounts.push_back({SQLFieldLong(F(2), read), SQLFieldText(F(3), read)});
+      },
+      [&] { accounts.clear(); });
+  return accounts;
+}
+
+}  // namespace
+
+std::vector<NamedAccount> ACTReadByWholeName(const std::string& name) {
+  const std::string whole = kv::FoldCase(kv::TrimBlanksOfAnyKind(name));
+  return readByName([&](const kv::TextOrder& names, const kv::SqlText& fixed, const std::string& nameColumn) {
+    return "(" + kv::dialect::TextsBeginningWithABlank(names, fixed, nameColumn) + " OR " +
+           kv::dialect::TextAndBlanks(names, fixed, nameColumn, whole) + ") AND " +
+           kv::dialect::SameWholeText(names, nameColumn, whole);
+  });
+}
+
+std::vector<NamedAccount> ACTReadBeginningWith(const std::string& beginning) {
+  const std::string folded = kv::FoldCase(beginning);
+  return readByName([&](const kv::TextOrder& names, const kv::SqlText& fixed, const std::string& nameColumn) {
+    return kv::dialect::TextsBeginningWith(names, fixed, nameColumn, folded, false);
+  });
 }
 
 TableSupport::Presence ACTRecPresence(std::int32_t account) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ledger/QueryRunner.h"
 #include "ledger/TableSupport.h"
@@ -52,6 +53,21 @@ struct AccountSummary {
 AccountSummary ACTReadSummary(std::int32_t account);
 // The stored name; "" when the row is missing.
 void ACTReadName(std::int32_t account, std::string& name);
+// An account and its name as a look-up by name reads them.
+struct NamedAccount {
+  std::int32_t account = 0;
+  std::string name;
+};
+// The current entity's accounts whose names may be the whole name compared without the blanks of
+// any kind around it and without letter case as kv::FoldCase takes it (dialect::SameWholeText, the
+// payee look-up's comparison), and perhaps a few others: the caller compares what it reads. One
+// statement (TableSupport::ReadByName); the table has no index on the names, so the engine reads
+// the entity's accounts by the key and compares their names with the ranges before the function.
+// A statement that did not run raises its error to the caller.
+std::vector<NamedAccount> ACTReadByWholeName(const std::string& name);
+// The current entity's accounts whose names begin with `beginning` in any case as kv::FoldCase
+// takes it (dialect::TextsBeginningWith), and perhaps a few others, read likewise.
+std::vector<NamedAccount> ACTReadBeginningWith(const std::string& beginning);
 // Present or Absent; Unknown when the test could not be made (its query did not run, or its
 // count failed and was not retried).
 TableSupport::Presence ACTRecPresence(std::int32_t account);

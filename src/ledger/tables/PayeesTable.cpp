@@ -425,89 +425,26 @@ PayeeRecord readRow(RecordsetVar& read) {
   return r;
 }
 
-std::vector<PayeeRecord> readWhere(const kv::SqlText& where) {
-  RecordsetVar read;
-  std::int32_t error = 0;
-  QueryRunner::SQLOpenQuery("SELECT * FROM " + std::string(Table) + " WHERE " + where, read, error);
-  TableSupport::RequireRan(read, error);
-  std::vector<PayeeRecord> payees;
-  for (; !read->Eof(); read->MoveNext()) payees.push_back(readRow(read));
-  return payees;
-}
-
 kv::SqlText entityIs() { return column(4) + " = " + Plain(entityNo()); }
 
 }  // namespace
 
 namespace {
 
-// The condition of a look-up by name: built from the order of the names' column, with the fixed
-// part (the entity's condition) and the column as the statement names them.
-using NameRanges =
-    std::function<kv::SqlText(const kv::TextOrder& names, const kv::SqlText& fixed, const std::string& nameColumn)>;
-
-// The current entity's payees that the condition selects, read as readWhere reads. MariaDB: the
-// ranges are built for the collation learned before, and a host converting the table within its
-// character set fails no statement; so the statement reads every payee of the entity where the
-// column's collation is no longer the one learned (a condition the server settles before it reads
-// a row, at no cost otherwise), and answers each row's collation: a look-up that meets another one
-// forgets the learned one and reads again in the new one; a table converted again meanwhile is
-// read whole (every payee of the entity, right in any order). A statement the server refuses is
-// built again from the order learned afresh before anything is asked (QueryRunner::SQLOpenQuery).
-std::vector<PayeeRecord> readByName(const NameRanges& ranges) {
-  // Without a connection the statement fails as every read does.
-  const std::shared_ptr<kv::Connection> connection = TableSupport::OwnConnection();
-  if (!connection) return readWhere("1 = 0");
-  if (connection->engine() != kv::Engine::MariaDB)
-    return readWhere(ranges(connection->textOrder(Table, column(1)), entityIs(), column(1)));
-  std::string learned;  // the collation the last statement was built for ("" not known: all rows read)
-  bool whole = false, again = false;
-  const auto build = [&]() -> kv::SqlText {
-    // Built again after a failure, or for the box's Retry: the table may have changed since the
-    // order was learned, even since the failure.
-    if (again) connection->forgetTextOrders(Table);
-    again = true;
-    const kv::TextOrder& names = connection->textOrder(Table, column(1));
-    learned = names.known && !whole ? names.collation : std::string();
-    const kv::SqlText fixed = "p." + entityIs();
-    const kv::SqlText statement = "SELECT p.*, COLLATION(p." + column(1) + ") FROM " + std::string(Table) + " AS p WHERE ";
-    if (learned.empty()) {
-      // No order to go by: every payee of the entity that may carry the name.
-      kv::TextOrder unordered = names;
-      unordered.known = false;
-      return statement + ranges(unordered, fixed, "p." + column(1));
-    }
-    // Where the column has another collation than the one learned, every payee of the entity
-    // instead; the server decides this once, before it reads a row.
-    return statement + "(" + ranges(names, fixed, "p." + column(1)) + ") OR (" + fixed + " AND COLLATION(p." +
-           column(1) + ") <> " + kv::SqlText::value(learned) + ")";
-  };
-  for (int attempt = 0;; ++attempt) {
-    RecordsetVar read;
-    std::int32_t error = 0;
-    again = false;
-    QueryRunner::SQLOpenQuery(build, read, error);
-    TableSupport::RequireRan(read, error);
-    std::vector<PayeeRecord> payees;
-    std::string now;
-    const int collationField = read->FieldCount() - 1;
-    for (; !read->Eof(); read->MoveNext()) {
-      now = read->Fields(collationField).Text();
-      payees.push_back(readRow(read));
-    }
-    // No row: none of the ranges' payees, and no other collation (or the entity has no payee).
-    if (learned.empty() || payees.empty() || kv::UCase(now) == kv::UCase(learned)) return payees;
-    connection->forgetTextOrders(Table);
-    // A table converted again meanwhile: every payee of the entity.
-    whole = attempt > 0;
-  }
+// The current entity's payees whose names the condition selects (TableSupport::ReadByName).
+std::vector<PayeeRecord> readByName(const TableSupport::NameRanges& ranges) {
+  std::vector<PayeeRecord> payees;
+  TableSupport::ReadByName(
+      Table, column(1), entityIs(), ranges, [&](RecordsetVar& read) { payees.push_back(readRow(read)); },
+      [&] { payees.clear(); });
+  return payees;
 }
 
 }  // namespace
 
 std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::string& forText) {
-  const std::string wholeName = kv::UCase(kv::TrimBlanksOfAnyKind(name));
-  const std::string wholeFor = kv::UCase(kv::TrimBlanksOfAnyKind(forText));
+  const std::string wholeName = kv::FoldCase(kv::TrimBlanksOfAnyKind(name));
+  const std::string wholeFor = kv::FoldCase(kv::TrimBlanksOfAnyKind(forText));
   // The payees of the name stored after blanks and those stored as the name (in any case, or
   // followed by blanks): ranges of the index on the entity and the name, so that only their rows
   // are compared, never every payee of the entity; of those, the ones that may carry the name and
@@ -522,10 +459,17 @@ std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::
 }
 
 std::vector<PayeeRecord> PAYReadAfterBlanksOrNamed(const std::string& name) {
-  const std::string trimmed = kv::UCase(kv::TrimBlanksOfAnyKind(name));
+  const std::string trimmed = kv::FoldCase(kv::TrimBlanksOfAnyKind(name));
   return readByName([&](const kv::TextOrder& names, const kv::SqlText& fixed, const std::string& nameColumn) {
     return "(" + kv::dialect::TextsBeginningWithABlank(names, fixed, nameColumn) + " OR " +
            kv::dialect::TextAndBlanks(names, fixed, nameColumn, trimmed) + ")";
+  });
+}
+
+std::vector<PayeeRecord> PAYReadBeginningWith(const std::string& beginning) {
+  const std::string folded = kv::FoldCase(beginning);
+  return readByName([&](const kv::TextOrder& names, const kv::SqlText& fixed, const std::string& nameColumn) {
+    return kv::dialect::TextsBeginningWith(names, fixed, nameColumn, folded);
   });
 }
 

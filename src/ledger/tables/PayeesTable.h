@@ -108,7 +108,7 @@ void PAYReadNameAndFor(std::int32_t payee, std::int16_t entity, std::string& nam
 // outside it; Unknown when the statement did not run. Errors of its own steps reach the caller.
 TableSupport::Presence PAYReadTexts(std::int32_t payee, std::string& name, std::string& forText);
 // The current entity's payees that may carry name and forText compared whole: without the blanks
-// of any kind around them (kv::TrimBlanksOfAnyKind) and without letter case as kv::UCase takes
+// of any kind around them (kv::TrimBlanksOfAnyKind) and without letter case as kv::FoldCase takes
 // it (kv::dialect::SameWholeText). Every payee that does, wherever the payee index puts it, and
 // perhaps a few others: the caller compares what it reads. Each whole (its lines not loaded),
 // PayNo set, in one statement, which reads a few ranges of the ordered index on the entity and the
@@ -123,6 +123,10 @@ std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::
 // program), and those named `name` (its blanks aside) in any case, alone or followed by blanks;
 // perhaps a few others beside them. Read as PAYReadByWholeName reads, the "for" texts not compared.
 std::vector<PayeeRecord> PAYReadAfterBlanksOrNamed(const std::string& name);
+// The current entity's payees whose names begin with `beginning` in any case as kv::FoldCase takes
+// it, and perhaps a few others beside them, read as PAYReadByWholeName reads (the ranges of the
+// index on the entity and the name of the texts that begin so, dialect::TextsBeginningWith).
+std::vector<PayeeRecord> PAYReadBeginningWith(const std::string& beginning);
 // r becomes the payee `read` (a row one of the reads above answered) as PAYSQLRead leaves a payee
 // read without its lines: its columns and number, the working fields cleared, r's LoadEntries
 // and Spare kept, and the lines r holds kept only while they are that payee's own.

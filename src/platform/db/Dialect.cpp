@@ -141,14 +141,19 @@ std::string BeyondAgreedCase() {
 
 SqlText SameWholeText(const TextOrder& order, const SqlText& column, const std::string& whole) {
   switch (order.engine) {
-    case Engine::SQLite: return "KV_TRIMUPPER(" + column + ") = " + SqlText::value(whole);
+    case Engine::SQLite: return "KV_FOLDEQUALS(" + column + ", " + SqlText::value(whole) + ") = 1";
     case Engine::MariaDB: break;
   }
   // The same characters as kv::IsBlankOfAnyKind: separators (\p{Z}) and controls (\p{Cc}).
   static const std::string blanks = "^[\\p{Z}\\p{Cc}]+|[\\p{Z}\\p{Cc}]+$";
   const SqlText text = "CONVERT(" + column + " USING utf8mb4)";
-  SqlText same = "UPPER(REGEXP_REPLACE(COALESCE(" + text + ", ''), " + SqlText::value(blanks) +
-                 ", '') COLLATE utf8mb4_bin) = UPPER(CONVERT(" + SqlText::value(whole) + " USING utf8mb4) COLLATE utf8mb4_bin)";
+  // The server's UPPER makes I of ı; İ, ß and ẞ are taken for I and SS after it, as kv::FoldCase
+  // takes them.
+  const SqlText upper = "UPPER(REGEXP_REPLACE(COALESCE(" + text + ", ''), " + SqlText::value(blanks) +
+                        ", '') COLLATE utf8mb4_bin)";
+  SqlText same = "REPLACE(REPLACE(REPLACE(" + upper + ", " + SqlText::value(std::string("\u0130")) + ", 'I'), " +
+                 SqlText::value(std::string("\u00DF")) + ", 'SS'), " + SqlText::value(std::string("\u1E9E")) +
+                 ", 'SS') = UPPER(CONVERT(" + SqlText::value(whole) + " USING utf8mb4) COLLATE utf8mb4_bin)";
   if (!MayHoldCaseBeyondAgreed(whole)) return same;
   // A text holding a character whose upper case the server may know otherwise is the caller's.
   static const std::string beyond = BeyondAgreedCase();
@@ -160,10 +165,14 @@ namespace {
 // SQLite: one range of `column` joined with the fixed conditions: from (inclusive) up to
 // (exclusive), in NOCASE's order whatever the column declares (a host's table may declare none:
 // the range then reads every row of the fixed columns, and misses none).
-SqlText RangeOf(const SqlText& fixed, const std::string& column, std::string from, std::string upTo) {
+// also: a further condition inside the range's parentheses (none when empty).
+SqlText RangeOf(const SqlText& fixed, const std::string& column, std::string from, std::string upTo,
+                const SqlText& also = SqlText()) {
   const std::string folded = column + " COLLATE NOCASE";
-  return "(" + fixed + " AND " + folded + " >= " + SqlText::value(std::move(from)) + " AND " + folded + " < " +
-         SqlText::value(std::move(upTo)) + ")";
+  SqlText range = "(" + fixed + " AND " + folded + " >= " + SqlText::value(std::move(from)) + " AND " + folded +
+                  " < " + SqlText::value(std::move(upTo));
+  if (!also.isBlank()) range += " AND " + also;
+  return range + ")";
 }
 
 SqlText AnyOf(const std::vector<SqlText>& ranges) {
@@ -262,12 +271,41 @@ std::u32string Filled(std::u32string text, char32_t c, std::size_t length) {
   return text;
 }
 
-// MariaDB: the ways of writing the name's letters that the collation holds apart, each the name
-// with its letters in one case or the other (the capitals kv::UCase makes, and the small letters
-// the character set holds where it does not hold the capital). At most 32: a name of more such
-// letters is cut before its sixth, and `cut` says so.
-std::vector<std::u32string> Writings(const TextOrder& order, const std::u32string& name, bool& cut) {
-  std::vector<std::u32string> ways{std::u32string()};
+// The other letters kv::FoldCase takes for the capital (I: İ and ı) and for the two capitals
+// beginning at a place of a text (SS: ß and ẞ), that the order holds apart from them.
+std::vector<char32_t> FoldedAway(const TextOrder& order, char32_t capital) {
+  std::vector<char32_t> away;
+  if (capital == U'I')
+    for (const char32_t c : {U'\u0130', U'\u0131'})
+      if (order.foldsApart.count(c) > 0) away.push_back(c);
+  return away;
+}
+// beginning: the name is the beginning of the texts wanted, so that its last S may be the half of
+// a ß that the texts go on with.
+std::vector<char32_t> FoldedAwayPair(const TextOrder& order, const std::u32string& name, std::size_t i,
+                                     bool beginning) {
+  std::vector<char32_t> away;
+  const bool pair = i + 1 < name.size() && UpperChar(name[i + 1]) == U'S';
+  if (UpperChar(name[i]) == U'S' && (pair || (beginning && i + 1 == name.size())))
+    for (const char32_t c : {U'\u00DF', U'\u1E9E'})
+      if (order.foldsApart.count(c) > 0) away.push_back(c);
+  return away;
+}
+
+// The ways of writing the name's letters that the order holds apart, each the name with its
+// letters in one case or the other (the capitals kv::UCase makes, and the small letters the
+// character set holds where it does not hold the capital), and with the letters kv::FoldCase
+// takes for its I and SS (İ, ı, ß, ẞ) where the order holds them apart. At most 32: a name of more
+// such letters is cut before its sixth, and `cut` says so. beginning: the name begins the texts
+// wanted (its last S may be the half of a ß).
+std::vector<std::u32string> Writings(const TextOrder& order, const std::u32string& name, bool& cut,
+                                     bool beginning = false) {
+  // Each way, and where in it each character of the name ends (at[k]: its length after k of them).
+  struct Way {
+    std::u32string text;
+    std::vector<std::size_t> at{0};
+  };
+  std::vector<Way> ways{Way{}};
   int apart = 0;
   cut = false;
   // The letters of a pair the collation takes as one letter or two (a contraction).
@@ -277,10 +315,11 @@ std::vector<std::u32string> Writings(const TextOrder& order, const std::u32strin
   std::vector<bool> inPair(name.size(), false);
   for (std::size_t i = 0; i < name.size(); ++i)
     if (paired(i)) inPair[i] = inPair[i + 1] = true;
-  for (std::size_t i = 0; i < name.size(); ++i) {
+  // The ways one character of the name is written: every way kv::UCase folds into its capital (I: i)
+  // where the order holds them apart, else the one the text holds.
+  const auto writingsOf = [&](std::size_t i) {
     char32_t c = name[i];
     const char32_t capital = UpperChar(c);
-    // Every way the letter is written that kv::UCase folds into the capital (I: i and ı).
     std::vector<char32_t> cases{capital};
     if (LowerChar(capital) != capital) cases.push_back(LowerChar(capital));
     for (const char32_t small : SmallLettersOf(capital))
@@ -288,29 +327,11 @@ std::vector<std::u32string> Writings(const TextOrder& order, const std::u32strin
     const bool letter = cases.size() > 1;
     // A letter the probe did not weigh is taken as held apart: its ranges miss no way of writing it.
     const bool probed = order.caseProbed.count(capital) > 0;
+    std::vector<std::u32string> written;
     if (letter && (order.caseApart.count(capital) > 0 || !probed || inPair[i])) {
-      if (++apart > 5 || ways.size() * cases.size() > 32) {
-        cut = true;
-        // The texts that begin as the name does: never ending between the letters of a pair, which
-        // the text may weigh as one letter.
-        std::size_t end = i;
-        while (end > 0 && paired(end - 1)) --end;
-        if (end < i) {
-          std::vector<std::u32string> shorter;
-          for (const std::u32string& way : ways) {
-            const std::u32string kept = way.substr(0, end);
-            if (std::find(shorter.begin(), shorter.end(), kept) == shorter.end()) shorter.push_back(kept);
-          }
-          ways = std::move(shorter);
-        }
-        break;
-      }
-      std::vector<std::u32string> every;
-      for (const std::u32string& way : ways)
-        for (const char32_t w : cases)
-          if (order.notHeld.count(w) == 0) every.push_back(way + w);
-      if (!every.empty()) ways = std::move(every);
-      continue;
+      for (const char32_t w : cases)
+        if (order.notHeld.count(w) == 0) written.push_back(std::u32string(1, w));
+      if (!written.empty()) return std::pair{written, true};
     }
     // One case alone is held: the text holds that one.
     if (letter && order.notHeld.count(c) > 0)
@@ -319,9 +340,56 @@ std::vector<std::u32string> Writings(const TextOrder& order, const std::u32strin
           c = w;
           break;
         }
-    for (std::u32string& way : ways) way += c;
+    return std::pair{std::vector<std::u32string>{std::u32string(1, c)}, false};
+  };
+  for (std::size_t i = 0; i < name.size();) {
+    auto [written, held] = writingsOf(i);
+    std::size_t length = 1;
+    // The letters kv::FoldCase takes for this one (İ, ı for I) or for this one and the next (ß for SS).
+    std::vector<char32_t> away = FoldedAway(order, UpperChar(name[i]));
+    if (const std::vector<char32_t> pair = FoldedAwayPair(order, name, i, beginning); !pair.empty()) {
+      if (i + 1 < name.size()) {
+        const auto [next, nextHeld] = writingsOf(i + 1);
+        std::vector<std::u32string> both;
+        for (const std::u32string& a : written)
+          for (const std::u32string& b : next) both.push_back(a + b);
+        written = std::move(both);
+        length = 2;
+        held = held || nextHeld;
+      }
+      away = pair;
+    }
+    for (const char32_t w : away) written.push_back(std::u32string(1, w));
+    if (written.size() > 1 || held) {
+      if (++apart > 5 || ways.size() * written.size() > 32) {
+        cut = true;
+        // The texts that begin as the name does: never ending between the letters of a pair, which
+        // the text may weigh as one letter.
+        std::size_t end = i;
+        while (end > 0 && paired(end - 1)) --end;
+        std::vector<std::u32string> shorter;
+        for (const Way& way : ways) {
+          const std::u32string kept = way.text.substr(0, way.at[end]);
+          if (std::find(shorter.begin(), shorter.end(), kept) == shorter.end()) shorter.push_back(kept);
+        }
+        return shorter;
+      }
+    }
+    std::vector<Way> every;
+    for (const Way& way : ways)
+      for (const std::u32string& w : written) {
+        Way next = way;
+        next.text += w;
+        // Inside a pair written as one letter, the first of the two ends where the pair does.
+        for (std::size_t k = 0; k < length; ++k) next.at.push_back(next.text.size());
+        every.push_back(std::move(next));
+      }
+    ways = std::move(every);
+    i += length;
   }
-  return ways;
+  std::vector<std::u32string> texts;
+  for (Way& way : ways) texts.push_back(std::move(way.text));
+  return texts;
 }
 
 // MariaDB: the texts that begin with a blank, one range for each run of blanks in the
@@ -432,35 +500,80 @@ SqlText TextsBeginningWithABlank(const TextOrder& order, const SqlText& fixed, c
   return MariaDbTextsBeginningWithABlank(order, fixed, column);
 }
 
+namespace {
+
+// SQLite: what NOCASE holds apart, as Writings reads an order: every letter beyond ASCII from its
+// other cases (no letter of it was weighed), and İ, ı, ß and ẞ from I and SS.
+const TextOrder& SqliteOrder() {
+  static const TextOrder order = [] {
+    TextOrder o;
+    for (char32_t c = U'A'; c <= U'Z'; ++c) o.caseProbed.insert(c);
+    o.foldsApart = {U'\u0130', U'\u0131', U'\u00DF', U'\u1E9E'};
+    return o;
+  }();
+  return order;
+}
+
+// SQLite: the texts that begin with the way, in any case of its ASCII letters, that `same` takes
+// (a condition on the column alone): a way cut short may begin thousands of names (Плательщик
+// 00042 among 8,000 Плательщик), which the statement then does not answer.
+SqlText SqliteBeginning(const SqlText& fixed, const std::string& column, const std::string& way, const SqlText& same) {
+  return RangeOf(fixed, column, way, way + '\xFF', same);  // above every byte of UTF-8: after every text of it
+}
+
+}  // namespace
+
 SqlText TextAndBlanks(const TextOrder& order, const SqlText& fixed, const std::string& column, std::string_view text) {
+  // A text that is no UTF-8 has no order to go by: every row of the fixed columns.
+  if (!IsValidUtf8(text)) return "(" + fixed + ")";
   switch (order.engine) {
     case Engine::SQLite: {
-      // A text that is no UTF-8 has no order to go by: every row of the fixed columns.
-      if (!IsValidUtf8(text)) return "(" + fixed + ")";
-      // The characters before the first letter whose other case NOCASE does not fold.
-      std::string plain;
-      char32_t first = 0;
-      for (const char32_t c : ToCodePoints(text)) {
-        if (c >= 0x80 && (UpperChar(c) != c || LowerChar(c) != c || !SmallLettersOf(c).empty())) {
-          first = c;
-          break;
-        }
-        AppendUtf8(plain, c);
-      }
-      if (first == 0) return AnyOf(SqliteNameAndBlanks(fixed, column, plain));
-      const std::string after(1, '\xFF');  // above every byte of UTF-8: after every text of that beginning
-      if (!plain.empty()) return AnyOf({RangeOf(fixed, column, plain, plain + after)});
-      // The texts beginning with the letter in any case kv::UCase folds (Σ, σ and ς).
-      std::set<char32_t> cases{UpperChar(first), LowerChar(first)};
-      for (const char32_t small : SmallLettersOf(UpperChar(first))) cases.insert(small);
+      bool cut = false;
       std::vector<SqlText> ranges;
-      for (const char32_t c : cases) ranges.push_back(RangeOf(fixed, column, Utf8Of(c), Utf8Of(c) + after));
+      for (const std::u32string& way : Writings(SqliteOrder(), ToCodePoints(text), cut)) {
+        if (cut) {
+          ranges.push_back(
+              SqliteBeginning(fixed, column, FromCodePoints(way), SameWholeText(order, column, std::string(text))));
+          continue;
+        }
+        const std::vector<SqlText> alone = SqliteNameAndBlanks(fixed, column, FromCodePoints(way));
+        ranges.insert(ranges.end(), alone.begin(), alone.end());
+      }
       return AnyOf(ranges);
     }
     case Engine::MariaDB: break;
   }
-  if (!order.known || !IsValidUtf8(text)) return "(" + fixed + ")";
+  if (!order.known) return "(" + fixed + ")";
   return MariaDbTextAndBlanks(order, fixed, column, text);
+}
+
+SqlText TextsBeginningWith(const TextOrder& order, const SqlText& fixed, const std::string& column,
+                           std::string_view text, bool indexed) {
+  if (!IsValidUtf8(text) || text.empty()) return "(" + fixed + ")";
+  bool cut = false;
+  std::vector<SqlText> ranges;
+  switch (order.engine) {
+    case Engine::SQLite:
+    {
+      const SqlText begins = "KV_FOLDBEGINS(" + column + ", " + SqlText::value(std::string(text)) + ") = 1";
+      if (!indexed) return "(" + fixed + " AND " + begins + ")";
+      for (const std::u32string& way : Writings(SqliteOrder(), ToCodePoints(text), cut, true))
+        ranges.push_back(SqliteBeginning(fixed, column, FromCodePoints(way), begins));
+      return AnyOf(ranges);
+    }
+    case Engine::MariaDB: break;
+  }
+  if (!order.known) return "(" + fixed + ")";
+  const std::size_t length = static_cast<std::size_t>(order.length);
+  for (const std::u32string& way : Writings(order, ToCodePoints(text), cut, true)) {
+    if (order.codePointOrder) {
+      ranges.push_back(Inside(order, fixed, column, Stepped(way, -1), Stepped(way, +1)));
+      continue;
+    }
+    const std::u32string from = order.padSpace ? Filled(way, order.blanks.front().c, length) : way;
+    ranges.push_back(Between(order, fixed, column, from, Filled(way, order.heaviest, length)));
+  }
+  return AnyOf(ranges);
 }
 
 std::string PrimaryKeyOnly(Engine engine) {

@@ -62,8 +62,8 @@ std::string WithoutEndingSemicolon(const std::string& sql);
 std::string WithPortableFunctions(Engine engine, const std::string& sql);
 
 // The condition that a column's text may be, compared whole, the text `whole` (a text as
-// kv::UCase(kv::TrimBlanksOfAnyKind()) leaves it: without the blanks of any kind around it and
-// upper-cased), so that a look-up sends the program only the rows it may take for a name; the
+// kv::FoldCase(kv::TrimBlanksOfAnyKind()) leaves it: without the blanks of any kind around it and
+// upper-cased, İ and ı taken for I, ß and ẞ for SS), so that a look-up sends the program only the rows it may take for a name; the
 // caller compares what it reads. Never false for a text the program takes for `whole`. By
 // default (MariaDB) the column's text in utf8mb4 without its blanks (REGEXP_REPLACE of Unicode's separators
 // and controls, as kv::IsBlankOfAnyKind) and upper-cased by the server, as utf8mb4_bin does it
@@ -72,7 +72,7 @@ std::string WithPortableFunctions(Engine engine, const std::string& sql);
 // server's upper case agrees with kv::UCase's on the characters of AgreedCase, so where `whole`
 // may be carried by a text of other characters (it holds one, or a capital kv::UCase makes of
 // one), a text holding any such character is kept for the caller to compare. Deviates: SQLite, whose driver
-// registers KV_TRIMUPPER, the program's own function: KV_TRIMUPPER(column) = whole.
+// registers KV_FOLDEQUALS, the program's own comparison: KV_FOLDEQUALS(column, whole) = 1.
 SqlText SameWholeText(const TextOrder& order, const SqlText& column, const std::string& whole);
 // The characters whose upper case in MariaDB's utf8mb4_bin is kv::UCase's (the blocks both know
 // alike); a text holding any other is compared by the program alone.
@@ -98,21 +98,30 @@ bool InAgreedCase(char32_t c);
 // weighs less than a space, as much, or more; a space is followed by the blanks that weigh up to
 // a space, or by those that weigh more. A text beginning with a blank: the blanks in the
 // collation's order, told apart where a character beside them weighs between. Where the
-// collation holds a capital apart from its small letter (utf8mb4_bin), the ranges are those of
-// each way of writing the name's letters, up to 32 ways: a longer name's ranges are of the texts
+// collation holds a capital apart from its small letter (utf8mb4_bin), or an I from İ or ı, or SS
+// from ß or ẞ (kv::FoldCase takes them for one another), the ranges are those of each way of
+// writing the name's letters, up to 32 ways: a longer name's ranges are of the texts
 // that begin as it does up to its sixth such letter; the name going on at once with another
 // character (Acme4) may be held beside. Where the collation orders by code point alone, each range
 // ends at short texts beside its own (the name with its last character one lower, and going on with
 // a character heavier than every blank), so that many ranges cost little more than a few. Where
 // the order is not known, every row of the fixed columns.
+// - TextsBeginningWith: the texts that begin with `text` in any letter case (a name as
+//   kv::FoldCase leaves it), which a look-up by the beginning of a name compares. indexed: false
+//   for a column no index orders, whose rows the engine reads one by one whatever the condition
+//   (SQLite then tests each by the program's own comparison, KV_FOLDBEGINS, at less cost than the
+//   ranges).
 // Deviates: SQLite compares the bytes of the texts in NOCASE's order (it folds ASCII letters
 // only), whatever the column declares: a range for each block of blanks' first bytes, before
-// `text` and after it and after it and a blank; where `text` holds a letter kv::UCase folds and
-// NOCASE does not (é, É), the texts that begin with what comes before the first such letter (or,
-// where the text begins with one, with either case of it). A column not declared NOCASE is
+// `text` and after it and after it and a blank, for each way of writing the letters NOCASE holds
+// apart (those beyond ASCII, and İ, ı, ß, ẞ), up to 32 ways as above; a range of a way cut short
+// is narrowed to the texts the program takes (KV_FOLDEQUALS, KV_FOLDBEGINS), so that the statement
+// answers no other of the many texts such a way may begin. A column not declared NOCASE is
 // compared so row by row of the fixed columns.
 SqlText TextsBeginningWithABlank(const TextOrder& order, const SqlText& fixed, const std::string& column);
 SqlText TextAndBlanks(const TextOrder& order, const SqlText& fixed, const std::string& column, std::string_view text);
+SqlText TextsBeginningWith(const TextOrder& order, const SqlText& fixed, const std::string& column,
+                           std::string_view text, bool indexed = true);
 
 // Pessimistic locking of the rows a query reads. By default nothing: SQLite's write transaction
 // already holds the database; deviates: MariaDB locks the rows read inside a transaction

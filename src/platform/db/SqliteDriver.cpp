@@ -6,7 +6,8 @@
 // - While open, the file and its companions are held (DatabaseFiles.h): no file primitive of the
 //   runtime opens them, since closing any descriptor of them would drop the engine's locks.
 // - LEFT(text, n) and RIGHT(text, n) are provided (as KV_LEFT and KV_RIGHT, Dialect.h), so the
-//   statements run unchanged on both engines; KV_TRIMUPPER(text) serves dialect::SameWholeText.
+//   statements run unchanged on both engines; KV_FOLDEQUALS(text, whole) serves
+//   dialect::SameWholeText, KV_FOLDBEGINS(text, beginning) dialect::TextsBeginningWith.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -66,17 +67,25 @@ void sqlLeftRight(sqlite3_context* ctx, int, sqlite3_value** argv, bool left) {
                       SQLITE_TRANSIENT);
 }
 
-// The text without the blanks of any kind around it, upper-cased as the program compares names;
-// NULL gives empty text.
-void sqlTrimUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
+// 1 where the text, as the program compares names (kv::FoldCase), begins with the second text (a
+// name so folded), else 0; NULL begins with nothing but the empty text.
+void sqlFoldBegins(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  if (s == nullptr) {
-    sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
-    return;
-  }
-  const std::string upper =
-      UCase(TrimBlanksOfAnyKind(std::string_view(s, static_cast<size_t>(sqlite3_value_bytes(argv[0])))));
-  sqlite3_result_text(ctx, upper.data(), static_cast<int>(upper.size()), SQLITE_TRANSIENT);
+  const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+  const std::string_view prefix = p ? std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(argv[1]))) : "";
+  const std::string_view text = s ? std::string_view(s, static_cast<size_t>(sqlite3_value_bytes(argv[0]))) : "";
+  sqlite3_result_int(ctx, FoldedBeginsWith(text, prefix) ? 1 : 0);
+}
+
+// 1 where the text without the blanks of any kind around it is, as the program compares names
+// (kv::FoldCase), the second text (a name so folded and trimmed), else 0, told without making the
+// folded text.
+void sqlFoldEquals(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const auto* w = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+  const std::string_view whole = w ? std::string_view(w, static_cast<size_t>(sqlite3_value_bytes(argv[1]))) : "";
+  const std::string_view text = s ? std::string_view(s, static_cast<size_t>(sqlite3_value_bytes(argv[0]))) : "";
+  sqlite3_result_int(ctx, FoldedEquals(TrimBlanksOfAnyKind(text), whole) ? 1 : 0);
 }
 
 class SqliteDriver final : public SqlDriver {
@@ -110,7 +119,9 @@ class SqliteDriver final : public SqlDriver {
     sqlite3_create_function(db_, "KV_RIGHT", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             [](sqlite3_context* c, int n, sqlite3_value** v) { sqlLeftRight(c, n, v, false); },
                             nullptr, nullptr);
-    sqlite3_create_function(db_, "KV_TRIMUPPER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlTrimUpper,
+    sqlite3_create_function(db_, "KV_FOLDBEGINS", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlFoldBegins,
+                            nullptr, nullptr);
+    sqlite3_create_function(db_, "KV_FOLDEQUALS", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlFoldEquals,
                             nullptr, nullptr);
     try {
       // Reading the schema proves the file is a database; a file of another kind fails here.

@@ -17,6 +17,7 @@ constexpr const char* kBeside = "p";
 constexpr const char* kCase = "c";
 constexpr const char* kHeaviest = "h";
 constexpr const char* kPair = "x";
+constexpr const char* kFold = "f";
 
 struct Probe {
   const char* kind;
@@ -137,6 +138,18 @@ SqlText CollationProbeQuery(const std::string& charset, const std::string& colla
          ordered("a.u") + " = " + ordered("a.l") + " AND " + ordered("b.u") + " = " + ordered("b.l") + " WHERE NOT (" +
          two("a.u", "b.l") + " = " + two("a.u", "b.u") + " AND " + two("a.l", "b.u") + " = " + two("a.u", "b.u") +
          " AND " + two("a.l", "b.l") + " = " + two("a.u", "b.u") + ")";
+  // The letters kv::FoldCase takes for I and SS, each weighed against what it takes it for.
+  const auto text = [&](const char* letters) {
+    SqlText t = "CONCAT(";
+    for (const char* c = letters; *c; ++c) t += std::string(c == letters ? "" : ", ") + in(std::to_string(*c));
+    return t + ") COLLATE " + collation;
+  };
+  for (const auto& [c, folded] : {std::pair{U'\u0130', "I"}, std::pair{U'\u0131', "I"}, std::pair{U'\u00DF', "SS"},
+                                  std::pair{U'\u1E9E', "SS"}}) {
+    const std::string code = std::to_string(static_cast<std::uint32_t>(c));
+    sql += " UNION ALL SELECT " + SqlText::value(std::string(kFold)) + ", " + code + ", " + held(code) + ", 1, '', " +
+           ordered(code) + " = " + text(folded) + ", 0, 0";
+  }
   return sql;
 }
 
@@ -155,6 +168,11 @@ TextOrder CollationOrderFromProbe(const std::string& charset, const std::string&
     const auto c = static_cast<char32_t>(row[1].toInteger());
     if (kind == kPair) {
       order.pairsApart.insert({c, static_cast<char32_t>(row[2].toInteger())});
+      continue;
+    }
+    if (kind == kFold) {
+      // A letter the set cannot hold is in no text of the column.
+      if (row[2].toInteger() != 0 && row[5].toInteger() == 0) order.foldsApart.insert(c);
       continue;
     }
     const bool held = row[2].toInteger() != 0, smallHeld = row[3].toInteger() != 0;

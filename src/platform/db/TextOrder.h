@@ -46,6 +46,9 @@ struct TextOrder {
   // Capitals (kv::UCase's) the collation holds apart from their small letters, and letters of
   // those pairs the character set cannot hold.
   std::set<char32_t> caseApart, notHeld;
+  // The letters kv::FoldCase takes for others (İ and ı for I, ß and ẞ for SS) that the character
+  // set holds and the collation weighs apart from those: a name of I or SS is read in each.
+  std::set<char32_t> foldsApart;
   // The capitals whose letters were weighed (those of dialect::AgreedCase's alphabets); a letter of
   // any other is taken as held apart from its other cases.
   std::set<char32_t> caseProbed;

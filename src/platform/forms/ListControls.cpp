@@ -4,6 +4,7 @@
 
 #include "platform/forms/TextSelection.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Text.h"
 
 namespace kv {
 namespace {
@@ -76,11 +77,12 @@ int ListEntries::find(const std::string& text, bool ignoreCase) const {
 int ListEntries::findPrefix(const std::string& prefix, int after) const {
   int n = count();
   if (n == 0) return -1;
-  std::string want = folded(prefix);
+  // In any case of any alphabet, as names are compared (ИП Петров for "ип п", İstanbul for "ist").
+  std::string want = FoldCase(prefix);
   int start = (after < 0 || after >= n) ? 0 : after + 1;
   for (int k = 0; k < n; ++k) {
     int i = (start + k) % n;
-    if (folded(items_[i].text).compare(0, want.size(), want) == 0) return i;
+    if (FoldCase(items_[i].text).compare(0, want.size(), want) == 0) return i;
   }
   return -1;
 }

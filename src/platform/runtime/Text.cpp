@@ -287,36 +287,92 @@ bool CasedBeyondLatin1(char32_t c) {
 
 }  // namespace
 
-bool HoldsCaseBeyondLatin1(std::string_view text) {
-  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return false;
-  for (const char32_t c : ToCodePoints(text))
-    if (c == 0xB5 || CasedBeyondLatin1(c)) return true;
-  return false;
+bool FoldsBeyondLatin1(std::string_view text) {
+  // Plain names are told by their bytes, without decoding them.
+  bool s = false;  // the character before was an s
+  std::size_t i = 0;
+  for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i) {
+    const char b = text[i];
+    if (b == 'i' || b == 'I' || (s && (b == 's' || b == 'S'))) return true;
+    s = b == 's' || b == 'S';
+  }
+  // A text ending in s may be the beginning of a name going on with ß.
+  if (i == text.size()) return s;
+  s = false;
+  for (const char32_t c : ToCodePoints(text)) {
+    if (c == 'i' || c == 'I' || c == 0x130 || c == 0x131 || c == 0xB5 || c == 0xDF || c == 0x1E9E ||
+        (s && (c == 's' || c == 'S')) || CasedBeyondLatin1(c))
+      return true;
+    s = c == 's' || c == 'S';
+  }
+  return s;
 }
 
-std::vector<std::string> WritingsBeyondLatin1(std::string_view text) {
-  const std::u32string typed = ToCodePoints(text);
-  // The small letter of a capital: its last (σ of Σ, ǆ of Ǆ; ς and the title case ǅ come first).
-  const auto small = [](char32_t c) {
-    const char32_t capital = UpperChar(c);
-    const std::span<const char32_t> smalls = SmallLettersOf(capital);
-    return smalls.empty() ? c : smalls.back();
-  };
-  std::u32string smallWay = typed, capitalWay = typed, properWay = typed;
-  static constexpr std::u32string_view kWordEnds = U"/? .,&";
-  for (std::size_t i = 0; i < typed.size(); ++i) {
-    if (!CasedBeyondLatin1(typed[i])) continue;
-    smallWay[i] = small(typed[i]);
-    capitalWay[i] = UpperChar(typed[i]);
-    const bool startsWord = i == 0 || kWordEnds.find(typed[i - 1]) != std::u32string_view::npos;
-    properWay[i] = startsWord ? capitalWay[i] : smallWay[i];
+namespace {
+
+// How far FoldCase(text) agrees with `folded` from their beginnings: the bytes of `folded` matched
+// (all of them, or up to the first that differs) and the bytes of the text read for them; a
+// character folded into two (ß) may be matched in part.
+struct FoldedMatch {
+  std::size_t matched = 0, read = 0;
+  bool whole = true;  // the last character read was matched whole
+};
+FoldedMatch MatchFolded(std::string_view text, std::string_view folded) {
+  FoldedMatch m;
+  std::string one;
+  std::size_t& matched = m.matched;
+  for (std::size_t i = 0; i < text.size() && matched < folded.size();) {
+    char32_t c = 0;
+    std::size_t length = DecodeOne(text, i, c);
+    if (length == 0) length = 1, c = 0xFFFD;
+    one.clear();
+    switch (c) {
+      case 0x130:
+      case 0x131: one = "I"; break;
+      case 0xDF:
+      case 0x1E9E: one = "SS"; break;
+      default: AppendUtf8(one, c < 0x80 ? (c >= 'a' && c <= 'z' ? c - 32 : c) : UpperChar(c));
+    }
+    const std::size_t n = std::min(one.size(), folded.size() - matched);
+    if (folded.compare(matched, n, one, 0, n) != 0) return m;
+    matched += n;
+    i += length;
+    m.read = i;
+    m.whole = n == one.size();
   }
-  std::vector<std::string> ways{std::string(text)};
-  for (const std::u32string& way : {smallWay, capitalWay, properWay}) {
-    std::string w = FromCodePoints(way);
-    if (std::find(ways.begin(), ways.end(), w) == ways.end()) ways.push_back(std::move(w));
+  return m;
+}
+
+}  // namespace
+
+bool FoldedBeginsWith(std::string_view text, std::string_view folded) {
+  return MatchFolded(text, folded).matched == folded.size();
+}
+
+bool FoldedEquals(std::string_view text, std::string_view folded) {
+  const FoldedMatch m = MatchFolded(text, folded);
+  return m.matched == folded.size() && m.whole && m.read == text.size();
+}
+
+std::string FoldCase(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return UCase(text);
+  std::string out;
+  out.reserve(text.size() + 2);
+  for (const char32_t c : ToCodePoints(text)) {
+    switch (c) {
+      case 0x130:  // İ
+      case 0x131:  // ı
+        out += 'I';
+        break;
+      case 0xDF:    // ß
+      case 0x1E9E:  // ẞ
+        out += "SS";
+        break;
+      default: AppendUtf8(out, c < 0x80 ? (c >= 'a' && c <= 'z' ? c - 32 : c) : UpperChar(c));
+    }
   }
-  return ways;
+  return out;
 }
 
 // Passed as lambdas, so that each mapping is inlined into its own MapChars.

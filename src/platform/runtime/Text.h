@@ -94,14 +94,22 @@ std::span<const char32_t> SmallLettersOf(char32_t capital);
 // an index steps by this order and places a new name by it; UCase only decides what else matches.
 std::string UCaseLatin1(std::string_view text);
 char32_t UpperCharLatin1(char32_t c);
-// Whether UCase may match the text to other texts than UCaseLatin1 does: it holds a letter beyond
-// Latin-1 that has another case, or µ or ÿ, whose capitals lie beyond Latin-1.
-bool HoldsCaseBeyondLatin1(std::string_view text);
-// The ways a name typed as `text` may be written in an index kept in UCaseLatin1's order, where
-// the letters beyond Latin-1 keep the case they were typed in: the text itself first, then with
-// those letters small, capital, and capital at the start of each word (after a blank or one of
-// "/?.,&") and small elsewhere; each way once.
-std::vector<std::string> WritingsBeyondLatin1(std::string_view text);
+// The text as names are compared in any case (a look-up, Add's and rename's refusal of a name
+// the ledger has): UCase, with the Turkish dotted İ and dotless ı taken for I (Turkish pairs İ with
+// i and I with ı, where every other writer pairs I with i: istanbul, ISTANBUL and İstanbul are one
+// name, as IŞIK and Işık are) and ß and its capital ẞ for SS (STRASSE for Straße). The same text
+// on both engines: SQLite's KV_FOLDEQUALS and MariaDB's dialect::SameWholeText compare in it.
+std::string FoldCase(std::string_view text);
+// Whether FoldCase(text) begins with `folded` (a text FoldCase made), told from as many characters
+// of the text as it takes.
+bool FoldedBeginsWith(std::string_view text, std::string_view folded);
+// Whether FoldCase(text) is `folded`, told without making it.
+bool FoldedEquals(std::string_view text, std::string_view folded);
+// Whether FoldCase may take the text for a text that UCaseLatin1 holds apart from it, so that an
+// index kept in UCaseLatin1's order may hold the name elsewhere than the text sorts: it holds a
+// letter beyond Latin-1 that has another case, µ or ÿ (whose capitals lie beyond Latin-1), an i
+// of any kind (i, I, İ, ı), ß, two s in a row, or an s at its end (Mas begins Maßband).
+bool FoldsBeyondLatin1(std::string_view text);
 
 // The runtime's Space(n) and String(n, c) for one-byte characters.
 inline std::string Space(std::size_t n) { return std::string(n, ' '); }

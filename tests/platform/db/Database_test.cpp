@@ -666,7 +666,7 @@ TEST_P(Database, ANameTrimmedAndUpperCasedIsTheSameTextTheProgramMakesOfIt) {
                                     GetParam() == Engine::MariaDB
                                         ? "(CONVERT(" + SqlText::value(names[i]) + " USING utf8mb4) COLLATE utf8mb4_turkish_ci)"
                                         : SqlText::value(names[i]),
-                                    UCase(TrimBlanksOfAnyKind(names[i]))) +
+                                    FoldCase(TrimBlanksOfAnyKind(names[i]))) +
              " THEN 1 ELSE 0 END AS same";
     }
     for (const auto& row : db->execute(sql).rows) {
@@ -853,7 +853,7 @@ TEST_P(Database, TheStatementOfAWholeNameReadsEveryNameTheProgramTakesForIt) {
         if (ToCodePoints(name).size() <= 255 && std::find(names.begin(), names.end(), name) == names.end())
           names.push_back(name);
       }
-  const auto taken = [](const std::string& name) { return UCase(TrimBlanksOfAnyKind(name)); };
+  const auto taken = [](const std::string& name) { return FoldCase(TrimBlanksOfAnyKind(name)); };
   for (const std::string& collation : hostCollations()) {
     SCOPED_TRACE(collation);
     const std::string table = createNames(collation);

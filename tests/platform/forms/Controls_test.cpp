@@ -84,16 +84,24 @@ TEST(ListControls, UserPicksAndTypesInCombo) {
   EXPECT_FALSE(f.cbo.droppedDown());
 }
 
+// In any case of any alphabet, as names are compared: Cyrillic, Greek (a word's last σ is ς),
+// Armenian, Latin Extended, the dotted and dotless i taken for i and ß for SS.
 TEST(ListControls, FindStringIgnoresCaseStartsAfterAnIndexAndWraps) {
   TestBackend ui;
   AllControlsWindow f;
-  for (const char* s : {"Alpha", "beta", "ALPINE", "Gamma"}) f.lst.AddItem(s);
+  for (const char* s : {"Alpha", "beta", "ALPINE", "Gamma", "\xD0\x98\xD0\x9F \xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2",
+                        "\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82", "\xD4\xB1\xD6\x80\xD5\xA1\xD6\x80\xD5\xA1\xD5\xBF",
+                        "\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xC4\xB0stanbul Kebap", "Stra\xC3\x9F" "e Nord"})
+    f.lst.AddItem(s);
   struct Case {
     const char* prefix;
     int after, found;
   };
   for (Case c : {Case{"al", -1, 0}, Case{"al", 0, 2}, Case{"al", 2, 0}, Case{"AL", 3, 0}, Case{"g", 3, 3},
-                 Case{"delta", -1, -1}, Case{"", 1, 2}}) {
+                 Case{"delta", -1, -1}, Case{"", 1, 2}, Case{"\xD0\xB8\xD0\xBF \xD0\xBF", -1, 4},
+                 Case{"\xCE\x9F\xCE\x94\xCE\x8C\xCE\xA3", -1, 5}, Case{"\xD5\xA1\xD6\x80", -1, 6},
+                 Case{"\xC5\x82\xC3\x93", -1, 7}, Case{"ISTANBUL", -1, 8}, Case{"\xC4\xB1st", -1, 8},
+                 Case{"strasse", -1, 9}, Case{"STRA\xC3\x9F", -1, 9}}) {
     SCOPED_TRACE(std::string(c.prefix) + " after " + std::to_string(c.after));
     EXPECT_EQ(f.lst.FindString(c.prefix, c.after), c.found);
   }

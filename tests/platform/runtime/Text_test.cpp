@@ -114,5 +114,36 @@ TEST(TextTest, TrimBlanksOfAnyKind) {
   for (char32_t c : {U'!', U'\u00A1', U'\u200B', U'\uFEFF', U'\uFFFD'}) EXPECT_FALSE(IsBlankOfAnyKind(c)) << static_cast<unsigned>(c);
 }
 
+// Names compared in any case: the dotted and dotless i are an I, ß and ẞ are SS, every other
+// letter its capital; the comparisons without the folded text agree with it, and a text that may
+// fold otherwise than UCaseLatin1 holds it apart is told.
+TEST(TextTest, NamesComparedInAnyCase) {
+  struct Case {
+    const char* text;
+    const char* folded;
+    bool foldsBeyondLatin1;
+  };
+  for (const Case& c : {Case{"istanbul", "ISTANBUL", true}, Case{"\xC4\xB0stanbul", "ISTANBUL", true},
+                        Case{"\xC4\xB1\xC5\x9F\xC4\xB1k", "I\xC5\x9EIK", true}, Case{"Stra\xC3\x9F" "e", "STRASSE", true},
+                        Case{"STRA\xE1\xBA\x9E" "E", "STRASSE", true}, Case{"strasse", "STRASSE", true},
+                        Case{"Mas", "MAS", true}, Case{"Baker", "BAKER", false}, Case{"\xC3\xA9" "cole", "\xC3\x89" "COLE", false},
+                        Case{"\xD0\xB8\xD0\xBF", "\xD0\x98\xD0\x9F", true},
+                        Case{"\xCE\xBF\xCE\xB4\xCF\x8C\xCF\x82", "\xCE\x9F\xCE\x94\xCE\x8C\xCE\xA3", true},
+                        Case{"Zed 42", "ZED 42", false}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FoldCase(c.text), c.folded);
+    EXPECT_EQ(FoldsBeyondLatin1(c.text), c.foldsBeyondLatin1);
+    EXPECT_TRUE(FoldedEquals(c.text, c.folded));
+    EXPECT_FALSE(FoldedEquals(c.text, std::string(c.folded) + "X"));
+    EXPECT_FALSE(FoldedEquals(std::string(c.text) + "x", c.folded));
+    const std::string folded = c.folded;
+    for (std::size_t n = 0; n <= folded.size(); ++n) EXPECT_TRUE(FoldedBeginsWith(c.text, folded.substr(0, n))) << n;
+    EXPECT_FALSE(FoldedBeginsWith(c.text, folded + "X"));
+  }
+  // Half of the SS a ß folds into: the beginning of Maßband, never the whole of Ma.
+  EXPECT_TRUE(FoldedBeginsWith("Ma\xC3\x9F" "band", "MAS"));
+  EXPECT_FALSE(FoldedEquals("Ma\xC3\x9F", "MAS"));
+}
+
 }  // namespace
 }  // namespace kv
