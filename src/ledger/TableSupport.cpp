@@ -270,8 +270,8 @@ bool RefuseTextsNotHeld(const std::string& table, const std::vector<std::pair<st
       TextRefusals::TellNotHeld(kind, shown, what, *c);
       return true;
     }
-    if (const std::optional<int> most = connection->lengthExceeded(table, column, text)) {
-      TextRefusals::TellTooLong(kind, shown, what, *most);
+    if (const std::optional<kv::Connection::TooLong> over = connection->lengthExceeded(table, column, text)) {
+      TextRefusals::TellTooLong(kind, shown, what, *over);
       return true;
     }
   }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/db/Connection.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace TextRefusals {
@@ -18,8 +19,10 @@ namespace TextRefusals {
 // The box of a text refused: kind and shown name the record ("Payee/Payor:", "İstanbul Kebap"),
 // what names the column's texts ("payee names").
 void TellNotHeld(const std::string& kind, const std::string& shown, const std::string& what, char32_t character);
-// The box of a text longer than its column holds.
-void TellTooLong(const std::string& kind, const std::string& shown, const std::string& what, int length);
+// The box of a text longer than its column holds: its most characters, or for a column that
+// counts bytes (the TEXT types) its most bytes and those the text takes.
+void TellTooLong(const std::string& kind, const std::string& shown, const std::string& what,
+                 const kv::Connection::TooLong& tooLong);
 
 // Where the error is the engine's refusal of a value its column cannot hold, tells it in the box
 // above, naming the text and its character as the connection learned them afresh (or the length

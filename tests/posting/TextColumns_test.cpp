@@ -272,6 +272,8 @@ class TextColumns : public kvtest::PostingLedger {
       }
     }
   }
+  void judgedInBytes();
+
   // On tables that take nothing back (MyISAM) and a column narrower than the program's, every road:
   // a text too long for it is told in the clear box before anything is written (the session's
   // refusal of a later statement of the road would leave the statements before it written); a text
@@ -328,6 +330,71 @@ class TextColumnsOnALaxServer : public TextColumns {
     TextColumns::SetUp();
   }
 };
+
+// A host's TEXT types count bytes, not characters: a TINYTEXT holds 255 bytes, which is 127
+// Cyrillic letters of utf8mb4 and a few more than 63 emoji. Every road whose column the host made
+// TINYTEXT or TEXT stores a text of many bytes a character exactly up to the limit, and refuses one
+// past it with the box naming the limit in bytes, nothing of it written, on a strict and a lax
+// server; where the program counted characters, 200 letters passed its check and the server's
+// refusal named a letter the column holds.
+void TextColumns::judgedInBytes() {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "SQLite columns count nothing";
+  const auto repeated = [](const std::string& unit, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += unit;
+    return text;
+  };
+  const std::string zhe = "\xD0\xB6", smile = "\xF0\x9F\x98\x80";
+  struct Text {
+    std::string text;
+    std::size_t bytes;
+  };
+  for (const char* type : {"TINYTEXT", "TEXT"}) {
+    SCOPED_TRACE(type);
+    const bool tiny = std::string(type) == "TINYTEXT";
+    for (const Road& road : kRoads) {
+      const std::string name = road.name;
+      if (name == "account made" || name == "address stored") continue;
+      SCOPED_TRACE(road);
+      // A name index takes a TEXT column by its first characters only.
+      if (name == "payee added")
+        db->execute("ALTER TABLE Payee DROP INDEX Payee_Name, ADD INDEX Payee_Name (Entity_No, Pay_Name(64))", {});
+      db->execute(std::string("ALTER TABLE ") + road.table + " MODIFY " + road.column + " " + type, {});
+      LedgerConnection::reset();
+      LedgerConnection::SetCurrentEntityNo(1);
+      LedgerConnection::SetCurrentYear(2024);
+      PayeeLookup::ReloadPayeeIndex();
+      // At the limit and one byte past it, in letters of two bytes and of four, each text its own.
+      const std::string tag = tiny ? "1" : "2";
+      for (const Text& t : {Text{repeated(zhe, 126) + tag + "a", 254}, Text{repeated(zhe, 126) + tag + "bc", 255},
+                            Text{repeated(zhe, 127) + tag + "d", 256}, Text{repeated(zhe, 200) + tag, 401},
+                            Text{repeated(smile, 63) + tag + "ef", 255}, Text{repeated(smile, 63) + tag + "ghi", 256}}) {
+        SCOPED_TRACE(t.bytes);
+        const std::string before = snapshot();
+        const long storedBefore = storedExactly(road, t.text);
+        ui->clearShownBoxes();
+        run(road, t.text);
+        std::vector<std::string> shown;
+        for (const auto& b : ui->shownBoxes()) shown.push_back(b.prompt);
+        if (!tiny || t.bytes <= 255) {
+          EXPECT_EQ(shown, std::vector<std::string>{});
+          EXPECT_EQ(storedExactly(road, t.text), storedBefore + 1);
+          continue;
+        }
+        EXPECT_EQ(shown, std::vector<std::string>{std::string(road.kind) + "\r\n     " + t.text +
+                                                  "\r\ncannot be saved: the ledger's " + road.what +
+                                                  " hold at most 255 bytes, and this text takes " +
+                                                  std::to_string(t.bytes) + "."});
+        EXPECT_EQ(snapshot(), before);
+      }
+    }
+  }
+}
+
+TEST_P(TextColumns, ATextColumnThatCountsBytesHoldsTextsUpToItsBytesAndRefusesOnePastThem) { judgedInBytes(); }
+TEST_P(TextColumnsOnALaxServer, ATextColumnThatCountsBytesHoldsTextsUpToItsBytesAndRefusesOnePastThem) {
+  judgedInBytes();
+}
 
 // The lax server's session is as strict as any: the texts of the table above, every road.
 TEST_P(TextColumnsOnALaxServer, AValueIsStoredExactlyOrRefusedWithAClearBoxOnATableConvertedBeforeTheStart) {

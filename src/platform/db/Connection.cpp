@@ -256,7 +256,6 @@ bool Connection::noteRefusal(const RuntimeError& e, const std::string& sql, cons
   // A value refused for a column of numbers or dates ('' for a number) is no text the user
   // corrects: the statement's error as any other.
   if (facts.found && facts.charset.empty()) return false;
-  refused.length = facts.length;
   if (value && !value->from.empty()) {
     // The engine shows the value from the character its column lacks on.
     const std::u32string from = ToCodePoints(value->from);
@@ -267,6 +266,17 @@ bool Connection::noteRefusal(const RuntimeError& e, const std::string& sql, cons
         refused.text = p.text();
         break;
       }
+    // A text longer than a column that counts bytes is cut at its last byte, inside a character
+    // where that one takes more (a TINYTEXT of utf8mb4 and 200 Cyrillic letters): the engine
+    // then names that character, which the column holds. The length is what refuses it.
+    try {
+      if (const std::optional<TooLong> over = tooLongFor(facts.charset, facts.length, facts.bytes, refused.text)) {
+        refused.character.reset();
+        refused.tooLong = *over;
+      }
+    } catch (const RuntimeError&) {
+      // Told as the engine names it.
+    }
   } else if (IsCollationName(facts.charset) && facts.charset != "utf8mb4") {
     // The engine's words not read (another language): the first text bound that the column's
     // character set cannot hold, asked of the server.
@@ -290,14 +300,22 @@ bool Connection::noteRefusal(const RuntimeError& e, const std::string& sql, cons
       }
     }
   }
-  if (!refused.character) {
-    // Too long: the first text longer than the column holds.
-    for (const FieldValue& p : params)
-      if (p.kind() == FieldValue::Kind::Text && refused.length > 0 &&
-          ToCodePoints(p.text()).size() > static_cast<std::size_t>(refused.length)) {
-        refused.text = p.text();
-        break;
+  if (!refused.character && refused.tooLong.takes == 0) {
+    // Too long: the first text longer than the column holds, in the unit its type counts.
+    refused.tooLong.most = facts.length;
+    for (const FieldValue& p : params) {
+      if (p.kind() != FieldValue::Kind::Text) continue;
+      std::optional<TooLong> over;
+      try {
+        over = tooLongFor(facts.charset, facts.length, facts.bytes, std::string(p.text()));
+      } catch (const RuntimeError&) {
+        // Told without what the text takes.
       }
+      if (!over) continue;
+      refused.text = p.text();
+      refused.tooLong = *over;
+      break;
+    }
   }
   refused_ = std::move(refused);
   return true;
@@ -314,6 +332,12 @@ Connection::ColumnFacts Connection::columnFacts(const std::string& table, const 
     facts.charset = row[1].toText();
     facts.collation = row[2].toText();
     if (!row[3].isNull()) facts.length = static_cast<int>(std::min<std::int64_t>(row[3].toInteger(), 65535));
+    // The TEXT types count bytes: where a character may take more than one, that is a limit of
+    // its own (CHARACTER_MAXIMUM_LENGTH names the bytes for them).
+    const std::string type = row.size() > 4 ? LCase(row[4].toText()) : std::string();
+    const bool countsBytes = type.size() >= 4 && type.compare(type.size() - 4, 4, "text") == 0;
+    if (countsBytes && row.size() > 6 && !row[5].isNull() && !row[6].isNull() && row[6].toInteger() > 1)
+      facts.bytes = static_cast<int>(std::min<std::int64_t>(row[5].toInteger(), 0x7FFFFFFF));
   }
   return facts;
 }
@@ -344,7 +368,9 @@ const TextOrder& Connection::textOrder(const std::string& table, const std::stri
   TextOrder order;
   order.engine = engine();
   if (order.engine == Engine::MariaDB) {
-    const auto [found, charset, collation, length] = columnFacts(table, column);
+    const ColumnFacts facts = columnFacts(table, column);
+    const std::string& charset = facts.charset;
+    const std::string& collation = facts.collation;
     if (IsCollationName(charset) && IsCollationName(collation)) {
       auto learned = collationOrders_.find(charset + "." + collation);
       if (learned == collationOrders_.end())
@@ -354,7 +380,8 @@ const TextOrder& Connection::textOrder(const std::string& table, const std::stri
                                                        execute(CollationProbeQuery(charset, collation)).rows))
                       .first;
       order = learned->second;
-      order.length = std::max(length, 1);
+      order.length = std::max(facts.length, 1);
+      order.bytes = facts.bytes;
     }
   }
   return textOrders_.emplace(key, std::move(order)).first->second;
@@ -390,17 +417,39 @@ std::optional<char32_t> Connection::firstNotHeld(const std::string& table, const
   return notHeld();
 }
 
-std::optional<int> Connection::lengthExceeded(const std::string& table, const std::string& column,
-                                              const std::string& text) {
+std::size_t Connection::bytesIn(const std::string& charset, const std::string& text) {
+  if (charset.rfind("utf8", 0) == 0) return text.size();
+  const std::vector<std::vector<FieldValue>> rows =
+      execute("SELECT OCTET_LENGTH(CONVERT(" + SqlText::value(text) + " USING " + charset + "))").rows;
+  return rows.empty() || rows[0].empty() ? text.size() : static_cast<std::size_t>(rows[0][0].toInteger());
+}
+
+std::optional<Connection::TooLong> Connection::tooLongFor(const std::string& charset, int length, int bytes,
+                                                          const std::string& text) {
   const std::size_t kept = text.find_last_not_of(' ');
-  if (kept == std::string::npos) return std::nullopt;
-  const std::size_t chars = CharCount(std::string_view(text).substr(0, kept + 1));
-  const auto over = [&]() -> std::optional<int> {
+  if (kept == std::string::npos || !IsCollationName(charset)) return std::nullopt;
+  const std::string_view shown = std::string_view(text).substr(0, kept + 1);
+  if (bytes <= 0) {
+    const std::size_t chars = CharCount(shown);
+    if (chars <= static_cast<std::size_t>(length)) return std::nullopt;
+    return TooLong{.most = length, .bytes = false, .takes = chars};
+  }
+  // Unicode's sets take UTF-8's own bytes, counted here; another is asked only of a text that
+  // could pass the limit at all.
+  const bool utf8 = charset.rfind("utf8", 0) == 0;
+  if (shown.size() <= static_cast<std::size_t>(bytes) && (utf8 || CharCount(shown) * 4 <= static_cast<std::size_t>(bytes)))
+    return std::nullopt;
+  const std::size_t taken = utf8 ? shown.size() : bytesIn(charset, std::string(shown));
+  if (taken <= static_cast<std::size_t>(bytes)) return std::nullopt;
+  return TooLong{.most = bytes, .bytes = true, .takes = taken};
+}
+
+std::optional<Connection::TooLong> Connection::lengthExceeded(const std::string& table, const std::string& column,
+                                                              const std::string& text) {
+  const auto over = [&]() -> std::optional<TooLong> {
     const TextOrder& order = textOrder(table, column);
-    if (order.engine != Engine::MariaDB || !IsCollationName(order.charset) ||
-        chars <= static_cast<std::size_t>(order.length))
-      return std::nullopt;
-    return order.length;
+    if (order.engine != Engine::MariaDB) return std::nullopt;
+    return tooLongFor(order.charset, order.length, order.bytes, text);
   };
   if (!over()) return std::nullopt;
   forgetTextOrders(table);

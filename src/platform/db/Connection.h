@@ -147,20 +147,29 @@ class Connection {
   // character the order learned before does not hold is asked again of the column as the server
   // names it now (the host may have converted the table into a larger character set since).
   std::optional<char32_t> firstNotHeld(const std::string& table, const std::string& column, const std::string& text);
-  // The most characters the column holds, where the text is longer than that (its trailing blanks
-  // aside, which the server drops without refusing the text); none where it fits, on SQLite and
-  // where the column is not known. Asks the server nothing but where the text is too long for what
-  // was learned: the column is then read again (the host may have widened it since). Checked before
-  // the first write, so a host's table that takes back nothing (MyISAM) is not left half-written.
-  std::optional<int> lengthExceeded(const std::string& table, const std::string& column, const std::string& text);
+  // A text longer than its column holds, in the unit the column's type counts: characters, or
+  // bytes in the column's character set for the TEXT types (a TINYTEXT holds 255 bytes: 127
+  // Cyrillic letters of utf8mb4, 255 of latin1).
+  struct TooLong {
+    int most = 0;            // the most characters, or bytes, the column holds
+    bool bytes = false;      // the limit counts bytes
+    std::size_t takes = 0;   // what the text takes, in that unit
+  };
+  // How the text is too long for the column (its trailing blanks aside, which the server drops
+  // without refusing the text); none where it fits, on SQLite and where the column is not known.
+  // Asks the server nothing but where the text is too long for what was learned (or its bytes
+  // must be counted in a character set other than Unicode's and one byte a character): the column
+  // is then read again (the host may have widened it since). Checked before the first write, so a
+  // host's table that takes back nothing (MyISAM) is not left half-written.
+  std::optional<TooLong> lengthExceeded(const std::string& table, const std::string& column, const std::string& text);
 
   // A value the engine refused to store because its column cannot hold it (dberr::ValueNotHeld):
   // the table and column, the text bound for it, and the first character the column's character
-  // set lacks (none for a text longer than the column, which holds `length` characters).
+  // set lacks (none for a text longer than the column: how it is too long).
   struct RefusedText {
     std::string table, column, text;
     std::optional<char32_t> character;
-    int length = 0;
+    TooLong tooLong;
   };
   // The refusal of the last statement that failed with dberr::ValueNotHeld, as the engine and the
   // column, learned afresh, tell it; none after any other failure.
@@ -194,8 +203,14 @@ class Connection {
     bool found = false;
     std::string charset, collation;  // empty for a column of numbers or dates
     int length = 255;
+    int bytes = 0;  // TextOrder::bytes
   };
   ColumnFacts columnFacts(const std::string& table, const std::string& column);
+  // The bytes the text takes in the character set (a text it holds): UTF-8's own for Unicode's
+  // sets, one a character for a set of one byte, else as the server counts them.
+  std::size_t bytesIn(const std::string& charset, const std::string& text);
+  // How the text is too long for a column of these facts; none where it fits.
+  std::optional<TooLong> tooLongFor(const std::string& charset, int length, int bytes, const std::string& text);
   // What the engine refused of the statement's values (lastRefusedText); false where the column
   // refused is no text column (a number refused ''), which is no text the user could correct.
   bool noteRefusal(const RuntimeError& e, const std::string& sql, const std::vector<FieldValue>& params);
