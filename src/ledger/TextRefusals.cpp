@@ -80,14 +80,20 @@ bool TellRefused(const kv::RuntimeError& error) {
   return true;
 }
 
-void TellTooLong(const std::string& kind, const std::string& shown, const std::string& what,
-                 const kv::Connection::TooLong& tooLong) {
+std::string HoldAtMost(const kv::Connection::TooLong& tooLong) {
   // A limit in bytes is named as one, with what the text takes: its letters may take more than
   // one each (ж two, 😀 four), so a text of fewer letters than the limit may still not fit.
-  const std::string most = tooLong.bytes ? std::to_string(tooLong.most) + " bytes, and this text takes " +
-                                               std::to_string(tooLong.takes) + "."
-                                         : std::to_string(tooLong.most) + " characters.";
-  kv::MsgBox(kind + CrLf + "     " + shown + CrLf + "cannot be saved: the ledger's " + what + " hold at most " + most);
+  return "hold at most " + std::to_string(tooLong.most) +
+         (tooLong.bytes ? " bytes, and this text takes " + std::to_string(tooLong.takes) + "." : " characters.");
+}
+
+void TellTooLong(const std::string& kind, const std::string& shown, const std::string& what,
+                 const kv::Connection::TooLong& tooLong) {
+  Tell(kind + CrLf + "     " + shown + CrLf + "cannot be saved: the ledger's " + what + " " + HoldAtMost(tooLong));
+}
+
+void Tell(const std::string& box) {
+  kv::MsgBox(box);
   ++told();
 }
 
