@@ -33,6 +33,7 @@
 #include "posting/PostRow.h"
 #include "posting/PostingFixture.h"
 #include "support/HostCollations.h"
+#include "support/TableRows.h"
 
 namespace {
 
@@ -147,20 +148,7 @@ class TextColumns : public kvtest::PostingLedger {
   }
 
   // Every row of the written tables, sorted.
-  std::string snapshot() {
-    std::string all;
-    for (const char* table : kWritten) {
-      std::vector<std::string> lines;
-      for (const auto& row : db->execute(std::string("SELECT * FROM ") + table, {}).rows) {
-        std::string line = table;
-        for (const auto& v : row) line += "|" + v.toText();
-        lines.push_back(line);
-      }
-      std::sort(lines.begin(), lines.end());
-      for (const std::string& l : lines) all += l + "\n";
-    }
-    return all;
-  }
+  std::string snapshot() { return kvtest::SortedRows(*db, {std::begin(kWritten), std::end(kWritten)}); }
   // How many of the column's values are the text exactly.
   long storedExactly(const Road& road, const std::string& text) {
     long n = 0;

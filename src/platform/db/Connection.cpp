@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
+#include <utility>
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/Dialect.h"
@@ -36,6 +38,9 @@ void Connection::Open(const std::string& connectionString, const std::string& us
   textOrders_.clear();
   textColumns_.clear();
   collationOrders_.clear();
+  journal_.clear();
+  takesBack_.reset();
+  journalTables_.clear();
 }
 
 void Connection::Close() {
@@ -49,6 +54,8 @@ void Connection::Close() {
     } catch (...) {
     }
   }
+  if (!linkLoss_ && driver_->isOpen()) takeBackAbove(0);
+  journal_.clear();
   depth_ = 0;
   lost_ = false;
   linkLoss_.reset();
@@ -136,11 +143,13 @@ void Connection::CommitTrans() {
   if (depth_ == 1) {
     injectFault(dialect::Commit(driver_->engine()));
     linked([&] { watched([&] { driver_->commitTransaction(); }); });
+    journal_.clear();
   } else if (dialect::ReleasesSavepoints(driver_->engine())) {
     const std::string sql = dialect::ReleaseSavepoint(savepointName(depth_ - 1));
     injectFault(sql);
     linked([&] { return watched([&] { return driver_->exec(sql, {}); }); });
   }
+  if (depth_ > 1) journal_.released(depth_);
   // Otherwise the savepoint stays until the next level of this depth sets its own of the same
   // name or the transaction ends: a later ROLLBACK TO of this depth always reaches the newest.
   --depth_;
@@ -152,8 +161,12 @@ void Connection::RollbackTrans() {
   if (depth_ == 0) return;
   --depth_;
   if (linkLoss_) {
-    // The engine ended the transaction with the session: there is nothing to undo on it.
-    if (depth_ == 0) lost_ = false;
+    // The engine ended the transaction with the session: there is nothing to undo on it, nor can
+    // what a table that takes nothing back holds of it be taken back.
+    if (depth_ == 0) {
+      lost_ = false;
+      journal_.clear();
+    }
     return;
   }
   if (lost_) {
@@ -164,12 +177,19 @@ void Connection::RollbackTrans() {
       driver_->rollbackTransaction();
     } catch (const RuntimeError&) {
     }
+    takeBackAbove(0);
     return;
   }
   if (depth_ == 0) {
     // The transaction ends even when the engine reports a failure: MariaDB has already rolled
     // back a transaction that lost a deadlock.
-    driver_->rollbackTransaction();
+    try {
+      driver_->rollbackTransaction();
+    } catch (const RuntimeError&) {
+      takeBackAbove(0);
+      throw;
+    }
+    takeBackAbove(0);
     return;
   }
   const std::string name = savepointName(depth_);
@@ -183,8 +203,10 @@ void Connection::RollbackTrans() {
       driver_->rollbackTransaction();
     } catch (const RuntimeError&) {
     }
+    takeBackAbove(0);
     throw;
   }
+  takeBackAbove(depth_);
 }
 
 bool Connection::canWaitInsideTransaction() const {
@@ -192,34 +214,10 @@ bool Connection::canWaitInsideTransaction() const {
   return !lost_ && !linkLoss_ && !driver_->hasFeature(SqlDriver::Feature::DatabaseLocking);
 }
 
-QueryResult Connection::execute(const SqlText& statement) {
-  return execute(statement.driverText(), statement.parameters());
-}
-
-QueryResult Connection::execute(const std::string& sql, const std::vector<FieldValue>& params) {
-  requireOpen();
-  requireLink();
-  if (lost_) throw dberr::Locked();
-  try {
-    injectFault(sql);
-    if (depth_ == 0) return linked([&] { return driver_->exec(sql, params); });
-    return linked([&] { return watched([&] { return driver_->exec(sql, params); }); });
-  } catch (const RuntimeError& e) {
-    // A table may have changed under the statement: its columns, and the character sets and
-    // collations of its texts, are asked again.
-    tableColumns_.clear();
-    textOrders_.clear();
-    textColumns_.clear();
-    refused_.reset();
-    if (e.number() == dberr::ValueNotHeld && !e.followOn() && !noteRefusal(e, sql, params))
-      throw RuntimeError(dberr::CommandError, e.description());
-    throw;
-  }
-}
-
 namespace {
 
-// The table an INSERT, UPDATE or REPLACE writes, without its quotes; "" for another statement.
+// The table an INSERT, UPDATE, REPLACE or DELETE writes, without its quotes; "" for another
+// statement.
 std::string TableWritten(const std::string& sql) {
   std::size_t at = 0;
   const auto word = [&](std::string_view w) {
@@ -229,6 +227,7 @@ std::string TableWritten(const std::string& sql) {
     return true;
   };
   if (word("INSERT") || word("REPLACE")) word("INTO");
+  else if (word("DELETE")) word("FROM");
   else if (!word("UPDATE")) return {};
   while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
   std::string table;
@@ -238,6 +237,144 @@ std::string TableWritten(const std::string& sql) {
 }
 
 }  // namespace
+
+QueryResult Connection::execute(const SqlText& statement) {
+  return execute(statement.driverText(), statement.parameters());
+}
+
+QueryResult Connection::execute(const std::string& sql, const std::vector<FieldValue>& params) {
+  requireOpen();
+  requireLink();
+  if (lost_) throw dberr::Locked();
+  std::optional<UndoJournal::Plan> plan;
+  const UndoJournal::Run journalRun = [this](const std::string& s, const std::vector<FieldValue>& v) {
+    return driver_->exec(s, v);
+  };
+  try {
+    injectFault(sql);
+    if (depth_ == 0) return linked([&] { return driver_->exec(sql, params); });
+    plan = planWrite(sql, params);
+    QueryResult result = linked([&] { return watched([&] { return driver_->exec(sql, params); }); });
+    if (plan) journal_.after(*std::exchange(plan, std::nullopt), true, journalRun);
+    return result;
+  } catch (const RuntimeError& e) {
+    // What a write that failed part-way changed of a table that takes nothing back is known first.
+    if (plan && !linkLoss_) journal_.after(*std::exchange(plan, std::nullopt), false, journalRun);
+    // A table may have changed under the statement: its columns, and the character sets and
+    // collations of its texts, are asked again.
+    tableColumns_.clear();
+    textOrders_.clear();
+    textColumns_.clear();
+    takesBack_.reset();
+    journalTables_.clear();
+    refused_.reset();
+    bool textRefused = false;
+    if (e.number() == dberr::ValueNotHeld && !e.followOn()) {
+      // What the column is, read whatever the engine did to the transaction (a transaction that
+      // wrote only tables that take nothing back is none to the engine).
+      const bool wasLost = std::exchange(lost_, false);
+      textRefused = noteRefusal(e, sql, params);
+      lost_ = wasLost || lost_;
+    }
+    // The engine ended the transaction: what it cannot take back is taken back now.
+    if (lost_ && !linkLoss_) takeBackAbove(0);
+    if (e.number() == dberr::ValueNotHeld && !e.followOn()) {
+      if (!textRefused) throw RuntimeError(dberr::CommandError, e.description());
+      endTransactionNow();
+    }
+    throw;
+  }
+}
+
+void Connection::noteRowMade(const std::string& table, const std::vector<std::pair<std::string, FieldValue>>& key) {
+  if (depth_ == 0 || lost_ || linkLoss_ || !driver_ || driver_->engine() != Engine::MariaDB) return;
+  try {
+    if (takesBack(table)) return;
+    const std::shared_ptr<const UndoJournal::Table> t = journalTable(table);
+    std::vector<FieldValue> values;
+    for (const std::string& k : t->key)
+      for (const auto& [column, value] : key)
+        if (UCase(column) == UCase(k)) values.push_back(value);
+    journal_.noteMade(t, values, depth_);
+  } catch (const RuntimeError&) {
+    journal_.lostTrack();
+  }
+}
+
+bool Connection::takesBack(const std::string& table) {
+  if (!takesBack_) {
+    std::map<std::string, bool> learned;
+    const QueryResult r = linked([&] {
+      return driver_->exec(
+          "SELECT t.TABLE_NAME, e.TRANSACTIONS FROM information_schema.TABLES t JOIN information_schema.ENGINES e ON "
+          "e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE()",
+          {});
+    });
+    for (const auto& row : r.rows)
+      if (row.size() >= 2) learned[row[0].toText()] = UCase(row[1].toText()) == "YES";
+    takesBack_ = std::move(learned);
+  }
+  if (const auto it = takesBack_->find(table); it != takesBack_->end()) return it->second;
+  for (const auto& [name, back] : *takesBack_)
+    if (UCase(name) == UCase(table)) return back;
+  return true;  // no table of the database (a view): the engine answers for it
+}
+
+std::shared_ptr<const UndoJournal::Table> Connection::journalTable(const std::string& table) {
+  if (const auto it = journalTables_.find(table); it != journalTables_.end()) return it->second;
+  auto columns = textColumns_.find(table);
+  if (columns == textColumns_.end()) {
+    const SqlText query = TextColumnsQuery(table);
+    columns = textColumns_
+                  .emplace(table, linked([&] { return driver_->exec(query.driverText(), query.parameters()); }).rows)
+                  .first;
+  }
+  auto t = std::make_shared<UndoJournal::Table>();
+  t->name = table;
+  for (const auto& row : columns->second) {
+    if (row.empty()) continue;
+    t->columns.push_back(row[0].toText());
+    static const std::set<std::string> numbers{"tinyint", "smallint", "mediumint", "int",   "integer",
+                                               "bigint",  "decimal",  "numeric",   "float", "double", "real"};
+    t->numeric.push_back(row.size() > 4 && numbers.contains(LCase(row[4].toText())));
+  }
+  t->key = primaryKey(table);
+  return journalTables_.emplace(table, std::move(t)).first->second;
+}
+
+std::optional<UndoJournal::Plan> Connection::planWrite(const std::string& sql, const std::vector<FieldValue>& params) {
+  if (driver_->engine() != Engine::MariaDB) return std::nullopt;
+  const std::string table = TableWritten(sql);
+  if (table.empty() || takesBack(table)) return std::nullopt;
+  const std::optional<WriteStatement> statement = ReadWriteStatement(sql);
+  if (!statement) {
+    journal_.lostTrack();
+    return std::nullopt;
+  }
+  return journal_.before(*statement, params, journalTable(statement->table), depth_,
+                         [this](const std::string& s, const std::vector<FieldValue>& v) {
+                           return linked([&] { return driver_->exec(s, v); });
+                         });
+}
+
+void Connection::takeBackAbove(int level) noexcept {
+  if (journal_.empty() || !driver_) return;
+  journal_.takeBack(level, [this](const std::string& s, const std::vector<FieldValue>& v) {
+    return driver_->exec(s, v);
+  });
+}
+
+void Connection::endTransactionNow() noexcept {
+  if (depth_ == 0 || lost_ || linkLoss_ || journal_.empty()) return;
+  try {
+    driver_->rollbackTransaction();
+  } catch (...) {
+  }
+  lost_ = true;
+  lostToLock_ = false;
+  takeBackAbove(0);
+}
+
 
 bool Connection::noteRefusal(const RuntimeError& e, const std::string& sql, const std::vector<FieldValue>& params) {
   RefusedText refused;

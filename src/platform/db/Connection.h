@@ -35,6 +35,12 @@
 //           failure, as in LinkLost, so a ledger that did not open is told once too. Only Close
 //           and Open leave NeverLinked.
 //   any --Close--> Closed (an open transaction is rolled back)
+// A MariaDB table that takes nothing back (MyISAM) keeps what a rolled-back level wrote to it: the
+// connection journals those writes (UndoJournal) and takes them back whenever the level's work is
+// undone: at its RollbackTrans, and at once when the engine ends the transaction (Lost) or refuses
+// a value a column cannot hold part-way through it (a refusal ends the transaction then, Lost, so
+// that what the caller tells the user comes after the ledger is as it was). On InnoDB nothing of
+// this runs: what a table takes nothing back is learned once, and asked again after a failure.
 // Every operation but Open raises 3704 on a closed connection (in NeverLinked, the follow-on copy). RollbackTrans outside a
 // transaction does nothing. An error path must roll back only a level it opened itself
 // (TransactionLevel does this), never its caller's.
@@ -56,6 +62,7 @@
 #include "platform/db/SqlDriver.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
+#include "platform/db/UndoJournal.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace kv {
@@ -175,6 +182,12 @@ class Connection {
   // column, learned afresh, tell it; none after any other failure.
   const std::optional<RefusedText>& lastRefusedText() const { return refused_; }
 
+  // The row a write made with a statement the journal does not read (INSERT ... SELECT), by the
+  // values of its key columns: taken back with the rest of its level where its table takes
+  // nothing back. Does nothing elsewhere.
+  void noteRowMade(const std::string& table, const std::vector<std::pair<std::string, FieldValue>>& key);
+  const UndoJournal& undoJournal() const { return journal_; }
+
   SqlDriver& driver();
 
   // Test hook: see the header. An empty hook turns it off.
@@ -214,6 +227,17 @@ class Connection {
   // What the engine refused of the statement's values (lastRefusedText); false where the column
   // refused is no text column (a number refused ''), which is no text the user could correct.
   bool noteRefusal(const RuntimeError& e, const std::string& sql, const std::vector<FieldValue>& params);
+  // The journal's side of a write inside a transaction: whether its table takes nothing back (learned
+  // for every table at once, and again after a failure), the table's columns and key, the rows
+  // the write is about to change.
+  bool takesBack(const std::string& table);
+  std::shared_ptr<const UndoJournal::Table> journalTable(const std::string& table);
+  std::optional<UndoJournal::Plan> planWrite(const std::string& sql, const std::vector<FieldValue>& params);
+  // Takes back what the levels above `level` wrote to tables that take nothing back.
+  void takeBackAbove(int level) noexcept;
+  // The engine's transaction ends now (a refusal part-way): rolled back, the journal taken back,
+  // and the connection Lost until its levels are rolled back.
+  void endTransactionNow() noexcept;
 
   std::unique_ptr<SqlDriver> driver_;
   std::string connectionString_;
@@ -227,6 +251,9 @@ class Connection {
   std::map<std::string, std::vector<std::vector<FieldValue>>> textColumns_;  // by table (TextColumnsQuery)
   std::map<std::string, TextOrder> collationOrders_;  // by character set and collation
   std::optional<RefusedText> refused_;
+  UndoJournal journal_;
+  std::optional<std::map<std::string, bool>> takesBack_;  // by table
+  std::map<std::string, std::shared_ptr<const UndoJournal::Table>> journalTables_;
   FaultHook faultHook_;
   std::function<void(const RuntimeError&)> onLinkLost_;
 };
