@@ -76,6 +76,11 @@ bool TellRefused(const kv::RuntimeError& error) {
     TellNotHeld(kind, refused->text, what, *refused->character);
     return true;
   }
+  if (refused->changedSince) {
+    Tell(kind + CrLf + "     " + refused->text + CrLf + "cannot be saved: the ledger's " + what +
+         " changed while it was written, and now " + HoldAtMost(refused->tooLong) + " Try again.");
+    return true;
+  }
   TellTooLong(kind, refused->text, what, refused->tooLong);
   return true;
 }

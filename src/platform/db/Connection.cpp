@@ -454,6 +454,25 @@ bool Connection::noteRefusal(const RuntimeError& e, const std::string& sql, cons
       break;
     }
   }
+  if (!refused.character && refused.tooLong.takes == 0 && !refused.column.empty()) {
+    // The column holds every text bound now: it was changed again since it refused one. That
+    // text is the one the statement binds for the column.
+    refused.changedSince = true;
+    if (facts.bytes > 0) refused.tooLong = TooLong{.most = facts.bytes, .bytes = true, .takes = 0};
+    if (const std::optional<WriteStatement> w = ReadWriteStatement(sql)) {
+      const auto boundText = [&](const StatementPiece& piece) {
+        if (Trim(piece.text) == "?" && piece.values == 1 && piece.firstValue < params.size() &&
+            params[piece.firstValue].kind() == FieldValue::Kind::Text && refused.text.empty())
+          refused.text = params[piece.firstValue].text();
+      };
+      for (std::size_t c = 0; c < w->columns.size(); ++c)
+        if (UCase(w->columns[c]) == UCase(refused.column))
+          for (const auto& row : w->rows) boundText(row[c]);
+      for (const auto& [column, expression] : w->assignments)
+        if (UCase(column) == UCase(refused.column)) boundText(expression);
+    }
+    if (refused.tooLong.bytes) refused.tooLong.takes = refused.text.size();
+  }
   refused_ = std::move(refused);
   return true;
 }

@@ -177,6 +177,9 @@ class Connection {
     std::string table, column, text;
     std::optional<char32_t> character;
     TooLong tooLong;
+    // Neither a character nor a length of the column as it is now refuses the text: the host
+    // changed the column again since the refusal (widened it). tooLong.most is its length now.
+    bool changedSince = false;
   };
   // The refusal of the last statement that failed with dberr::ValueNotHeld, as the engine and the
   // column, learned afresh, tell it; none after any other failure.
