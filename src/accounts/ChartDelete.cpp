@@ -21,6 +21,7 @@
 #include "ledger/records/AccountIndexCache.h"
 #include "ledger/records/AccountRecords.h"
 #include "ledger/tables/AccountIndexTable.h"
+#include "ledger/tables/AccountsTable.h"
 #include "ledger/tables/BalancesTable.h"
 #include "ledger/tables/ChartIndexTable.h"
 #include "ledger/tables/TransactionsTable.h"
@@ -108,6 +109,25 @@ bool CheckAccountDeletable(ChartWindow& w, std::int32_t position) {
   return deletable;
 }
 
+// Where the account names' column cannot hold the name the deletion marks, tells the user what to
+// do, in the name they know: the marked name is the program's, which they never typed.
+bool DeletedNameNotHeld(const std::string& name, const std::string& deletedName) {
+  const std::optional<TableSupport::TextNotHeld> why =
+      TableSupport::WhyTextNotHeld(AccountsTable::Table, AccountsTable::ACTFieldName(3), deletedName);
+  if (!why) return false;
+  std::string because = "and the ledger's account names ";
+  if (why->character) {
+    std::string c;
+    kv::AppendUtf8(c, *why->character);
+    because += "cannot hold the character \"" + c + "\".\r\nRename the account without it first, then delete it.";
+  } else {
+    because += TextRefusals::HoldAtMost(why->tooLong) + "\r\nRename the account shorter first, then delete it.";
+  }
+  TextRefusals::Tell("Account:\r\n     " + kv::RTrim(name) + "\r\ncannot be deleted: a deleted account keeps its name as\r\n     " +
+                     deletedName + "\r\n" + because);
+  return true;
+}
+
 // The deletion's writes: the account's row marked deleted and cleared, its budgets of the year
 // handed to the budget account, the entity's default accounts that name it (defaults: the row's
 // defaults as they then stand), its index rows.
@@ -122,7 +142,7 @@ bool MarkAccountDeleted(std::int32_t account, std::optional<EntityTable::Default
   const std::string deletedName = DeletedAccountName(record.Name, account);
   // A column the host made narrower than the marked name refuses the rename: told before the
   // defaults are cleared, as a host's table that takes nothing back (MyISAM) would keep them so.
-  if (AccountRecords::RefuseNameNotHeld(deletedName)) return false;
+  if (DeletedNameNotHeld(record.Name, deletedName)) return false;
   record.Name = kv::PaddedChars(deletedName, 255);
   defaults = AccountDeletion::ClearDeletedAccountDefaults(account);
   if (!defaults || !AccountRecords::WriteAccountRecord()) return false;

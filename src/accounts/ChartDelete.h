@@ -4,7 +4,8 @@
 // row stays under the name "~Del~", at most 250 characters of the old name and its number in
 // parentheses; it leaves COAIdx and AccountIdx; default-account settings that name it are
 // cleared; its current-year budgets go to the budget account -1 and its own become 0. A marked
-// name longer than the host's column holds is told in the clear box and nothing is deleted.
+// name the host's column cannot hold is told, with what to do (rename the account shorter first),
+// and nothing is deleted.
 //
 // The deletion is one database transaction; the chart index, the account index, the caches,
 // the settings and the tree follow only after the commit.

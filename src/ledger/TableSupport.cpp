@@ -261,6 +261,17 @@ std::shared_ptr<kv::Connection> OwnConnection() {
   return connection && connection->isOpen() ? connection : nullptr;
 }
 
+std::optional<TextNotHeld> WhyTextNotHeld(const std::string& table, const std::string& column,
+                                          const std::string& text) {
+  const std::shared_ptr<kv::Connection> connection = OwnConnection();
+  if (!connection) return std::nullopt;
+  if (const std::optional<char32_t> c = connection->firstNotHeld(table, column, text))
+    return TextNotHeld{.character = c, .tooLong = {}};
+  if (const std::optional<kv::Connection::TooLong> over = connection->lengthExceeded(table, column, text))
+    return TextNotHeld{.character = std::nullopt, .tooLong = *over};
+  return std::nullopt;
+}
+
 namespace {
 
 void ReadWhere(const std::string& table, const kv::SqlText& where,
@@ -329,17 +340,12 @@ void ReadByName(const std::string& table, const std::string& nameColumn, const k
 
 bool RefuseTextsNotHeld(const std::string& table, const std::vector<std::pair<std::string, std::string>>& columnTexts,
                         const std::string& kind, const std::string& shown, const std::string& what) {
-  const std::shared_ptr<kv::Connection> connection = OwnConnection();
-  if (!connection) return false;
   for (const auto& [column, text] : columnTexts) {
-    if (const std::optional<char32_t> c = connection->firstNotHeld(table, column, text)) {
-      TextRefusals::TellNotHeld(kind, shown, what, *c);
-      return true;
-    }
-    if (const std::optional<int> most = connection->lengthExceeded(table, column, text)) {
-      TextRefusals::TellTooLong(kind, shown, what, *most);
-      return true;
-    }
+    const std::optional<TextNotHeld> why = WhyTextNotHeld(table, column, text);
+    if (!why) continue;
+    if (why->character) TextRefusals::TellNotHeld(kind, shown, what, *why->character);
+    else TextRefusals::TellTooLong(kind, shown, what, why->tooLong);
+    return true;
   }
   return false;
 }

@@ -214,6 +214,15 @@ void ReadByName(const std::string& table, const std::string& nameColumn, const k
 // statements reach the caller.
 bool RefuseTextsNotHeld(const std::string& table, const std::vector<std::pair<std::string, std::string>>& columnTexts,
                         const std::string& kind, const std::string& shown, const std::string& what);
+// Why the column of the table cannot hold the text, as RefuseTextsNotHeld judges it, told to
+// nobody: the first character its character set lacks, or how the text is too long. None where it
+// holds the text, and where no connection can be had.
+struct TextNotHeld {
+  std::optional<char32_t> character;
+  kv::Connection::TooLong tooLong;  // where no character is named
+};
+std::optional<TextNotHeld> WhyTextNotHeld(const std::string& table, const std::string& column,
+                                          const std::string& text);
 // A working recordset of an operation's own on the whole table: server cursor, keyset,
 // pessimistic locking.
 std::unique_ptr<kv::Recordset> OpenWholeTable(const std::shared_ptr<kv::Connection>& connection,

@@ -76,13 +76,29 @@ bool TellRefused(const kv::RuntimeError& error) {
     TellNotHeld(kind, refused->text, what, *refused->character);
     return true;
   }
-  TellTooLong(kind, refused->text, what, refused->length);
+  if (refused->changedSince) {
+    Tell(kind + CrLf + "     " + refused->text + CrLf + "cannot be saved: the ledger's " + what +
+         " changed while it was written, and now " + HoldAtMost(refused->tooLong) + " Try again.");
+    return true;
+  }
+  TellTooLong(kind, refused->text, what, refused->tooLong);
   return true;
 }
 
-void TellTooLong(const std::string& kind, const std::string& shown, const std::string& what, int length) {
-  kv::MsgBox(kind + CrLf + "     " + shown + CrLf + "cannot be saved: the ledger's " + what + " hold at most " +
-             std::to_string(length) + " characters.");
+std::string HoldAtMost(const kv::Connection::TooLong& tooLong) {
+  // A limit in bytes is named as one, with what the text takes: its letters may take more than
+  // one each (ж two, 😀 four), so a text of fewer letters than the limit may still not fit.
+  return "hold at most " + std::to_string(tooLong.most) +
+         (tooLong.bytes ? " bytes, and this text takes " + std::to_string(tooLong.takes) + "." : " characters.");
+}
+
+void TellTooLong(const std::string& kind, const std::string& shown, const std::string& what,
+                 const kv::Connection::TooLong& tooLong) {
+  Tell(kind + CrLf + "     " + shown + CrLf + "cannot be saved: the ledger's " + what + " " + HoldAtMost(tooLong));
+}
+
+void Tell(const std::string& box) {
+  kv::MsgBox(box);
   ++told();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/db/Connection.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace TextRefusals {
@@ -18,8 +19,15 @@ namespace TextRefusals {
 // The box of a text refused: kind and shown name the record ("Payee/Payor:", "İstanbul Kebap"),
 // what names the column's texts ("payee names").
 void TellNotHeld(const std::string& kind, const std::string& shown, const std::string& what, char32_t character);
-// The box of a text longer than its column holds.
-void TellTooLong(const std::string& kind, const std::string& shown, const std::string& what, int length);
+// The box of a text longer than its column holds: its most characters, or for a column that
+// counts bytes (the TEXT types) its most bytes and those the text takes.
+void TellTooLong(const std::string& kind, const std::string& shown, const std::string& what,
+                 const kv::Connection::TooLong& tooLong);
+// "hold at most 41 characters." or "hold at most 255 bytes, and this text takes 400.": the end of
+// the sentence that names a column's texts.
+std::string HoldAtMost(const kv::Connection::TooLong& tooLong);
+// A box of the caller's own words about a text the ledger cannot hold, counted as told.
+void Tell(const std::string& box);
 
 // Where the error is the engine's refusal of a value its column cannot hold, tells it in the box
 // above, naming the text and its character as the connection learned them afresh (or the length

@@ -10,6 +10,7 @@
 #include "platform/forms/DragDrop.h"
 #include "platform/grids/FlexGrid.h"
 #include "platform/grids/SpreadGrid.h"
+#include "platform/runtime/Text.h"
 #include "testui/TestBackend.h"
 
 namespace kv::test {
@@ -55,33 +56,14 @@ int keyCodeOf(char ch) {
   return 0;
 }
 
+// Every character, those beyond U+FFFF (an emoji) included, in its own four bytes.
 std::string utf8(char32_t c) {
   std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  AppendUtf8(out, c);
   return out;
 }
 
-std::u32string codePoints(const std::string& s) {
-  std::u32string out;
-  for (std::size_t i = 0; i < s.size();) {
-    unsigned char c = s[i];
-    int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
-    out += cp;
-    i += len;
-  }
-  return out;
-}
+std::u32string codePoints(const std::string& s) { return ToCodePoints(s); }
 
 // A character typed into an editable combo box.
 void comboTypedChar(ComboBox& combo, char32_t ch) {
@@ -166,7 +148,13 @@ void gridTypedChar(SpreadGrid& grid, int ascii) {
   std::string text = e.text;
   if (ascii == key::Back) {
     if (e.allSelected) text.clear();
-    else if (!text.empty()) text.pop_back();
+    // Backspace takes the last character, all of its bytes.
+    else if (!text.empty()) {
+      std::u32string chars = codePoints(text);
+      chars.pop_back();
+      text.clear();
+      for (char32_t c : chars) text += utf8(c);
+    }
   } else if (ascii >= 32) {
     if (e.allSelected) text.clear();
     text += utf8(static_cast<char32_t>(ascii));
@@ -341,8 +329,9 @@ void doubleClick(Control& c) {
 
 void type(Control& box, const std::string& text) {
   if (!usable(box, "type into")) return;
-  if (box.kind() != ControlKind::TextBox && box.kind() != ControlKind::ComboBox) {
-    ADD_FAILURE() << "cannot type into " << describe(box) << ": not a text or combo box";
+  if (box.kind() != ControlKind::TextBox && box.kind() != ControlKind::ComboBox &&
+      box.kind() != ControlKind::SpreadGrid) {
+    ADD_FAILURE() << "cannot type into " << describe(box) << ": not a text box, combo box or grid";
     return;
   }
   RunEvent([&] { takeFocus(box); });

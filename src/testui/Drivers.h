@@ -33,7 +33,8 @@ namespace kv::test {
 // Mouse click with the left button. A focusable control takes the focus first.
 void click(Control& control);
 void doubleClick(Control& control);
-// Types the text into a text box or an editable combo box that has (or is given) the focus.
+// Types the text into a text box, an editable combo box or the active cell of a spreadsheet grid
+// that has (or is given) the focus, one character (code point) at a time.
 void type(Control& box, const std::string& text);
 // A key pressed and released on the window's active control. Keys that make a character
 // (Enter, Esc, Backspace, Space, letters and digits) also send KeyPress. Tab and Shift+Tab move

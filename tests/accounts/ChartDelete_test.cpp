@@ -197,9 +197,10 @@ TEST_P(ChartDeleteTest, AFailureAtEachWriteLeavesLedgerMemoryAndTreeAsTheyWere) 
 }
 
 // A host's name column too narrow for the marked name, on tables that take nothing back (MyISAM),
-// where the entity's default cleared before the server refused the rename stayed cleared: the
-// clear box names the marked name before anything of the deletion is written, and no second box
-// follows. Once the column holds it, the deletion writes what it always wrote.
+// where the entity's default cleared before the server refused the rename stayed cleared: the box
+// names the account as the user knows it, the marked name, the limit and what to do, before
+// anything of the deletion is written, and no second box follows. Once the column holds it, the
+// deletion writes what it always wrote.
 TEST_P(ChartDeleteTest, AMarkedNameTheColumnCannotHoldIsToldBeforeAnythingIsWrittenOnTablesThatTakeNothingBack) {
   if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "SQLite columns hold names of any length";
   // Petty cash named as long as the host's column, which is as narrow as the ledger's names allow.
@@ -217,8 +218,9 @@ TEST_P(ChartDeleteTest, AMarkedNameTheColumnCannotHoldIsToldBeforeAnythingIsWrit
   ChartWindow& w = open();
   const Rows before = accounts(), index = chartIndex(), idx = accountIdx();
   confirm("PETTY CASH OF THE FRONT OFFICE AND STORES");
-  ui->expectMsgBox("Account:\r\n     ~Del~PETTY CASH OF THE FRONT OFFICE AND STORES(4)\r\ncannot be saved: the "
-                   "ledger's account names hold at most 41 characters.");
+  ui->expectMsgBox("Account:\r\n     PETTY CASH OF THE FRONT OFFICE AND STORES\r\ncannot be deleted: a deleted account "
+                   "keeps its name as\r\n     ~Del~PETTY CASH OF THE FRONT OFFICE AND STORES(4)\r\nand the ledger's account "
+                   "names hold at most 41 characters.\r\nRename the account shorter first, then delete it.");
   del(w, "A_PETTY CASH OF THE FRONT OFFICE AND STORES");
   EXPECT_TRUE(ui->allAnswered());
   EXPECT_EQ(accounts(), before);

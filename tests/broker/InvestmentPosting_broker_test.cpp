@@ -248,6 +248,16 @@ class InvestmentPostingTest : public kvtest::PostingLedger {
            "\nsymbols: " + (kv::FileExists(symbolFile) ? kv::ReadWholeFile(symbolFile) : "none") + "\n";
   }
 
+  // The tables a row writes, made MyISAM, as a host may keep them (the payees' name index first
+  // takes its names by their first characters: MyISAM's keys hold at most 1,000 bytes).
+  void takeNothingBack() {
+    db->execute("ALTER TABLE Payee DROP INDEX Payee_Name, ADD INDEX Payee_Name (Entity_No, Pay_Name(8))", {});
+    for (const char* table : {"Memos", "Transactions", "Distributions", "MemoPayees", "Balances", "Accounts",
+                              "AccountIdx", "COAIdx", "Payee", "PayeeIdx"})
+      db->execute(std::string("ALTER TABLE ") + table + " ENGINE=MyISAM", {});
+  }
+  void memoPayeeNarrowedBetweenStatements();
+
   std::string symbolFile;
   std::int16_t count = 0;
   double total = 0;
@@ -1309,7 +1319,128 @@ TEST_P(InvestmentPostingTest, AnAccountTextAHoldingsUpdateCannotWriteWritesNothi
                                "hold at most " + std::to_string(width) + " characters.");
 }
 
+// A failure at any write of a buy, a complete sale and a partial sale, on a host's tables that take
+// nothing back (MyISAM): the rollback takes back exactly what the row wrote (its transaction, memo,
+// lines, memo payee, balances, holding and sold-position account), and the attempt after it posts
+// the row once; where those tables kept every write before the failure.
+TEST_P(InvestmentPostingTest, AFailureAtAnyWriteOnTablesThatTakeNothingBackLeavesEverythingAsBefore) {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "SQLite's tables take back every write";
+  takeNothingBack();
+  Session::EntitySettings()[44] = Unrealised;
+  holding(100, 100000);
+  int row = 0;
+  for (const Kind& c : buyAndSales()) {
+    SCOPED_TRACE(c.name);
+    investment(++row, c.row);
+    grid.SetText(col::PayNo, row, "");  // a memo payee of its own
+    postThroughFaults(
+        row, [&](int n) { return kv::FailNthWrite(n, kv::RuntimeError(kv::dberr::CommandError, "injected")); },
+        PostRow::RowNotWritten);
+    EXPECT_EQ(unbalancedMonths(), "");
+    if (std::string(c.name) == "complete sale") db->execute("UPDATE Accounts SET Qty = 100, Format_Type = 7 WHERE Account_No = 60", {});
+  }
+  EXPECT_EQ(LedgerConnection::SQLConnection()->undoJournal().untracked(), 0u);
+  EXPECT_EQ(LedgerConnection::SQLConnection()->undoJournal().failures(), 0u);
+}
+
+// The host narrows the memo payees' names before each statement of a buy, a complete sale and a
+// partial sale in turn, on each server: the row whose name no longer fits is refused with the box
+// that names the limit, every table, the holding and the symbol file as they were, and the row
+// with its name corrected posts once.
+void InvestmentPostingTest::memoPayeeNarrowedBetweenStatements() {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "SQLite columns hold texts of any length";
+  ui->answerUnexpectedBoxes(kv::mb::OK);
+  grid.MaxRows = 1000;  // a row for each attempt
+  Session::EntitySettings()[44] = Unrealised;
+  holding(100, 100000);
+  const auto refusals = [&] {
+    std::vector<std::string> shown;
+    for (const auto& b : ui->shownBoxes())
+      if (b.prompt.rfind("Payee/Payor:", 0) == 0) shown.push_back(b.prompt);
+    return shown;
+  };
+  int row = 0;
+  for (const Kind& c : buyAndSales()) {
+    SCOPED_TRACE(c.name);
+    // The next sale sells from a holding of 100 units again.
+    const auto again = [&] {
+      if (std::string(c.name) != "buy") db->execute("UPDATE Accounts SET Qty = 100, Format_Type = 7 WHERE Account_No = 60", {});
+    };
+    investment(++row, c.row);
+    grid.SetText(col::PayNo, row, "");
+    const std::optional<std::vector<std::string>> statements = statementsOfPost(row);
+    ASSERT_TRUE(statements);
+    again();
+    for (std::size_t k = 1; k <= statements->size() + 1; ++k) {
+      SCOPED_TRACE(k);
+      // As wide as the names the table holds allow; the name one character longer.
+      const kv::FieldValue longest = db->execute("SELECT MAX(CHAR_LENGTH(Memo_Pay_Name)) FROM MemoPayees", {}).rows.at(0).at(0);
+      const long width = std::max<long>(16, longest.isNull() ? 0 : static_cast<long>(longest.toInteger()));
+      db->execute("ALTER TABLE MemoPayees MODIFY Memo_Pay_Name VARCHAR(255)", {});
+      const std::string tag = std::to_string(row) + "-" + std::to_string(k);
+      const std::string name = std::string(static_cast<std::size_t>(width) + 1 - tag.size(), 'P') + tag;
+      investment(++row, c.row);
+      grid.SetText(col::Payee, row, name);
+      grid.SetText(col::PayNo, row, "");
+      const std::string narrow =
+          "ALTER TABLE MemoPayees NOWAIT MODIFY Memo_Pay_Name VARCHAR(" + std::to_string(width) + ")";
+      std::size_t at = 0;
+      LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string&) -> std::optional<kv::StatementFault> {
+        // Where the row's open transaction holds the table, the narrowing waits: it is made at a
+        // later statement, or, once the name is stored, not at all.
+        if (++at >= k && at < k + 1000) {
+          try {
+            db->execute(narrow, {});
+            at = k + 1000;
+          } catch (const kv::RuntimeError&) {
+          }
+        }
+        return std::nullopt;
+      });
+      const std::string before = state();
+      const std::string transactions = rows("SELECT COUNT(*) FROM Transactions");
+      ui->clearShownBoxes();
+      const bool posted = post(row);
+      LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+      if (posted) {
+        EXPECT_EQ(refusals(), std::vector<std::string>{});
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM MemoPayees WHERE Memo_Pay_Name = '" + name + "'"), "1\n");
+        again();
+        continue;
+      }
+      EXPECT_EQ(refusals(), std::vector<std::string>{"Payee/Payor:\r\n     " + name + "\r\ncannot be saved: the ledger's "
+                                                     "payee names hold at most " + std::to_string(width) + " characters."});
+      EXPECT_EQ(state(), before);
+      // Corrected, the row posts once.
+      grid.SetText(col::Payee, row, "P" + tag);
+      EXPECT_TRUE(post(row));
+      EXPECT_EQ(std::stol(rows("SELECT COUNT(*) FROM Transactions")), std::stol(transactions) + 1);
+      EXPECT_EQ(unbalancedMonths(), "");
+      again();
+    }
+  }
+}
+
+TEST_P(InvestmentPostingTest, AMemoPayeeNarrowedBetweenAnyTwoStatementsOfABuyOrASaleIsRefusedAndCorrectedPostsOnce) {
+  memoPayeeNarrowedBetweenStatements();
+}
+
+class InvestmentPostingOnALaxServer : public InvestmentPostingTest {
+ protected:
+  InvestmentPostingOnALaxServer() { server = kvtest::LaxMariaDbServer(); }
+  void SetUp() override {
+    if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "a server's sql_mode is MariaDB's";
+    if (const std::string why = kvtest::LaxSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    InvestmentPostingTest::SetUp();
+  }
+};
+
+TEST_P(InvestmentPostingOnALaxServer, AMemoPayeeNarrowedBetweenAnyTwoStatementsOfABuyOrASaleIsRefusedAndCorrectedPostsOnce) {
+  memoPayeeNarrowedBetweenStatements();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, InvestmentPostingTest, kvtest::AllEngines(), kvtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, InvestmentPostingOnALaxServer, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace
 

@@ -543,6 +543,11 @@ std::int32_t InsertUnderNextTransNo(const TrnRecord& whole, const HighestNumber*
       const kv::QueryResult stored = connection->execute(sql);
       const std::int64_t number = stored.lastInsertId % ExpectedFound;
       if (stored.rowsAffected != 1 || number <= 0) throw kv::RuntimeError(kv::err::NoCurrentRecord);
+      // The row the statement made, by its key: a rollback takes it back on a host's table that
+      // takes nothing back, where the statement's own text does not tell it.
+      connection->noteRowMade(Table, {{TRNFieldName(1), std::int64_t{entity()}},
+                                      {TRNFieldName(3), std::int64_t{year}},
+                                      {TRNFieldName(2), number}});
       if (before) {
         *before = HighestNumber{.highest = static_cast<std::int32_t>(number - 1)};
         if (stored.lastInsertId >= ExpectedFound) before->identity = expectedAs;

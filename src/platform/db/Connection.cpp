@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
+#include <utility>
 
 #include "platform/db/DbErrors.h"
 #include "platform/db/Dialect.h"
@@ -36,6 +38,9 @@ void Connection::Open(const std::string& connectionString, const std::string& us
   textOrders_.clear();
   textColumns_.clear();
   collationOrders_.clear();
+  journal_.clear();
+  takesBack_.reset();
+  journalTables_.clear();
 }
 
 void Connection::Close() {
@@ -49,6 +54,8 @@ void Connection::Close() {
     } catch (...) {
     }
   }
+  if (!linkLoss_ && driver_->isOpen()) takeBackAbove(0);
+  journal_.clear();
   depth_ = 0;
   lost_ = false;
   linkLoss_.reset();
@@ -136,11 +143,13 @@ void Connection::CommitTrans() {
   if (depth_ == 1) {
     injectFault(dialect::Commit(driver_->engine()));
     linked([&] { watched([&] { driver_->commitTransaction(); }); });
+    journal_.clear();
   } else if (dialect::ReleasesSavepoints(driver_->engine())) {
     const std::string sql = dialect::ReleaseSavepoint(savepointName(depth_ - 1));
     injectFault(sql);
     linked([&] { return watched([&] { return driver_->exec(sql, {}); }); });
   }
+  if (depth_ > 1) journal_.released(depth_);
   // Otherwise the savepoint stays until the next level of this depth sets its own of the same
   // name or the transaction ends: a later ROLLBACK TO of this depth always reaches the newest.
   --depth_;
@@ -152,8 +161,12 @@ void Connection::RollbackTrans() {
   if (depth_ == 0) return;
   --depth_;
   if (linkLoss_) {
-    // The engine ended the transaction with the session: there is nothing to undo on it.
-    if (depth_ == 0) lost_ = false;
+    // The engine ended the transaction with the session: there is nothing to undo on it, nor can
+    // what a table that takes nothing back holds of it be taken back.
+    if (depth_ == 0) {
+      lost_ = false;
+      journal_.clear();
+    }
     return;
   }
   if (lost_) {
@@ -164,12 +177,19 @@ void Connection::RollbackTrans() {
       driver_->rollbackTransaction();
     } catch (const RuntimeError&) {
     }
+    takeBackAbove(0);
     return;
   }
   if (depth_ == 0) {
     // The transaction ends even when the engine reports a failure: MariaDB has already rolled
     // back a transaction that lost a deadlock.
-    driver_->rollbackTransaction();
+    try {
+      driver_->rollbackTransaction();
+    } catch (const RuntimeError&) {
+      takeBackAbove(0);
+      throw;
+    }
+    takeBackAbove(0);
     return;
   }
   const std::string name = savepointName(depth_);
@@ -183,8 +203,10 @@ void Connection::RollbackTrans() {
       driver_->rollbackTransaction();
     } catch (const RuntimeError&) {
     }
+    takeBackAbove(0);
     throw;
   }
+  takeBackAbove(depth_);
 }
 
 bool Connection::canWaitInsideTransaction() const {
@@ -192,34 +214,10 @@ bool Connection::canWaitInsideTransaction() const {
   return !lost_ && !linkLoss_ && !driver_->hasFeature(SqlDriver::Feature::DatabaseLocking);
 }
 
-QueryResult Connection::execute(const SqlText& statement) {
-  return execute(statement.driverText(), statement.parameters());
-}
-
-QueryResult Connection::execute(const std::string& sql, const std::vector<FieldValue>& params) {
-  requireOpen();
-  requireLink();
-  if (lost_) throw dberr::Locked();
-  try {
-    injectFault(sql);
-    if (depth_ == 0) return linked([&] { return driver_->exec(sql, params); });
-    return linked([&] { return watched([&] { return driver_->exec(sql, params); }); });
-  } catch (const RuntimeError& e) {
-    // A table may have changed under the statement: its columns, and the character sets and
-    // collations of its texts, are asked again.
-    tableColumns_.clear();
-    textOrders_.clear();
-    textColumns_.clear();
-    refused_.reset();
-    if (e.number() == dberr::ValueNotHeld && !e.followOn() && !noteRefusal(e, sql, params))
-      throw RuntimeError(dberr::CommandError, e.description());
-    throw;
-  }
-}
-
 namespace {
 
-// The table an INSERT, UPDATE or REPLACE writes, without its quotes; "" for another statement.
+// The table an INSERT, UPDATE, REPLACE or DELETE writes, without its quotes; "" for another
+// statement.
 std::string TableWritten(const std::string& sql) {
   std::size_t at = 0;
   const auto word = [&](std::string_view w) {
@@ -229,6 +227,7 @@ std::string TableWritten(const std::string& sql) {
     return true;
   };
   if (word("INSERT") || word("REPLACE")) word("INTO");
+  else if (word("DELETE")) word("FROM");
   else if (!word("UPDATE")) return {};
   while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
   std::string table;
@@ -238,6 +237,144 @@ std::string TableWritten(const std::string& sql) {
 }
 
 }  // namespace
+
+QueryResult Connection::execute(const SqlText& statement) {
+  return execute(statement.driverText(), statement.parameters());
+}
+
+QueryResult Connection::execute(const std::string& sql, const std::vector<FieldValue>& params) {
+  requireOpen();
+  requireLink();
+  if (lost_) throw dberr::Locked();
+  std::optional<UndoJournal::Plan> plan;
+  const UndoJournal::Run journalRun = [this](const std::string& s, const std::vector<FieldValue>& v) {
+    return driver_->exec(s, v);
+  };
+  try {
+    injectFault(sql);
+    if (depth_ == 0) return linked([&] { return driver_->exec(sql, params); });
+    plan = planWrite(sql, params);
+    QueryResult result = linked([&] { return watched([&] { return driver_->exec(sql, params); }); });
+    if (plan) journal_.after(*std::exchange(plan, std::nullopt), true, journalRun);
+    return result;
+  } catch (const RuntimeError& e) {
+    // What a write that failed part-way changed of a table that takes nothing back is known first.
+    if (plan && !linkLoss_) journal_.after(*std::exchange(plan, std::nullopt), false, journalRun);
+    // A table may have changed under the statement: its columns, and the character sets and
+    // collations of its texts, are asked again.
+    tableColumns_.clear();
+    textOrders_.clear();
+    textColumns_.clear();
+    takesBack_.reset();
+    journalTables_.clear();
+    refused_.reset();
+    bool textRefused = false;
+    if (e.number() == dberr::ValueNotHeld && !e.followOn()) {
+      // What the column is, read whatever the engine did to the transaction (a transaction that
+      // wrote only tables that take nothing back is none to the engine).
+      const bool wasLost = std::exchange(lost_, false);
+      textRefused = noteRefusal(e, sql, params);
+      lost_ = wasLost || lost_;
+    }
+    // The engine ended the transaction: what it cannot take back is taken back now.
+    if (lost_ && !linkLoss_) takeBackAbove(0);
+    if (e.number() == dberr::ValueNotHeld && !e.followOn()) {
+      if (!textRefused) throw RuntimeError(dberr::CommandError, e.description());
+      endTransactionNow();
+    }
+    throw;
+  }
+}
+
+void Connection::noteRowMade(const std::string& table, const std::vector<std::pair<std::string, FieldValue>>& key) {
+  if (depth_ == 0 || lost_ || linkLoss_ || !driver_ || driver_->engine() != Engine::MariaDB) return;
+  try {
+    if (takesBack(table)) return;
+    const std::shared_ptr<const UndoJournal::Table> t = journalTable(table);
+    std::vector<FieldValue> values;
+    for (const std::string& k : t->key)
+      for (const auto& [column, value] : key)
+        if (UCase(column) == UCase(k)) values.push_back(value);
+    journal_.noteMade(t, values, depth_);
+  } catch (const RuntimeError&) {
+    journal_.lostTrack();
+  }
+}
+
+bool Connection::takesBack(const std::string& table) {
+  if (!takesBack_) {
+    std::map<std::string, bool> learned;
+    const QueryResult r = linked([&] {
+      return driver_->exec(
+          "SELECT t.TABLE_NAME, e.TRANSACTIONS FROM information_schema.TABLES t JOIN information_schema.ENGINES e ON "
+          "e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE()",
+          {});
+    });
+    for (const auto& row : r.rows)
+      if (row.size() >= 2) learned[row[0].toText()] = UCase(row[1].toText()) == "YES";
+    takesBack_ = std::move(learned);
+  }
+  if (const auto it = takesBack_->find(table); it != takesBack_->end()) return it->second;
+  for (const auto& [name, back] : *takesBack_)
+    if (UCase(name) == UCase(table)) return back;
+  return true;  // no table of the database (a view): the engine answers for it
+}
+
+std::shared_ptr<const UndoJournal::Table> Connection::journalTable(const std::string& table) {
+  if (const auto it = journalTables_.find(table); it != journalTables_.end()) return it->second;
+  auto columns = textColumns_.find(table);
+  if (columns == textColumns_.end()) {
+    const SqlText query = TextColumnsQuery(table);
+    columns = textColumns_
+                  .emplace(table, linked([&] { return driver_->exec(query.driverText(), query.parameters()); }).rows)
+                  .first;
+  }
+  auto t = std::make_shared<UndoJournal::Table>();
+  t->name = table;
+  for (const auto& row : columns->second) {
+    if (row.empty()) continue;
+    t->columns.push_back(row[0].toText());
+    static const std::set<std::string> numbers{"tinyint", "smallint", "mediumint", "int",   "integer",
+                                               "bigint",  "decimal",  "numeric",   "float", "double", "real"};
+    t->numeric.push_back(row.size() > 4 && numbers.contains(LCase(row[4].toText())));
+  }
+  t->key = primaryKey(table);
+  return journalTables_.emplace(table, std::move(t)).first->second;
+}
+
+std::optional<UndoJournal::Plan> Connection::planWrite(const std::string& sql, const std::vector<FieldValue>& params) {
+  if (driver_->engine() != Engine::MariaDB) return std::nullopt;
+  const std::string table = TableWritten(sql);
+  if (table.empty() || takesBack(table)) return std::nullopt;
+  const std::optional<WriteStatement> statement = ReadWriteStatement(sql);
+  if (!statement) {
+    journal_.lostTrack();
+    return std::nullopt;
+  }
+  return journal_.before(*statement, params, journalTable(statement->table), depth_,
+                         [this](const std::string& s, const std::vector<FieldValue>& v) {
+                           return linked([&] { return driver_->exec(s, v); });
+                         });
+}
+
+void Connection::takeBackAbove(int level) noexcept {
+  if (journal_.empty() || !driver_) return;
+  journal_.takeBack(level, [this](const std::string& s, const std::vector<FieldValue>& v) {
+    return driver_->exec(s, v);
+  });
+}
+
+void Connection::endTransactionNow() noexcept {
+  if (depth_ == 0 || lost_ || linkLoss_ || journal_.empty()) return;
+  try {
+    driver_->rollbackTransaction();
+  } catch (...) {
+  }
+  lost_ = true;
+  lostToLock_ = false;
+  takeBackAbove(0);
+}
+
 
 bool Connection::noteRefusal(const RuntimeError& e, const std::string& sql, const std::vector<FieldValue>& params) {
   RefusedText refused;
@@ -256,7 +393,6 @@ bool Connection::noteRefusal(const RuntimeError& e, const std::string& sql, cons
   // A value refused for a column of numbers or dates ('' for a number) is no text the user
   // corrects: the statement's error as any other.
   if (facts.found && facts.charset.empty()) return false;
-  refused.length = facts.length;
   if (value && !value->from.empty()) {
     // The engine shows the value from the character its column lacks on.
     const std::u32string from = ToCodePoints(value->from);
@@ -267,6 +403,17 @@ bool Connection::noteRefusal(const RuntimeError& e, const std::string& sql, cons
         refused.text = p.text();
         break;
       }
+    // A text longer than a column that counts bytes is cut at its last byte, inside a character
+    // where that one takes more (a TINYTEXT of utf8mb4 and 200 Cyrillic letters): the engine
+    // then names that character, which the column holds. The length is what refuses it.
+    try {
+      if (const std::optional<TooLong> over = tooLongFor(facts.charset, facts.length, facts.bytes, refused.text)) {
+        refused.character.reset();
+        refused.tooLong = *over;
+      }
+    } catch (const RuntimeError&) {
+      // Told as the engine names it.
+    }
   } else if (IsCollationName(facts.charset) && facts.charset != "utf8mb4") {
     // The engine's words not read (another language): the first text bound that the column's
     // character set cannot hold, asked of the server.
@@ -290,14 +437,41 @@ bool Connection::noteRefusal(const RuntimeError& e, const std::string& sql, cons
       }
     }
   }
-  if (!refused.character) {
-    // Too long: the first text longer than the column holds.
-    for (const FieldValue& p : params)
-      if (p.kind() == FieldValue::Kind::Text && refused.length > 0 &&
-          ToCodePoints(p.text()).size() > static_cast<std::size_t>(refused.length)) {
-        refused.text = p.text();
-        break;
+  if (!refused.character && refused.tooLong.takes == 0) {
+    // Too long: the first text longer than the column holds, in the unit its type counts.
+    refused.tooLong.most = facts.length;
+    for (const FieldValue& p : params) {
+      if (p.kind() != FieldValue::Kind::Text) continue;
+      std::optional<TooLong> over;
+      try {
+        over = tooLongFor(facts.charset, facts.length, facts.bytes, std::string(p.text()));
+      } catch (const RuntimeError&) {
+        // Told without what the text takes.
       }
+      if (!over) continue;
+      refused.text = p.text();
+      refused.tooLong = *over;
+      break;
+    }
+  }
+  if (!refused.character && refused.tooLong.takes == 0 && !refused.column.empty()) {
+    // The column holds every text bound now: it was changed again since it refused one. That
+    // text is the one the statement binds for the column.
+    refused.changedSince = true;
+    if (facts.bytes > 0) refused.tooLong = TooLong{.most = facts.bytes, .bytes = true, .takes = 0};
+    if (const std::optional<WriteStatement> w = ReadWriteStatement(sql)) {
+      const auto boundText = [&](const StatementPiece& piece) {
+        if (Trim(piece.text) == "?" && piece.values == 1 && piece.firstValue < params.size() &&
+            params[piece.firstValue].kind() == FieldValue::Kind::Text && refused.text.empty())
+          refused.text = params[piece.firstValue].text();
+      };
+      for (std::size_t c = 0; c < w->columns.size(); ++c)
+        if (UCase(w->columns[c]) == UCase(refused.column))
+          for (const auto& row : w->rows) boundText(row[c]);
+      for (const auto& [column, expression] : w->assignments)
+        if (UCase(column) == UCase(refused.column)) boundText(expression);
+    }
+    if (refused.tooLong.bytes) refused.tooLong.takes = refused.text.size();
   }
   refused_ = std::move(refused);
   return true;
@@ -314,6 +488,12 @@ Connection::ColumnFacts Connection::columnFacts(const std::string& table, const 
     facts.charset = row[1].toText();
     facts.collation = row[2].toText();
     if (!row[3].isNull()) facts.length = static_cast<int>(std::min<std::int64_t>(row[3].toInteger(), 65535));
+    // The TEXT types count bytes: where a character may take more than one, that is a limit of
+    // its own (CHARACTER_MAXIMUM_LENGTH names the bytes for them).
+    const std::string type = row.size() > 4 ? LCase(row[4].toText()) : std::string();
+    const bool countsBytes = type.size() >= 4 && type.compare(type.size() - 4, 4, "text") == 0;
+    if (countsBytes && row.size() > 6 && !row[5].isNull() && !row[6].isNull() && row[6].toInteger() > 1)
+      facts.bytes = static_cast<int>(std::min<std::int64_t>(row[5].toInteger(), 0x7FFFFFFF));
   }
   return facts;
 }
@@ -344,7 +524,9 @@ const TextOrder& Connection::textOrder(const std::string& table, const std::stri
   TextOrder order;
   order.engine = engine();
   if (order.engine == Engine::MariaDB) {
-    const auto [found, charset, collation, length] = columnFacts(table, column);
+    const ColumnFacts facts = columnFacts(table, column);
+    const std::string& charset = facts.charset;
+    const std::string& collation = facts.collation;
     if (IsCollationName(charset) && IsCollationName(collation)) {
       auto learned = collationOrders_.find(charset + "." + collation);
       if (learned == collationOrders_.end())
@@ -354,7 +536,8 @@ const TextOrder& Connection::textOrder(const std::string& table, const std::stri
                                                        execute(CollationProbeQuery(charset, collation)).rows))
                       .first;
       order = learned->second;
-      order.length = std::max(length, 1);
+      order.length = std::max(facts.length, 1);
+      order.bytes = facts.bytes;
     }
   }
   return textOrders_.emplace(key, std::move(order)).first->second;
@@ -390,17 +573,39 @@ std::optional<char32_t> Connection::firstNotHeld(const std::string& table, const
   return notHeld();
 }
 
-std::optional<int> Connection::lengthExceeded(const std::string& table, const std::string& column,
-                                              const std::string& text) {
+std::size_t Connection::bytesIn(const std::string& charset, const std::string& text) {
+  if (charset.rfind("utf8", 0) == 0) return text.size();
+  const std::vector<std::vector<FieldValue>> rows =
+      execute("SELECT OCTET_LENGTH(CONVERT(" + SqlText::value(text) + " USING " + charset + "))").rows;
+  return rows.empty() || rows[0].empty() ? text.size() : static_cast<std::size_t>(rows[0][0].toInteger());
+}
+
+std::optional<Connection::TooLong> Connection::tooLongFor(const std::string& charset, int length, int bytes,
+                                                          const std::string& text) {
   const std::size_t kept = text.find_last_not_of(' ');
-  if (kept == std::string::npos) return std::nullopt;
-  const std::size_t chars = CharCount(std::string_view(text).substr(0, kept + 1));
-  const auto over = [&]() -> std::optional<int> {
+  if (kept == std::string::npos || !IsCollationName(charset)) return std::nullopt;
+  const std::string_view shown = std::string_view(text).substr(0, kept + 1);
+  if (bytes <= 0) {
+    const std::size_t chars = CharCount(shown);
+    if (chars <= static_cast<std::size_t>(length)) return std::nullopt;
+    return TooLong{.most = length, .bytes = false, .takes = chars};
+  }
+  // Unicode's sets take UTF-8's own bytes, counted here; another is asked only of a text that
+  // could pass the limit at all.
+  const bool utf8 = charset.rfind("utf8", 0) == 0;
+  if (shown.size() <= static_cast<std::size_t>(bytes) && (utf8 || CharCount(shown) * 4 <= static_cast<std::size_t>(bytes)))
+    return std::nullopt;
+  const std::size_t taken = utf8 ? shown.size() : bytesIn(charset, std::string(shown));
+  if (taken <= static_cast<std::size_t>(bytes)) return std::nullopt;
+  return TooLong{.most = bytes, .bytes = true, .takes = taken};
+}
+
+std::optional<Connection::TooLong> Connection::lengthExceeded(const std::string& table, const std::string& column,
+                                                              const std::string& text) {
+  const auto over = [&]() -> std::optional<TooLong> {
     const TextOrder& order = textOrder(table, column);
-    if (order.engine != Engine::MariaDB || !IsCollationName(order.charset) ||
-        chars <= static_cast<std::size_t>(order.length))
-      return std::nullopt;
-    return order.length;
+    if (order.engine != Engine::MariaDB) return std::nullopt;
+    return tooLongFor(order.charset, order.length, order.bytes, text);
   };
   if (!over()) return std::nullopt;
   forgetTextOrders(table);

@@ -35,6 +35,12 @@
 //           failure, as in LinkLost, so a ledger that did not open is told once too. Only Close
 //           and Open leave NeverLinked.
 //   any --Close--> Closed (an open transaction is rolled back)
+// A MariaDB table that takes nothing back (MyISAM) keeps what a rolled-back level wrote to it: the
+// connection journals those writes (UndoJournal) and takes them back whenever the level's work is
+// undone: at its RollbackTrans, and at once when the engine ends the transaction (Lost) or refuses
+// a value a column cannot hold part-way through it (a refusal ends the transaction then, Lost, so
+// that what the caller tells the user comes after the ledger is as it was). On InnoDB nothing of
+// this runs: what a table takes nothing back is learned once, and asked again after a failure.
 // Every operation but Open raises 3704 on a closed connection (in NeverLinked, the follow-on copy). RollbackTrans outside a
 // transaction does nothing. An error path must roll back only a level it opened itself
 // (TransactionLevel does this), never its caller's.
@@ -56,6 +62,7 @@
 #include "platform/db/SqlDriver.h"
 #include "platform/db/SqlText.h"
 #include "platform/db/TextOrder.h"
+#include "platform/db/UndoJournal.h"
 #include "platform/runtime/RuntimeError.h"
 
 namespace kv {
@@ -147,24 +154,42 @@ class Connection {
   // character the order learned before does not hold is asked again of the column as the server
   // names it now (the host may have converted the table into a larger character set since).
   std::optional<char32_t> firstNotHeld(const std::string& table, const std::string& column, const std::string& text);
-  // The most characters the column holds, where the text is longer than that (its trailing blanks
-  // aside, which the server drops without refusing the text); none where it fits, on SQLite and
-  // where the column is not known. Asks the server nothing but where the text is too long for what
-  // was learned: the column is then read again (the host may have widened it since). Checked before
-  // the first write, so a host's table that takes back nothing (MyISAM) is not left half-written.
-  std::optional<int> lengthExceeded(const std::string& table, const std::string& column, const std::string& text);
+  // A text longer than its column holds, in the unit the column's type counts: characters, or
+  // bytes in the column's character set for the TEXT types (a TINYTEXT holds 255 bytes: 127
+  // Cyrillic letters of utf8mb4, 255 of latin1).
+  struct TooLong {
+    int most = 0;            // the most characters, or bytes, the column holds
+    bool bytes = false;      // the limit counts bytes
+    std::size_t takes = 0;   // what the text takes, in that unit
+  };
+  // How the text is too long for the column (its trailing blanks aside, which the server drops
+  // without refusing the text); none where it fits, on SQLite and where the column is not known.
+  // Asks the server nothing but where the text is too long for what was learned (or its bytes
+  // must be counted in a character set other than Unicode's and one byte a character): the column
+  // is then read again (the host may have widened it since). Checked before the first write, so a
+  // host's table that takes back nothing (MyISAM) is not left half-written.
+  std::optional<TooLong> lengthExceeded(const std::string& table, const std::string& column, const std::string& text);
 
   // A value the engine refused to store because its column cannot hold it (dberr::ValueNotHeld):
   // the table and column, the text bound for it, and the first character the column's character
-  // set lacks (none for a text longer than the column, which holds `length` characters).
+  // set lacks (none for a text longer than the column: how it is too long).
   struct RefusedText {
     std::string table, column, text;
     std::optional<char32_t> character;
-    int length = 0;
+    TooLong tooLong;
+    // Neither a character nor a length of the column as it is now refuses the text: the host
+    // changed the column again since the refusal (widened it). tooLong.most is its length now.
+    bool changedSince = false;
   };
   // The refusal of the last statement that failed with dberr::ValueNotHeld, as the engine and the
   // column, learned afresh, tell it; none after any other failure.
   const std::optional<RefusedText>& lastRefusedText() const { return refused_; }
+
+  // The row a write made with a statement the journal does not read (INSERT ... SELECT), by the
+  // values of its key columns: taken back with the rest of its level where its table takes
+  // nothing back. Does nothing elsewhere.
+  void noteRowMade(const std::string& table, const std::vector<std::pair<std::string, FieldValue>>& key);
+  const UndoJournal& undoJournal() const { return journal_; }
 
   SqlDriver& driver();
 
@@ -194,11 +219,28 @@ class Connection {
     bool found = false;
     std::string charset, collation;  // empty for a column of numbers or dates
     int length = 255;
+    int bytes = 0;  // TextOrder::bytes
   };
   ColumnFacts columnFacts(const std::string& table, const std::string& column);
+  // The bytes the text takes in the character set (a text it holds): UTF-8's own for Unicode's
+  // sets, one a character for a set of one byte, else as the server counts them.
+  std::size_t bytesIn(const std::string& charset, const std::string& text);
+  // How the text is too long for a column of these facts; none where it fits.
+  std::optional<TooLong> tooLongFor(const std::string& charset, int length, int bytes, const std::string& text);
   // What the engine refused of the statement's values (lastRefusedText); false where the column
   // refused is no text column (a number refused ''), which is no text the user could correct.
   bool noteRefusal(const RuntimeError& e, const std::string& sql, const std::vector<FieldValue>& params);
+  // The journal's side of a write inside a transaction: whether its table takes nothing back (learned
+  // for every table at once, and again after a failure), the table's columns and key, the rows
+  // the write is about to change.
+  bool takesBack(const std::string& table);
+  std::shared_ptr<const UndoJournal::Table> journalTable(const std::string& table);
+  std::optional<UndoJournal::Plan> planWrite(const std::string& sql, const std::vector<FieldValue>& params);
+  // Takes back what the levels above `level` wrote to tables that take nothing back.
+  void takeBackAbove(int level) noexcept;
+  // The engine's transaction ends now (a refusal part-way): rolled back, the journal taken back,
+  // and the connection Lost until its levels are rolled back.
+  void endTransactionNow() noexcept;
 
   std::unique_ptr<SqlDriver> driver_;
   std::string connectionString_;
@@ -212,6 +254,9 @@ class Connection {
   std::map<std::string, std::vector<std::vector<FieldValue>>> textColumns_;  // by table (TextColumnsQuery)
   std::map<std::string, TextOrder> collationOrders_;  // by character set and collation
   std::optional<RefusedText> refused_;
+  UndoJournal journal_;
+  std::optional<std::map<std::string, bool>> takesBack_;  // by table
+  std::map<std::string, std::shared_ptr<const UndoJournal::Table>> journalTables_;
   FaultHook faultHook_;
   std::function<void(const RuntimeError&)> onLinkLost_;
 };

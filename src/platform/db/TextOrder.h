@@ -30,6 +30,10 @@ struct TextOrder {
   bool known = false;
   std::string charset, collation;  // as the server names them ("latin1", "latin1_swedish_ci")
   int length = 255;                // the most characters the column holds
+  // The most bytes it holds where its type counts bytes (TINYTEXT 255, TEXT 65,535, ...) and its
+  // character set gives a character more than one byte (utf8mb4's ж takes two, 😀 four): a text
+  // of fewer characters than `length` may still not fit. 0 where the characters are the limit.
+  int bytes = 0;
   bool padSpace = true;            // a text compares as if followed by blanks (PAD SPACE)
   // A character and the weight its collation gives it (the bytes of WEIGHT_STRING; a text sorts
   // as its weights do, byte by byte).
@@ -71,8 +75,9 @@ struct TextOrder {
 };
 
 // MariaDB: the columns of a table with their character sets, collations and lengths, one row
-// each (COLUMN_NAME, CHARACTER_SET_NAME, COLLATION_NAME, CHARACTER_MAXIMUM_LENGTH), the table's
-// name bound.
+// each in the table's order (COLUMN_NAME, CHARACTER_SET_NAME, COLLATION_NAME,
+// CHARACTER_MAXIMUM_LENGTH, DATA_TYPE, CHARACTER_OCTET_LENGTH, and the MAXLEN of the column's
+// character set: the most bytes one of its characters takes), the table's name bound.
 SqlText TextColumnsQuery(const std::string& table);
 // MariaDB: the probes of a collation of a character set (names as the server gives them; false
 // for a name that is no plain identifier, which no statement takes).

@@ -919,7 +919,9 @@ TEST_P(Database, TheServersUpperCaseIsTheProgramsWhereTheWholeNameStatementTrust
 // but the statement's error as any other, as it was.
 TEST_P(Database, ARefusedValueIsToldInEveryLanguageOfTheServer) {
   if (GetParam() != Engine::MariaDB) GTEST_SKIP() << "SQLite stores any text";
-  db->execute("CREATE TABLE Refused (N INT, S VARCHAR(5)) DEFAULT CHARSET=latin1");
+  db->execute("CREATE TABLE Refused (N INT, S VARCHAR(5), T TINYTEXT CHARACTER SET utf8mb4) DEFAULT CHARSET=latin1");
+  std::string cyrillic;
+  for (int i = 0; i < 200; ++i) cyrillic += "\xD0\xB6";
   for (const char* language : {"en_US", "de_DE", "es_ES", "zh_CN", "ja_JP", "ru_RU"}) {
     SCOPED_TRACE(language);
     db->execute(SqlText("SET SESSION lc_messages = '") + language + "'");
@@ -939,8 +941,25 @@ TEST_P(Database, ARefusedValueIsToldInEveryLanguageOfTheServer) {
     ASSERT_EQ(refusal(1, "abcdefgh"), dberr::ValueNotHeld);
     ASSERT_TRUE(db->lastRefusedText());
     EXPECT_EQ(db->lastRefusedText()->character, std::nullopt);
-    EXPECT_EQ(db->lastRefusedText()->length, 5);
+    EXPECT_EQ(db->lastRefusedText()->tooLong.most, 5);
+    EXPECT_FALSE(db->lastRefusedText()->tooLong.bytes);
     EXPECT_EQ(db->lastRefusedText()->text, "abcdefgh");
+    // A TINYTEXT counts bytes: 200 letters of two bytes each are 400.
+    ASSERT_EQ(refusal(1, "ok"), 0);
+    try {
+      db->execute("UPDATE Refused SET T = ? WHERE N = 1", {cyrillic});
+      ADD_FAILURE() << "stored";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.number(), dberr::ValueNotHeld);
+    }
+    ASSERT_TRUE(db->lastRefusedText());
+    EXPECT_EQ(db->lastRefusedText()->column, "T");
+    EXPECT_EQ(db->lastRefusedText()->character, std::nullopt);
+    EXPECT_EQ(db->lastRefusedText()->text, cyrillic);
+    EXPECT_EQ(db->lastRefusedText()->tooLong.most, 255);
+    EXPECT_TRUE(db->lastRefusedText()->tooLong.bytes);
+    EXPECT_EQ(db->lastRefusedText()->tooLong.takes, 400u);
+    db->execute("DELETE FROM Refused");
     EXPECT_EQ(refusal("", "ok"), dberr::CommandError);
     EXPECT_FALSE(db->lastRefusedText());
   }

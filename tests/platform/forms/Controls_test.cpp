@@ -10,6 +10,7 @@
 #include "platform/forms/ListControls.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/TabStrip.h"
+#include "platform/grids/SpreadGrid.h"
 #include "platform/runtime/RuntimeError.h"
 #include "testui/Drivers.h"
 #include "testui/TestBackend.h"
@@ -82,6 +83,32 @@ TEST(ListControls, UserPicksAndTypesInCombo) {
   EXPECT_TRUE(f.cbo.droppedDown());
   f.cbo.CloseDropDown();
   EXPECT_FALSE(f.cbo.droppedDown());
+}
+
+// Characters beyond U+FFFF (an emoji, a musical sign, a CJK ideograph of the supplementary
+// plane) typed through the test backend reach each kind of box as typed, where the backend wrote
+// them as three bytes of another character (😀 became 瘀); Backspace in a cell takes a whole one.
+TEST(TypedText, CharactersBeyondTheBasicPlaneReachEveryKindOfBoxUnchanged) {
+  TestBackend ui;
+  struct TypingWindow : Form {
+    TypingWindow() : Form("frmTyping") {}
+    TextBox txt{*this, "txt"};
+    ComboBox cbo{*this, "cbo"};
+    SpreadGrid grd{*this, "grd"};
+  } f;
+  f.grd.MaxCols = 2;
+  f.grd.MaxRows = 2;
+  f.Show();
+  const std::string typed = "Caf\xC3\xA9 \xF0\x9F\x98\x80 \xF0\x9D\x84\x9E \xF0\xA0\x80\x80";
+  test::type(f.txt, typed);
+  EXPECT_EQ(f.txt.Text(), typed);
+  test::type(f.cbo, typed);
+  EXPECT_EQ(f.cbo.Text(), typed);
+  test::clickCell(f.grd, 1, 1);
+  test::type(f.grd, typed + "\xF0\x9F\x98\x80");
+  test::pressKey(f, key::Back);
+  test::pressKey(f, key::Return);
+  EXPECT_EQ(f.grd.GetText(1, 1), typed);
 }
 
 // In any case of any alphabet, as names are compared: Cyrillic, Greek (a word's last σ is ς),
