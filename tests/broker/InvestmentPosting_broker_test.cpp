@@ -256,7 +256,7 @@ class InvestmentPostingTest : public kvtest::PostingLedger {
                               "AccountIdx", "COAIdx", "Payee", "PayeeIdx"})
       db->execute(std::string("ALTER TABLE ") + table + " ENGINE=MyISAM", {});
   }
-  void memoPayeeNarrowedBetweenStatements();
+  void memoPayeeNarrowedBetweenStatements(bool takesNothingBack);
 
   std::string symbolFile;
   std::int16_t count = 0;
@@ -1344,22 +1344,29 @@ TEST_P(InvestmentPostingTest, AFailureAtAnyWriteOnTablesThatTakeNothingBackLeave
 }
 
 // The host narrows the memo payees' names before each statement of a buy, a complete sale and a
-// partial sale in turn, on each server: the row whose name no longer fits is refused with the box
-// that names the limit, every table, the holding and the symbol file as they were, and the row
-// with its name corrected posts once.
-void InvestmentPostingTest::memoPayeeNarrowedBetweenStatements() {
+// partial sale in turn, on each server, on InnoDB or on tables the host makes MyISAM once the
+// program has posted (it learned them as InnoDB): the row whose name no longer fits is refused
+// with the box that names the limit, every table, the holding and the symbol file as they were,
+// and the row with its name corrected posts once; where the tables made MyISAM kept the refused
+// buy's reserved memo payee.
+void InvestmentPostingTest::memoPayeeNarrowedBetweenStatements(bool takesNothingBack) {
   if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "SQLite columns hold texts of any length";
   ui->answerUnexpectedBoxes(kv::mb::OK);
   grid.MaxRows = 1000;  // a row for each attempt
   Session::EntitySettings()[44] = Unrealised;
   holding(100, 100000);
+  int row = 0;
+  if (takesNothingBack) {
+    investment(++row, {});
+    ASSERT_TRUE(post(row));
+    takeNothingBack();
+  }
   const auto refusals = [&] {
     std::vector<std::string> shown;
     for (const auto& b : ui->shownBoxes())
       if (b.prompt.rfind("Payee/Payor:", 0) == 0) shown.push_back(b.prompt);
     return shown;
   };
-  int row = 0;
   for (const Kind& c : buyAndSales()) {
     SCOPED_TRACE(c.name);
     // The next sale sells from a holding of 100 units again.
@@ -1405,6 +1412,9 @@ void InvestmentPostingTest::memoPayeeNarrowedBetweenStatements() {
       if (posted) {
         EXPECT_EQ(refusals(), std::vector<std::string>{});
         EXPECT_EQ(rows("SELECT COUNT(*) FROM MemoPayees WHERE Memo_Pay_Name = '" + name + "'"), "1\n");
+        // Shortened, so that the names stay narrower than the 255 characters a memo payee's name
+        // is cut to when it is stored.
+        db->execute("UPDATE MemoPayees SET Memo_Pay_Name = ? WHERE Memo_Pay_Name = ?", {"P" + tag, name});
         again();
         continue;
       }
@@ -1422,7 +1432,10 @@ void InvestmentPostingTest::memoPayeeNarrowedBetweenStatements() {
 }
 
 TEST_P(InvestmentPostingTest, AMemoPayeeNarrowedBetweenAnyTwoStatementsOfABuyOrASaleIsRefusedAndCorrectedPostsOnce) {
-  memoPayeeNarrowedBetweenStatements();
+  memoPayeeNarrowedBetweenStatements(false);
+}
+TEST_P(InvestmentPostingTest, AMemoPayeeNarrowedBetweenAnyTwoStatementsOnTablesMadeMyIsamWhileTheProgramRuns) {
+  memoPayeeNarrowedBetweenStatements(true);
 }
 
 class InvestmentPostingOnALaxServer : public InvestmentPostingTest {
@@ -1436,7 +1449,10 @@ class InvestmentPostingOnALaxServer : public InvestmentPostingTest {
 };
 
 TEST_P(InvestmentPostingOnALaxServer, AMemoPayeeNarrowedBetweenAnyTwoStatementsOfABuyOrASaleIsRefusedAndCorrectedPostsOnce) {
-  memoPayeeNarrowedBetweenStatements();
+  memoPayeeNarrowedBetweenStatements(false);
+}
+TEST_P(InvestmentPostingOnALaxServer, AMemoPayeeNarrowedBetweenAnyTwoStatementsOnTablesMadeMyIsamWhileTheProgramRuns) {
+  memoPayeeNarrowedBetweenStatements(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, InvestmentPostingTest, kvtest::AllEngines(), kvtest::EngineName);

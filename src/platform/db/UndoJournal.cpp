@@ -364,6 +364,34 @@ bool NamesAnyOf(const std::string& expression, const std::vector<std::string>& c
   return false;
 }
 
+// The keys of the rows an INSERT or REPLACE writes, as its values give them; none where a key
+// column is not given or is an expression, or the rows come from a SELECT.
+std::optional<std::vector<UndoJournal::Row>> KeysWritten(const WriteStatement& statement,
+                                                         const std::vector<FieldValue>& values,
+                                                         const UndoJournal::Table& t) {
+  if (statement.fromSelect) return std::nullopt;
+  const std::vector<std::size_t> key = KeyColumns(t);
+  std::vector<std::size_t> given;
+  for (std::size_t c : key) {
+    std::size_t at = statement.columns.size();
+    for (std::size_t i = 0; i < statement.columns.size(); ++i)
+      if (UCase(statement.columns[i]) == UCase(t.columns[c])) at = i;
+    if (at == statement.columns.size()) return std::nullopt;
+    given.push_back(at);
+  }
+  std::vector<UndoJournal::Row> keys;
+  for (const std::vector<StatementPiece>& row : statement.rows) {
+    UndoJournal::Row k(t.columns.size());
+    for (std::size_t i = 0; i < key.size(); ++i) {
+      const std::optional<std::optional<std::string>> v = KeyValue(row[given[i]], values, t.numeric[key[i]]);
+      if (!v) return std::nullopt;
+      k[key[i]] = *v;
+    }
+    keys.push_back(std::move(k));
+  }
+  return keys;
+}
+
 }  // namespace
 
 std::optional<WriteStatement> ReadWriteStatement(const std::string& sql) { return Reader(sql).read(); }
@@ -435,33 +463,12 @@ UndoJournal::Plan UndoJournal::before(const WriteStatement& statement, const std
     }
     case WriteStatement::Kind::Insert:
     case WriteStatement::Kind::Replace: {
-      if (statement.fromSelect) {
+      std::optional<std::vector<Row>> keys = KeysWritten(statement, values, t);
+      if (!keys) {
         plan.readable = false;
         return plan;
       }
-      std::vector<std::size_t> given;
-      for (std::size_t c : key) {
-        std::size_t at = statement.columns.size();
-        for (std::size_t i = 0; i < statement.columns.size(); ++i)
-          if (UCase(statement.columns[i]) == UCase(t.columns[c])) at = i;
-        if (at == statement.columns.size()) {
-          plan.readable = false;
-          return plan;
-        }
-        given.push_back(at);
-      }
-      for (const std::vector<StatementPiece>& row : statement.rows) {
-        Row k(t.columns.size());
-        for (std::size_t i = 0; i < key.size(); ++i) {
-          const std::optional<std::optional<std::string>> v = KeyValue(row[given[i]], values, t.numeric[key[i]]);
-          if (!v) {
-            plan.readable = false;
-            return plan;
-          }
-          k[key[i]] = *v;
-        }
-        plan.keys.push_back(std::move(k));
-      }
+      plan.keys = std::move(*keys);
       // A single row inserted is all made or all not: nothing of it is there before.
       const bool single = statement.kind == WriteStatement::Kind::Insert && !statement.updatesDuplicates &&
                           plan.keys.size() == 1;
@@ -566,6 +573,32 @@ void UndoJournal::noteMade(std::shared_ptr<const Table> table, const std::vector
   Row k(table->columns.size());
   for (std::size_t i = 0; i < key.size(); ++i) k[key[i]] = ValueText(keyValues[i], table->numeric[key[i]]);
   keep(level, table, std::nullopt, std::move(k));
+}
+
+void UndoJournal::ranUnread(const WriteStatement& statement, const std::vector<FieldValue>& values,
+                            std::shared_ptr<const Table> table, int level) {
+  ++writes_;
+  if (statement.fromSelect) return;  // its writer tells the row it made (noteMade)
+  const std::vector<std::size_t> key = KeyColumns(*table);
+  const bool plain = statement.kind == WriteStatement::Kind::Insert && !statement.updatesDuplicates;
+  std::optional<std::vector<Row>> keys;
+  if (plain && !key.empty() && std::find(key.begin(), key.end(), table->columns.size()) == key.end())
+    keys = KeysWritten(statement, values, *table);
+  if (!keys) {
+    ++untracked_;
+    return;
+  }
+  // It ran: none of its keys was there, or it would have failed.
+  for (Row& k : *keys) keep(level, table, std::nullopt, std::move(k));
+}
+
+void UndoJournal::forgetTables(const std::function<bool(const std::string& table)>& takenBackByEngine) {
+  std::map<std::string, bool> asked;
+  std::erase_if(changes_, [&](const Change& c) {
+    const auto [at, fresh] = asked.emplace(c.table->name, false);
+    if (fresh) at->second = takenBackByEngine(c.table->name);
+    return at->second;
+  });
 }
 
 void UndoJournal::released(int level) {

@@ -90,6 +90,15 @@ class UndoJournal {
   void after(Plan plan, bool ran, const Run& read);
   // A row the connection's caller made with a statement not read here, by its key's values.
   void noteMade(std::shared_ptr<const Table> table, const std::vector<FieldValue>& keyValues, int level);
+  // A write that ran before its table was known to take nothing back (the host changed the table
+  // meanwhile): a plain INSERT's rows, by the keys its values give, are kept as made (an INSERT ...
+  // SELECT's writer tells its row); another shape's changes cannot be known now and count as
+  // untracked.
+  void ranUnread(const WriteStatement& statement, const std::vector<FieldValue>& values,
+                 std::shared_ptr<const Table> table, int level);
+  // Forgets the changes to tables that the engine takes back itself after all (the host changed
+  // the table before this transaction first touched it): its rollback restores them.
+  void forgetTables(const std::function<bool(const std::string& table)>& takenBackByEngine);
 
   // A write whose changes cannot be known (its table could not be read).
   void lostTrack() {

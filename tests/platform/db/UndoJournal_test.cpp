@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -220,6 +221,75 @@ TEST_F(UndoJournalTest, TablesThatTakeBackTheirOwnAreNotJournaled) {
   EXPECT_THROW(db->execute("UPDATE Distributions SET Memos = ? WHERE Trans_No = 5", {"does not fit"}), RuntimeError);
   EXPECT_FALSE(db->transactionLost());
   db->RollbackTrans();
+}
+
+// The statements the server ran for this connection since the last call (the question that
+// asks excluded).
+long ServerStatements(Connection& db) {
+  static thread_local std::map<const Connection*, long> last;
+  const long now = static_cast<long>(
+      db.execute("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME = 'QUESTIONS'", {})
+          .rows.at(0)
+          .at(0)
+          .toInteger());
+  const long ran = now - last[&db] - 1;
+  last[&db] = now;
+  return ran;
+}
+
+// The host makes the tables MyISAM while the program runs, after it learned them as InnoDB: between
+// two transactions, or inside one before it first touches them. What the transaction writes is taken
+// back by its rollback, the first write too (told by the engine's answer to it), and the tables are
+// asked no more often than before: on InnoDB a transaction's writes run alone on the server.
+TEST_F(UndoJournalTest, TablesMadeMyIsamWhileTheProgramRunsAreTakenBackFromTheFirstWrite) {
+  auto host = ledger->connect();
+  const auto makeAll = [&](const char* engine) {
+    for (const char* table : kTables) host->execute(std::string("ALTER TABLE ") + table + " ENGINE=" + engine, {});
+  };
+  makeAll("InnoDB");
+  const std::string before = snapshot();
+  db->BeginTrans();
+  writeOfEveryShape();  // learns the tables
+  db->RollbackTrans();
+  ASSERT_EQ(snapshot(), before);
+  ServerStatements(*db);
+  db->BeginTrans();
+  writeOfEveryShape();
+  db->RollbackTrans();
+  // Autocommit turned off and on again around it (a statement outside a transaction came before),
+  // the nine writes and the rollback.
+  EXPECT_EQ(ServerStatements(*db), 12);
+  for (const bool inside : {false, true}) {
+    SCOPED_TRACE(inside ? "inside the transaction" : "between transactions");
+    makeAll("InnoDB");
+    db->BeginTrans();  // learns them as InnoDB again
+    db->execute("UPDATE PayeeIdx SET Pay_No = Pay_No WHERE Entity_No = 1 AND Index_No = 0", {});
+    db->CommitTrans();
+    db->BeginTrans();
+    if (inside) db->execute("INSERT INTO Memos (Entity_No, Yr, Memo_No) VALUES (1, 2024, 1)", {});
+    makeAll("MyISAM");
+    writeOfEveryShape();
+    ASSERT_NE(snapshot(), before);
+    db->RollbackTrans();
+    EXPECT_EQ(snapshot(), before);
+  }
+  EXPECT_EQ(db->undoJournal().untracked(), 0u);
+  EXPECT_EQ(db->undoJournal().failures(), 0u);
+}
+
+// A table the host makes InnoDB again inside a transaction, before the transaction first writes
+// it, was journaled as one that takes nothing back: the rollback restores it once (the engine's),
+// and a balance is not taken back a second time.
+TEST_F(UndoJournalTest, ATableMadeInnoDbAgainIsTakenBackOnce) {
+  auto host = ledger->connect();
+  const std::string before = snapshot();
+  db->BeginTrans();
+  db->execute("UPDATE PayeeIdx SET Pay_No = Pay_No + 1 WHERE Entity_No = 1 AND Index_No = 0", {});
+  host->execute("ALTER TABLE Balances ENGINE=InnoDB", {});
+  db->execute("UPDATE Balances SET Balance3 = Balance3 + ? WHERE Entity_No = 1 AND Account_No = 42", {10.0});
+  db->RollbackTrans();
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(db->undoJournal().failures(), 0u);
 }
 
 }  // namespace
