@@ -1319,6 +1319,40 @@ TEST_P(InvestmentPostingTest, AnAccountTextAHoldingsUpdateCannotWriteWritesNothi
                                "hold at most " + std::to_string(width) + " characters.");
 }
 
+// A text memo that is a memo line of its own (every road's one text memo follows its quantity memo,
+// and the Memos row keeps it): its text is cut to its first 255 characters, a character of two
+// bytes at the cut kept whole; a memo line the host's column cannot hold, narrower or of latin1,
+// is told in the clear box, the check the road makes before anything is written.
+TEST_P(InvestmentPostingTest, AMemoLineOfTextIsCutAt255CharactersAndCheckedBeforeItIsWritten) {
+  const std::string zhe = "\xD0\x96";
+  const std::string text = std::string(254, 'T') + zhe + std::string(45, 'U');  // the 255th character of two bytes
+  const std::string cut = std::string(254, 'T') + zhe;
+  InvestmentLines::Lines lines(7);
+  lines[1] = InvestmentLines::AmountLine(1001, 1, 1234);
+  lines[2] = InvestmentLines::TextMemo("  " + text);
+  lines[3] = InvestmentLines::AmountLine(1001, 42, 1234);
+  const InvestmentPosting::LineRows lineRows = InvestmentPosting::BuildLineRows(lines, 3);
+  ASSERT_FALSE(lineRows.hasMemo);
+  ASSERT_EQ(lineRows.lines.size(), 2u);
+  EXPECT_EQ(lineRows.lines[0].memo, cut);
+  const std::string before = state();
+  if (GetParam() == kv::Engine::MariaDB) {
+    // The host's latin1 column, then a narrower one (each before the program learns it).
+    db->execute("ALTER TABLE Distributions CONVERT TO CHARACTER SET latin1 COLLATE latin1_swedish_ci", {});
+    ui->expectMsgBox("Memo:\r\n     " + cut + "\r\ncannot be saved: the ledger's memos cannot hold the character \"" +
+                     zhe + "\".");
+    EXPECT_TRUE(InvestmentPosting::LineTextsNotHeld(lineRows));
+    db->execute("ALTER TABLE Distributions CONVERT TO CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci", {});
+    db->execute("ALTER TABLE Distributions MODIFY Memos VARCHAR(254)", {});
+    ui->expectMsgBox("Memo:\r\n     " + cut + "\r\ncannot be saved: the ledger's memos hold at most 254 characters.");
+    EXPECT_TRUE(InvestmentPosting::LineTextsNotHeld(lineRows));
+    EXPECT_TRUE(ui->allAnswered());
+    db->execute("ALTER TABLE Distributions MODIFY Memos VARCHAR(255)", {});
+  }
+  EXPECT_FALSE(InvestmentPosting::LineTextsNotHeld(lineRows));
+  EXPECT_EQ(state(), before);
+}
+
 // A failure at any write of a buy, a complete sale and a partial sale, on a host's tables that take
 // nothing back (MyISAM): the rollback takes back exactly what the row wrote (its transaction, memo,
 // lines, memo payee, balances, holding and sold-position account), and the attempt after it posts
