@@ -323,12 +323,13 @@ bool Connection::takesBack(const std::string& table) {
           "e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE()",
           {});
     });
-    anyTakesNothingBack_ = false;
+    anyTakesNothingBack_ = anyTakesBack_ = false;
     for (const auto& row : r.rows) {
       if (row.size() < 2) continue;
       const bool back = UCase(row[1].toText()) == "YES";
       learned[row[0].toText()] = back;
       anyTakesNothingBack_ = anyTakesNothingBack_ || !back;
+      anyTakesBack_ = anyTakesBack_ || back;
     }
     takesBack_ = std::move(learned);
     learnedInTransaction_ = depth_ > 0;
@@ -368,9 +369,12 @@ std::optional<UndoJournal::Plan> Connection::planWrite(const std::string& sql, c
   if (table.empty()) return std::nullopt;
   // The host may have changed a table's engine since it was learned. Where the engine's answers
   // tell when a transaction touches a table that takes nothing back, a ledger of tables that take
-  // everything back needs no asking (noticeTablesTouched); elsewhere each outermost transaction
-  // asks again before its first write, which the tables it touches cannot change under.
-  if (takesBack_ && !learnedInTransaction_ && (anyTakesNothingBack_ || !driver_->transactionTables().known))
+  // everything back needs no asking (noticeTablesTouched); nor does one of tables that take nothing
+  // back, where a table made InnoDB meanwhile is only journaled for nothing (and forgotten before
+  // the rollback). Elsewhere each outermost transaction asks again before its first write, which
+  // the tables it touches cannot change under.
+  if (takesBack_ && !learnedInTransaction_ && anyTakesBack_ &&
+      (anyTakesNothingBack_ || !driver_->transactionTables().known))
     takesBack_.reset();
   if (takesBack(table)) {
     written = std::move(table);

@@ -44,7 +44,7 @@
 // host may change a table's engine while the program runs, so it is also asked again where the
 // engine's answer tells that the transaction touched such a table the tables learned do not foresee
 // (free on a ledger of InnoDB tables), before the first write of each outermost transaction on a
-// ledger that has such tables, and before a rollback takes the journal back.
+// ledger that has tables of both kinds, and before a rollback takes the journal back.
 // Every operation but Open raises 3704 on a closed connection (in NeverLinked, the follow-on copy). RollbackTrans outside a
 // transaction does nothing. An error path must roll back only a level it opened itself
 // (TransactionLevel does this), never its caller's.
@@ -274,6 +274,7 @@ class Connection {
   UndoJournal journal_;
   std::optional<std::map<std::string, bool>> takesBack_;  // by table
   bool anyTakesNothingBack_ = false;   // takesBack_ holds a table that takes nothing back
+  bool anyTakesBack_ = false;          // and one that takes everything back
   bool learnedInTransaction_ = false;  // takesBack_ learned since the outermost transaction began
   SqlDriver::TransactionTables tablesTold_;     // what the engine last told of the transaction's tables
   std::vector<std::string> unansweredWrites_;  // tables of writes not journaled whose answers told nothing yet
