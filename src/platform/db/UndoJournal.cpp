@@ -481,9 +481,14 @@ UndoJournal::Plan UndoJournal::before(const WriteStatement& statement, const std
 }
 
 void UndoJournal::keep(int level, const std::shared_ptr<const Table>& table, std::optional<Row> before,
-                       std::optional<Row> after) {
+                       std::optional<Row> after, bool whole) {
   if (before == after) return;
-  changes_.push_back({.level = level, .write = writes_, .table = table, .before = std::move(before), .after = std::move(after)});
+  changes_.push_back({.level = level,
+                      .write = writes_,
+                      .table = table,
+                      .before = std::move(before),
+                      .after = std::move(after),
+                      .whole = whole});
 }
 
 void UndoJournal::after(Plan plan, bool ran, const Run& read) {
@@ -546,7 +551,7 @@ void UndoJournal::keepChanges(const Plan& plan, bool ran, const Run& read) {
         // Every row made (none of their keys was there, or the insert would have failed), or,
         // failed, a single row was not.
         if (ran)
-          for (const Row& k : plan.keys) keep(plan.level, plan.table, std::nullopt, k);
+          for (const Row& k : plan.keys) keep(plan.level, plan.table, std::nullopt, k, false);
         return;
       }
       const std::map<std::string, Row> now = RowsOfKeys(t, plan.keys, read);
@@ -572,7 +577,7 @@ void UndoJournal::noteMade(std::shared_ptr<const Table> table, const std::vector
   }
   Row k(table->columns.size());
   for (std::size_t i = 0; i < key.size(); ++i) k[key[i]] = ValueText(keyValues[i], table->numeric[key[i]]);
-  keep(level, table, std::nullopt, std::move(k));
+  keep(level, table, std::nullopt, std::move(k), false);
 }
 
 void UndoJournal::ranUnread(const WriteStatement& statement, const std::vector<FieldValue>& values,
@@ -589,7 +594,7 @@ void UndoJournal::ranUnread(const WriteStatement& statement, const std::vector<F
     return;
   }
   // It ran: none of its keys was there, or it would have failed.
-  for (Row& k : *keys) keep(level, table, std::nullopt, std::move(k));
+  for (Row& k : *keys) keep(level, table, std::nullopt, std::move(k), false);
 }
 
 void UndoJournal::forgetTables(const std::function<bool(const std::string& table)>& takenBackByEngine) {
@@ -611,7 +616,38 @@ void UndoJournal::takeBack(const Change& change, const Run& write) noexcept {
     const Table& t = *change.table;
     std::vector<FieldValue> values;
     if (!change.before) {
-      write("DELETE FROM " + Quoted(t.name) + " WHERE " + KeyCondition(t, *change.after, values), values);
+      const std::string key = KeyCondition(t, *change.after, values);
+      if (!change.whole) {
+        write("DELETE FROM " + Quoted(t.name) + " WHERE " + key, values);
+        return;
+      }
+      // Deleted as the write left it; where another user has written to it since, it stays, and
+      // its numbers lose what the write gave them.
+      const std::vector<std::size_t> keyColumns = KeyColumns(t);
+      std::string same;
+      std::vector<FieldValue> keyValues = values;
+      for (std::size_t c = 0; c < t.columns.size(); ++c) {
+        if (std::find(keyColumns.begin(), keyColumns.end(), c) != keyColumns.end()) continue;
+        const std::string name = Quoted(t.columns[c]);
+        same += t.numeric[c] ? " AND CAST(" + name + " AS DECIMAL(65,30)) <=> CAST(? AS DECIMAL(65,30))"
+                             : " AND CONVERT(" + name + " USING utf8mb4) COLLATE utf8mb4_bin <=> ?";
+        values.push_back(Bound((*change.after)[c]));
+      }
+      if (write("DELETE FROM " + Quoted(t.name) + " WHERE " + key + same, values).rowsAffected > 0) return;
+      std::string set;
+      std::vector<FieldValue> amounts;
+      for (std::size_t c = 0; c < t.columns.size(); ++c) {
+        const std::optional<std::string>& a = (*change.after)[c];
+        if (!t.numeric[c] || !a || CanonicalNumber(*a) == "0" ||
+            std::find(keyColumns.begin(), keyColumns.end(), c) != keyColumns.end())
+          continue;
+        const std::string name = Quoted(t.columns[c]);
+        set += (set.empty() ? "" : ", ") + name + " = " + name + " - CAST(? AS DECIMAL(65,30))";
+        amounts.push_back(Bound(a));
+      }
+      if (set.empty()) return;
+      amounts.insert(amounts.end(), keyValues.begin(), keyValues.end());
+      write("UPDATE " + Quoted(t.name) + " SET " + set + " WHERE " + key, amounts);
       return;
     }
     if (!change.after) {

@@ -160,11 +160,17 @@ TEST_F(UndoJournalTest, EveryWriteOfARolledBackLevelIsTakenBackAndARolledBackSav
 }
 
 // Another user writes between this transaction's write and its rollback: a balance keeps the
-// other's figure and loses only this transaction's; a name the other changed stays theirs; the
+// other's figure and loses only this transaction's, in a row this transaction made too (where the
+// rollback deleted the row with the other's posting); a name the other changed stays theirs; the
 // other's row stays.
 TEST_F(UndoJournalTest, AnotherUsersRowsAndFiguresStay) {
   auto other = ledger->connect();
+  const std::string addToBalances = "INSERT INTO Balances (Entity_No, Account_No, Yr, Balance3, Balance4) VALUES (1, 44, "
+                                    "2024, ?, ?) ON DUPLICATE KEY UPDATE Balance3 = COALESCE(Balance3, 0) + "
+                                    "VALUES(Balance3), Balance4 = COALESCE(Balance4, 0) + VALUES(Balance4)";
   db->BeginTrans();
+  db->execute(addToBalances, {10.0, 10.0});
+  other->execute(addToBalances, {5.0, 0.0});
   db->execute("UPDATE Balances SET Balance3 = Balance3 + ? WHERE Entity_No = 1 AND Yr = 2024 AND Account_No = 42", {10.0});
   db->execute("UPDATE MemoPayees SET Memo_Pay_Name = ? WHERE Entity_No = 1 AND Yr = 2024 AND Memo_Pay_No = 1", {"mine"});
   other->execute("UPDATE Balances SET Balance3 = Balance3 + 5 WHERE Entity_No = 1 AND Yr = 2024 AND Account_No = 42", {});
@@ -173,6 +179,18 @@ TEST_F(UndoJournalTest, AnotherUsersRowsAndFiguresStay) {
   db->RollbackTrans();
   EXPECT_EQ(db->execute("SELECT Balance3, Balance4 FROM Balances WHERE Account_No = 42", {}).rows.at(0).at(0).toText(),
             "17.34");
+  const auto made = db->execute("SELECT Balance3, Balance4 FROM Balances WHERE Account_No = 44", {}).rows;
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0][0].toText(), "5");
+  EXPECT_EQ(made[0][1].toText(), "0");
+  // Made and left as made, a row goes.
+  db->BeginTrans();
+  db->execute(addToBalances, {1.0, 1.0});
+  db->execute("DELETE FROM Balances WHERE Account_No = 44", {});
+  db->execute(addToBalances, {1.0, 1.0});
+  db->RollbackTrans();
+  EXPECT_EQ(db->execute("SELECT Balance3 FROM Balances WHERE Account_No = 44", {}).rows.at(0).at(0).toText(), "5");
+  EXPECT_EQ(db->undoJournal().failures(), 0u);
   const auto names = db->execute("SELECT Memo_Pay_No, Memo_Pay_Name FROM MemoPayees ORDER BY Memo_Pay_No", {}).rows;
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[0][1].toText(), "theirs");
