@@ -331,6 +331,38 @@ TEST_F(Matching, ARowOfALinePostedInPartsPairsWithNoneOfItsLinesTransactions) {
   }
 }
 
+// A split line (mark 7) of 45.67 whose 30.00 was posted here (paired with the ledger row posting
+// wrote), matched again: its 15.67 left is never paired alone, with another payee's 15.67 of the
+// day; the line pairs whole, the posted row counted in it, with another program's 45.67 where the
+// ledger holds one, and the 15.67 takes that pair while the 30.00 keeps its own. The 15.67 was
+// paired with the other payee's 15.67.
+TEST_F(Matching, ALinePostedInPartHerePairsOnlyWhole) {
+  for (const bool wholeInTheLedger : {false, true}) {
+    SCOPED_TRACE(wholeInTheLedger ? "the whole line in the ledger" : "nothing of the line's but its post");
+    grid.MaxRows = 0;
+    grid.MaxRows = 100;
+    ledger.MaxRows = 0;
+    ledger.MaxRows = 100;
+    row(1, "Chg", "03/23/2024", -30);
+    row(2, "Chg", "03/23/2024", -15.67);
+    for (const int r : {1, 2}) grid.SetText(col::SplitLine, r, "7");
+    ledgerRow(1, "Chg", "03/23/2024", -15.67);
+    ledger.SetText(col::Payee, 1, "Landlord Properties");
+    MatchTransactions(false);
+    ASSERT_FALSE(IsRowMatched(2));
+    // Posting the 30.00: its ledger row appended and paired with it; then another program's post of
+    // the line, found later.
+    ledgerRow(2, "Chg", "03/23/2024", -30);
+    MarkRowsMatched(1, 2, true);
+    MarkRowPosted(1);
+    if (wholeInTheLedger) ledgerRow(3, "Chg", "03/23/2024", -45.67);
+    MatchTransactions(false);
+    EXPECT_EQ(FindMatchedLedgerRow(1, 1), 2);
+    EXPECT_EQ(FindMatchedLedgerRow(2, 1), wholeInTheLedger ? 3 : 0);
+    EXPECT_FALSE(IsLedgerRowMatched(1));
+  }
+}
+
 TEST_F(Matching, WindowAndMemoRules) {
   RegisterOptions::SetNumberofMatchDays(3);
   RegisterOptions::SetNumberofMatchDaysforChecks(RegisterOptions::kUnlimitedMatchDays);
