@@ -343,6 +343,8 @@ const TextOrder& Connection::textOrder(const std::string& table, const std::stri
   if (const auto it = textOrders_.find(key); it != textOrders_.end()) return it->second;
   TextOrder order;
   order.engine = engine();
+  if (order.engine == Engine::SQLite)
+    order = SqliteOrderFromIndexes(table, execute(SqliteOrderingIndexesQuery(table, column)).rows);
   if (order.engine == Engine::MariaDB) {
     const auto [found, charset, collation, length] = columnFacts(table, column);
     if (IsCollationName(charset) && IsCollationName(collation)) {
