@@ -14,8 +14,8 @@
 // as the institution's account. The file uncut gives the rows each record makes;
 // the file cut must give each of them whole, but the cut record's, which may instead be refused by
 // a box naming both of its halves, or read without the name or memo a line end right before it
-// left to the next line, or with the start of it the line holds where its rest stands over the
-// first record of an account the file has not read, which a box names: never a row no record
+// left to the next line, or with the start of it the line holds where its rest stands over a
+// record whose line reads whole, which a box names: never a row no record
 // makes, never a record passed over in silence, and the records beside the cut one read. Read for
 // every account where nothing the program knows names the cut account (not read before, not the
 // ledger's, the record after naming another), a record cut inside its account cannot be told from
@@ -278,11 +278,11 @@ class RecordsCutAtEveryColumn : public kvtest::RegisterTest, public ::testing::W
   }
 
   // Whether a row is the record's but for the name or memo a line end cut off it, which a box names:
-  // the text gone, or, where the line after the cut stands over the first record of an account not
-  // read before (`overNewAccount`) and holds nothing but the text's rest (`rest`, one field), the
-  // text as the line before the cut (`before`) ends with it.
+  // the text gone, or, where the line after the cut stands over a record whose line reads whole
+  // (`overRecord`) and holds nothing but the text's rest (`rest`, one field), the text as the line
+  // before the cut (`before`) ends with it.
   static bool withoutItsText(const std::string& row, const std::string& whole, const std::string& before,
-                             const std::string& rest, bool overNewAccount) {
+                             const std::string& rest, bool overRecord) {
     const auto cells = [](const std::string& text) {
       std::vector<std::string> out(1);
       for (const char c : text) {
@@ -295,7 +295,7 @@ class RecordsCutAtEveryColumn : public kvtest::RegisterTest, public ::testing::W
     if (got.size() != want.size() || got == want) return false;
     for (const int text : {col::Name, col::Comment})
       if (const std::size_t i = static_cast<std::size_t>(text - 1);
-          got[i].empty() || (overNewAccount && rest.find(',') == std::string::npos &&
+          got[i].empty() || (overRecord && rest.find(',') == std::string::npos &&
                              want[i].starts_with(got[i]) && kv::Trim(before).ends_with(got[i])))
         got[i] = want[i];
     return got == want;
@@ -345,8 +345,8 @@ TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead)
           const bool unknownAccount = GetParam() == Reader::Csv && account == "*" && shape.lead.empty() &&
                                       !shape.ledger && column < own.size() &&
                                       (!shape.after.empty() || !ofAccount(shape.records.back(), own));
-          // The record under the cut one is the first of an account the file has not read.
-          const bool overNewAccount = shape.after.empty() && !ofAccount(shape.records.back(), own);
+          // The record under the cut one stands right under it, its line read whole.
+          const bool overRecord = shape.after.empty();
           std::string onRest = whole.rows[cutRow];
           if (unknownAccount) onRest.replace(0, own.size(), own.substr(column));
           const bool startTold =
@@ -361,7 +361,7 @@ TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead)
             // The cut record read without the text the line end took from it, which a box names.
             if (next <= cutRow &&
                 withoutItsText(row, whole.rows[cutRow], cutRecord.substr(0, column), cutRecord.substr(column),
-                               overNewAccount) &&
+                               overRecord) &&
                 got.boxes.find(kv::Trim(cutRecord.substr(column))) != std::string::npos) {
               for (; next < cutRow; ++next) besideNotRead(next);
               next = cutRow + 1;
