@@ -266,6 +266,7 @@ std::string_view RuleName(Rule rule) {
     case Rule::FixedFields: return "FixedFields";
     case Rule::TooManyFields: return "TooManyFields";
     case Rule::LineReadsAlone: return "LineReadsAlone";
+    case Rule::TextOverKnownRecord: return "TextOverKnownRecord";
     case Rule::LastFieldGoesOn: return "LastFieldGoesOn";
     case Rule::SectionLine: return "SectionLine";
     case Rule::ShortRecordGoesOn: return "ShortRecordGoesOn";
@@ -563,6 +564,7 @@ std::span<const RecordReader::RuleEntry> RecordReader::rules() {
     {Rule::FixedFields, &RecordReader::fixedFields, nullptr},
     {Rule::TooManyFields, &RecordReader::tooManyFields, nullptr},
     {Rule::LineReadsAlone, &RecordReader::lineReadsAlone, nullptr},
+    {Rule::TextOverKnownRecord, &RecordReader::textOverKnownRecord, nullptr},
     {Rule::LastFieldGoesOn, &RecordReader::lastFieldGoesOnRule, nullptr},
     {Rule::SectionLine, &RecordReader::sectionLine, nullptr},
     {Rule::ShortRecordGoesOn, &RecordReader::shortRecordGoesOn, nullptr},
@@ -822,6 +824,22 @@ RecordReader::Verdict RecordReader::lineReadsAlone(Boundary& b) {
   return !b.cut && !b.readable && completes(b.record, b.next) ? Verdict::Join : Verdict::Apart;
 }
 
+// A line of one field under a CSV record that ends with its name or memo unquoted, over a line that
+// reads alone as a record of an account the program knows: that record's own line is whole, so the
+// line begins none, and is a title over it or the text's rest. A text's rest carries no figure: the
+// record reads with its figures and its text as its line holds it, and the line is told alone, as
+// over the first record of an account not read before, whatever the quoting of either record.
+RecordReader::Verdict RecordReader::textOverKnownRecord(Boundary& b) {
+  if (layout_ != Layout::Csv || b.cut || b.shape.open || b.shape.size != 1 || !readsAlone(b.record))
+    return Verdict::Pass;
+  std::size_t n = 0;
+  if (const std::string_view text = lastField(b.record, n);
+      (n != kCsvNameField && n != kCsvMemoField) || blank(text) || trimmed(b.record).ends_with('"'))
+    return Verdict::Pass;
+  const std::string* after = peekLine();
+  return after && ReadsAsRecord(*after) && knownAccount(*after) ? Verdict::Apart : Verdict::Pass;
+}
+
 // A line under a record that reads alone is the rest of the record's last field and of the fields
 // after it, or a line of its own (a total, a title between records): the fields it would go on
 // with tell which. A line that begins a record whose rest is the line after it (the next record
@@ -862,8 +880,8 @@ bool RecordReader::startsWithNextLine(std::string_view line, bool underText) {
   // The line after begins a record of its own fields: the line is that record's account cut short
   // where what the program knows says so, and a line of its own where nothing tells; either way no
   // rest of the record over it. Under a name or a memo, it is the text's rest only over a record of
-  // an account the file has read or the download's: over any other (the ledger's too), a title or
-  // a total cannot be told from the text's rest.
+  // an account the file has read or the download's whose line does not read alone: over any other
+  // (the ledger's too), a title or a total cannot be told from the text's rest.
   if (startsRecord(*after)) {
     const Cut cut = accountCut(line, *after, false);
     return underText ? cut == Cut::Yes || cut == Cut::Doubt || !knownAccount(*after, false) : cut != Cut::No;

@@ -38,8 +38,12 @@
 //   record's fields in their columns with the blanks between, more than the name or the bank
 //   after its last). A total, a title, a figure alone, "sep=," or a line of commas fills none of
 //   them as a record does ("Total,1465.00" under a short line, the name column of a trimmed fixed
-//   record): it is a line of its own, and the records beside it read. A fixed record that ends
-//   inside a figure, a date or with a blank was cut there, whatever follows.
+//   record): it is a line of its own, and the records beside it read. A line of one field under a
+//   name or a memo, over a line that reads alone as a record of a known account, is a title over
+//   that record or the text's rest, which carries no figure: the record over it reads with its
+//   text as its line holds it, and the line is told alone (but where it and the record under it
+//   name another known account: see above). A fixed record that ends inside a figure, a date or
+//   with a blank was cut there, whatever follows.
 // Whether a line goes on with the record above it is decided by one ordered list of rules (Rule),
 // surest first, each resting on one fact; the first that speaks decides.
 //
@@ -121,6 +125,7 @@ enum class Rule : std::uint8_t {
   FixedFields,          // a fixed record's length and columns: its rest fills them as a record does
   TooManyFields,        // the two would hold more fields than a record of the file
   LineReadsAlone,       // the line reads as a record alone: a record's own, but a short start's rest
+  TextOverKnownRecord,  // one field under a name or memo, over a whole record of a known account: its own
   LastFieldGoesOn,      // under a record that reads alone: its last field, or those after, go on
   SectionLine,          // a lone line naming the account of the record under it: its section line
   ShortRecordGoesOn,    // a record short of its amount takes the line that begins none
@@ -190,10 +195,11 @@ class RecordReader {
   // Where nothing the program knows says the line is the next record's cut account, the line is
   // one of its own. `underText`: the line, of one field, is under a record's name or memo and may
   // be that text's rest: it is, refused with the record as the releases before refused it, only
-  // over a record of an account the file has read or the download's. Over the first record of any
-  // other account (the ledger's too) a title or a total cannot be told from the text's rest: the
-  // record reads with its text as its line holds it and the line is told alone, as the release
-  // before read it.
+  // over a line of an account the file has read or the download's that needs more lines to read
+  // (a line that reads alone as a record of a known account: Rule::TextOverKnownRecord). Over the
+  // first record of any other account (the ledger's too) a title or a total cannot be told from
+  // the text's rest: the record reads with its text as its line holds it and the line is told
+  // alone, as the release before read it.
   bool startsWithNextLine(std::string_view line, bool underText = false);
   // Whether a fixed line holds more than one record: a record begins after its own length, or it
   // runs on past twice that length (blanks at its end aside).
@@ -254,6 +260,7 @@ class RecordReader {
   Verdict fixedFields(Boundary& b);
   Verdict tooManyFields(Boundary& b);
   Verdict lineReadsAlone(Boundary& b);
+  Verdict textOverKnownRecord(Boundary& b);
   Verdict lastFieldGoesOnRule(Boundary& b);
   Verdict sectionLine(Boundary& b);
   Verdict shortRecordGoesOn(Boundary& b);

@@ -31,9 +31,10 @@
 // and any other without an account, unmarked and told, never on another; the line's figures are
 // used where the rows with those posted give the line's price (a line posted in parts at its
 // price, however it was split or which rows went first), a figure edited by hand told; and
-// matching pairs the row, and its line as one row, with none of those transactions where the
-// ledger still holds them as named (they are the line's other rows: the 1,000.00 left of a line
-// whose 800.00 and 200.00 were posted is no deposit of those two). Every older
+// matching pairs the row only with its whole line, as one row whose amount those transactions'
+// are part of, and with none of them where the ledger still holds them as named (they are the
+// line's other rows: the 1,000.00 left of a line whose 800.00 and 200.00 were posted is no deposit
+// of those two). Every older
 // version passes over text after a field's closing quote; those without notes read the line as
 // they read it without the note, and the others read the note word by word, refusing it whole
 // (the row's account and its line's figures with it) at a word they do not know.

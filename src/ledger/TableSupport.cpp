@@ -274,25 +274,36 @@ std::optional<TextNotHeld> WhyTextNotHeld(const std::string& table, const std::s
 
 namespace {
 
-void ReadWhere(const std::string& table, const kv::SqlText& where,
+// The columns a read by name answers, each after `prefix` ("*": every one).
+std::string Selected(const std::vector<std::string>& columns, const std::string& prefix) {
+  if (columns.empty()) return prefix + "*";
+  std::string selected;
+  for (const std::string& column : columns) selected += (selected.empty() ? "" : ", ") + prefix + column;
+  return selected;
+}
+
+void ReadWhere(const std::string& table, const std::vector<std::string>& columns, const kv::SqlText& where,
                const std::function<void(QueryRunner::RecordsetVar&)>& row) {
   QueryRunner::RecordsetVar read;
   std::int32_t error = 0;
-  QueryRunner::SQLOpenQuery("SELECT * FROM " + table + " WHERE " + where, read, error);
+  QueryRunner::SQLOpenQuery("SELECT " + Selected(columns, "") + " FROM " + table + " WHERE " + where, read, error);
   RequireRan(read, error);
   for (; !read->Eof(); read->MoveNext()) row(read);
 }
 
 }  // namespace
 
-void ReadByName(const std::string& table, const std::string& nameColumn, const kv::SqlText& fixed,
-                const NameRanges& ranges, const std::function<void(QueryRunner::RecordsetVar&)>& row,
-                const std::function<void()>& restart) {
+void ReadByName(const std::string& table, const std::vector<std::string>& columns, const std::string& nameColumn,
+                const std::string& fixedColumn, const kv::SqlText& fixed, const NameRanges& ranges,
+                const std::function<void(QueryRunner::RecordsetVar&)>& row, const std::function<void()>& restart) {
   // Without a connection the statement fails as every read does.
   const std::shared_ptr<kv::Connection> connection = OwnConnection();
-  if (!connection) return ReadWhere(table, "1 = 0", row);
-  if (connection->engine() != kv::Engine::MariaDB)
-    return ReadWhere(table, ranges(connection->textOrder(table, nameColumn), fixed, nameColumn), row);
+  if (!connection) return ReadWhere(table, columns, "1 = 0", row);
+  if (connection->engine() != kv::Engine::MariaDB) {
+    kv::TextOrder names = connection->textOrder(table, nameColumn);
+    names.seekable = names.orderedAfter.count("") > 0 || names.orderedAfter.count(kv::UCase(fixedColumn)) > 0;
+    return ReadWhere(table, columns, ranges(names, fixed, nameColumn), row);
+  }
   std::string learned;  // the collation the last statement was built for ("" not known: all rows read)
   bool whole = false, again = false;
   const auto build = [&]() -> kv::SqlText {
@@ -303,7 +314,8 @@ void ReadByName(const std::string& table, const std::string& nameColumn, const k
     const kv::TextOrder& names = connection->textOrder(table, nameColumn);
     learned = names.known && !whole ? names.collation : std::string();
     const kv::SqlText fixedHere = "p." + fixed;
-    const kv::SqlText statement = "SELECT p.*, COLLATION(p." + nameColumn + ") FROM " + table + " AS p WHERE ";
+    const kv::SqlText statement =
+        "SELECT " + Selected(columns, "p.") + ", COLLATION(p." + nameColumn + ") FROM " + table + " AS p WHERE ";
     if (learned.empty()) {
       // No order to go by: every row of the fixed condition that may carry the name.
       kv::TextOrder unordered = names;

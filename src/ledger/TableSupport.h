@@ -190,8 +190,9 @@ std::shared_ptr<kv::Connection> OwnConnection();
 // part (the entity's condition) and the column as the statement names them.
 using NameRanges =
     std::function<kv::SqlText(const kv::TextOrder& names, const kv::SqlText& fixed, const std::string& nameColumn)>;
-// The rows of the table (every column, SELECT *; on MariaDB one more after them) whose names the
-// condition selects, among those of the fixed condition (one column's equality: "Entity_No = 7"),
+// The rows of the table (the columns named, or every one where none is: SELECT *; on MariaDB one
+// more after them) whose names the condition selects, among those of the fixed condition
+// (fixedColumn's equality: "Entity_No = 7"),
 // in one statement on a recordset of its own; row is called at each. The payee and account
 // look-ups by name share it. MariaDB: the ranges are built for the collation learned before, and a
 // host converting the table within its character set fails no statement; so the statement reads
@@ -202,9 +203,9 @@ using NameRanges =
 // again meanwhile is read whole (every row of the fixed condition, right in any order). A statement
 // the server refuses is built again from the order learned afresh before anything is asked
 // (QueryRunner::SQLOpenQuery). A statement that did not run raises its error to the caller.
-void ReadByName(const std::string& table, const std::string& nameColumn, const kv::SqlText& fixed,
-                const NameRanges& ranges, const std::function<void(QueryRunner::RecordsetVar&)>& row,
-                const std::function<void()>& restart);
+void ReadByName(const std::string& table, const std::vector<std::string>& columns, const std::string& nameColumn,
+                const std::string& fixedColumn, const kv::SqlText& fixed, const NameRanges& ranges,
+                const std::function<void(QueryRunner::RecordsetVar&)>& row, const std::function<void()>& restart);
 // Where one of the texts holds a character its column of the table cannot hold (the host may have
 // made the table of a character set smaller than Unicode: latin1 holds no İ, ascii no é), tells
 // the user, naming the record (kind and shown: "Payee/Payor:", "Ostrava/Home") and what it is

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -870,12 +871,19 @@ std::vector<int> MatchEngine::MatchSplitLines(int r, const SplitKeys& keys) {
 }
 
 std::vector<int> MatchEngine::RowsByDay(int count) const {
+  std::vector<int> rows(static_cast<std::size_t>(count));
+  std::iota(rows.begin(), rows.end(), 0);
+  return RowsByDay(rows);
+}
+
+std::vector<int> MatchEngine::RowsByDay(const std::vector<int>& rows) const {
   const Impl& m = *impl_;
-  std::vector<std::pair<std::int64_t, int>> byDay(static_cast<std::size_t>(count));
-  for (int r = 0; r < count; ++r) byDay[static_cast<std::size_t>(r)] = {m.dayKeyOf(m.rows[static_cast<std::size_t>(r)]), r};
+  // Each row's day and its place among the rows given.
+  std::vector<std::pair<std::int64_t, std::size_t>> byDay(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) byDay[i] = {m.dayKeyOf(m.rows[static_cast<std::size_t>(rows[i])]), i};
   std::sort(byDay.begin(), byDay.end());
   std::vector<int> order(byDay.size());
-  for (std::size_t i = 0; i < byDay.size(); ++i) order[i] = byDay[i].second;
+  for (std::size_t i = 0; i < byDay.size(); ++i) order[i] = rows[byDay[i].second];
   return order;
 }
 

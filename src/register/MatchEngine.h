@@ -130,6 +130,9 @@ class MatchEngine {
   // never take each other's lines and the pairs are those of taking the rows in their order; the
   // lines of a day are then read while they are at hand.
   std::vector<int> RowsByDay(int count) const;
+  // The same for the rows given (each once): the rows of each day together, in the order given
+  // within it.
+  std::vector<int> RowsByDay(const std::vector<int>& rows) const;
 
   bool RowMatched(int r) const;
   // Whether row r's ID is exactly "Dep", the rows pass 2 tries.

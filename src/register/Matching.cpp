@@ -77,13 +77,35 @@ std::vector<int> matchByThePasses(MatchEngine& engine, int r, const MatchEngine:
   return engine.MatchSplitLines(r, keys);
 }
 
-// A statement line the register holds as several rows (a split), as one row.
+// A statement line the register holds as several rows (a split), as one row: the whole line, its
+// rows the register holds (those posted among them) together with the transactions its other rows
+// are in, which the unposted file names on the rows it gave back (CarriedLineTransactions).
 struct SplitLineRow {
-  std::vector<std::int32_t> rows;
+  std::vector<std::int32_t> rows;         // in the split's order
+  std::vector<LineTransaction> inLedger;  // its rows the file left out, as the ledger held them
+  std::vector<int> own;                   // the ledger rows (0-based) that still hold those, as named
   StatementRowKeys keys;
 };
 
-// The register's split lines, in the order of their first rows.
+// The ledger rows (0-based) under the transactions' numbers that still hold what they held: the
+// ledger may have given a number out again after a delete.
+std::vector<int> ledgerRowsHolding(const std::vector<LineTransaction>& transactions,
+                                   const std::unordered_map<std::int32_t, std::vector<int>>& byNumber) {
+  std::vector<int> rows;
+  for (const LineTransaction& t : transactions) {
+    const auto found = byNumber.find(t.transNo);
+    if (found == byNumber.end()) continue;
+    for (const int l : found->second) {
+      const std::optional<LedgerRowTransaction> as = LedgerRowTransactionOf(l + 1);
+      if (as && as->identity == t.identity) rows.push_back(l);
+    }
+  }
+  return rows;
+}
+
+// The register's split lines, in the order of their first rows. A row of a split line that holds
+// none of its line's other rows and names none of their transactions (a file edited) is no whole
+// line: it is left out.
 std::vector<SplitLineRow> splitLineRows() {
   const kv::SpreadGrid& grid = RegisterGrid();
   std::vector<SplitLineRow> lines;
@@ -95,48 +117,26 @@ std::vector<SplitLineRow> splitLineRows() {
     if (added) lines.emplace_back();
     lines[at->second].rows.push_back(row);
   }
-  std::erase_if(lines, [](const SplitLineRow& line) { return line.rows.size() < 2; });
-  // Each line's rows in their own order, whatever the grid's (a sort).
-  for (SplitLineRow& line : lines) SortInStatementOrder(line.rows);
-  for (SplitLineRow& line : lines) line.keys = LineKeysOf(line.rows);
-  return lines;
-}
-
-// The rows of a split line read back from an unposted file, and each such line as one row (r from
-// n on), pair with none of the transactions their line's rows were in the ledger as: where the
-// ledger row under a transaction's number still holds what it held, the engine keeps the row
-// apart from it. Nothing is read when no row carries any.
-void keepApartFromTheirLines(MatchEngine& engine, int n, const std::vector<SplitLineRow>& splitLines) {
-  std::vector<std::vector<LineTransaction>> carried(static_cast<std::size_t>(n));
-  bool any = false;
-  for (int row = 1; row <= n; ++row) {
-    carried[static_cast<std::size_t>(row - 1)] = CarriedLineTransactions(row);
-    any = any || !carried[static_cast<std::size_t>(row - 1)].empty();
+  bool named = false;
+  for (SplitLineRow& line : lines) {
+    // Each line's rows in their own order, whatever the grid's (a sort).
+    SortInStatementOrder(line.rows);
+    for (const std::int32_t row : line.rows)
+      for (const LineTransaction& t : CarriedLineTransactions(row))
+        if (std::find(line.inLedger.begin(), line.inLedger.end(), t) == line.inLedger.end()) line.inLedger.push_back(t);
+    named = named || !line.inLedger.empty();
   }
-  if (!any) return;
-  const kv::SpreadGrid& ledger = LedgerGrid();
+  std::erase_if(lines, [](const SplitLineRow& line) { return line.rows.size() + line.inLedger.size() < 2; });
   std::unordered_map<std::int32_t, std::vector<int>> byNumber;
-  for (int l = 1; l <= ledger.DataRowCnt(); ++l) byNumber[GetLedgerRowTransNo(l)].push_back(l - 1);
-  const auto ledgerRowsOf = [&](const std::vector<LineTransaction>& transactions, std::vector<int>& rows) {
-    for (const LineTransaction& t : transactions) {
-      const auto found = byNumber.find(t.transNo);
-      if (found == byNumber.end()) continue;
-      for (const int l : found->second) {
-        const std::optional<LedgerRowTransaction> as = LedgerRowTransactionOf(l + 1);
-        if (as && as->identity == t.identity) rows.push_back(l);
-      }
-    }
-  };
-  for (int r = 0; r < n; ++r) {
-    std::vector<int> rows;
-    ledgerRowsOf(carried[static_cast<std::size_t>(r)], rows);
-    engine.KeepApart(r, std::move(rows));
+  if (named) {
+    const kv::SpreadGrid& ledger = LedgerGrid();
+    for (int l = 1; l <= ledger.DataRowCnt(); ++l) byNumber[GetLedgerRowTransNo(l)].push_back(l - 1);
   }
-  for (std::size_t k = 0; k < splitLines.size(); ++k) {
-    std::vector<int> rows;
-    for (const std::int32_t row : splitLines[k].rows) ledgerRowsOf(carried[static_cast<std::size_t>(row - 1)], rows);
-    engine.KeepApart(n + static_cast<int>(k), std::move(rows));
+  for (SplitLineRow& line : lines) {
+    line.keys = LineKeysOf(line.rows, line.inLedger);
+    if (!line.inLedger.empty()) line.own = ledgerRowsHolding(line.inLedger, byNumber);
   }
+  return lines;
 }
 
 // Pass 3's keys of the register row: its payee (one of the list by its Pay#), and each ledger
@@ -150,6 +150,14 @@ MatchEngine::SplitKeys splitKeysOfGrids(int row) {
           .rowPayeeNo = ListPayeeNumber(RegisterGrid(), row),
           .ledgerPayeeNo = [&ledger](int l) { return ListPayeeNumber(ledger, l + 1); },
           .prefetchLedger = [&ledger](int l) { ledger.PrefetchRow(l + 1); }};
+}
+
+// Pass 3's keys of a split line as one row: its first row's, with the line's payee and ID.
+MatchEngine::SplitKeys lineSplitKeys(const SplitLineRow& line) {
+  MatchEngine::SplitKeys keys = splitKeysOfGrids(line.rows.front());
+  keys.rowPayee = line.keys.payee;
+  keys.rowId = line.keys.id;
+  return keys;
 }
 
 // One grid back to no pairs: Match? an empty centred static text, no match numbers, no status
@@ -297,6 +305,42 @@ std::vector<std::int32_t> clearMatches(const std::vector<PostedPair>& posted) {
   return reset;
 }
 
+// The turn each register row takes in the passes: the engine row it is tried as. A row by itself
+// is tried as itself (row - 1). A split line's row is never tried alone, as no row of it is the
+// statement's line: the line is tried as one row (n + k), whole, in the turn of its first row
+// still to post, while it is free (a row still to post, none of them waiting for the user's check
+// or unpaired by the user); its other rows have no turn (-1), nor has a split line's row that is
+// no whole line. A row of a line that an earlier version's file gave back is tried as itself:
+// that file does not say which of the line's rows it posted, and the load makes any pair found for
+// such a row a wait (UnpostedFile::SettleRowsReadBack); its line is tried after the passes.
+struct Turns {
+  std::vector<int> of;                          // by register row - 1
+  std::vector<std::vector<std::int32_t>> left;  // by line: its rows still to post, in its order
+  std::vector<bool> earlier;                    // by line: an earlier version's file gave it back
+};
+
+Turns turnsOf(int n, const std::vector<SplitLineRow>& lines, const std::vector<bool>& posted) {
+  const kv::SpreadGrid& grid = RegisterGrid();
+  Turns turns{.of = std::vector<int>(static_cast<std::size_t>(n)), .left = {}, .earlier = {}};
+  std::string mark;
+  for (int row = 1; row <= n; ++row)
+    turns.of[static_cast<std::size_t>(row - 1)] =
+        grid.GetText(col::SplitLine, row, mark) && !RowOfEarlierFilesLine(row) ? -1 : row - 1;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::vector<std::int32_t>& rows = lines[k].rows;
+    std::vector<std::int32_t>& left = turns.left.emplace_back();
+    for (const std::int32_t r : rows)
+      if (!posted[static_cast<std::size_t>(r)]) left.push_back(r);
+    const bool earlier = std::any_of(rows.begin(), rows.end(), [](std::int32_t r) { return RowOfEarlierFilesLine(r); });
+    turns.earlier.push_back(earlier);
+    if (earlier || left.empty() ||
+        std::any_of(left.begin(), left.end(), [](std::int32_t r) { return RowWaitsForCheck(r) || RowUnpairedByUser(r); }))
+      continue;
+    turns.of[static_cast<std::size_t>(*std::min_element(left.begin(), left.end()) - 1)] = n + static_cast<int>(k);
+  }
+  return turns;
+}
+
 // The rows the user unpaired pair with nothing, yet each still shows the transaction it would
 // pair with, where the ledger holds one no other row took (the one a fresh match finds for it,
 // which the row shows when selected: the file does not say which it was unpaired from): its
@@ -304,39 +348,57 @@ std::vector<std::int32_t> clearMatches(const std::vector<PostedPair>& posted) {
 // user's click. A tick pairs them again; left so, the row posts as a transaction of its own, the
 // user's choice. One with nothing to pair with keeps the plain cell of any unmatched row. A split
 // line's row is never offered a pairing alone (its 12.00 of a line of 20.00 is no other payee's
-// 12.00): a line whose rows the user all unpaired is offered what a fresh load pairs the whole
-// line with, and every row of it shares that offer.
-void offerPairsBack(int n) {
+// 12.00): a line whose rows still to post the user all unpaired is offered what a fresh load pairs
+// the whole line with, never a transaction its own rows are in, and every row of it shares that
+// offer; a split line's row that is no whole line is offered nothing.
+void offerPairsBack(int n, const std::vector<SplitLineRow>& lines) {
   kv::SpreadGrid& grid = RegisterGrid();
   kv::SpreadGrid& ledger = LedgerGrid();
   std::string text;
   const auto offered = [&](std::int32_t row) {
     return RowUnpairedByUser(row) && !RowWaitsForCheck(row) && !IsRowMatched(row) && !isPosted(grid, row, text);
   };
-  // Each offer: the rows it is for (a split line's, in their order) and the keys they match as.
-  std::vector<std::pair<std::vector<std::int32_t>, StatementRowKeys>> offers;
+  std::vector<int> lineOf(static_cast<std::size_t>(n) + 1, -1);
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    for (const std::int32_t r : lines[k].rows) lineOf[static_cast<std::size_t>(r)] = static_cast<int>(k);
+  // Each offer: the rows it is for (a split line's still to post, in their order), the keys they
+  // match as, and the ledger rows it never takes.
+  struct Offer {
+    std::vector<std::int32_t> rows;
+    StatementRowKeys keys;
+    const std::vector<int>* own = nullptr;
+  };
+  std::vector<Offer> offers;
   std::vector<bool> seen(static_cast<std::size_t>(n) + 1, false);
   for (int row = 1; row <= n; ++row) {
     if (seen[static_cast<std::size_t>(row)] || !offered(row)) continue;
-    std::vector<std::int32_t> rows = RowsOfItsLine(row);
-    for (const std::int32_t r : rows)
-      if (r >= 1 && r <= n) seen[static_cast<std::size_t>(r)] = true;
-    if (rows.size() < 2) {
+    if (grid.GetText(col::SplitLine, row).empty()) {
       offers.push_back({{row}, RowKeysOf(row)});
       continue;
     }
-    if (!std::all_of(rows.begin(), rows.end(), offered)) continue;
-    const StatementRowKeys keys = LineKeysOf(rows);
-    offers.push_back({std::move(rows), keys});
+    const int k = lineOf[static_cast<std::size_t>(row)];
+    if (k < 0) continue;
+    const SplitLineRow& line = lines[static_cast<std::size_t>(k)];
+    std::vector<std::int32_t> left;
+    bool all = true;
+    for (const std::int32_t r : line.rows) {
+      seen[static_cast<std::size_t>(r)] = true;
+      if (isPosted(grid, r, text) || IsRowMatched(r)) continue;
+      all = all && offered(r);
+      left.push_back(r);
+    }
+    if (all) offers.push_back({std::move(left), line.keys, &line.own});
   }
   if (offers.empty()) return;
   std::vector<bool> taken(static_cast<std::size_t>(ledger.DataRowCnt()) + 1, false);
   for (int l = 1; l <= ledger.DataRowCnt(); ++l) taken[static_cast<std::size_t>(l)] = IsLedgerRowMatched(l);
-  for (const auto& [rows, rowKeys] : offers) {
+  for (const Offer& offer : offers) {
     std::vector<LedgerRowKeys> keys;
     std::vector<std::int32_t> ledgerRows;
     for (int l = 1; l <= ledger.DataRowCnt(); ++l) {
-      if (taken[static_cast<std::size_t>(l)]) continue;
+      if (taken[static_cast<std::size_t>(l)] ||
+          (offer.own != nullptr && std::find(offer.own->begin(), offer.own->end(), l - 1) != offer.own->end()))
+        continue;
       keys.push_back({.id = ledger.GetText(col::Id, l),
                       .dateText = ledger.GetText(col::LedgerDate, l),
                       .cents = amountCents(ledger, l, true, text),
@@ -345,7 +407,7 @@ void offerPairsBack(int n) {
                       .transNo = GetLedgerRowTransNo(l)});
       ledgerRows.push_back(l);
     }
-    const std::vector<int> found = MatchRowAgainst(rowKeys, keys);
+    const std::vector<int> found = MatchRowAgainst(offer.keys, keys);
     if (found.empty()) continue;
     const std::string number = kv::GeneralNumber(static_cast<std::int64_t>(++MatchCount()));
     for (const int k : found) {
@@ -354,7 +416,7 @@ void offerPairsBack(int n) {
       SetCheckCell(ledger, col::Match, l, true);
       ledger.SetText(col::MatchNo, l, number);
     }
-    for (const std::int32_t row : rows) {
+    for (const std::int32_t row : offer.rows) {
       SetCheckCell(grid, col::Match, row, false);
       grid.Lock = false;
       grid.SetText(col::MatchNo, row, number);
@@ -382,8 +444,8 @@ void MatchTransactions(bool showProgress) {
   const int n = grid.DataRowCnt();
   if (n >= 1) {
     if (showProgress) Progress::ShowProgress("Matching transactions", "Matching transactions", "");
-    // Each split line is also a row of its own after the register's rows, tried once its rows are
-    // left unpaired.
+    // Each split line is also a row of its own after the register's rows (n + k), tried in place
+    // of its rows.
     const std::vector<SplitLineRow> splitLines = splitLineRows();
     const MemoOf memo = [&grid, n, &splitLines](int r) {
       return r < n ? grid.GetText(col::Memo, r + 1) : splitLines[static_cast<std::size_t>(r - n)].keys.memo;
@@ -392,9 +454,16 @@ void MatchTransactions(bool showProgress) {
                        memo, static_cast<std::size_t>(n) + splitLines.size(), static_cast<std::size_t>(ledgerCount));
     addRows(engine, ledger, ledgerCount, true);
     addRows(engine, grid, n, false);
-    for (const SplitLineRow& line : splitLines) engine.AddRow(line.keys.id, line.keys.dateText, line.keys.cents);
-    keepApartFromTheirLines(engine, n, splitLines);
+    // A line whose rows the unposted file left out (posted before its save) pairs with none of the
+    // transactions those rows are in: they are the line's own.
+    for (std::size_t k = 0; k < splitLines.size(); ++k) {
+      const SplitLineRow& line = splitLines[k];
+      engine.AddRow(line.keys.id, line.keys.dateText, line.keys.cents);
+      engine.KeepApart(n + static_cast<int>(k), line.own);
+    }
+    std::vector<bool> postedRow(static_cast<std::size_t>(n) + 1, false);
     for (const PostedPair& pair : posted) {
+      postedRow[static_cast<std::size_t>(pair.row)] = true;
       std::vector<int> ledgerRows;
       for (const auto& [l, hidden] : pair.ledgerRows) ledgerRows.push_back(l - 1);
       engine.KeepPair(pair.row - 1, ledgerRows);
@@ -407,6 +476,11 @@ void MatchTransactions(bool showProgress) {
     // Nor does one the user unpaired: the user said it is not that transaction.
     for (int row = 1; row <= n; ++row)
       if (RowWaitsForCheck(row) || RowUnpairedByUser(row)) engine.KeepPair(row - 1, {});
+    const Turns turns = turnsOf(n, splitLines, postedRow);
+    const auto turnOf = [&turns](int row) { return turns.of[static_cast<std::size_t>(row - 1)]; };
+    const auto lineLeft = [&turns, n](int turn) -> const std::vector<std::int32_t>& {
+      return turns.left[static_cast<std::size_t>(turn - n)];
+    };
     bool cancelled = false;
     static const std::string firstPass = "Pass 1 of 2", secondPass = "Pass 2 of 2";
     auto report = [&](const std::string& phase, int row) {
@@ -424,10 +498,17 @@ void MatchTransactions(bool showProgress) {
     };
     int row = 1;
     for (; row <= n && !cancelled; ++row) {
-      // A posted row is paired already.
-      const int partner = RowWaitsForCheck(row) || RowUnpairedByUser(row) ? -1
-                          : engine.RowMatched(row - 1)                     ? -2
-                                                                           : engine.MatchSingle(row - 1);
+      const int turn = turnOf(row);
+      // A posted row is paired already; so is a split line's row once its line is.
+      int partner = RowWaitsForCheck(row) || RowUnpairedByUser(row) ? -1
+                    : engine.RowMatched(row - 1)                     ? -2
+                    : turn < 0                                       ? (IsRowMatched(row) ? -2 : -1)
+                                                                     : engine.MatchSingle(turn);
+      if (turn >= n && partner >= 0) {
+        lockUnmatched(row - 1);
+        MarkLineMatched(lineLeft(turn), {partner + 1});
+        partner = -2;
+      }
       if (partner == -2) {
         lockUnmatched(row - 1);
       } else if (partner >= 0) {
@@ -445,11 +526,17 @@ void MatchTransactions(bool showProgress) {
     const bool stopAfterFirst = cancelled;
     cancelled = false;
     // A row left unmatched keeps the Match? cell pass 1 reset: pass 2 only visits rows pass 1
-    // went through, and marks no other register row than the one it matches.
+    // went through, and marks no other register row than the one it matches (or its line's).
     for (row = 1; row <= n && !cancelled; ++row) {
-      if (!engine.RowMatched(row - 1) && engine.IsDepositRow(row - 1)) {
-        const std::vector<int> group = engine.MatchGroup(row - 1);
-        if (!group.empty()) {
+      const int turn = turnOf(row);
+      if (turn >= 0 && !engine.RowMatched(turn) && engine.IsDepositRow(turn)) {
+        const std::vector<int> group = engine.MatchGroup(turn);
+        if (!group.empty() && turn >= n) {
+          // The seed last, as the row's own Post? text is the one against it.
+          std::vector<std::int32_t> ledgerRows;
+          for (auto it = group.rbegin(); it != group.rend(); ++it) ledgerRows.push_back(*it + 1);
+          MarkLineMatched(lineLeft(turn), ledgerRows);
+        } else if (!group.empty()) {
           for (auto it = group.rbegin(); it != group.rend(); ++it) {
             MarkRowsMatched(row, *it + 1, it == group.rbegin());
             CompareMatchedStatus(row, *it + 1);
@@ -464,30 +551,43 @@ void MatchTransactions(bool showProgress) {
     // progress of its own, and a Cancel leaves it out.
     if (!stopAfterFirst && !cancelled) {
       // The engine takes the rows day by day; the grids are marked in the rows' order.
+      std::vector<int> order;
+      std::vector<int> rowOfTurn(static_cast<std::size_t>(n) + splitLines.size(), 0);
+      for (row = 1; row <= n; ++row)
+        if (const int turn = turnOf(row); turn >= 0) {
+          order.push_back(turn);
+          rowOfTurn[static_cast<std::size_t>(turn)] = row;
+        }
       std::vector<std::pair<int, std::vector<int>>> paired;
-      for (const int r : engine.RowsByDay(n)) {
+      for (const int r : engine.RowsByDay(order)) {
         if (engine.RowMatched(r)) continue;
-        std::vector<int> lines = engine.MatchSplitLines(r, splitKeysOfGrids(r + 1));
-        if (!lines.empty()) paired.emplace_back(r + 1, std::move(lines));
+        const int at = rowOfTurn[static_cast<std::size_t>(r)];
+        std::vector<int> lines = engine.MatchSplitLines(
+            r, r < n ? splitKeysOfGrids(at) : lineSplitKeys(splitLines[static_cast<std::size_t>(r - n)]));
+        if (!lines.empty()) paired.emplace_back(at, std::move(lines));
       }
       std::sort(paired.begin(), paired.end());
-      for (const auto& [row, lines] : paired) {
-        for (auto it = lines.begin(); it != lines.end(); ++it) {
-          MarkRowsMatched(row, *it + 1, it == lines.begin());
-          CompareMatchedStatus(row, *it + 1);
+      for (const auto& [at, lines] : paired) {
+        if (const int turn = turnOf(at); turn >= n) {
+          std::vector<std::int32_t> ledgerRows;
+          for (const int l : lines) ledgerRows.push_back(l + 1);
+          MarkLineMatched(lineLeft(turn), ledgerRows);
+          continue;
         }
-        MatchedTotal() += GetRowSignedAmount(row);
+        for (auto it = lines.begin(); it != lines.end(); ++it) {
+          MarkRowsMatched(at, *it + 1, it == lines.begin());
+          CompareMatchedStatus(at, *it + 1);
+        }
+        MatchedTotal() += GetRowSignedAmount(at);
       }
-      // A line split into rows here (read back from an unposted file) whose rows found nothing
-      // alone: the line as one row, as posting checks it against what other programs posted.
+      // A line of an earlier version's file whose rows found nothing alone: the line as one row,
+      // as posting checks it against what other programs posted.
       for (std::size_t k = 0; k < splitLines.size(); ++k) {
         const std::vector<std::int32_t>& rows = splitLines[k].rows;
-        if (std::any_of(rows.begin(), rows.end(), [&](std::int32_t r) { return engine.RowMatched(r - 1); })) continue;
-        const int r = n + static_cast<int>(k);
-        MatchEngine::SplitKeys keys = splitKeysOfGrids(rows.front());
-        keys.rowPayee = splitLines[k].keys.payee;
-        keys.rowId = splitLines[k].keys.id;
-        const std::vector<int> matched = matchByThePasses(engine, r, keys);
+        if (!turns.earlier[k] || rows.size() < 2 ||
+            std::any_of(rows.begin(), rows.end(), [&](std::int32_t r) { return engine.RowMatched(r - 1); }))
+          continue;
+        const std::vector<int> matched = matchByThePasses(engine, n + static_cast<int>(k), lineSplitKeys(splitLines[k]));
         if (matched.empty()) continue;
         std::vector<std::int32_t> ledgerRows;
         for (const int l : matched) ledgerRows.push_back(l + 1);
@@ -495,8 +595,8 @@ void MatchTransactions(bool showProgress) {
       }
     }
     for (std::int32_t row : reset)
-      if (!engine.RowMatched(row - 1)) RefreshRowPostFlag(row);
-    offerPairsBack(n);
+      if (!engine.RowMatched(row - 1) && !IsRowMatched(row)) RefreshRowPostFlag(row);
+    offerPairsBack(n, splitLines);
   }
   if (showProgress && n >= 1) Progress::CloseProgress();
   ClearRegisterStatusText();
@@ -512,17 +612,30 @@ StatementRowKeys RowKeysOf(std::int32_t row) {
           .payee = grid.GetText(col::Payee, row)};
 }
 
-StatementRowKeys LineKeysOf(const std::vector<std::int32_t>& rows) {
+StatementRowKeys LineKeysOf(const std::vector<std::int32_t>& rows) { return LineKeysOf(rows, {}); }
+
+StatementRowKeys LineKeysOf(const std::vector<std::int32_t>& rows, const std::vector<LineTransaction>& inLedger) {
   StatementRowKeys line = RowKeysOf(rows.front());
+  // A transaction as the journal sees it, a deposit's positive, in currency units.
+  const auto signedAmount = [](const LineTransaction& t) {
+    return static_cast<double>(t.identity.checkNo < 0 ? t.identity.cents : -t.identity.cents) / 100;
+  };
   double total = 0;
   for (std::int32_t r : rows) total += GetRowSignedAmount(r);
+  for (const LineTransaction& t : inLedger) total += signedAmount(t);
   line.cents = MatchCents(std::fabs(total));
   for (std::int32_t r : rows) {
     if ((GetRowSignedAmount(r) > 0) == (total > 0)) {
       line.id = RegisterGrid().GetText(col::Id, r);
-      break;
+      return line;
     }
   }
+  // No row left is of the line's side: the ID of a transaction that is.
+  for (const LineTransaction& t : inLedger)
+    if ((signedAmount(t) > 0) == (total > 0)) {
+      line.id = LedgerRowId(t.identity.checkNo);
+      break;
+    }
   return line;
 }
 

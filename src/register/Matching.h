@@ -28,12 +28,17 @@ namespace Register {
 // One complete run, with the progress window ("Matching transactions", "Pass 1 of 2" and
 // "Pass 2 of 2") when asked; pass 3 (split lines, MatchEngine.h) follows without a report of its
 // own. Cancel ends the pass; after a Cancel in pass 1, pass 2 stops after its first row; after any
-// Cancel pass 3 is left out. After pass 3, a statement line split into several rows, none of them
-// paired, pairs as one row by the three passes. A row that waits for the user's check
-// (RowWaitsForCheck) pairs with nothing; a row of a split line, and the line as one row, with none
-// of the transactions its line's rows were in the ledger as before (CarriedLineTransactions), as
-// the ledger rows hold them now. Keeps MatchedTotal: the signed amounts of the rows matched by this
-// run.
+// Cancel pass 3 is left out. A row that waits for the user's check (RowWaitsForCheck) pairs with
+// nothing. A statement line split into several rows pairs only whole, as the line unsplit would:
+// never a row of it alone, but the whole line as one row in the passes, in the turn of its first
+// row still to post (its rows' amounts, those posted here among them, together with the
+// transactions its rows left out of an unposted file are in, CarriedLineTransactions), with none of
+// those transactions as the ledger rows hold them now; every row of it still to post takes the
+// pair. A line with a row waiting or unpaired pairs with nothing, as does a split line's row whose
+// line the register cannot make whole. The rows of a line an earlier version's unposted file gave
+// back (which does not say which of its rows it posted) are tried alone, each pair found a wait of
+// the load (UnpostedFile::SettleRowsReadBack), and such a line as one row after pass 3. Keeps
+// MatchedTotal: the signed amounts of the rows matched by this run.
 void MatchTransactions(bool showProgress);
 // No pairs (see above). The rows whose Post? cell matching had set are reset to unchecked boxes.
 void ClearAllMatches();
@@ -89,6 +94,11 @@ std::unordered_map<std::int32_t, std::vector<LineTransaction>> TransactionsPaire
 // again. Empty where it carries none.
 void CarryLineTransactions(std::int32_t row, const std::vector<LineTransaction>& transactions);
 std::vector<LineTransaction> CarriedLineTransactions(std::int32_t row);
+// The statement line of the rows the register holds and the transactions its other rows are in
+// (inLedger), as one row: LineKeysOf's, those transactions' amounts added as the journal holds
+// them (a deposit's positive); where no row is of the side they make together, the ID of such a
+// transaction.
+StatementRowKeys LineKeysOf(const std::vector<std::int32_t>& rows, const std::vector<LineTransaction>& inLedger);
 
 // The rows of the row's split statement line when none of them is posted or paired yet: the line
 // may be in the ledger as one (another program posted it whole, or split otherwise). Empty for a

@@ -985,6 +985,60 @@ TEST_P(UnpostedRoads, ASplitLinesRowsSaveAndPostInTheirOwnOrderWhateverTheSort) 
             "ACME_SLD#1|1000\nACME_SLD#2|800\nACME_SLD#3|400\nACME_SLD#4|200\n");
 }
 
+// The sale of 40 ACME for 2,400.00, which nothing in the ledger pairs with, split into 1,000.00 and
+// 1,400.00; the brokerage account holds Acme Corp's deposit of 1,000.00 of the sale's day,
+// outstanding. With or without the 1,400.00 posted before in a block (the 1,000.00 then the line's
+// last row), and however the register matches again (File > Save Unposted and File > Open, or the
+// Open of the file the block's post wrote; Transaction Options' matching days changed), the
+// 1,000.00 is never paired alone: Post sells every share of the line and leaves Acme Corp's deposit
+// as it was. On every road the 1,000.00 was paired with that deposit, and Post wrote the
+// statement's status into it and left 16.6667 shares of the line unsold.
+TEST_P(UnpostedRoads, NoRowOfASplitLineIsPairedAloneWhenTheRegisterMatchesAgain) {
+  const struct {
+    const char* name;
+    bool postedFirst;  // the 1,400.00 posted in a block first
+    char again;        // how the register matches again (PostingRoads::matchAgain)
+  } roads[] = {
+      {"saved and opened", false, 'f'},
+      {"matched again", false, 'd'},
+      {"the 1,400.00 posted, opened", true, 'o'},
+      {"the 1,400.00 posted, matched again", true, 'd'},
+  };
+  const auto one = [&](const std::string& select) {
+    return ledger->connect()->execute(select, {}).rows.at(0).at(0).toText();
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    freshLedger();
+    ledger->connect()->execute(
+        "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Trans_Date, Status, "
+        "Amount, Amt_Currency, Account_No, Dis_No, InvMemo_No) SELECT 1, MAX(Trans_No) + 1, 2024, 3, " +
+            std::to_string(journal()) + ", -2, " + one("SELECT Pay_No FROM Payee WHERE Pay_Name = 'Acme Corp'") +
+            ", '2024-03-12', 4, 1000, '$', " + one("SELECT Account_No FROM Accounts WHERE Account_Code = 20110") +
+            ", 0, 0 FROM Transactions WHERE Entity_No = 1 AND Yr = 2024",
+        {});
+    const std::string deposit = one("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1");
+    const std::string held = one("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME'");
+    start();
+    RegisterWindow& w = window();
+    kv::RunEvent([&] { w.activatedByUser(); });
+    ASSERT_FALSE(Register::IsRowMatched(rowOfAmount("2,400.00")));
+    split(rowOfAmount("2,400.00"), {"1000"});
+    if (road.postedFirst) postBlock(rowOfAmount("1,400.00"), rowOfAmount("1,400.00"));
+    ASSERT_NO_FATAL_FAILURE(matchAgain(road.again));
+    const int left = rowOfAmount("1,000.00");
+    EXPECT_FALSE(Register::IsRowMatched(left));
+    EXPECT_TRUE(Register::IsRowToBePosted(left));
+    expectPostQuestion();
+    closeSummary();
+    ui->expectMsgBox(kBrokerAllPosted.text, kBrokerAllPosted.answer);
+    w.mnuFilePost.userClick();
+    ASSERT_TRUE(ui->allAnswered());
+    EXPECT_EQ(one("SELECT Status FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = " + deposit), "4");
+    EXPECT_NEAR(kv::Val(held) - kv::Val(one("SELECT Qty FROM Accounts WHERE Account_Name = 'ACME'")), 40 - 10, 1e-9);
+  }
+}
+
 // The investor's sale split 1,400.00 with 25 shares typed, 1,050.00 with 15 and the commission
 // (-50.00) on Interest Expense, the 1,400.00 posted alone (the other rows' Post? boxes cleared for
 // it), the rest saved. The file this version writes is the one the three versions before were

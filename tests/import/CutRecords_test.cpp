@@ -14,21 +14,26 @@
 // as the institution's account. The file uncut gives the rows each record makes;
 // the file cut must give each of them whole, but the cut record's, which may instead be refused by
 // a box naming both of its halves, or read without the name or memo a line end right before it
-// left to the next line, or with the start of it the line holds where its rest stands over the
-// first record of an account the file has not read, which a box names: never a row no record
+// left to the next line, or with the start of it the line holds where its rest stands over a
+// record whose line reads whole, which a box names: never a row no record
 // makes, never a record passed over in silence, and the records beside the cut one read. Read for
 // every account where nothing the program knows names the cut account (not read before, not the
 // ledger's, the record after naming another), a record cut inside its account cannot be told from
 // a record under a line of its own: it reads as the release before read it, on its account's rest
-// with its own figures, the account's start told alone.
+// with its own figures, the account's start told alone. The rule that decides whether the cut's
+// second line goes on with its first is the one the cut's facts name (ruleOfTheRest), so that a new
+// rule cannot take a cut from the rule that decides it unseen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "base/Edition.h"
 #include "import/RegisterFixture.h"
 #include "import/StatementLoader.h"
+#include "import/StatementRecords.h"
 #include "import/StatementRows.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Text.h"
@@ -222,6 +227,139 @@ bool ofAccount(const std::string& record, const std::string& account) {
          record.starts_with(account + " ") || record.find("(" + account + ")") != std::string::npos;
 }
 
+// A text that reads as a figure, or as the start of one a line end cut, its quotes aside: a sign,
+// digits, a point and digits after it ("-109.", "-1").
+bool figureStart(std::string_view text) {
+  std::string t = kv::Trim(text);
+  if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+  std::size_t i = t.starts_with('-') ? 1 : 0;
+  const std::size_t digits = i;
+  while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
+  if (i == digits) return false;
+  if (i < t.size() && t[i] == '.') ++i;
+  while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i;
+  return i == t.size();
+}
+
+// A CSV text's fields as its writer quoted them: how many, its last as written, and whether the text
+// ends inside a quoted field (a quote opens one only at its start, blanks passed over).
+struct CsvSplit {
+  std::size_t count = 1;
+  std::string last;
+  bool open = false;
+};
+CsvSplit csvSplit(std::string_view text) {
+  CsvSplit s;
+  for (const char c : text) {
+    if (s.open) {
+      s.open = c != '"';
+    } else if (c == ',') {
+      ++s.count;
+      s.last.clear();
+      continue;
+    } else if (c == '"' && kv::Trim(s.last).empty()) {
+      s.open = true;
+    }
+    s.last += c;
+  }
+  return s;
+}
+
+// A CSV text's fields without their quotes and blanks.
+std::vector<std::string> csvFields(std::string_view text) {
+  std::vector<std::string> fields(1);
+  for (const char c : text) {
+    if (c == ',') fields.emplace_back();
+    else if (c != '"') fields.back() += c;
+  }
+  for (std::string& field : fields) field = kv::Trim(field);
+  return fields;
+}
+
+// A fixed line's start as a record's: an account, a blank, a code, a blank and a date's columns.
+bool fixedStart(std::string text) {
+  text.resize(std::max<std::size_t>(text.size(), 18), ' ');
+  const auto filled = [&](std::size_t from, std::size_t to) { return !kv::Trim(text.substr(from - 1, to - from + 1)).empty(); };
+  return filled(1, 8) && text[8] == ' ' && filled(10, 11) && text[11] == ' ' && filled(13, 18);
+}
+
+// The rule that decides whether the line a line end cut from the record (its rest) goes on with the
+// line before it, named from the facts of the cut: where the line end falls among the record's
+// fields as its writer quotes them, what the rest holds, and what the program knows of the cut
+// record's account when the rest is read. A new rule that outranks one of these fails the cut it
+// takes.
+std::string_view ruleOfTheRest(Reader reader, const CutShape& shape, const std::string& account, std::size_t column) {
+  const std::string& record = shape.records[1];
+  const std::string before = record.substr(0, column), rest = record.substr(column), own(shape.own);
+  // A record of the cut one's account read before, the ledger's options or the download name it.
+  const bool known = !shape.lead.empty() || shape.ledger || account == own;
+  // The record under the rest is of the cut record's account, no line between.
+  const bool underOwn = shape.after.empty() && ofAccount(shape.records.back(), own);
+  // A line end inside the account: the two lines and what the program knows tell its cut account
+  // from a line of its own.
+  const auto accountCut = [&]() -> std::string_view {
+    return known ? "CutAccountKnown" : underOwn ? "RecordAfterNames" : "NothingKnown";
+  };
+  const bool restFigure = std::isdigit(static_cast<unsigned char>(rest.front())) || rest.front() == '.';
+  switch (reader) {
+    case Reader::Csv: {
+      const CsvSplit head = csvSplit(before);
+      if (head.open) return "QuoteLeftOpen";
+      if (head.count == 1) return before == own || before == "\"" + own + "\"" ? "ShortRecordGoesOn" : accountCut();
+      // The line before reaches its amount where its field 15 reads as a figure.
+      const bool reads = head.count > 15 || (head.count == 15 && figureStart(head.last));
+      const std::vector<std::string> restFields = csvFields(rest);
+      if (!reads) {
+        // The rest reads as a record alone (an account, a date or none, an amount where they stand).
+        const bool restReads = restFields.size() >= 15 && !restFields[0].empty() && figureStart(restFields[14]) &&
+                               (restFields[9].empty() || restFields[9].size() == 8);
+        return restReads ? "LineReadsAlone" : "ShortRecordGoesOn";
+      }
+      // The rest begins with an account read before and ends before a record's type.
+      const std::string other = csvFields(shape.records[0])[0];
+      if (restFields.size() < 10 && rest.front() != ' ' && (restFields[0] == own || restFields[0] == other))
+        return "RecordBegins";
+      const std::size_t written = csvSplit(record).count;
+      if (written >= 46 && head.count >= written) return "RecordWhole";
+      if (head.count == 15 && restFigure) return "FigureCut";
+      // A line of one field under a name or memo written without quotes, over a record of the
+      // account the cut record's first line named.
+      if ((head.count == 36 || head.count == 37) && rest.find(',') == std::string::npos && !kv::Trim(head.last).empty() &&
+          !kv::Trim(head.last).ends_with('"') && underOwn)
+        return "TextOverKnownRecord";
+      return "LastFieldGoesOn";
+    }
+    case Reader::Fixed: {
+      if (kv::Trim(rest).empty()) return "LineOfItsOwn";
+      // Too short for a record's start, over a rest whose columns begin one.
+      if (before.size() < 12 && fixedStart(rest)) return accountCut();
+      // Only the start of an account read before, under a date the line end cut.
+      const std::string other = kv::Trim(shape.records[0].substr(0, 8));
+      if (own.starts_with(rest) || other.starts_with(rest)) return "FigureCut";
+      return "FixedFields";
+    }
+    case Reader::Tabs: {
+      const std::size_t fields = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\t')) + 1;
+      const std::string last = before.substr(before.rfind('\t') + 1);
+      if (fields == 1) {
+        // The rest holds the account whole in its parentheses, or the line end cut inside them.
+        if (before.find('(') == std::string::npos) return "AccountWhole";
+        return before.ends_with(')') ? "ShortRecordGoesOn" : accountCut();
+      }
+      // Inside the amount or the quantity, the rest their digits.
+      if ((fields == 5 || fields == 6) && !last.empty() && restFigure) return "FigureCut";
+      if (fields < 5 || (fields == 5 && last.empty())) return "ShortRecordGoesOn";
+      if (fields == 9) {
+        if (rest.find_first_not_of("\t ") == std::string::npos) return "LineOfItsOwn";
+        // A line as long as its record ends with its class, which goes on where its table holds it.
+        return record.ends_with('\t') ? "LastFieldGoesOn" : "ClassGoesOn";
+      }
+      return "LastFieldGoesOn";
+    }
+  }
+  return "";
+}
+
 class RecordsCutAtEveryColumn : public kvtest::RegisterTest, public ::testing::WithParamInterface<Reader> {
  protected:
   RecordsCutAtEveryColumn() {
@@ -278,11 +416,11 @@ class RecordsCutAtEveryColumn : public kvtest::RegisterTest, public ::testing::W
   }
 
   // Whether a row is the record's but for the name or memo a line end cut off it, which a box names:
-  // the text gone, or, where the line after the cut stands over the first record of an account not
-  // read before (`overNewAccount`) and holds nothing but the text's rest (`rest`, one field), the
-  // text as the line before the cut (`before`) ends with it.
+  // the text gone, or, where the line after the cut stands over a record whose line reads whole
+  // (`overRecord`) and holds nothing but the text's rest (`rest`, one field), the text as the line
+  // before the cut (`before`) ends with it.
   static bool withoutItsText(const std::string& row, const std::string& whole, const std::string& before,
-                             const std::string& rest, bool overNewAccount) {
+                             const std::string& rest, bool overRecord) {
     const auto cells = [](const std::string& text) {
       std::vector<std::string> out(1);
       for (const char c : text) {
@@ -295,7 +433,7 @@ class RecordsCutAtEveryColumn : public kvtest::RegisterTest, public ::testing::W
     if (got.size() != want.size() || got == want) return false;
     for (const int text : {col::Name, col::Comment})
       if (const std::size_t i = static_cast<std::size_t>(text - 1);
-          got[i].empty() || (overNewAccount && rest.find(',') == std::string::npos &&
+          got[i].empty() || (overRecord && rest.find(',') == std::string::npos &&
                              want[i].starts_with(got[i]) && kv::Trim(before).ends_with(got[i])))
         got[i] = want[i];
     return got == want;
@@ -308,6 +446,7 @@ class RecordsCutAtEveryColumn : public kvtest::RegisterTest, public ::testing::W
 TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead) {
   ui.answerUnexpectedBoxes(kv::mb::Yes);
   int failures = 0;
+  std::vector<StatementRecords::Decision> decisions;
   for (const CutShape& shape : cutShapes(GetParam())) {
     for (const std::string& account : {std::string(shape.own), std::string("*")}) {
       // The rows the records make, in their order: the other account's record reads only for every
@@ -329,7 +468,10 @@ TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead)
         for (int c = 0; c < 3; ++c) {
           const char* end = kEnds[(column + static_cast<std::size_t>(c)) % 3];
           const std::string text = file(shape, column, kEnds[c], end);
+          decisions.clear();
+          StatementRecords::KeepDecisions(&decisions);
           const Reading got = read(shape, account, text);
+          StatementRecords::KeepDecisions(nullptr);
           // Each row is a record's whole, in the file's order; a record left out is the cut one,
           // named by a box with both its halves.
           std::string fault;
@@ -345,8 +487,8 @@ TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead)
           const bool unknownAccount = GetParam() == Reader::Csv && account == "*" && shape.lead.empty() &&
                                       !shape.ledger && column < own.size() &&
                                       (!shape.after.empty() || !ofAccount(shape.records.back(), own));
-          // The record under the cut one is the first of an account the file has not read.
-          const bool overNewAccount = shape.after.empty() && !ofAccount(shape.records.back(), own);
+          // The record under the cut one stands right under it, its line read whole.
+          const bool overRecord = shape.after.empty();
           std::string onRest = whole.rows[cutRow];
           if (unknownAccount) onRest.replace(0, own.size(), own.substr(column));
           const bool startTold =
@@ -361,7 +503,7 @@ TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead)
             // The cut record read without the text the line end took from it, which a box names.
             if (next <= cutRow &&
                 withoutItsText(row, whole.rows[cutRow], cutRecord.substr(0, column), cutRecord.substr(column),
-                               overNewAccount) &&
+                               overRecord) &&
                 got.boxes.find(kv::Trim(cutRecord.substr(column))) != std::string::npos) {
               for (; next < cutRow; ++next) besideNotRead(next);
               next = cutRow + 1;
@@ -376,6 +518,15 @@ TEST_P(RecordsCutAtEveryColumn, ReadWholeOrRefusedByNameAndTheRecordsBesideRead)
             ++next;
           }
           for (; next < whole.rows.size() && fault.empty(); ++next) besideNotRead(next);
+          // The rule that decided the rest is the one the cut's facts name.
+          const std::string rest = cutRecord.substr(column);
+          const auto decided =
+              std::find_if(decisions.begin(), decisions.end(), [&](const auto& d) { return d.line == rest; });
+          const std::string_view rule = ruleOfTheRest(GetParam(), shape, account, column);
+          if (fault.empty() && (decided == decisions.end() || StatementRecords::RuleName(decided->rule) != rule))
+            fault = "the rest was decided by " +
+                    std::string(decided == decisions.end() ? "no rule" : StatementRecords::RuleName(decided->rule)) +
+                    ", where " + std::string(rule) + " decides it";
           cutRead = cutRead || std::find(got.rows.begin(), got.rows.end(), whole.rows[cutRow]) != got.rows.end();
           if (fault.empty() && !cutRead) {
             for (const std::string& half : {cutRecord.substr(0, column), cutRecord.substr(column)}) {

@@ -212,6 +212,11 @@ constexpr ReadingShape kShapes[] = {
     {"quoted-section-line-all.csv", "BAA", "*", true, true},
     {"cut-ta-name-figure.txt", "TA", "67890", true, true},
     {"cut-ta-name-figure-all.txt", "TA", "*", true, true},
+    // A title under a record that ends at its memo written without quotes, over a record of the same
+    // account whose line reads whole, its account quoted or not; a total under the last record, at
+    // the file's end. Read for every account and for one.
+    {"text-over-known-record.csv", "BAA", "*", true, true},
+    {"text-over-known-record-one.csv", "BAA", "67890", true, true},
 };
 
 // The shapes the edition of this test program reads.

@@ -1387,9 +1387,9 @@ TEST_F(LineOverTheRecords, TheLedgersAccountsAreTheOptionsSectionsNamingTheInsti
 // read for each account and for every account: every record reads as it reads without the line,
 // with its written figures, and the line is never offered as joined to a record. The one case the
 // releases before refused too stays: a line of one field under a record that ends at its name or
-// memo, over a record of the same account or the download's or at the file's end, may be that
-// text's rest, and is refused with it, both named; over the first record of another account the
-// record reads with its text as written and the line is told alone.
+// memo at the file's end may be that text's rest, and is refused with it, both named; over a record
+// whose line reads whole, which the line cannot begin, the record reads with its text as written
+// and the line is told alone.
 TEST_F(LineOverTheRecords, AtEveryPlaceEveryRecordReadsAsWithoutTheLine) {
   const std::vector<std::pair<std::string, std::string>> accounts = {
       {"67890", "678901"}, {"678901", "67890"}, {"12345", "67890"}, {"ACC1", "ACC2"}};
@@ -1489,10 +1489,9 @@ TEST_F(LineOverTheRecords, AtEveryPlaceEveryRecordReadsAsWithoutTheLine) {
           };
           const auto [want, unused] = read(file(false));
           const auto [got, boxes] = read(file(true));
-          // A line of one field under a record that ends at its name or memo, refused with it, where
-          // the record under the line is of an account read before or the download's, or none is.
-          const bool textRest = layout.endsAtText && (place == 2 || place == 4 || (place == 3 && road == a2)) &&
-                                line.find(',') == std::string::npos;
+          // A line of one field under a record that ends at its name or memo, refused with it, where no
+          // record is under the line.
+          const bool textRest = layout.endsAtText && place == 4 && line.find(',') == std::string::npos;
           const std::string above = records[place == 2 ? 0 : place == 3 ? 1 : 3];
           if (boxes.find("broken by a line end") != std::string::npos) {
             EXPECT_TRUE(textRest && boxes.find(above + "\n" + line + "\r\n") != std::string::npos) << boxes;
@@ -1563,7 +1562,10 @@ TEST_F(LineOverTheRecords, ATitleOverASectionLineIsTwoLinesOfTheirOwn) {
 // name. The record's own line is asked first: quotes that make the two read as no account the two
 // parts make (AccountWhole), or the record's own line a whole record of a known account
 // (OwnRecordKnown), keep the lone line a line of its own; only then what the two name
-// (CutAccountKnown), the record after (RecordAfterNames), or nothing (NothingKnown). The one
+// (CutAccountKnown), the record after (RecordAfterNames), or nothing (NothingKnown). Records that
+// end at their memo written without quotes may take a line of one field as the memo's rest, but
+// over a whole record of a known account (TextOverKnownRecord), which the line cannot begin: the
+// record over it reads with its memo as written, in files quoted and plain alike. The one
 // exception: where the two and the record's own line each name a known account (AccountsInDoubt),
 // the record is refused, the box naming both lines and both accounts.
 TEST_F(LineOverTheRecords, OverQuotedRecordsTheRecordsOwnLineIsAskedFirst) {
@@ -1588,16 +1590,18 @@ TEST_F(LineOverTheRecords, OverQuotedRecordsTheRecordsOwnLineIsAskedFirst) {
     std::function<std::string(const std::string&, const std::string&)> record;
     bool csv, fixed;
     bool quoted;  // the records' accounts are quoted
+    bool textOpen = false;  // the records end at their memo, written without quotes
   };
   std::vector<Layout> layouts;
   const char* const quoteNames[] = {"", "-account-quoted", "-every-field-quoted", "-every-field-quoted-after-blanks",
                                     "-account-quoted-after-a-blank"};
-  for (const int fields : {15, 16, 46, 47})
+  for (const int fields : {15, 16, 37, 46, 47})
     for (const Quotes quotes : {Quotes::None, Quotes::Account, Quotes::Every, Quotes::EveryAfterBlank, Quotes::AccountAfterBlank})
       layouts.push_back({"csv" + std::to_string(fields) + quoteNames[static_cast<int>(quotes)], "BAA",
                          (fields + static_cast<int>(quotes)) % 2 == 1 ? kCsvHeading + (fields == 47 ? "," : "") : "",
                          [=](const std::string& a, const std::string& amount) { return csv(a, amount, fields, quotes); },
-                         true, false, quotes != Quotes::None});
+                         true, false, quotes != Quotes::None,
+                         fields == 37 && quotes != Quotes::Every && quotes != Quotes::EveryAfterBlank});
   for (const bool padded : {false, true})
     layouts.push_back({padded ? "fixed-padded" : "fixed-trimmed", "TA", "",
                        [=](const std::string& a, const std::string& amount) {
@@ -1697,6 +1701,20 @@ TEST_F(LineOverTheRecords, OverQuotedRecordsTheRecordsOwnLineIsAskedFirst) {
               std::find_if(decisions.begin(), decisions.end(), [&](const auto& d) { return d.line == recordLine; });
           ASSERT_NE(decided, decisions.end());
           EXPECT_EQ(StatementRecords::RuleName(decided->rule), rule);
+          // The line itself, under a record that ends at its memo written without quotes: over a
+          // whole record of a known account it is a line of its own (the record reads with its
+          // memo as written); over another it may be that record's cut account or a title. The
+          // start of an account read before, as its records write it, begins a record.
+          if (layout.textOpen && place >= 2 && line.find(',') == std::string::npos && !line.starts_with("sep=")) {
+            const auto over = std::find_if(decisions.begin(), decisions.end(), [&](const auto& d) { return d.line == line; });
+            ASSERT_NE(over, decisions.end());
+            const std::string written = records[0].substr(0, records[0].find(','));
+            const std::string_view overRule = written.starts_with(line) ? "RecordBegins"
+                                              : known(account) ? "TextOverKnownRecord"
+                                                               : "LastFieldGoesOn";
+            EXPECT_EQ(StatementRecords::RuleName(over->rule), overRule);
+            EXPECT_FALSE(over->joined);
+          }
           std::string want = withoutLine[key].first;
           if (rule == "AccountsInDoubt") {
             EXPECT_TRUE(decided->joined);

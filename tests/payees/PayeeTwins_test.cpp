@@ -722,8 +722,8 @@ TEST_P(PayeeTwins, RenamingOneTwinToTheNameTheOtherCarriesAsksToMerge) {
 
 // A whole name looked up costs one statement, found or not, however many payees share its first
 // letters or sit after blanks: the statement reads ranges of the ordered index of names, and the
-// payee found is the row it read. (The first look-up of a session on MariaDB learns the order of
-// the table's names first, in two statements.)
+// payee found is the row it read. (The first look-up of a session learns the order of the table's
+// names first: on MariaDB in two statements, on SQLite which index orders them in one.)
 TEST_P(PayeeTwins, AWholeNameCostsOneStatementFoundOrNot) {
   std::vector<Payee> payees;
   const char* blanks[] = {"", " ", "\t", "\xC2\xA0", "\xE3\x80\x80"};
@@ -734,7 +734,7 @@ TEST_P(PayeeTwins, AWholeNameCostsOneStatementFoundOrNot) {
   seedInSearchOrder(payees);
   std::int32_t first = 0;
   EXPECT_EQ(kvtest::StatementsOf([&] { PayeeSearch::FindPayeeByDisplayName("Name 1002", first, 0); }),
-            GetParam() == kv::Engine::MariaDB ? 3 : 1);
+            GetParam() == kv::Engine::MariaDB ? 3 : 2);
   struct Case {
     const char* shown;
     std::int32_t found;

@@ -45,6 +45,24 @@ class UnpostedRoads : public kvtest::PostingRoads<kvtest::RegisterWindowTest> {
   std::string payeeNo(const char* name) {
     return ledger->connect()->execute("SELECT Pay_No FROM Payee WHERE Pay_Name = ?", {name}).rows.at(0).at(0).toText();
   }
+  // A transaction of the payee in the checking account on the fuel's day, outstanding, on the
+  // account of the code: its number.
+  std::string entryOfTheFuelsDay(const char* payee, const char* amount, int code) {
+    const auto db = ledger->connect();
+    db->execute("INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Trans_Date, "
+                "Status, Amount, Amt_Currency, Account_No, Dis_No, InvMemo_No) SELECT 1, MAX(Trans_No) + 1, 2024, 3, " +
+                    std::to_string(journal()) + ", 0, " + payeeNo(payee) + ", '2024-03-23', 4, " + amount + ", '$', " +
+                    accountOfCode(code) + ", 0, 0 FROM Transactions WHERE Entity_No = 1 AND Yr = 2024",
+                {});
+    return db->execute("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1", {}).rows.at(0).at(0).toText();
+  }
+  std::string statusOf(const std::string& transNo) {
+    return ledger->connect()
+        ->execute("SELECT Status FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = " + transNo, {})
+        .rows.at(0)
+        .at(0)
+        .toText();
+  }
   // The box of an unposted file's load naming the rows it brought back without an account.
   static Box splitRowsToldBox(const std::vector<std::string>& rows) { return {rowsBackWithoutAccountText(rows), mb::OK}; }
   // The fuel and the interest split into parts, each posted in parts through the unposted file
@@ -558,24 +576,8 @@ TEST_P(UnpostedRoads, ARowUnpairedThroughTheFileCanBePairedAgain) {
 // Landlord's 12.00; ticked, Post wrote the statement's status into it and booked the 33.67, the line
 // 12.00 short. Unticked again, the line is unpaired whole.
 TEST_P(UnpostedRoads, ASplitLineTheUserUnpairedIsOfferedOnlyWhatItsWholeLinePairsWith) {
-  const auto entry = [&](const char* payee, const char* amount, int code) {
-    ledger->connect()->execute(
-        "INSERT INTO Transactions (Entity_No, Trans_No, Yr, Mth, Journal_No, Check_No, Pay_No, Trans_Date, Status, "
-        "Amount, Amt_Currency, Account_No, Dis_No, InvMemo_No) SELECT 1, MAX(Trans_No) + 1, 2024, 3, " +
-            std::to_string(journal()) + ", 0, " + payeeNo(payee) + ", '2024-03-23', 4, " + amount + ", '$', " +
-            accountOfCode(code) + ", 0, 0 FROM Transactions WHERE Entity_No = 1 AND Yr = 2024",
-        {});
-    return ledger->connect()->execute("SELECT MAX(Trans_No) FROM Transactions WHERE Entity_No = 1", {}).rows.at(0).at(0).toText();
-  };
-  const std::string fuel = entry("Gas-N-Go", "45.67", 30310);
-  const std::string rent = entry("Landlord Properties", "12", 30110);
-  const auto status = [&](const std::string& trans) {
-    return ledger->connect()
-        ->execute("SELECT Status FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND Trans_No = " + trans, {})
-        .rows.at(0)
-        .at(0)
-        .toText();
-  };
+  const std::string fuel = entryOfTheFuelsDay("Gas-N-Go", "45.67", 30310);
+  const std::string rent = entryOfTheFuelsDay("Landlord Properties", "12", 30110);
   const auto booked = [&] {
     return ledger->connect()
         ->execute("SELECT COUNT(*) FROM Transactions WHERE Amount IN (12, 33.67, 45.67)", {})
@@ -616,8 +618,83 @@ TEST_P(UnpostedRoads, ASplitLineTheUserUnpairedIsOfferedOnlyWhatItsWholeLinePair
   w.mnuFilePost.userClick();
   ASSERT_TRUE(ui->allAnswered());
   EXPECT_EQ(booked(), before);
-  EXPECT_EQ(status(rent), "4");
-  EXPECT_EQ(status(fuel), "2");
+  EXPECT_EQ(statusOf(rent), "4");
+  EXPECT_EQ(statusOf(fuel), "2");
+}
+
+
+// The same fuel unpaired from Gas-N-Go's 45.67 and split into 33.67 and 12.00, its 33.67 posted in a
+// block: the 12.00, its line's last row, comes back from the file that post wrote still unpaired,
+// and is offered what a fresh load pairs its whole line with, Gas-N-Go's 45.67, never Landlord
+// Properties' 12.00 of the day. It was offered Landlord's 12.00, as a row by itself.
+TEST_P(UnpostedRoads, ALinesLastRowTheUserUnpairedIsOfferedOnlyWhatItsWholeLinePairsWith) {
+  const std::string fuel = entryOfTheFuelsDay("Gas-N-Go", "45.67", 30310);
+  entryOfTheFuelsDay("Landlord Properties", "12", 30110);
+  start();
+  RegisterWindow& w = window();
+  kv::RunEvent([&] { w.activatedByUser(); });
+  const int line = rowNamed("GAS-N-GO #1234");
+  ASSERT_TRUE(w.grdKVTrn.userToggleCheck(col::Match, line));
+  split(line, {"33.67"});
+  postBlock(rowShowing("33.67"), rowShowing("33.67"));
+  ASSERT_NO_FATAL_FAILURE(openUnposted());
+  kv::RunEvent([&] { w.activatedByUser(); });
+  const int left = rowShowing("12.00");
+  EXPECT_TRUE(Register::RowUnpairedByUser(left));
+  EXPECT_FALSE(Register::IsRowMatched(left));
+  EXPECT_EQ(std::to_string(Register::GetLedgerRowTransNo(Register::LastLedgerRowOfMatch(left))), fuel);
+}
+
+// The fuel of 45.67, which nothing in the ledger pairs with, split into 12.00 and 33.67, into 12.00,
+// 20.00 and 13.67, or into 33.67 and 12.00; the ledger holds Landlord Properties' 12.00 of the fuel's
+// day, outstanding. Whichever rows of the line were posted before in a block (none, the 20.00, or
+// the 33.67: the 12.00 then the line's last row) and however the register matches again (File >
+// Save Unposted and File > Open, or the Open of the file the block's post wrote; Transaction
+// Options' matching days changed), no row of the line is paired alone: Post books the whole line
+// and leaves Landlord's 12.00 as it was. On every road the 12.00 was paired with Landlord's 12.00,
+// and Post wrote the statement's status into it and booked the line 12.00 short.
+TEST_P(UnpostedRoads, NoRowOfASplitLineIsPairedAloneWhenTheRegisterMatchesAgain) {
+  const struct {
+    const char* name;
+    std::vector<std::string> typed;  // the split's lines typed; the remainder follows
+    const char* postedFirst;         // the row posted in a block first, "" none
+    char again;                      // how the register matches again (PostingRoads::matchAgain)
+  } roads[] = {
+      {"saved and opened", {"12.00"}, "", 'f'},
+      {"matched again", {"12.00"}, "", 'd'},
+      {"the 20.00 posted, opened", {"12.00", "20.00"}, "20.00", 'o'},
+      {"the 20.00 posted, matched again", {"12.00", "20.00"}, "20.00", 'd'},
+      {"the 33.67 posted, opened", {"33.67"}, "33.67", 'o'},
+      {"the 33.67 posted, matched again", {"33.67"}, "33.67", 'd'},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    freshLedger();
+    const std::string rent = entryOfTheFuelsDay("Landlord Properties", "12", 30110);
+    start();
+    RegisterWindow& w = window();
+    kv::RunEvent([&] { w.activatedByUser(); });
+    ASSERT_FALSE(Register::IsRowMatched(rowNamed("GAS-N-GO #1234")));
+    split(rowNamed("GAS-N-GO #1234"), road.typed);
+    if (*road.postedFirst) postBlock(rowShowing(road.postedFirst), rowShowing(road.postedFirst));
+    ASSERT_NO_FATAL_FAILURE(matchAgain(road.again));
+    const int left = rowShowing("12.00");
+    EXPECT_FALSE(Register::IsRowMatched(left));
+    EXPECT_TRUE(Register::IsRowToBePosted(left));
+    expectPostQuestion();
+    closeSummary();
+    w.mnuFilePost.userClick();
+    ASSERT_TRUE(ui->allAnswered());
+    EXPECT_EQ(statusOf(rent), "4");
+    EXPECT_EQ(ledger->connect()
+                  ->execute("SELECT ROUND(SUM(Amount) * 100) FROM Transactions WHERE Entity_No = 1 AND Yr = 2024 AND "
+                            "Pay_No = " + payeeNo("Gas-N-Go") + " AND Trans_Date = '2024-03-23'",
+                            {})
+                  .rows.at(0)
+                  .at(0)
+                  .toText(),
+              "4567");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UnpostedRoads, kvtest::AllEngines(), kvtest::EngineName);

@@ -269,13 +269,15 @@ TEST_F(Matching, SplitLinesAreOfThePayeeThePayNumberNames) {
 }
 
 // The rows left of a split line (mark 7) some of whose rows were posted before the save, read back
-// carrying the transactions those are in: a row of them never pairs with those transactions, nor
-// does the line as one row, where the ledger row under each number still holds what it held. A
-// row of no such line pairs with them as ever; where the numbers hold other transactions than those
-// carried (deleted, and the numbers given out again), the line's rows pair with them as ever. The
-// 100.00 left of a line whose 60.00 and 40.00 were posted was matched as a deposit of several, and
-// the two 30.00 left of one whose 60.00 was posted matched it as their line: shown matched, they
-// never posted.
+// carrying the transactions those are in: no row of them pairs alone, and the line pairs only as
+// the whole line, its rows' amounts and those transactions' together, never with those
+// transactions, where the ledger row under each number still holds what it held (where the numbers
+// hold other transactions now, deleted and given out again, the line pairs with them as with any).
+// A row of no such line pairs with them as ever. The 100.00 left of a line whose 60.00 and 40.00
+// were posted was matched as a deposit of several, and the two 30.00 left of one whose 60.00 was
+// posted matched it as their line: shown matched, they never posted. The 100.00 was then still
+// matched alone with them once the numbers held other transactions, and the two 30.00 with any
+// 60.00 of the day: a line's rest, never the line.
 TEST_F(Matching, ARowOfALinePostedInPartsPairsWithNoneOfItsLinesTransactions) {
   const TransactionsTable::TrnIdentity sixty{.date = 22629, .cents = 6000, .checkNo = -2, .account = 57},
       forty{.date = 22629, .cents = 4000, .checkNo = -2, .account = 57};
@@ -283,11 +285,14 @@ TEST_F(Matching, ARowOfALinePostedInPartsPairsWithNoneOfItsLinesTransactions) {
     const char* name;
     std::vector<double> line, others;  // the line's rows read back, and rows by themselves
     std::vector<double> posted;        // the line's rows in the ledger: transactions 101, 102, ...
+    std::vector<double> ledgerToo;     // other ledger rows after them
     std::vector<int> pairedApart;      // the rows paired (1-based) where the rows are kept apart
     std::vector<int> pairedAsEver;     // and where their numbers hold other transactions now
   } cases[] = {
-      {"a row the sum of two posted", {100, 7}, {100}, {60, 40}, {3}, {1}},
-      {"the rows left the sum of one posted", {30, 30}, {}, {60}, {}, {1, 2}},
+      {"a row the sum of two posted", {100, 7}, {100}, {60, 40}, {}, {3}, {3}},
+      {"the rows left the sum of one posted", {30, 30}, {}, {60}, {}, {}, {}},
+      {"the whole line the sum of one posted and another", {30, 30}, {}, {60}, {60}, {}, {1, 2}},
+      {"the whole line posted by another program", {30, 30}, {}, {60}, {120}, {1, 2}, {1, 2}},
   };
   for (const auto& c : cases) {
     for (const bool numberGivenOut : {false, true}) {
@@ -304,14 +309,16 @@ TEST_F(Matching, ARowOfALinePostedInPartsPairsWithNoneOfItsLinesTransactions) {
       }
       for (const double amount : c.others) row(++r, "Dep", "03/15/2024", amount);
       std::vector<LineTransaction> carried;
-      for (int l = 1; l <= static_cast<int>(c.posted.size()); ++l) {
-        ledgerRow(l, "Dep", "03/15/2024", c.posted[static_cast<std::size_t>(l - 1)]);
+      int l = 0;
+      for (const double amount : c.posted) {
+        ledgerRow(++l, "Dep", "03/15/2024", amount);
         TransactionsTable::TrnIdentity as = l == 1 ? sixty : forty;
         NoteLedgerRowTransaction(l, {.identity = as, .payeeNo = 0, .lines = {}, .foundForRow = false});
         // What the rows carry was on another account: the ledger's is another transaction.
         if (numberGivenOut) as.account = 58;
         carried.push_back({100 + l, as});
       }
+      for (const double amount : c.ledgerToo) ledgerRow(++l, "Dep", "03/15/2024", amount);
       for (int k = 1; k <= static_cast<int>(c.line.size()); ++k) CarryLineTransactions(k, carried);
       EXPECT_EQ(CarriedLineTransactions(1), carried);
       MatchTransactions(false);
@@ -321,6 +328,38 @@ TEST_F(Matching, ARowOfALinePostedInPartsPairsWithNoneOfItsLinesTransactions) {
       EXPECT_EQ(paired, numberGivenOut ? c.pairedAsEver : c.pairedApart);
       for (int k = 1; k <= static_cast<int>(c.line.size()); ++k) EXPECT_EQ(IsPostChecked(k), !IsRowMatched(k)) << k;
     }
+  }
+}
+
+// A split line (mark 7) of 45.67 whose 30.00 was posted here (paired with the ledger row posting
+// wrote), matched again: its 15.67 left is never paired alone, with another payee's 15.67 of the
+// day; the line pairs whole, the posted row counted in it, with another program's 45.67 where the
+// ledger holds one, and the 15.67 takes that pair while the 30.00 keeps its own. The 15.67 was
+// paired with the other payee's 15.67.
+TEST_F(Matching, ALinePostedInPartHerePairsOnlyWhole) {
+  for (const bool wholeInTheLedger : {false, true}) {
+    SCOPED_TRACE(wholeInTheLedger ? "the whole line in the ledger" : "nothing of the line's but its post");
+    grid.MaxRows = 0;
+    grid.MaxRows = 100;
+    ledger.MaxRows = 0;
+    ledger.MaxRows = 100;
+    row(1, "Chg", "03/23/2024", -30);
+    row(2, "Chg", "03/23/2024", -15.67);
+    for (const int r : {1, 2}) grid.SetText(col::SplitLine, r, "7");
+    ledgerRow(1, "Chg", "03/23/2024", -15.67);
+    ledger.SetText(col::Payee, 1, "Landlord Properties");
+    MatchTransactions(false);
+    ASSERT_FALSE(IsRowMatched(2));
+    // Posting the 30.00: its ledger row appended and paired with it; then another program's post of
+    // the line, found later.
+    ledgerRow(2, "Chg", "03/23/2024", -30);
+    MarkRowsMatched(1, 2, true);
+    MarkRowPosted(1);
+    if (wholeInTheLedger) ledgerRow(3, "Chg", "03/23/2024", -45.67);
+    MatchTransactions(false);
+    EXPECT_EQ(FindMatchedLedgerRow(1, 1), 2);
+    EXPECT_EQ(FindMatchedLedgerRow(2, 1), wholeInTheLedger ? 3 : 0);
+    EXPECT_FALSE(IsLedgerRowMatched(1));
   }
 }
 

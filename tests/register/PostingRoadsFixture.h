@@ -20,10 +20,12 @@
 #include "platform/grids/CellValues.h"
 #include "platform/runtime/Files.h"
 #include "platform/runtime/Values.h"
+#include "program/RegisterOptionsWindow.h"
 #include "register/ArrivedTransactions.h"
 #include "register/RowAudit.h"
 #include "register/RowCells.h"
 #include "register/RegisterWindowFixture.h"
+#include "testui/Drivers.h"
 
 namespace kvtest {
 
@@ -74,6 +76,26 @@ class PostingRoads : public Fixture {
     w.mnuFilePost.userClick();
     EXPECT_TRUE(this->ui->allAnswered());
     w.grdKVTrn.userClearSelection();
+  }
+
+  // The register matched again, as `how` names it: 'f' File > Save Unposted and File > Open of the
+  // file saved, 'o' File > Open of the file the last post wrote, 'd' Transaction Options' matching
+  // days changed (to 2 days). The register is active again after it, as on the desktop.
+  void matchAgain(char how) {
+    RegisterWindow& w = this->window();
+    if (how == 'f') {
+      ASSERT_NO_FATAL_FAILURE(this->saveAndOpenUnposted());
+    } else if (how == 'o') {
+      ASSERT_NO_FATAL_FAILURE(this->openUnposted());
+    } else {
+      this->ui->onModal("frmKVTrnOptions", [](kv::Form& f) {
+        auto& options = static_cast<RegisterOptionsWindow&>(f);
+        kv::test::choose(options.cboMatchDays(0), "2 days");
+        kv::test::click(options.cmdKVTrnOpt(RegisterOptionsWindow::OkButton));
+      });
+      kv::test::chooseMenu(w.mnuKVTranOptions);
+    }
+    kv::RunEvent([&] { w.activatedByUser(); });
   }
 
   // A statement line split in two through the unposted file, over every account its second row can

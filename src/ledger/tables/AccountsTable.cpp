@@ -217,8 +217,9 @@ namespace {
 
 std::vector<NamedAccount> readByName(const TableSupport::NameRanges& ranges) {
   std::vector<NamedAccount> accounts;
+  // The number and name alone: MariaDB makes each row it reads of every column asked for, kept or not.
   TableSupport::ReadByName(
-      Table, F(3), F(1) + " = " + Plain(entity()), ranges,
+      Table, {F(2), F(3)}, F(3), F(1), F(1) + " = " + Plain(entity()), ranges,
       [&](QueryRunner::RecordsetVar& read) {
         accounts.push_back({SQLFieldLong(F(2), read), SQLFieldText(F(3), read)});
       },
@@ -231,8 +232,7 @@ std::vector<NamedAccount> readByName(const TableSupport::NameRanges& ranges) {
 std::vector<NamedAccount> ACTReadByWholeName(const std::string& name) {
   const std::string whole = kv::FoldCase(kv::TrimBlanksOfAnyKind(name));
   return readByName([&](const kv::TextOrder& names, const kv::SqlText& fixed, const std::string& nameColumn) {
-    return "(" + kv::dialect::TextsBeginningWithABlank(names, fixed, nameColumn) + " OR " +
-           kv::dialect::TextAndBlanks(names, fixed, nameColumn, whole) + ") AND " +
+    return kv::dialect::TextsOfAWholeName(names, fixed, nameColumn, whole) + " AND " +
            kv::dialect::SameWholeText(names, nameColumn, whole);
   });
 }
@@ -240,7 +240,7 @@ std::vector<NamedAccount> ACTReadByWholeName(const std::string& name) {
 std::vector<NamedAccount> ACTReadBeginningWith(const std::string& beginning) {
   const std::string folded = kv::FoldCase(beginning);
   return readByName([&](const kv::TextOrder& names, const kv::SqlText& fixed, const std::string& nameColumn) {
-    return kv::dialect::TextsBeginningWith(names, fixed, nameColumn, folded, false);
+    return kv::dialect::TextsBeginningWith(names, fixed, nameColumn, folded);
   });
 }
 

@@ -61,8 +61,9 @@ struct NamedAccount {
 // The current entity's accounts whose names may be the whole name compared without the blanks of
 // any kind around it and without letter case as kv::FoldCase takes it (dialect::SameWholeText, the
 // payee look-up's comparison), and perhaps a few others: the caller compares what it reads. One
-// statement (TableSupport::ReadByName); the table has no index on the names, so the engine reads
-// the entity's accounts by the key and compares their names with the ranges before the function.
+// statement (TableSupport::ReadByName) of the number and name alone; the table has no index on the
+// names, so the engine reads the entity's accounts by the key and compares each name (by the
+// ranges of its few ways, or the program's own comparison, dialect::TextAndBlanks).
 // A statement that did not run raises its error to the caller.
 std::vector<NamedAccount> ACTReadByWholeName(const std::string& name);
 // The current entity's accounts whose names begin with `beginning` in any case as kv::FoldCase

@@ -435,7 +435,7 @@ namespace {
 std::vector<PayeeRecord> readByName(const TableSupport::NameRanges& ranges) {
   std::vector<PayeeRecord> payees;
   TableSupport::ReadByName(
-      Table, column(1), entityIs(), ranges, [&](RecordsetVar& read) { payees.push_back(readRow(read)); },
+      Table, {}, column(1), column(4), entityIs(), ranges, [&](RecordsetVar& read) { payees.push_back(readRow(read)); },
       [&] { payees.clear(); });
   return payees;
 }
@@ -451,8 +451,7 @@ std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::
   // "for" text.
   return readByName([&](const kv::TextOrder& names, const kv::SqlText& fixed, const std::string& nameColumn) {
     const std::string forColumn = nameColumn.substr(0, nameColumn.size() - column(1).size()) + column(3);
-    return "(" + kv::dialect::TextsBeginningWithABlank(names, fixed, nameColumn) + " OR " +
-           kv::dialect::TextAndBlanks(names, fixed, nameColumn, wholeName) + ") AND " +
+    return kv::dialect::TextsOfAWholeName(names, fixed, nameColumn, wholeName) + " AND " +
            kv::dialect::SameWholeText(names, nameColumn, wholeName) + " AND " +
            kv::dialect::SameWholeText(names, forColumn, wholeFor);
   });
@@ -461,8 +460,7 @@ std::vector<PayeeRecord> PAYReadByWholeName(const std::string& name, const std::
 std::vector<PayeeRecord> PAYReadAfterBlanksOrNamed(const std::string& name) {
   const std::string trimmed = kv::FoldCase(kv::TrimBlanksOfAnyKind(name));
   return readByName([&](const kv::TextOrder& names, const kv::SqlText& fixed, const std::string& nameColumn) {
-    return "(" + kv::dialect::TextsBeginningWithABlank(names, fixed, nameColumn) + " OR " +
-           kv::dialect::TextAndBlanks(names, fixed, nameColumn, trimmed) + ")";
+    return kv::dialect::TextsOfAWholeName(names, fixed, nameColumn, trimmed);
   });
 }
 

@@ -605,6 +605,8 @@ const TextOrder& Connection::textOrder(const std::string& table, const std::stri
   if (const auto it = textOrders_.find(key); it != textOrders_.end()) return it->second;
   TextOrder order;
   order.engine = engine();
+  if (order.engine == Engine::SQLite)
+    order = SqliteOrderFromIndexes(table, execute(SqliteOrderingIndexesQuery(table, column)).rows);
   if (order.engine == Engine::MariaDB) {
     const ColumnFacts facts = columnFacts(table, column);
     const std::string& charset = facts.charset;

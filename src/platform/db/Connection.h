@@ -144,8 +144,9 @@ class Connection {
   // server at the first call for the column, in two statements (the table's columns, then the
   // collation's order; none when both were learned for another column), and remembers it until a
   // statement fails (the host may have converted the table since: the next call learns it again;
-  // a reference given before is then no longer valid); SQLite has nothing to learn. A column the
-  // server does not name, or whose collation cannot be read, is not known.
+  // a reference given before is then no longer valid); SQLite learns in one statement which of
+  // the table's indexes order the column (TextOrder::orderedAfter). A column the server does not
+  // name, or whose collation cannot be read, is not known.
   const TextOrder& textOrder(const std::string& table, const std::string& column);
   // Forgets what was learned of the table's texts (its columns' character sets, collations and
   // orders): a caller that saw the server name another collation than the one learned (the host

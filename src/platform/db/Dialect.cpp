@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 #include <string_view>
+#include <tuple>
 
 #include "platform/runtime/Text.h"
 
@@ -165,14 +166,10 @@ namespace {
 // SQLite: one range of `column` joined with the fixed conditions: from (inclusive) up to
 // (exclusive), in NOCASE's order whatever the column declares (a host's table may declare none:
 // the range then reads every row of the fixed columns, and misses none).
-// also: a further condition inside the range's parentheses (none when empty).
-SqlText RangeOf(const SqlText& fixed, const std::string& column, std::string from, std::string upTo,
-                const SqlText& also = SqlText()) {
+SqlText RangeOf(const SqlText& fixed, const std::string& column, std::string from, std::string upTo) {
   const std::string folded = column + " COLLATE NOCASE";
-  SqlText range = "(" + fixed + " AND " + folded + " >= " + SqlText::value(std::move(from)) + " AND " + folded +
-                  " < " + SqlText::value(std::move(upTo));
-  if (!also.isBlank()) range += " AND " + also;
-  return range + ")";
+  return "(" + fixed + " AND " + folded + " >= " + SqlText::value(std::move(from)) + " AND " + folded + " < " +
+         SqlText::value(std::move(upTo)) + ")";
 }
 
 SqlText AnyOf(const std::vector<SqlText>& ranges) {
@@ -201,14 +198,15 @@ std::vector<SqlText> SqliteBlankRanges(const SqlText& fixed, const std::string& 
   return ranges;
 }
 
-// SQLite: `name` alone or followed by blanks, and not by a blank and more: the first block of
-// blanks (the controls and the space) ends below the space, a space is followed by that block
-// again or by one of the others, and the other blocks follow the name at once. The other blocks
-// after the name, and after the name and a space, are read as one range each, from the first to
-// the end of the last (every index seek costs; between them lie only the name going on at once,
-// or after a space, with a character beyond ASCII, which the caller compares away).
-std::vector<SqlText> SqliteNameAndBlanks(const SqlText& fixed, const std::string& column, const std::string& name) {
-  std::vector<SqlText> ranges{RangeOf(fixed, column, name, name + " "), RangeOf(fixed, column, name + " ", name + " !")};
+// SQLite: the texts after a name that leave it alone or followed by blanks, and not by a blank
+// and more, each range as the texts from and up to which it reaches: the first block of blanks
+// (the controls and the space) ends below the space, a space is followed by that block again or
+// by one of the others, and the other blocks follow the name at once. The other blocks after the
+// name, and after the name and a space, are read as one range each, from the first to the end of
+// the last (every index seek costs; between them lie only the name going on at once, or after a
+// space, with a character beyond ASCII, which the caller compares away).
+std::vector<std::pair<std::string, std::string>> SqliteBlanksAfter() {
+  std::vector<std::pair<std::string, std::string>> after{{"", " "}, {" ", " !"}};
   char32_t first = 0, last = 0;
   for (const CodePointRange& blanks : BlanksOfAnyKind()) {
     if (blanks.first <= U' ') continue;
@@ -216,8 +214,15 @@ std::vector<SqlText> SqliteNameAndBlanks(const SqlText& fixed, const std::string
     last = blanks.last;
   }
   if (first != 0)
-    for (const std::string& before : {name, name + " "})
-      ranges.push_back(RangeOf(fixed, column, before + Utf8Of(first), before + Utf8Of(last + 1)));
+    for (const std::string before : {"", " "}) after.push_back({before + Utf8Of(first), before + Utf8Of(last + 1)});
+  return after;
+}
+
+// SQLite: `name` alone or followed by blanks (SqliteBlanksAfter).
+std::vector<SqlText> SqliteNameAndBlanks(const SqlText& fixed, const std::string& column, const std::string& name) {
+  std::vector<SqlText> ranges;
+  for (const auto& [from, upTo] : SqliteBlanksAfter())
+    ranges.push_back(RangeOf(fixed, column, name + from, name + upTo));
   return ranges;
 }
 
@@ -292,22 +297,20 @@ std::vector<char32_t> FoldedAwayPair(const TextOrder& order, const std::u32strin
   return away;
 }
 
-// The ways of writing the name's letters that the order holds apart, each the name with its
-// letters in one case or the other (the capitals kv::UCase makes, and the small letters the
-// character set holds where it does not hold the capital), and with the letters kv::FoldCase
-// takes for its I and SS (İ, ı, ß, ẞ) where the order holds them apart. At most 32: a name of more
-// such letters is cut before its sixth, and `cut` says so. beginning: the name begins the texts
-// wanted (its last S may be the half of a ß).
-std::vector<std::u32string> Writings(const TextOrder& order, const std::u32string& name, bool& cut,
-                                     bool beginning = false) {
-  // Each way, and where in it each character of the name ends (at[k]: its length after k of them).
-  struct Way {
-    std::u32string text;
-    std::vector<std::size_t> at{0};
-  };
-  std::vector<Way> ways{Way{}};
-  int apart = 0;
-  cut = false;
+// One place of a name and the ways it is written: one character, or two where the two may be
+// written as one letter (SS as ß); held: its letter is held apart from its other cases.
+struct WritingStep {
+  std::size_t start = 0, length = 1;
+  std::vector<std::u32string> written;
+  bool held = false;
+};
+
+// The ways of writing each character of the name that the order holds apart: its letter in one
+// case or the other (the capitals kv::UCase makes, and the small letters the character set holds
+// where it does not hold the capital), and the letters kv::FoldCase takes for its I and SS (İ, ı,
+// ß, ẞ) where the order holds them apart. beginning: the name begins the texts wanted (its last S
+// may be the half of a ß).
+std::vector<WritingStep> WritingSteps(const TextOrder& order, const std::u32string& name, bool beginning) {
   // The letters of a pair the collation takes as one letter or two (a contraction).
   const auto paired = [&](std::size_t i) {
     return i + 1 < name.size() && order.pairsApart.count({UpperChar(name[i]), UpperChar(name[i + 1])}) > 0;
@@ -342,30 +345,55 @@ std::vector<std::u32string> Writings(const TextOrder& order, const std::u32strin
         }
     return std::pair{std::vector<std::u32string>{std::u32string(1, c)}, false};
   };
+  std::vector<WritingStep> steps;
   for (std::size_t i = 0; i < name.size();) {
-    auto [written, held] = writingsOf(i);
-    std::size_t length = 1;
+    WritingStep step;
+    step.start = i;
+    std::tie(step.written, step.held) = writingsOf(i);
     // The letters kv::FoldCase takes for this one (İ, ı for I) or for this one and the next (ß for SS).
     std::vector<char32_t> away = FoldedAway(order, UpperChar(name[i]));
     if (const std::vector<char32_t> pair = FoldedAwayPair(order, name, i, beginning); !pair.empty()) {
       if (i + 1 < name.size()) {
         const auto [next, nextHeld] = writingsOf(i + 1);
         std::vector<std::u32string> both;
-        for (const std::u32string& a : written)
+        for (const std::u32string& a : step.written)
           for (const std::u32string& b : next) both.push_back(a + b);
-        written = std::move(both);
-        length = 2;
-        held = held || nextHeld;
+        step.written = std::move(both);
+        step.length = 2;
+        step.held = step.held || nextHeld;
       }
       away = pair;
     }
-    for (const char32_t w : away) written.push_back(std::u32string(1, w));
-    if (written.size() > 1 || held) {
-      if (++apart > 5 || ways.size() * written.size() > 32) {
+    for (const char32_t w : away) step.written.push_back(std::u32string(1, w));
+    i += step.length;
+    steps.push_back(std::move(step));
+  }
+  return steps;
+}
+
+// The ways of writing the name's letters that the order holds apart (WritingSteps), each the name
+// written one way. At most 32: a name of more such letters is cut before its sixth, and `cut`
+// says so.
+std::vector<std::u32string> Writings(const TextOrder& order, const std::u32string& name, bool& cut,
+                                     bool beginning = false) {
+  // Each way, and where in it each character of the name ends (at[k]: its length after k of them).
+  struct Way {
+    std::u32string text;
+    std::vector<std::size_t> at{0};
+  };
+  std::vector<Way> ways{Way{}};
+  int apart = 0;
+  cut = false;
+  const auto paired = [&](std::size_t i) {
+    return i + 1 < name.size() && order.pairsApart.count({UpperChar(name[i]), UpperChar(name[i + 1])}) > 0;
+  };
+  for (const WritingStep& step : WritingSteps(order, name, beginning)) {
+    if (step.written.size() > 1 || step.held) {
+      if (++apart > 5 || ways.size() * step.written.size() > 32) {
         cut = true;
         // The texts that begin as the name does: never ending between the letters of a pair, which
         // the text may weigh as one letter.
-        std::size_t end = i;
+        std::size_t end = step.start;
         while (end > 0 && paired(end - 1)) --end;
         std::vector<std::u32string> shorter;
         for (const Way& way : ways) {
@@ -377,15 +405,14 @@ std::vector<std::u32string> Writings(const TextOrder& order, const std::u32strin
     }
     std::vector<Way> every;
     for (const Way& way : ways)
-      for (const std::u32string& w : written) {
+      for (const std::u32string& w : step.written) {
         Way next = way;
         next.text += w;
         // Inside a pair written as one letter, the first of the two ends where the pair does.
-        for (std::size_t k = 0; k < length; ++k) next.at.push_back(next.text.size());
+        for (std::size_t k = 0; k < step.length; ++k) next.at.push_back(next.text.size());
         every.push_back(std::move(next));
       }
     ways = std::move(every);
-    i += length;
   }
   std::vector<std::u32string> texts;
   for (Way& way : ways) texts.push_back(std::move(way.text));
@@ -514,11 +541,77 @@ const TextOrder& SqliteOrder() {
   return order;
 }
 
-// SQLite: the texts that begin with the way, in any case of its ASCII letters, that `same` takes
-// (a condition on the column alone): a way cut short may begin thousands of names (Плательщик
-// 00042 among 8,000 Плательщик), which the statement then does not answer.
-SqlText SqliteBeginning(const SqlText& fixed, const std::string& column, const std::string& way, const SqlText& same) {
-  return RangeOf(fixed, column, way, way + '\xFF', same);  // above every byte of UTF-8: after every text of it
+// SQLite: above every byte of UTF-8, so after every text that begins with what it follows.
+const std::string kPastUtf8 = "\xFF";
+
+// SQLite: the texts that begin with the way, in any case of its ASCII letters.
+SqlText SqliteBeginning(const SqlText& fixed, const std::string& column, const std::string& way) {
+  return RangeOf(fixed, column, way, way + kPastUtf8);
+}
+
+// SQLite: a name of more ways than this is looked for by the ways its column holds
+// (SqliteWaysHeld), where an index allows it; fewer are read as a range each.
+constexpr std::size_t kFewWays = 8;
+
+// SQLite, where an index orders the column in NOCASE's order after the fixed columns
+// (TextOrder::seekable): the condition that the column holds one of the texts that are a way of
+// writing `name` (WritingSteps, as SqliteOrder holds them apart) followed by a text of one of the
+// ranges `after` (from and up to the texts appended to the way), or one that a select of `also`
+// answers. One statement, however many ways there are: the ways are grown place by place, and a
+// way is kept only where a text of the column begins with it, one seek of the index each, so that
+// the statement reads the rows of the ways the column holds and no other (Плательщик 00042 among
+// 8,000 Плательщик is one way of 2^10, and one row). The texts found are then sought each.
+SqlText SqliteWaysHeld(const TextOrder& order, const SqlText& fixed, const std::string& column, std::string_view name,
+                       bool beginning, const std::vector<std::pair<std::string, std::string>>& after,
+                       const std::vector<SqlText>& also) {
+  // The places written in several ways, each followed by the places of one way, written as one.
+  std::vector<std::vector<std::string>> places;
+  for (const WritingStep& step : WritingSteps(SqliteOrder(), ToCodePoints(name), beginning)) {
+    if (step.written.size() == 1 && !places.empty()) {
+      for (std::string& way : places.back()) way += FromCodePoints(step.written.front());
+      continue;
+    }
+    places.emplace_back();
+    for (const std::u32string& w : step.written) places.back().push_back(FromCodePoints(w));
+  }
+  const std::string folded = column + " COLLATE NOCASE";
+  const std::string table = QuoteIdentifier(Engine::SQLite, order.table);
+  SqlText sql = "(" + fixed + " AND " + folded + " IN (WITH RECURSIVE kv_place(kv_k, kv_w) AS (VALUES ";
+  for (std::size_t k = 0; k < places.size(); ++k)
+    for (std::size_t i = 0; i < places[k].size(); ++i)
+      sql += std::string(k + i > 0 ? ", " : "") + "(" + std::to_string(k + 1) + ", " + SqlText::value(places[k][i]) +
+             ")";
+  sql += "), kv_way(kv_k, kv_t) AS (SELECT 0, '' UNION ALL SELECT p.kv_k, w.kv_t || p.kv_w FROM kv_way AS w JOIN "
+         "kv_place AS p ON p.kv_k = w.kv_k + 1 WHERE EXISTS (SELECT 1 FROM " + table + " WHERE " + fixed + " AND " +
+         folded + " >= w.kv_t || p.kv_w AND " + folded + " < w.kv_t || p.kv_w || " + SqlText::value(kPastUtf8) + ")) ";
+  bool first = true;
+  for (const auto& [from, upTo] : after) {
+    const SqlText start = from.empty() ? SqlText("w.kv_t") : "w.kv_t || " + SqlText::value(from);
+    sql += std::string(first ? "" : " UNION ALL ") + "SELECT " + column + " FROM kv_way AS w CROSS JOIN " + table +
+           " WHERE w.kv_k = " + std::to_string(places.size()) + " AND " + fixed + " AND " + folded + " >= " + start +
+           " AND " + folded + " < w.kv_t || " + SqlText::value(upTo);
+    first = false;
+  }
+  for (const SqlText& select : also) sql += " UNION ALL " + select;
+  return sql + "))";
+}
+
+// SQLite: the texts that begin with a blank, each block's range a select of its own (an OR of them
+// inside SqliteWaysHeld's select is read row by row).
+std::vector<SqlText> SqliteSelectsBeginningWithABlank(const TextOrder& order, const SqlText& fixed,
+                                                      const std::string& column) {
+  std::vector<SqlText> selects;
+  for (const SqlText& range : SqliteBlankRanges(fixed, column, {}))
+    selects.push_back("SELECT " + column + " FROM " + QuoteIdentifier(Engine::SQLite, order.table) + " WHERE " +
+                      range);
+  return selects;
+}
+
+// SQLite: whether `text` alone or followed by blanks is written in more than a few ways (Writings:
+// ways, and whether they were cut short).
+bool SqliteManyWays(std::string_view text, std::vector<std::u32string>& ways, bool& cut) {
+  ways = Writings(SqliteOrder(), ToCodePoints(text), cut);
+  return cut || ways.size() > kFewWays;
 }
 
 }  // namespace
@@ -528,14 +621,16 @@ SqlText TextAndBlanks(const TextOrder& order, const SqlText& fixed, const std::s
   if (!IsValidUtf8(text)) return "(" + fixed + ")";
   switch (order.engine) {
     case Engine::SQLite: {
+      std::vector<std::u32string> ways;
       bool cut = false;
+      if (SqliteManyWays(text, ways, cut)) {
+        if (order.seekable) return SqliteWaysHeld(order, fixed, column, text, false, SqliteBlanksAfter(), {});
+        // Without an index to seek in, every row of the fixed columns is read whatever the
+        // condition: the program's own comparison costs less than many ranges.
+        return "(" + fixed + " AND " + SameWholeText(order, column, std::string(text)) + ")";
+      }
       std::vector<SqlText> ranges;
-      for (const std::u32string& way : Writings(SqliteOrder(), ToCodePoints(text), cut)) {
-        if (cut) {
-          ranges.push_back(
-              SqliteBeginning(fixed, column, FromCodePoints(way), SameWholeText(order, column, std::string(text))));
-          continue;
-        }
+      for (const std::u32string& way : ways) {
         const std::vector<SqlText> alone = SqliteNameAndBlanks(fixed, column, FromCodePoints(way));
         ranges.insert(ranges.end(), alone.begin(), alone.end());
       }
@@ -547,25 +642,47 @@ SqlText TextAndBlanks(const TextOrder& order, const SqlText& fixed, const std::s
   return MariaDbTextAndBlanks(order, fixed, column, text);
 }
 
+SqlText TextsOfAWholeName(const TextOrder& order, const SqlText& fixed, const std::string& column,
+                          std::string_view text) {
+  std::vector<std::u32string> ways;
+  bool cut = false;
+  if (order.engine == Engine::SQLite && order.seekable && IsValidUtf8(text) && SqliteManyWays(text, ways, cut))
+    return SqliteWaysHeld(order, fixed, column, text, false, SqliteBlanksAfter(),
+                          SqliteSelectsBeginningWithABlank(order, fixed, column));
+  return "(" + TextsBeginningWithABlank(order, fixed, column) + " OR " + TextAndBlanks(order, fixed, column, text) +
+         ")";
+}
+
 SqlText TextsBeginningWith(const TextOrder& order, const SqlText& fixed, const std::string& column,
-                           std::string_view text, bool indexed) {
+                           std::string_view text) {
   if (!IsValidUtf8(text) || text.empty()) return "(" + fixed + ")";
   bool cut = false;
   std::vector<SqlText> ranges;
   switch (order.engine) {
-    case Engine::SQLite:
-    {
-      const SqlText begins = "KV_FOLDBEGINS(" + column + ", " + SqlText::value(std::string(text)) + ") = 1";
-      if (!indexed) return "(" + fixed + " AND " + begins + ")";
-      for (const std::u32string& way : Writings(SqliteOrder(), ToCodePoints(text), cut, true))
-        ranges.push_back(SqliteBeginning(fixed, column, FromCodePoints(way), begins));
+    case Engine::SQLite: {
+      // Without an index to seek in, every row of the fixed columns is read whatever the condition:
+      // the program's own comparison costs less than the ranges.
+      if (!order.seekable)
+        return "(" + fixed + " AND KV_FOLDBEGINS(" + column + ", " + SqlText::value(std::string(text)) + ") = 1)";
+      const std::vector<std::u32string> ways = Writings(SqliteOrder(), ToCodePoints(text), cut, true);
+      if (cut || ways.size() > kFewWays)
+        return SqliteWaysHeld(order, fixed, column, text, true, {{"", kPastUtf8}}, {});
+      for (const std::u32string& way : ways) ranges.push_back(SqliteBeginning(fixed, column, FromCodePoints(way)));
       return AnyOf(ranges);
     }
     case Engine::MariaDB: break;
   }
   if (!order.known) return "(" + fixed + ")";
   const std::size_t length = static_cast<std::size_t>(order.length);
-  for (const std::u32string& way : Writings(order, ToCodePoints(text), cut, true)) {
+  // A text ending in the first letter of a pair the collation weighs as one letter (Croatian lj,
+  // Czech ch, Danish aa) does not begin the texts going on with the pair's second, which sort after
+  // every text of the first letter alone: they are read by the ranges of the text and the pair.
+  const std::u32string letters = ToCodePoints(text);
+  std::vector<std::u32string> ways = Writings(order, letters, cut, true);
+  for (const auto& [first, second] : order.pairsApart)
+    if (UpperChar(letters.back()) == first)
+      for (std::u32string& way : Writings(order, letters + second, cut, true)) ways.push_back(std::move(way));
+  for (const std::u32string& way : ways) {
     if (order.codePointOrder) {
       ranges.push_back(Inside(order, fixed, column, Stepped(way, -1), Stepped(way, +1)));
       continue;

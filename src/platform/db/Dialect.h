@@ -106,22 +106,26 @@ bool InAgreedCase(char32_t c);
 // ends at short texts beside its own (the name with its last character one lower, and going on with
 // a character heavier than every blank), so that many ranges cost little more than a few. Where
 // the order is not known, every row of the fixed columns.
+// - TextsOfAWholeName: those of TextsBeginningWithABlank and of TextAndBlanks, the texts a
+//   look-up by a whole name compares.
 // - TextsBeginningWith: the texts that begin with `text` in any letter case (a name as
-//   kv::FoldCase leaves it), which a look-up by the beginning of a name compares. indexed: false
-//   for a column no index orders, whose rows the engine reads one by one whatever the condition
-//   (SQLite then tests each by the program's own comparison, KV_FOLDBEGINS, at less cost than the
-//   ranges).
+//   kv::FoldCase leaves it), which a look-up by the beginning of a name compares.
 // Deviates: SQLite compares the bytes of the texts in NOCASE's order (it folds ASCII letters
 // only), whatever the column declares: a range for each block of blanks' first bytes, before
 // `text` and after it and after it and a blank, for each way of writing the letters NOCASE holds
-// apart (those beyond ASCII, and İ, ı, ß, ẞ), up to 32 ways as above; a range of a way cut short
-// is narrowed to the texts the program takes (KV_FOLDEQUALS, KV_FOLDBEGINS), so that the statement
-// answers no other of the many texts such a way may begin. A column not declared NOCASE is
-// compared so row by row of the fixed columns.
+// apart (those beyond ASCII, and İ, ı, ß, ẞ). A name of more than a few such ways (a Cyrillic or
+// Greek word has 2^n) is looked for, where an index orders the column in NOCASE's order after the
+// fixed columns (TextOrder::seekable), by the ways the column holds, grown letter by letter in the
+// same statement and each kept only where a text of the column begins with it, so that only the
+// rows of those ways are read (Плательщик 00042 among 8,000 Плательщик reads one); and without such
+// an index, whose statement reads every row of the fixed columns whatever its condition, by the
+// program's own comparison of each (KV_FOLDEQUALS, KV_FOLDBEGINS), which costs less than the ranges.
 SqlText TextsBeginningWithABlank(const TextOrder& order, const SqlText& fixed, const std::string& column);
 SqlText TextAndBlanks(const TextOrder& order, const SqlText& fixed, const std::string& column, std::string_view text);
+SqlText TextsOfAWholeName(const TextOrder& order, const SqlText& fixed, const std::string& column,
+                          std::string_view text);
 SqlText TextsBeginningWith(const TextOrder& order, const SqlText& fixed, const std::string& column,
-                           std::string_view text, bool indexed = true);
+                           std::string_view text);
 
 // Pessimistic locking of the rows a query reads. By default nothing: SQLite's write transaction
 // already holds the database; deviates: MariaDB locks the rows read inside a transaction

@@ -155,6 +155,25 @@ SqlText CollationProbeQuery(const std::string& charset, const std::string& colla
   return sql;
 }
 
+SqlText SqliteOrderingIndexesQuery(const std::string& table, const std::string& column) {
+  return "SELECT x.seqno, x.coll, (SELECT f.name FROM pragma_index_xinfo(l.name) AS f WHERE f.seqno = 0) "
+         "FROM pragma_index_list(" + SqlText::value(table) + ") AS l, pragma_index_xinfo(l.name) AS x "
+         "WHERE l.partial = 0 AND x.key = 1 AND x.name = " + SqlText::value(column) + " COLLATE NOCASE";
+}
+
+TextOrder SqliteOrderFromIndexes(const std::string& table, const std::vector<std::vector<FieldValue>>& rows) {
+  TextOrder order;
+  order.engine = Engine::SQLite;
+  order.table = table;
+  for (const auto& row : rows) {
+    if (row.size() < 3 || UCase(row[1].toText()) != "NOCASE") continue;
+    if (row[0].toInteger() == 0) order.orderedAfter.insert("");
+    // An index of an expression names no column first.
+    if (row[0].toInteger() == 1 && !row[2].isNull()) order.orderedAfter.insert(UCase(row[2].toText()));
+  }
+  return order;
+}
+
 TextOrder CollationOrderFromProbe(const std::string& charset, const std::string& collation, int length,
                                   const std::vector<std::vector<FieldValue>>& rows) {
   TextOrder order;

@@ -8,8 +8,9 @@
 // MariaDB: learned from the server once per connection and column (Connection::textOrder), by two
 // statements: the column's character set, collation and length from information_schema, then the
 // weights (WEIGHT_STRING) its collation gives each of those characters, which of them the
-// character set holds, and whether it pads with blanks. SQLite: nothing to learn (its dialect
-// compares bytes in NOCASE's order, whatever a column declares). Stateless but for what it holds.
+// character set holds, and whether it pads with blanks. SQLite: its dialect compares bytes in
+// NOCASE's order, whatever a column declares; what is learned (one statement) is whether an index
+// orders the column so, in which a look-up may seek. Stateless but for what it holds.
 #pragma once
 
 #include <set>
@@ -69,6 +70,15 @@ struct TextOrder {
   // the order are the texts with its last character one code point away.
   bool codePointOrder = false;
 
+  // SQLite: the column's table, and the columns after whose equality an index orders the column's
+  // texts in NOCASE's order (upper-cased, "" where the column leads an index), learned from the
+  // schema. seekable: the look-up at hand fixes such a column (set by the caller for its statement):
+  // one statement may then seek in that index many times, where without one each seek would read
+  // every row of the fixed columns.
+  std::string table;
+  std::set<std::string> orderedAfter;
+  bool seekable = false;
+
   // The blanks that weigh less than a space, as much, and more.
   std::vector<Weighed> blanksBelowSpace() const;
   std::vector<Weighed> blanksAboveSpace() const;
@@ -83,6 +93,13 @@ SqlText TextColumnsQuery(const std::string& table);
 // for a name that is no plain identifier, which no statement takes).
 bool IsCollationName(const std::string& name);
 SqlText CollationProbeQuery(const std::string& charset, const std::string& collation);
+// SQLite: the indexes of a table that order a column, one row for each (the table's and the
+// column's names bound, in that order): the column's place in the index (0 first), its collation
+// and the name of the index's first column. Partial indexes, which hold only some rows, are left out.
+SqlText SqliteOrderingIndexesQuery(const std::string& table, const std::string& column);
+// The order of a SQLite column: the columns after which the rows of the query above order it
+// in NOCASE's order.
+TextOrder SqliteOrderFromIndexes(const std::string& table, const std::vector<std::vector<FieldValue>>& rows);
 // The order the probe's rows tell, with the column's character set, collation and length.
 TextOrder CollationOrderFromProbe(const std::string& charset, const std::string& collation, int length,
                                   const std::vector<std::vector<FieldValue>>& rows);

@@ -65,22 +65,37 @@ std::string MapChars(std::string_view text, F f) {
 
 }  // namespace
 
-void AppendUtf8(std::string& out, char32_t cp) {
+namespace {
+
+// The UTF-8 bytes of the code point, written at `out`; how many.
+std::size_t Utf8Bytes(char32_t cp, char* out) {
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    out[0] = static_cast<char>(cp);
+    return 1;
   }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (cp >> 18));
+  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
+}
+
+}  // namespace
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  char bytes[4];
+  out.append(bytes, Utf8Bytes(cp, bytes));
 }
 
 std::u32string ToCodePoints(std::string_view text) {
@@ -251,13 +266,29 @@ constexpr CasePair kUpperCase[] = {
 #include "platform/runtime/UpperCaseTable.inc"
 };
 
+char32_t UpperCharSearched(char32_t c) {
+  const auto* at = std::lower_bound(std::begin(kUpperCase), std::end(kUpperCase), c,
+                                    [](const CasePair& p, char32_t v) { return p.small < v; });
+  return at != std::end(kUpperCase) && at->small == c ? at->capital : c;
+}
+
+// The capitals of the alphabets most names are written in (Latin, Greek, Cyrillic, Armenian) by
+// their code point: a name is compared letter by letter in every row a look-up reads.
+constexpr char32_t kTabled = 0x600;
+
 }  // namespace
 
 char32_t UpperChar(char32_t c) {
   if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 32 : c;
-  const auto* at = std::lower_bound(std::begin(kUpperCase), std::end(kUpperCase), c,
-                                    [](const CasePair& p, char32_t v) { return p.small < v; });
-  return at != std::end(kUpperCase) && at->small == c ? at->capital : c;
+  if (c < kTabled) {
+    static const std::array<char32_t, kTabled> tabled = [] {
+      std::array<char32_t, kTabled> t{};
+      for (char32_t k = 0; k < kTabled; ++k) t[k] = UpperCharSearched(k);
+      return t;
+    }();
+    return tabled[c];
+  }
+  return UpperCharSearched(c);
 }
 
 std::span<const char32_t> SmallLettersOf(char32_t capital) {
@@ -319,26 +350,39 @@ struct FoldedMatch {
 };
 FoldedMatch MatchFolded(std::string_view text, std::string_view folded) {
   FoldedMatch m;
-  std::string one;
   std::size_t& matched = m.matched;
+  // Told in every row a look-up reads: the folded character's bytes are made in place.
+  char one[4];
   for (std::size_t i = 0; i < text.size() && matched < folded.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      if (folded[matched] != static_cast<char>(b >= 'a' && b <= 'z' ? b - 32 : b)) return m;
+      ++matched;
+      m.read = ++i;
+      m.whole = true;
+      continue;
+    }
     char32_t c = 0;
     std::size_t length = DecodeOne(text, i, c);
     if (length == 0) length = 1, c = 0xFFFD;
-    one.clear();
+    std::size_t size = 0;
     switch (c) {
       case 0x130:
-      case 0x131: one = "I"; break;
+      case 0x131: one[size++] = 'I'; break;
       case 0xDF:
-      case 0x1E9E: one = "SS"; break;
-      default: AppendUtf8(one, c < 0x80 ? (c >= 'a' && c <= 'z' ? c - 32 : c) : UpperChar(c));
+      case 0x1E9E:
+        one[size++] = 'S';
+        one[size++] = 'S';
+        break;
+      default: size = Utf8Bytes(UpperChar(c), one);
     }
-    const std::size_t n = std::min(one.size(), folded.size() - matched);
-    if (folded.compare(matched, n, one, 0, n) != 0) return m;
+    const std::size_t n = std::min(size, folded.size() - matched);
+    for (std::size_t k = 0; k < n; ++k)
+      if (folded[matched + k] != one[k]) return m;
     matched += n;
     i += length;
     m.read = i;
-    m.whole = n == one.size();
+    m.whole = n == size;
   }
   return m;
 }
