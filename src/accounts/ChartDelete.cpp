@@ -109,22 +109,30 @@ bool CheckAccountDeletable(ChartWindow& w, std::int32_t position) {
   return deletable;
 }
 
-// Where the account names' column cannot hold the name the deletion marks, tells the user what to
-// do, in the name they know: the marked name is the program's, which they never typed.
+// The box of a marked name the account names' column cannot hold, with what to do, in the name
+// the user knows: the marked name is the program's, which they never typed.
+std::string DeletedNameBox(const std::string& name, const std::string& deletedName, std::optional<char32_t> character,
+                           const kv::Connection::TooLong& tooLong, bool changedSince = false) {
+  std::string because = "and the ledger's account names ";
+  if (character) {
+    std::string c;
+    kv::AppendUtf8(c, *character);
+    because += "cannot hold the character \"" + c + "\".\r\nRename the account without it first, then delete it.";
+  } else if (changedSince) {
+    because += "changed while it was written, and now " + TextRefusals::HoldAtMost(tooLong) + " Try again.";
+  } else {
+    because += TextRefusals::HoldAtMost(tooLong) + "\r\nRename the account shorter first, then delete it.";
+  }
+  return "Account:\r\n     " + kv::RTrim(name) + "\r\ncannot be deleted: a deleted account keeps its name as\r\n     " +
+         deletedName + "\r\n" + because;
+}
+
+// Where the account names' column cannot hold the name the deletion marks, tells the user so.
 bool DeletedNameNotHeld(const std::string& name, const std::string& deletedName) {
   const std::optional<TableSupport::TextNotHeld> why =
       TableSupport::WhyTextNotHeld(AccountsTable::Table, AccountsTable::ACTFieldName(3), deletedName);
   if (!why) return false;
-  std::string because = "and the ledger's account names ";
-  if (why->character) {
-    std::string c;
-    kv::AppendUtf8(c, *why->character);
-    because += "cannot hold the character \"" + c + "\".\r\nRename the account without it first, then delete it.";
-  } else {
-    because += TextRefusals::HoldAtMost(why->tooLong) + "\r\nRename the account shorter first, then delete it.";
-  }
-  TextRefusals::Tell("Account:\r\n     " + kv::RTrim(name) + "\r\ncannot be deleted: a deleted account keeps its name as\r\n     " +
-                     deletedName + "\r\n" + because);
+  TextRefusals::Tell(DeletedNameBox(name, deletedName, why->character, why->tooLong));
   return true;
 }
 
@@ -141,8 +149,13 @@ bool MarkAccountDeleted(std::int32_t account, std::optional<EntityTable::Default
   record.Description = std::string(19, ' ');
   const std::string deletedName = DeletedAccountName(record.Name, account);
   // A column the host made narrower than the marked name refuses the rename: told before the
-  // defaults are cleared, as a host's table that takes nothing back (MyISAM) would keep them so.
+  // defaults are cleared. Where the host narrows it after this check, the server's refusal is told
+  // in the same words.
   if (DeletedNameNotHeld(record.Name, deletedName)) return false;
+  const std::string name = record.Name;
+  const TextRefusals::Reworded refusal(deletedName, [&](const kv::Connection::RefusedText& refused) {
+    return DeletedNameBox(name, deletedName, refused.character, refused.tooLong, refused.changedSince);
+  });
   record.Name = kv::PaddedChars(deletedName, 255);
   defaults = AccountDeletion::ClearDeletedAccountDefaults(account);
   if (!defaults || !AccountRecords::WriteAccountRecord()) return false;

@@ -1,6 +1,7 @@
 #include "ledger/TextRefusals.h"
 
 #include <array>
+#include <utility>
 
 #include "ledger/LedgerConnection.h"
 #include "platform/db/Connection.h"
@@ -17,6 +18,11 @@ constexpr const char* CrLf = "\r\n";
 std::uint32_t& told() {
   static std::uint32_t count = 0;
   return count;
+}
+
+Reworded*& reworded() {
+  static Reworded* innermost = nullptr;
+  return innermost;
 }
 
 struct Words {
@@ -71,6 +77,11 @@ bool TellRefused(const kv::RuntimeError& error) {
     ++told();
     return true;
   }
+  for (const Reworded* r = reworded(); r; r = r->outer_) {
+    if (r->text_ != refused->text) continue;
+    Tell(r->words_(*refused));
+    return true;
+  }
   const auto [kind, what] = WordsOf(refused->table, refused->column);
   if (refused->character) {
     TellNotHeld(kind, refused->text, what, *refused->character);
@@ -84,6 +95,13 @@ bool TellRefused(const kv::RuntimeError& error) {
   TellTooLong(kind, refused->text, what, refused->tooLong);
   return true;
 }
+
+Reworded::Reworded(std::string text, Words words)
+    : text_(std::move(text)), words_(std::move(words)), outer_(reworded()) {
+  reworded() = this;
+}
+
+Reworded::~Reworded() { reworded() = outer_; }
 
 std::string HoldAtMost(const kv::Connection::TooLong& tooLong) {
   // A limit in bytes is named as one, with what the text takes: its letters may take more than

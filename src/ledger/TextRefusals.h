@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/db/Connection.h"
@@ -33,6 +34,23 @@ void Tell(const std::string& box);
 // above, naming the text and its character as the connection learned them afresh (or the length
 // the column holds), and answers true; false for any other error, which is left to the caller.
 bool TellRefused(const kv::RuntimeError& error);
+
+// While one lives, a refusal of its text is told in the words it gives instead: an operation that
+// writes a text the user never typed (a deleted account's marked name) names what the user knows.
+class Reworded {
+ public:
+  using Words = std::function<std::string(const kv::Connection::RefusedText& refused)>;
+  Reworded(std::string text, Words words);
+  ~Reworded();
+  Reworded(const Reworded&) = delete;
+  Reworded& operator=(const Reworded&) = delete;
+
+ private:
+  std::string text_;
+  Words words_;
+  Reworded* outer_;
+  friend bool TellRefused(const kv::RuntimeError& error);
+};
 
 // How many refusals have been told (either way) since the start.
 std::uint32_t Told();

@@ -323,74 +323,6 @@ bool LineBalancesWithinLimits(const Plan& plan, const InvestmentRow& r, std::int
   return false;
 }
 
-// The memo and the distribution lines of the kept lines (WriteInvestmentLines). The memo number
-// and the Dis flag are known before the transaction row is written.
-struct LineRows {
-  MemosTable::MemRecord memo;  // memoNo 0: none, or not reserved yet
-  bool hasMemo = false;
-  std::vector<DistributionsTable::DisLine> lines;
-  std::int32_t disFlag = 0;
-};
-
-// The rows without the memo's number, which ReserveMemoNumber takes once their texts are known to
-// fit their columns: nothing is written here.
-LineRows BuildLineRows(const Lines& lines, int last) {
-  constexpr int first = 1;
-  LineRows rows;
-  const std::vector<std::int32_t> links = InvestmentLines::BuildLineLinks(lines, first, last);
-  const auto link = [&](int i) { return links[static_cast<std::size_t>(i)]; };
-  for (int i = first + 1; i <= last; ++i) {
-    if (lines[static_cast<std::size_t>(i)].isQuantityMemo()) {
-      rows.hasMemo = true;
-      break;
-    }
-  }
-  std::int16_t lineNo = 0;
-  for (int i = first + 1; i <= last; ++i) {
-    const Line& line = lines[static_cast<std::size_t>(i)];
-    if (line.isQuantityMemo()) {
-      const bool sold = lines[first].id < 0;
-      MemosTable::MemRecord& m = rows.memo;
-      m.invDate = DateOfPacked(line.date);
-      m.link = link(i);
-      m.memoType = sold ? MemosTable::MemoTypeSold : MemosTable::MemoTypeBought;
-      m.memo = sold ? "Sold Qty" : "Bought Qty";
-      m.qty = -line.amount;
-      const std::string next = i + 1 < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(i + 1)].text : "";
-      if (sold)
-        m.taxBasis = MemosTable::ParseTaxBasisMemo(kv::Trim(next));
-      else
-        m.symbol = kv::Trim(next);
-    } else if (line.isTextMemo()) {
-      // The text memo after the quantity lives in the Memos row.
-      if (i == first + 2 && rows.hasMemo) continue;
-      rows.lines.push_back({.disNo = std::abs(link(i - 1)), .account = 0, .memo = kv::FirstChars(kv::Trim(line.text), 255),
-                            .amount = 0, .next = link(i), .lineNo = ++lineNo});
-    } else {
-      rows.lines.push_back({.disNo = link(i - 1), .account = line.account, .memo = "", .amount = line.booked(),
-                            .next = link(i), .lineNo = ++lineNo});
-    }
-  }
-  rows.disFlag = rows.hasMemo ? link(first + 2) : link(first);
-  return rows;
-}
-
-// Where the memo's symbol or a text line holds what its column cannot (a character of another
-// character set, more characters than it holds), tells it and answers true. Checked before the
-// row's first write: a host's table that takes nothing back (MyISAM) keeps what a later refusal
-// would leave written.
-bool LineTextsNotHeld(const LineRows& rows) {
-  if (rows.hasMemo && TableSupport::RefuseTextsNotHeld("Memos", {{MemosTable::MEMFieldName(11), rows.memo.symbol}},
-                                                       "Symbol:", rows.memo.symbol, "security symbols"))
-    return true;
-  for (const DistributionsTable::DisLine& line : rows.lines)
-    if (!line.memo.empty() &&
-        TableSupport::RefuseTextsNotHeld("Distributions", {{DistributionsTable::DISFieldName(7), line.memo}}, "Memo:",
-                                         line.memo, "memos"))
-      return true;
-  return false;
-}
-
 // Where the accounts' texts the holding's update writes do not fit their columns: a buy's symbol,
 // which the holding keeps as its description, and a partial sale's sold-position account name (its
 // description is the holding's own, which the column holds already). Told, and true, before the
@@ -480,6 +412,60 @@ Outcome writeHoldingRow(const InvestmentRow& r, std::int32_t journal, std::int16
 }
 
 }  // namespace
+
+LineRows BuildLineRows(const Lines& lines, int last) {
+  constexpr int first = 1;
+  LineRows rows;
+  const std::vector<std::int32_t> links = InvestmentLines::BuildLineLinks(lines, first, last);
+  const auto link = [&](int i) { return links[static_cast<std::size_t>(i)]; };
+  for (int i = first + 1; i <= last; ++i) {
+    if (lines[static_cast<std::size_t>(i)].isQuantityMemo()) {
+      rows.hasMemo = true;
+      break;
+    }
+  }
+  std::int16_t lineNo = 0;
+  for (int i = first + 1; i <= last; ++i) {
+    const Line& line = lines[static_cast<std::size_t>(i)];
+    if (line.isQuantityMemo()) {
+      const bool sold = lines[first].id < 0;
+      MemosTable::MemRecord& m = rows.memo;
+      m.invDate = DateOfPacked(line.date);
+      m.link = link(i);
+      m.memoType = sold ? MemosTable::MemoTypeSold : MemosTable::MemoTypeBought;
+      m.memo = sold ? "Sold Qty" : "Bought Qty";
+      m.qty = -line.amount;
+      const std::string next = i + 1 < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(i + 1)].text : "";
+      if (sold)
+        m.taxBasis = MemosTable::ParseTaxBasisMemo(kv::Trim(next));
+      else
+        m.symbol = kv::Trim(next);
+    } else if (line.isTextMemo()) {
+      // The text memo after the quantity lives in the Memos row.
+      if (i == first + 2 && rows.hasMemo) continue;
+      rows.lines.push_back({.disNo = std::abs(link(i - 1)), .account = 0, .memo = kv::FirstChars(kv::Trim(line.text), 255),
+                            .amount = 0, .next = link(i), .lineNo = ++lineNo});
+    } else {
+      rows.lines.push_back({.disNo = link(i - 1), .account = line.account, .memo = "", .amount = line.booked(),
+                            .next = link(i), .lineNo = ++lineNo});
+    }
+  }
+  rows.disFlag = rows.hasMemo ? link(first + 2) : link(first);
+  return rows;
+}
+
+bool LineTextsNotHeld(const LineRows& rows) {
+  if (rows.hasMemo && TableSupport::RefuseTextsNotHeld("Memos", {{MemosTable::MEMFieldName(11), rows.memo.symbol}},
+                                                       "Symbol:", rows.memo.symbol, "security symbols"))
+    return true;
+  for (const DistributionsTable::DisLine& line : rows.lines)
+    if (!line.memo.empty() &&
+        TableSupport::RefuseTextsNotHeld("Distributions", {{DistributionsTable::DISFieldName(7), line.memo}}, "Memo:",
+                                         line.memo, "memos"))
+      return true;
+  return false;
+}
+
 
 std::optional<Road> RoadOfCode(const std::string& code) {
   static constexpr Road kRoads[] = {{1, 3}, {1, 10}, {1, 16}, {7, 9}, {7, 4}, {7, 8}, {7, 17}, {0, 7},

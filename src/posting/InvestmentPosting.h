@@ -15,7 +15,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "ledger/tables/DistributionsTable.h"
+#include "ledger/tables/MemosTable.h"
+#include "posting/InvestmentLines.h"
 #include "posting/PostRow.h"
 #include "register/RowValidation.h"
 
@@ -62,6 +66,25 @@ struct InvestmentRow {
 // nothing of the row is kept either way.
 PostRow::Outcome WriteInvestmentRow(const InvestmentRow& row, std::int32_t journal, PostRow::Written& written,
                                     bool* accountRefused = nullptr);
+
+// The Memos row and the Distributions rows of a row's kept lines (InvestmentLines, line 1 to
+// last), nothing written: the memo's number is taken once their texts are known to fit their
+// columns, and the memo number and the Dis flag are known before the transaction row is written.
+// A quantity memo makes the Memos row, with the text memo after it as its symbol or tax basis; any
+// other text memo is a memo line of its own, its text cut to its first 255 characters (whole
+// characters). Every road's one text memo follows its quantity memo.
+struct LineRows {
+  MemosTable::MemRecord memo;  // memoNo 0: none, or not reserved yet
+  bool hasMemo = false;
+  std::vector<DistributionsTable::DisLine> lines;
+  std::int32_t disFlag = 0;
+};
+LineRows BuildLineRows(const InvestmentLines::Lines& lines, int last);
+// Where the memo's symbol or a memo line holds what its column cannot (a character of another
+// character set, more than it holds), tells it and answers true. Checked before the row's first
+// write: a host's table that takes nothing back (MyISAM) keeps what a later refusal would leave
+// written.
+bool LineTextsNotHeld(const LineRows& rows);
 
 // The register row's posting in the broker edition, from the row as validation returned it:
 // WriteInvestmentRow, and only after the commit the ledger grid, the month count and total. A row

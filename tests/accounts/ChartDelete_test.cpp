@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -13,6 +14,8 @@
 #include "base/Session.h"
 #include "ledger/tables/EntityTable.h"
 #include "platform/runtime/Text.h"
+#include "support/StatementCount.h"
+#include "support/TestLedger.h"
 #include "testui/Drivers.h"
 
 namespace {
@@ -54,6 +57,7 @@ class ChartDeleteTest : public ChartFixture {
         });
   }
   static void stopChanging() { LedgerConnection::SQLConnection()->SetFaultHook(nullptr); }
+  void changedBetweenStatements(bool takesNothingBack);
   bool changedMeanwhile = false;
   static std::vector<std::int32_t> memoryOrder() {
     const auto& a = ChartIndexTable::COAIndexArrays();
@@ -282,6 +286,178 @@ TEST_P(ChartDeleteTest, TheDeletionClearsTheDefaultsTheEntityRowHoldsAtThatMomen
   }
 }
 
+// The host changes the account names' column before each statement of a deletion in turn: makes it
+// narrower than the marked name, makes it a TINYTEXT (which counts bytes) too small for it, widens
+// it from one too narrow, or converts the table to latin1, on InnoDB or on tables that take nothing
+// back, on each server. A marked name the column as it then is cannot hold is refused with the box
+// that names the account as the user knows it, the marked name and the column's limit in its unit,
+// every table as it was; once the column holds it, the deletion is done once (its budgets moved
+// once). A name the column holds is stored exactly.
+void ChartDeleteTest::changedBetweenStatements(bool takesNothingBack) {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "SQLite columns have no length or character set to change";
+  ui->answerUnexpectedBoxes(kv::mb::OK);
+  const std::vector<const char*> written = {"Accounts", "AccountIdx", "COAIdx", "Entity", "Balances"};
+  if (takesNothingBack)
+    for (const char* table : written) exec(std::string("ALTER TABLE ") + table + " ENGINE=MyISAM");
+  const auto snapshot = [&] {
+    std::string all;
+    for (const char* table : written)
+      for (const auto& r : rows(std::string("SELECT * FROM ") + table + " ORDER BY 1, 2, 3")) {
+        for (const std::string& v : r) all += v + "|";
+        all += "\n";
+      }
+    return all;
+  };
+  std::string zhe;
+  for (int i = 0; i < 124; ++i) zhe += "\xD0\x96";  // 248 bytes; marked, 256
+  enum class Change { Narrowed, MadeTinyText, Widened, Converted };
+  struct Case {
+    const char* name;
+    Change change;
+    std::string account;  // petty cash's name
+  };
+  const long longest = std::stol(rows("SELECT MAX(CHAR_LENGTH(Account_Name)) FROM Accounts").at(0).at(0));
+  const int width = static_cast<int>(std::max(longest, 30L));
+  const std::string wide(static_cast<std::size_t>(width), 'P');  // as long as the column is narrowed to
+  const Case cases[] = {{"narrowed", Change::Narrowed, wide},
+                        {"made TINYTEXT", Change::MadeTinyText, zhe},
+                        {"widened", Change::Widened, wide},
+                        {"converted to latin1", Change::Converted, "CAF\xC3\x89 FLOAT"}};
+  // Petty cash named as the case names it, the transfer account its default, a budget to move; the
+  // column as wide as the program knows it (for a widening, as narrow as the name), the program
+  // having learned it.
+  const auto start = [&](const Case& c, bool narrowFirst = true) {
+    exec("ALTER TABLE Accounts CONVERT TO CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
+    exec("ALTER TABLE Accounts MODIFY Account_Name VARCHAR(255)");
+    std::vector<Entry> entries = chart();
+    for (Entry& e : entries)
+      if (e.type == 4 && e.number == 4) e.name = c.account;
+    reseed(entries);
+    exec("DELETE FROM Balances WHERE Entity_No = 7");
+    exec("INSERT INTO Balances (Entity_No, Account_No, Yr, Budget1) VALUES (7, 4, 2004, 10)");
+    exec("UPDATE Entity SET Transfer_Clr_ActNo = 4 WHERE Entity_No = 7");
+    Session::EntitySettings()[41] = 4;
+    if (c.change == Change::Widened && narrowFirst) exec("ALTER TABLE Accounts MODIFY Account_Name VARCHAR(" + std::to_string(width) + ")");
+    (void)LedgerConnection::SQLConnection()->lengthExceeded("Accounts", "Account_Name", "learned");
+    return std::ref(open());
+  };
+  const auto deletedOnce = [&](const Case& c) {
+    EXPECT_EQ(rows("SELECT Account_Name FROM Accounts WHERE Entity_No = 7 AND Account_No = 4"),
+              (Rows{{ChartDelete::DeletedAccountName(c.account, 4)}}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM COAIdx WHERE Entity_No = 7 AND Group_No = 4 AND Group_Type = 4"), (Rows{{"0"}}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM AccountIdx WHERE Entity_No = 7 AND Index_No > 0 AND Account_No = 4"),
+              (Rows{{"0"}}));
+    EXPECT_EQ(rows("SELECT Transfer_Clr_ActNo FROM Entity WHERE Entity_No = 7"), (Rows{{"0"}}));
+    EXPECT_EQ(budgets(), (Rows{{"-1", "10", "0", "0"}, {"4", "0", "0", "0"}}));
+  };
+  // The box a deletion shows where the column as it is now cannot hold the marked name; "" where
+  // it holds it.
+  const auto refusal = [&](const Case& c) -> std::string {
+    const auto column = rows("SELECT DATA_TYPE, CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE "
+                             "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'Accounts' AND COLUMN_NAME = 'Account_Name'")
+                            .at(0);
+    const std::string marked = ChartDelete::DeletedAccountName(c.account, 4);
+    const long most = std::stol(column[1]);
+    const bool bytes = column[0] == "tinytext";
+    if (bytes ? static_cast<long>(marked.size()) <= most : static_cast<long>(kv::CharCount(marked)) <= most) return "";
+    return "Account:\r\n     " + c.account + "\r\ncannot be deleted: a deleted account keeps its name as\r\n     " + marked +
+           "\r\nand the ledger's account names hold at most " + column[1] +
+           (bytes ? " bytes, and this text takes " + std::to_string(marked.size()) + "." : " characters.") +
+           "\r\nRename the account shorter first, then delete it.";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChartWindow* w = &start(c, false).get();
+    const int statements = kvtest::StatementsOf([&] {
+      confirm(c.account);
+      del(*w, "A_" + c.account);
+    });
+    deletedOnce(c);
+    for (int k = 1; k <= statements + 1; ++k) {
+      SCOPED_TRACE(k);
+      w = &start(c).get();
+      std::string change = "ALTER TABLE Accounts NOWAIT ";
+      switch (c.change) {
+        case Change::Narrowed: change += "MODIFY Account_Name VARCHAR(" + std::to_string(width) + ")"; break;
+        case Change::MadeTinyText: change += "MODIFY Account_Name TINYTEXT"; break;
+        case Change::Widened: change += "MODIFY Account_Name VARCHAR(255)"; break;
+        case Change::Converted: change += "CONVERT TO CHARACTER SET latin1 COLLATE latin1_swedish_ci"; break;
+      }
+      int at = 0;
+      LedgerConnection::SQLConnection()->SetFaultHook([&](const std::string&) -> std::optional<kv::StatementFault> {
+        // Where the deletion's open transaction holds the table, the change waits: it is made at a
+        // later statement.
+        if (++at >= k && at < k + 1000) {
+          try {
+            exec(change);
+            at = k + 1000;
+          } catch (const kv::RuntimeError&) {
+          }
+        }
+        return std::nullopt;
+      });
+      const std::string before = snapshot();
+      ui->clearShownBoxes();
+      confirm(c.account);
+      del(*w, "A_" + c.account);
+      LedgerConnection::SQLConnection()->SetFaultHook(nullptr);
+      std::vector<std::string> shown;
+      for (const auto& b : ui->shownBoxes())
+        if (b.prompt.rfind("Delete account:", 0) != 0) shown.push_back(b.prompt);
+      const std::string refused = refusal(c);
+      if (c.change == Change::Widened && !shown.empty()) {
+        // Refused at the width the check or the server saw before the widening.
+        ASSERT_EQ(shown.size(), 1u) << shown.at(1);
+        EXPECT_TRUE(shown[0].find("hold at most " + std::to_string(width) + " characters.") != std::string::npos ||
+                    shown[0].find("changed while it was written, and now hold at most 255 characters.") !=
+                        std::string::npos)
+            << shown[0];
+        EXPECT_EQ(snapshot(), before);
+      } else if (!refused.empty()) {
+        EXPECT_EQ(shown, std::vector<std::string>{refused});
+        EXPECT_EQ(snapshot(), before);
+      } else {
+        EXPECT_EQ(shown, std::vector<std::string>{});
+        deletedOnce(c);
+        continue;
+      }
+      EXPECT_TRUE(w->tvwCOA.Nodes.exists("A_" + c.account));
+      // The cause gone, deleted once.
+      exec("ALTER TABLE Accounts MODIFY Account_Name VARCHAR(255)");
+      ui->clearShownBoxes();
+      confirm(c.account);
+      del(*w, "A_" + c.account);
+      EXPECT_EQ(ui->shownBoxes().size(), 1u);
+      deletedOnce(c);
+    }
+  }
+}
+
+TEST_P(ChartDeleteTest, AMarkedNameTheHostsColumnChangedBetweenAnyTwoStatementsIsRefusedAndDeletedOnceAfter) {
+  changedBetweenStatements(false);
+}
+TEST_P(ChartDeleteTest, AMarkedNameChangedBetweenAnyTwoStatementsOnTablesThatTakeNothingBack) {
+  changedBetweenStatements(true);
+}
+
+class ChartDeleteOnALaxServer : public ChartDeleteTest {
+ protected:
+  ChartDeleteOnALaxServer() { server = kvtest::LaxMariaDbServer(); }
+  void SetUp() override {
+    if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "a server's sql_mode is MariaDB's";
+    if (const std::string why = kvtest::LaxSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    ChartDeleteTest::SetUp();
+  }
+};
+
+TEST_P(ChartDeleteOnALaxServer, AMarkedNameTheHostsColumnChangedBetweenAnyTwoStatementsIsRefusedAndDeletedOnceAfter) {
+  changedBetweenStatements(false);
+}
+TEST_P(ChartDeleteOnALaxServer, AMarkedNameChangedBetweenAnyTwoStatementsOnTablesThatTakeNothingBack) {
+  changedBetweenStatements(true);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ChartDeleteTest, kvtest::AllEngines(), kvtest::EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, ChartDeleteOnALaxServer, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

@@ -256,7 +256,7 @@ class InvestmentPostingTest : public kvtest::PostingLedger {
                               "AccountIdx", "COAIdx", "Payee", "PayeeIdx"})
       db->execute(std::string("ALTER TABLE ") + table + " ENGINE=MyISAM", {});
   }
-  void memoPayeeNarrowedBetweenStatements();
+  void memoPayeeNarrowedBetweenStatements(bool takesNothingBack);
 
   std::string symbolFile;
   std::int16_t count = 0;
@@ -1319,6 +1319,40 @@ TEST_P(InvestmentPostingTest, AnAccountTextAHoldingsUpdateCannotWriteWritesNothi
                                "hold at most " + std::to_string(width) + " characters.");
 }
 
+// A text memo that is a memo line of its own (every road's one text memo follows its quantity memo,
+// and the Memos row keeps it): its text is cut to its first 255 characters, a character of two
+// bytes at the cut kept whole; a memo line the host's column cannot hold, narrower or of latin1,
+// is told in the clear box, the check the road makes before anything is written.
+TEST_P(InvestmentPostingTest, AMemoLineOfTextIsCutAt255CharactersAndCheckedBeforeItIsWritten) {
+  const std::string zhe = "\xD0\x96";
+  const std::string text = std::string(254, 'T') + zhe + std::string(45, 'U');  // the 255th character of two bytes
+  const std::string cut = std::string(254, 'T') + zhe;
+  InvestmentLines::Lines lines(7);
+  lines[1] = InvestmentLines::AmountLine(1001, 1, 1234);
+  lines[2] = InvestmentLines::TextMemo("  " + text);
+  lines[3] = InvestmentLines::AmountLine(1001, 42, 1234);
+  const InvestmentPosting::LineRows lineRows = InvestmentPosting::BuildLineRows(lines, 3);
+  ASSERT_FALSE(lineRows.hasMemo);
+  ASSERT_EQ(lineRows.lines.size(), 2u);
+  EXPECT_EQ(lineRows.lines[0].memo, cut);
+  const std::string before = state();
+  if (GetParam() == kv::Engine::MariaDB) {
+    // The host's latin1 column, then a narrower one (each before the program learns it).
+    db->execute("ALTER TABLE Distributions CONVERT TO CHARACTER SET latin1 COLLATE latin1_swedish_ci", {});
+    ui->expectMsgBox("Memo:\r\n     " + cut + "\r\ncannot be saved: the ledger's memos cannot hold the character \"" +
+                     zhe + "\".");
+    EXPECT_TRUE(InvestmentPosting::LineTextsNotHeld(lineRows));
+    db->execute("ALTER TABLE Distributions CONVERT TO CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci", {});
+    db->execute("ALTER TABLE Distributions MODIFY Memos VARCHAR(254)", {});
+    ui->expectMsgBox("Memo:\r\n     " + cut + "\r\ncannot be saved: the ledger's memos hold at most 254 characters.");
+    EXPECT_TRUE(InvestmentPosting::LineTextsNotHeld(lineRows));
+    EXPECT_TRUE(ui->allAnswered());
+    db->execute("ALTER TABLE Distributions MODIFY Memos VARCHAR(255)", {});
+  }
+  EXPECT_FALSE(InvestmentPosting::LineTextsNotHeld(lineRows));
+  EXPECT_EQ(state(), before);
+}
+
 // A failure at any write of a buy, a complete sale and a partial sale, on a host's tables that take
 // nothing back (MyISAM): the rollback takes back exactly what the row wrote (its transaction, memo,
 // lines, memo payee, balances, holding and sold-position account), and the attempt after it posts
@@ -1344,22 +1378,29 @@ TEST_P(InvestmentPostingTest, AFailureAtAnyWriteOnTablesThatTakeNothingBackLeave
 }
 
 // The host narrows the memo payees' names before each statement of a buy, a complete sale and a
-// partial sale in turn, on each server: the row whose name no longer fits is refused with the box
-// that names the limit, every table, the holding and the symbol file as they were, and the row
-// with its name corrected posts once.
-void InvestmentPostingTest::memoPayeeNarrowedBetweenStatements() {
+// partial sale in turn, on each server, on InnoDB or on tables the host makes MyISAM once the
+// program has posted (it learned them as InnoDB): the row whose name no longer fits is refused
+// with the box that names the limit, every table, the holding and the symbol file as they were,
+// and the row with its name corrected posts once; where the tables made MyISAM kept the refused
+// buy's reserved memo payee.
+void InvestmentPostingTest::memoPayeeNarrowedBetweenStatements(bool takesNothingBack) {
   if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "SQLite columns hold texts of any length";
   ui->answerUnexpectedBoxes(kv::mb::OK);
   grid.MaxRows = 1000;  // a row for each attempt
   Session::EntitySettings()[44] = Unrealised;
   holding(100, 100000);
+  int row = 0;
+  if (takesNothingBack) {
+    investment(++row, {});
+    ASSERT_TRUE(post(row));
+    takeNothingBack();
+  }
   const auto refusals = [&] {
     std::vector<std::string> shown;
     for (const auto& b : ui->shownBoxes())
       if (b.prompt.rfind("Payee/Payor:", 0) == 0) shown.push_back(b.prompt);
     return shown;
   };
-  int row = 0;
   for (const Kind& c : buyAndSales()) {
     SCOPED_TRACE(c.name);
     // The next sale sells from a holding of 100 units again.
@@ -1405,6 +1446,9 @@ void InvestmentPostingTest::memoPayeeNarrowedBetweenStatements() {
       if (posted) {
         EXPECT_EQ(refusals(), std::vector<std::string>{});
         EXPECT_EQ(rows("SELECT COUNT(*) FROM MemoPayees WHERE Memo_Pay_Name = '" + name + "'"), "1\n");
+        // Shortened, so that the names stay narrower than the 255 characters a memo payee's name
+        // is cut to when it is stored.
+        db->execute("UPDATE MemoPayees SET Memo_Pay_Name = ? WHERE Memo_Pay_Name = ?", {"P" + tag, name});
         again();
         continue;
       }
@@ -1422,7 +1466,10 @@ void InvestmentPostingTest::memoPayeeNarrowedBetweenStatements() {
 }
 
 TEST_P(InvestmentPostingTest, AMemoPayeeNarrowedBetweenAnyTwoStatementsOfABuyOrASaleIsRefusedAndCorrectedPostsOnce) {
-  memoPayeeNarrowedBetweenStatements();
+  memoPayeeNarrowedBetweenStatements(false);
+}
+TEST_P(InvestmentPostingTest, AMemoPayeeNarrowedBetweenAnyTwoStatementsOnTablesMadeMyIsamWhileTheProgramRuns) {
+  memoPayeeNarrowedBetweenStatements(true);
 }
 
 class InvestmentPostingOnALaxServer : public InvestmentPostingTest {
@@ -1436,7 +1483,10 @@ class InvestmentPostingOnALaxServer : public InvestmentPostingTest {
 };
 
 TEST_P(InvestmentPostingOnALaxServer, AMemoPayeeNarrowedBetweenAnyTwoStatementsOfABuyOrASaleIsRefusedAndCorrectedPostsOnce) {
-  memoPayeeNarrowedBetweenStatements();
+  memoPayeeNarrowedBetweenStatements(false);
+}
+TEST_P(InvestmentPostingOnALaxServer, AMemoPayeeNarrowedBetweenAnyTwoStatementsOnTablesMadeMyIsamWhileTheProgramRuns) {
+  memoPayeeNarrowedBetweenStatements(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, InvestmentPostingTest, kvtest::AllEngines(), kvtest::EngineName);

@@ -49,6 +49,7 @@ void Connection::Close() {
     return;
   }
   if (depth_ > 0 && !lost_ && !linkLoss_ && driver_->isOpen()) {
+    forgetWhatTheEngineTakesBack();
     try {
       driver_->rollbackTransaction();
     } catch (...) {
@@ -127,6 +128,9 @@ void Connection::BeginTrans() {
   if (depth_ == 0) {
     injectFault(dialect::BeginTransaction(driver_->engine()));
     linked([&] { driver_->beginTransaction(); });
+    learnedInTransaction_ = false;
+    tablesTold_ = driver_->transactionTables();
+    unansweredWrites_.clear();
   } else {
     const std::string sql = dialect::Savepoint(savepointName(depth_));
     injectFault(sql);
@@ -172,6 +176,7 @@ void Connection::RollbackTrans() {
   if (lost_) {
     if (depth_ > 0) return;
     lost_ = false;
+    forgetWhatTheEngineTakesBack();
     // Only the driver's own idea of the transaction is left to end.
     try {
       driver_->rollbackTransaction();
@@ -181,6 +186,7 @@ void Connection::RollbackTrans() {
     return;
   }
   if (depth_ == 0) {
+    forgetWhatTheEngineTakesBack();
     // The transaction ends even when the engine reports a failure: MariaDB has already rolled
     // back a transaction that lost a deadlock.
     try {
@@ -193,6 +199,7 @@ void Connection::RollbackTrans() {
     return;
   }
   const std::string name = savepointName(depth_);
+  forgetWhatTheEngineTakesBack();
   try {
     driver_->exec(dialect::RollbackToSavepoint(name), {});
     if (dialect::ReleasesSavepoints(driver_->engine())) driver_->exec(dialect::ReleaseSavepoint(name), {});
@@ -253,9 +260,12 @@ QueryResult Connection::execute(const std::string& sql, const std::vector<FieldV
   try {
     injectFault(sql);
     if (depth_ == 0) return linked([&] { return driver_->exec(sql, params); });
-    plan = planWrite(sql, params);
+    std::string written;
+    plan = planWrite(sql, params, written);
+    const std::uint64_t answers = driver_->transactionTables().answers;
     QueryResult result = linked([&] { return watched([&] { return driver_->exec(sql, params); }); });
     if (plan) journal_.after(*std::exchange(plan, std::nullopt), true, journalRun);
+    noticeTablesTouched(sql, params, written, driver_->transactionTables().answers != answers);
     return result;
   } catch (const RuntimeError& e) {
     // What a write that failed part-way changed of a table that takes nothing back is known first.
@@ -277,7 +287,10 @@ QueryResult Connection::execute(const std::string& sql, const std::vector<FieldV
       lost_ = wasLost || lost_;
     }
     // The engine ended the transaction: what it cannot take back is taken back now.
-    if (lost_ && !linkLoss_) takeBackAbove(0);
+    if (lost_ && !linkLoss_) {
+      forgetWhatTheEngineTakesBack();
+      takeBackAbove(0);
+    }
     if (e.number() == dberr::ValueNotHeld && !e.followOn()) {
       if (!textRefused) throw RuntimeError(dberr::CommandError, e.description());
       endTransactionNow();
@@ -310,9 +323,16 @@ bool Connection::takesBack(const std::string& table) {
           "e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE()",
           {});
     });
-    for (const auto& row : r.rows)
-      if (row.size() >= 2) learned[row[0].toText()] = UCase(row[1].toText()) == "YES";
+    anyTakesNothingBack_ = anyTakesBack_ = false;
+    for (const auto& row : r.rows) {
+      if (row.size() < 2) continue;
+      const bool back = UCase(row[1].toText()) == "YES";
+      learned[row[0].toText()] = back;
+      anyTakesNothingBack_ = anyTakesNothingBack_ || !back;
+      anyTakesBack_ = anyTakesBack_ || back;
+    }
     takesBack_ = std::move(learned);
+    learnedInTransaction_ = depth_ > 0;
   }
   if (const auto it = takesBack_->find(table); it != takesBack_->end()) return it->second;
   for (const auto& [name, back] : *takesBack_)
@@ -342,10 +362,24 @@ std::shared_ptr<const UndoJournal::Table> Connection::journalTable(const std::st
   return journalTables_.emplace(table, std::move(t)).first->second;
 }
 
-std::optional<UndoJournal::Plan> Connection::planWrite(const std::string& sql, const std::vector<FieldValue>& params) {
+std::optional<UndoJournal::Plan> Connection::planWrite(const std::string& sql, const std::vector<FieldValue>& params,
+                                                       std::string& written) {
   if (driver_->engine() != Engine::MariaDB) return std::nullopt;
-  const std::string table = TableWritten(sql);
-  if (table.empty() || takesBack(table)) return std::nullopt;
+  std::string table = TableWritten(sql);
+  if (table.empty()) return std::nullopt;
+  // The host may have changed a table's engine since it was learned. Where the engine's answers
+  // tell when a transaction touches a table that takes nothing back, a ledger of tables that take
+  // everything back needs no asking (noticeTablesTouched); nor does one of tables that take nothing
+  // back, where a table made InnoDB meanwhile is only journaled for nothing (and forgotten before
+  // the rollback). Elsewhere each outermost transaction asks again before its first write, which
+  // the tables it touches cannot change under.
+  if (takesBack_ && !learnedInTransaction_ && anyTakesBack_ &&
+      (anyTakesNothingBack_ || !driver_->transactionTables().known))
+    takesBack_.reset();
+  if (takesBack(table)) {
+    written = std::move(table);
+    return std::nullopt;
+  }
   const std::optional<WriteStatement> statement = ReadWriteStatement(sql);
   if (!statement) {
     journal_.lostTrack();
@@ -357,6 +391,53 @@ std::optional<UndoJournal::Plan> Connection::planWrite(const std::string& sql, c
                          });
 }
 
+void Connection::noticeTablesTouched(const std::string& sql, const std::vector<FieldValue>& params,
+                                     const std::string& written, bool answered) {
+  const SqlDriver::TransactionTables told = driver_->transactionTables();
+  if (!told.known) return;
+  if (!answered) {
+    // The statement's answer was its rows: what it wrote is told with the next answer.
+    if (!written.empty()) unansweredWrites_.push_back(written);
+    return;
+  }
+  const SqlDriver::TransactionTables seen = std::exchange(tablesTold_, told);
+  const bool newRead = told.readTakesNothingBack && !seen.readTakesNothingBack;
+  const bool newWrite = told.wroteTakesNothingBack && !seen.wroteTakesNothingBack;
+  const bool notJournaled = !written.empty() || !unansweredWrites_.empty();
+  // A table that takes nothing back was touched where none is known, or written by a write not
+  // journaled: the host changed its engine after it was learned. The engines are learned again,
+  // and what the writes not journaled did to such a table is kept where it can still be known.
+  if (!(newRead || newWrite) || (anyTakesNothingBack_ && !(newWrite && notJournaled))) {
+    unansweredWrites_.clear();
+    return;
+  }
+  std::vector<std::string> unread = std::exchange(unansweredWrites_, {});
+  if (!written.empty()) unread.push_back(written);
+  takesBack_.reset();
+  for (std::size_t i = 0; i < unread.size(); ++i) {
+    try {
+      if (takesBack(unread[i])) continue;
+      const bool current = i + 1 == unread.size() && !written.empty();
+      const std::optional<WriteStatement> statement = current ? ReadWriteStatement(sql) : std::nullopt;
+      if (statement) journal_.ranUnread(*statement, params, journalTable(statement->table), depth_);
+      else journal_.lostTrack();
+    } catch (const RuntimeError&) {
+      // The engines could not be asked (the link is gone): the write's changes are not known.
+      journal_.lostTrack();
+    }
+  }
+}
+
+void Connection::forgetWhatTheEngineTakesBack() noexcept {
+  if (journal_.empty() || !driver_ || linkLoss_) return;
+  try {
+    takesBack_.reset();
+    journal_.forgetTables([this](const std::string& table) { return takesBack(table); });
+  } catch (const RuntimeError&) {
+    // Not asked: the journal is taken back as kept.
+  }
+}
+
 void Connection::takeBackAbove(int level) noexcept {
   if (journal_.empty() || !driver_) return;
   journal_.takeBack(level, [this](const std::string& s, const std::vector<FieldValue>& v) {
@@ -366,6 +447,7 @@ void Connection::takeBackAbove(int level) noexcept {
 
 void Connection::endTransactionNow() noexcept {
   if (depth_ == 0 || lost_ || linkLoss_ || journal_.empty()) return;
+  forgetWhatTheEngineTakesBack();
   try {
     driver_->rollbackTransaction();
   } catch (...) {

@@ -40,7 +40,11 @@
 // undone: at its RollbackTrans, and at once when the engine ends the transaction (Lost) or refuses
 // a value a column cannot hold part-way through it (a refusal ends the transaction then, Lost, so
 // that what the caller tells the user comes after the ledger is as it was). On InnoDB nothing of
-// this runs: what a table takes nothing back is learned once, and asked again after a failure.
+// this runs. Which tables take nothing back is learned once and asked again after a failure; the
+// host may change a table's engine while the program runs, so it is also asked again where the
+// engine's answer tells that the transaction touched such a table the tables learned do not foresee
+// (free on a ledger of InnoDB tables), before the first write of each outermost transaction on a
+// ledger that has tables of both kinds, and before a rollback takes the journal back.
 // Every operation but Open raises 3704 on a closed connection (in NeverLinked, the follow-on copy). RollbackTrans outside a
 // transaction does nothing. An error path must roll back only a level it opened itself
 // (TransactionLevel does this), never its caller's.
@@ -236,7 +240,20 @@ class Connection {
   // the write is about to change.
   bool takesBack(const std::string& table);
   std::shared_ptr<const UndoJournal::Table> journalTable(const std::string& table);
-  std::optional<UndoJournal::Plan> planWrite(const std::string& sql, const std::vector<FieldValue>& params);
+  // The plan of a write to a table that takes nothing back; none elsewhere, `written` then naming
+  // the table a write not journaled writes.
+  std::optional<UndoJournal::Plan> planWrite(const std::string& sql, const std::vector<FieldValue>& params,
+                                             std::string& written);
+  // After a statement inside a transaction ran (answered: its own answer told the transaction's
+  // tables, SqlDriver::transactionTables): a table that takes nothing back touched where the
+  // tables learned do not foresee one has them learned again at once, and what the writes not
+  // journaled (`written`: this one's table) did to it kept as far as it can still be known.
+  void noticeTablesTouched(const std::string& sql, const std::vector<FieldValue>& params, const std::string& written,
+                           bool answered);
+  // Before a rollback takes back the journal: the tables' engines asked again, while the
+  // transaction still holds the tables it wrote (their engines cannot change under it), and the
+  // changes to tables the engine takes back itself forgotten, so nothing is taken back twice.
+  void forgetWhatTheEngineTakesBack() noexcept;
   // Takes back what the levels above `level` wrote to tables that take nothing back.
   void takeBackAbove(int level) noexcept;
   // The engine's transaction ends now (a refusal part-way): rolled back, the journal taken back,
@@ -257,6 +274,11 @@ class Connection {
   std::optional<RefusedText> refused_;
   UndoJournal journal_;
   std::optional<std::map<std::string, bool>> takesBack_;  // by table
+  bool anyTakesNothingBack_ = false;   // takesBack_ holds a table that takes nothing back
+  bool anyTakesBack_ = false;          // and one that takes everything back
+  bool learnedInTransaction_ = false;  // takesBack_ learned since the outermost transaction began
+  SqlDriver::TransactionTables tablesTold_;     // what the engine last told of the transaction's tables
+  std::vector<std::string> unansweredWrites_;  // tables of writes not journaled whose answers told nothing yet
   std::map<std::string, std::shared_ptr<const UndoJournal::Table>> journalTables_;
   FaultHook faultHook_;
   std::function<void(const RuntimeError&)> onLinkLost_;

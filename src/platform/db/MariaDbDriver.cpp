@@ -87,6 +87,18 @@ class MariaDbDriver final : public SqlDriver {
       close();
       throw;
     }
+    // Each answer then tells whether the transaction touched a table that takes nothing back. A
+    // server without it tells nothing, which the connection then asks itself.
+    tables_ = {};
+    try {
+      run("SET SESSION session_track_transaction_info = 'STATE'", {});
+      tables_.known = true;
+    } catch (const RuntimeError&) {
+      if (linkLost_) {
+        close();
+        throw;
+      }
+    }
     inTransaction_ = false;
   }
 
@@ -167,6 +179,8 @@ class MariaDbDriver final : public SqlDriver {
 
   bool linkLost() const override { return linkLost_; }
 
+  TransactionTables transactionTables() const override { return tables_; }
+
  private:
   QueryResult run(const std::string& sql, const std::vector<FieldValue>& params) {
     lastError_ = 0;
@@ -213,6 +227,7 @@ class MariaDbDriver final : public SqlDriver {
     if (!meta) {
       result.rowsAffected = static_cast<long>(mysql_stmt_affected_rows(st.get()));
       result.lastInsertId = static_cast<std::int64_t>(mysql_stmt_insert_id(st.get()));
+      noteTransactionState();
       st.ranWell();
       return result;
     }
@@ -318,6 +333,18 @@ class MariaDbDriver final : public SqlDriver {
   };
   static constexpr std::size_t kCachedStatements = 128;
 
+  // The transaction's state as the answer just read tells it, when it tells it (only a change is
+  // told): "IrRwWsSL", r and w for a table that takes nothing back read and written.
+  void noteTransactionState() {
+    if (!tables_.known) return;
+    ++tables_.answers;
+    const char* state = nullptr;
+    std::size_t length = 0;
+    if (mysql_session_track_get_first(db_, SESSION_TRACK_TRANSACTION_STATE, &state, &length) != 0 || length < 4) return;
+    tables_.readTakesNothingBack = state[1] == 'r';
+    tables_.wroteTakesNothingBack = state[3] == 'w';
+  }
+
   RuntimeError failConnection() {
     lastError_ = mysql_errno(db_);
     linkLost_ = linkLost_ || endsLink(lastError_);
@@ -335,6 +362,7 @@ class MariaDbDriver final : public SqlDriver {
   bool autocommitOff_ = false;  // the session's autocommit is off (see the top of the file)
   unsigned lastError_ = 0;  // the server's number of the last failure
   bool linkLost_ = false;
+  TransactionTables tables_;
   std::unordered_map<std::string, MYSQL_STMT*> prepared_;
 };
 

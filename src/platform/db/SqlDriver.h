@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -79,6 +80,17 @@ class SqlDriver {
   // Whether the link to the engine is gone (the server went away or ended the session), so no
   // statement can run on this connection again. False by default: an embedded engine has no link.
   virtual bool linkLost() const { return false; }
+  // What the engine's last answer told of the open transaction: whether it has read or written a
+  // table that takes nothing back (MariaDB's answers carry it at no cost). `answers` counts the
+  // answers that told it, so a caller sees whether a statement's own answer did (one that returns
+  // rows tells it with the next statement's). Not known on SQLite, nor where the server tells
+  // nothing.
+  struct TransactionTables {
+    bool known = false;
+    bool readTakesNothingBack = false, wroteTakesNothingBack = false;
+    std::uint64_t answers = 0;
+  };
+  virtual TransactionTables transactionTables() const { return {}; }
 
   virtual void beginTransaction();
   virtual void commitTransaction();

@@ -364,6 +364,34 @@ bool NamesAnyOf(const std::string& expression, const std::vector<std::string>& c
   return false;
 }
 
+// The keys of the rows an INSERT or REPLACE writes, as its values give them; none where a key
+// column is not given or is an expression, or the rows come from a SELECT.
+std::optional<std::vector<UndoJournal::Row>> KeysWritten(const WriteStatement& statement,
+                                                         const std::vector<FieldValue>& values,
+                                                         const UndoJournal::Table& t) {
+  if (statement.fromSelect) return std::nullopt;
+  const std::vector<std::size_t> key = KeyColumns(t);
+  std::vector<std::size_t> given;
+  for (std::size_t c : key) {
+    std::size_t at = statement.columns.size();
+    for (std::size_t i = 0; i < statement.columns.size(); ++i)
+      if (UCase(statement.columns[i]) == UCase(t.columns[c])) at = i;
+    if (at == statement.columns.size()) return std::nullopt;
+    given.push_back(at);
+  }
+  std::vector<UndoJournal::Row> keys;
+  for (const std::vector<StatementPiece>& row : statement.rows) {
+    UndoJournal::Row k(t.columns.size());
+    for (std::size_t i = 0; i < key.size(); ++i) {
+      const std::optional<std::optional<std::string>> v = KeyValue(row[given[i]], values, t.numeric[key[i]]);
+      if (!v) return std::nullopt;
+      k[key[i]] = *v;
+    }
+    keys.push_back(std::move(k));
+  }
+  return keys;
+}
+
 }  // namespace
 
 std::optional<WriteStatement> ReadWriteStatement(const std::string& sql) { return Reader(sql).read(); }
@@ -435,33 +463,12 @@ UndoJournal::Plan UndoJournal::before(const WriteStatement& statement, const std
     }
     case WriteStatement::Kind::Insert:
     case WriteStatement::Kind::Replace: {
-      if (statement.fromSelect) {
+      std::optional<std::vector<Row>> keys = KeysWritten(statement, values, t);
+      if (!keys) {
         plan.readable = false;
         return plan;
       }
-      std::vector<std::size_t> given;
-      for (std::size_t c : key) {
-        std::size_t at = statement.columns.size();
-        for (std::size_t i = 0; i < statement.columns.size(); ++i)
-          if (UCase(statement.columns[i]) == UCase(t.columns[c])) at = i;
-        if (at == statement.columns.size()) {
-          plan.readable = false;
-          return plan;
-        }
-        given.push_back(at);
-      }
-      for (const std::vector<StatementPiece>& row : statement.rows) {
-        Row k(t.columns.size());
-        for (std::size_t i = 0; i < key.size(); ++i) {
-          const std::optional<std::optional<std::string>> v = KeyValue(row[given[i]], values, t.numeric[key[i]]);
-          if (!v) {
-            plan.readable = false;
-            return plan;
-          }
-          k[key[i]] = *v;
-        }
-        plan.keys.push_back(std::move(k));
-      }
+      plan.keys = std::move(*keys);
       // A single row inserted is all made or all not: nothing of it is there before.
       const bool single = statement.kind == WriteStatement::Kind::Insert && !statement.updatesDuplicates &&
                           plan.keys.size() == 1;
@@ -474,9 +481,14 @@ UndoJournal::Plan UndoJournal::before(const WriteStatement& statement, const std
 }
 
 void UndoJournal::keep(int level, const std::shared_ptr<const Table>& table, std::optional<Row> before,
-                       std::optional<Row> after) {
+                       std::optional<Row> after, bool whole) {
   if (before == after) return;
-  changes_.push_back({.level = level, .write = writes_, .table = table, .before = std::move(before), .after = std::move(after)});
+  changes_.push_back({.level = level,
+                      .write = writes_,
+                      .table = table,
+                      .before = std::move(before),
+                      .after = std::move(after),
+                      .whole = whole});
 }
 
 void UndoJournal::after(Plan plan, bool ran, const Run& read) {
@@ -539,7 +551,7 @@ void UndoJournal::keepChanges(const Plan& plan, bool ran, const Run& read) {
         // Every row made (none of their keys was there, or the insert would have failed), or,
         // failed, a single row was not.
         if (ran)
-          for (const Row& k : plan.keys) keep(plan.level, plan.table, std::nullopt, k);
+          for (const Row& k : plan.keys) keep(plan.level, plan.table, std::nullopt, k, false);
         return;
       }
       const std::map<std::string, Row> now = RowsOfKeys(t, plan.keys, read);
@@ -565,7 +577,33 @@ void UndoJournal::noteMade(std::shared_ptr<const Table> table, const std::vector
   }
   Row k(table->columns.size());
   for (std::size_t i = 0; i < key.size(); ++i) k[key[i]] = ValueText(keyValues[i], table->numeric[key[i]]);
-  keep(level, table, std::nullopt, std::move(k));
+  keep(level, table, std::nullopt, std::move(k), false);
+}
+
+void UndoJournal::ranUnread(const WriteStatement& statement, const std::vector<FieldValue>& values,
+                            std::shared_ptr<const Table> table, int level) {
+  ++writes_;
+  if (statement.fromSelect) return;  // its writer tells the row it made (noteMade)
+  const std::vector<std::size_t> key = KeyColumns(*table);
+  const bool plain = statement.kind == WriteStatement::Kind::Insert && !statement.updatesDuplicates;
+  std::optional<std::vector<Row>> keys;
+  if (plain && !key.empty() && std::find(key.begin(), key.end(), table->columns.size()) == key.end())
+    keys = KeysWritten(statement, values, *table);
+  if (!keys) {
+    ++untracked_;
+    return;
+  }
+  // It ran: none of its keys was there, or it would have failed.
+  for (Row& k : *keys) keep(level, table, std::nullopt, std::move(k), false);
+}
+
+void UndoJournal::forgetTables(const std::function<bool(const std::string& table)>& takenBackByEngine) {
+  std::map<std::string, bool> asked;
+  std::erase_if(changes_, [&](const Change& c) {
+    const auto [at, fresh] = asked.emplace(c.table->name, false);
+    if (fresh) at->second = takenBackByEngine(c.table->name);
+    return at->second;
+  });
 }
 
 void UndoJournal::released(int level) {
@@ -578,7 +616,38 @@ void UndoJournal::takeBack(const Change& change, const Run& write) noexcept {
     const Table& t = *change.table;
     std::vector<FieldValue> values;
     if (!change.before) {
-      write("DELETE FROM " + Quoted(t.name) + " WHERE " + KeyCondition(t, *change.after, values), values);
+      const std::string key = KeyCondition(t, *change.after, values);
+      if (!change.whole) {
+        write("DELETE FROM " + Quoted(t.name) + " WHERE " + key, values);
+        return;
+      }
+      // Deleted as the write left it; where another user has written to it since, it stays, and
+      // its numbers lose what the write gave them.
+      const std::vector<std::size_t> keyColumns = KeyColumns(t);
+      std::string same;
+      std::vector<FieldValue> keyValues = values;
+      for (std::size_t c = 0; c < t.columns.size(); ++c) {
+        if (std::find(keyColumns.begin(), keyColumns.end(), c) != keyColumns.end()) continue;
+        const std::string name = Quoted(t.columns[c]);
+        same += t.numeric[c] ? " AND CAST(" + name + " AS DECIMAL(65,30)) <=> CAST(? AS DECIMAL(65,30))"
+                             : " AND CONVERT(" + name + " USING utf8mb4) COLLATE utf8mb4_bin <=> ?";
+        values.push_back(Bound((*change.after)[c]));
+      }
+      if (write("DELETE FROM " + Quoted(t.name) + " WHERE " + key + same, values).rowsAffected > 0) return;
+      std::string set;
+      std::vector<FieldValue> amounts;
+      for (std::size_t c = 0; c < t.columns.size(); ++c) {
+        const std::optional<std::string>& a = (*change.after)[c];
+        if (!t.numeric[c] || !a || CanonicalNumber(*a) == "0" ||
+            std::find(keyColumns.begin(), keyColumns.end(), c) != keyColumns.end())
+          continue;
+        const std::string name = Quoted(t.columns[c]);
+        set += (set.empty() ? "" : ", ") + name + " = " + name + " - CAST(? AS DECIMAL(65,30))";
+        amounts.push_back(Bound(a));
+      }
+      if (set.empty()) return;
+      amounts.insert(amounts.end(), keyValues.begin(), keyValues.end());
+      write("UPDATE " + Quoted(t.name) + " SET " + set + " WHERE " + key, amounts);
       return;
     }
     if (!change.after) {

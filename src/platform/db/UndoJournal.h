@@ -6,10 +6,11 @@
 // such a table. Before, the journal reads the rows the write may change (their key and every
 // column, as exact text); after, it keeps each row's change: made, changed (the columns' values
 // before and after) or removed. A rollback of a level takes back that level's changes, newest
-// first: a row made is deleted by its key, a row removed is put back, and a changed column gets
-// its value back where it still holds what the write left, or, for a number another user has
-// changed since, loses only the write's own difference (a balance keeps another user's posting).
-// Nothing but these rows and figures is touched.
+// first: a row made is deleted by its key (where the journal read it whole and another user has
+// written to it since, it stays, its numbers less the write's own: a balance row keeps another
+// user's posting), a row removed is put back, and a changed column gets its value back where it
+// still holds what the write left, or, for a number another user has changed since, loses only the
+// write's own difference. Nothing but these rows and figures is touched.
 //
 // Levels: a change belongs to the transaction level (depth) that wrote it. A released savepoint's
 // changes join the enclosing level; the outermost commit forgets them all.
@@ -90,6 +91,15 @@ class UndoJournal {
   void after(Plan plan, bool ran, const Run& read);
   // A row the connection's caller made with a statement not read here, by its key's values.
   void noteMade(std::shared_ptr<const Table> table, const std::vector<FieldValue>& keyValues, int level);
+  // A write that ran before its table was known to take nothing back (the host changed the table
+  // meanwhile): a plain INSERT's rows, by the keys its values give, are kept as made (an INSERT ...
+  // SELECT's writer tells its row); another shape's changes cannot be known now and count as
+  // untracked.
+  void ranUnread(const WriteStatement& statement, const std::vector<FieldValue>& values,
+                 std::shared_ptr<const Table> table, int level);
+  // Forgets the changes to tables that the engine takes back itself after all (the host changed
+  // the table before this transaction first touched it): its rollback restores them.
+  void forgetTables(const std::function<bool(const std::string& table)>& takenBackByEngine);
 
   // A write whose changes cannot be known (its table could not be read).
   void lostTrack() {
@@ -115,8 +125,10 @@ class UndoJournal {
     std::size_t write = 0;  // the write that made it: one write's changes are taken back together
     std::shared_ptr<const Table> table;
     std::optional<Row> before, after;  // none: the row was not there
+    bool whole = true;  // after holds every column; else a row made, known by its key alone
   };
-  void keep(int level, const std::shared_ptr<const Table>& table, std::optional<Row> before, std::optional<Row> after);
+  void keep(int level, const std::shared_ptr<const Table>& table, std::optional<Row> before, std::optional<Row> after,
+            bool whole = true);
   void keepChanges(const Plan& plan, bool ran, const Run& read);
   void takeBack(const Change& change, const Run& write) noexcept;
   std::vector<Change> changes_;

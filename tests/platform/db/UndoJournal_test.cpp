@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -159,11 +160,17 @@ TEST_F(UndoJournalTest, EveryWriteOfARolledBackLevelIsTakenBackAndARolledBackSav
 }
 
 // Another user writes between this transaction's write and its rollback: a balance keeps the
-// other's figure and loses only this transaction's; a name the other changed stays theirs; the
+// other's figure and loses only this transaction's, in a row this transaction made too (where the
+// rollback deleted the row with the other's posting); a name the other changed stays theirs; the
 // other's row stays.
 TEST_F(UndoJournalTest, AnotherUsersRowsAndFiguresStay) {
   auto other = ledger->connect();
+  const std::string addToBalances = "INSERT INTO Balances (Entity_No, Account_No, Yr, Balance3, Balance4) VALUES (1, 44, "
+                                    "2024, ?, ?) ON DUPLICATE KEY UPDATE Balance3 = COALESCE(Balance3, 0) + "
+                                    "VALUES(Balance3), Balance4 = COALESCE(Balance4, 0) + VALUES(Balance4)";
   db->BeginTrans();
+  db->execute(addToBalances, {10.0, 10.0});
+  other->execute(addToBalances, {5.0, 0.0});
   db->execute("UPDATE Balances SET Balance3 = Balance3 + ? WHERE Entity_No = 1 AND Yr = 2024 AND Account_No = 42", {10.0});
   db->execute("UPDATE MemoPayees SET Memo_Pay_Name = ? WHERE Entity_No = 1 AND Yr = 2024 AND Memo_Pay_No = 1", {"mine"});
   other->execute("UPDATE Balances SET Balance3 = Balance3 + 5 WHERE Entity_No = 1 AND Yr = 2024 AND Account_No = 42", {});
@@ -172,6 +179,18 @@ TEST_F(UndoJournalTest, AnotherUsersRowsAndFiguresStay) {
   db->RollbackTrans();
   EXPECT_EQ(db->execute("SELECT Balance3, Balance4 FROM Balances WHERE Account_No = 42", {}).rows.at(0).at(0).toText(),
             "17.34");
+  const auto made = db->execute("SELECT Balance3, Balance4 FROM Balances WHERE Account_No = 44", {}).rows;
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0][0].toText(), "5");
+  EXPECT_EQ(made[0][1].toText(), "0");
+  // Made and left as made, a row goes.
+  db->BeginTrans();
+  db->execute(addToBalances, {1.0, 1.0});
+  db->execute("DELETE FROM Balances WHERE Account_No = 44", {});
+  db->execute(addToBalances, {1.0, 1.0});
+  db->RollbackTrans();
+  EXPECT_EQ(db->execute("SELECT Balance3 FROM Balances WHERE Account_No = 44", {}).rows.at(0).at(0).toText(), "5");
+  EXPECT_EQ(db->undoJournal().failures(), 0u);
   const auto names = db->execute("SELECT Memo_Pay_No, Memo_Pay_Name FROM MemoPayees ORDER BY Memo_Pay_No", {}).rows;
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[0][1].toText(), "theirs");
@@ -220,6 +239,75 @@ TEST_F(UndoJournalTest, TablesThatTakeBackTheirOwnAreNotJournaled) {
   EXPECT_THROW(db->execute("UPDATE Distributions SET Memos = ? WHERE Trans_No = 5", {"does not fit"}), RuntimeError);
   EXPECT_FALSE(db->transactionLost());
   db->RollbackTrans();
+}
+
+// The statements the server ran for this connection since the last call (the question that
+// asks excluded).
+long ServerStatements(Connection& db) {
+  static thread_local std::map<const Connection*, long> last;
+  const long now = static_cast<long>(
+      db.execute("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS WHERE VARIABLE_NAME = 'QUESTIONS'", {})
+          .rows.at(0)
+          .at(0)
+          .toInteger());
+  const long ran = now - last[&db] - 1;
+  last[&db] = now;
+  return ran;
+}
+
+// The host makes the tables MyISAM while the program runs, after it learned them as InnoDB: between
+// two transactions, or inside one before it first touches them. What the transaction writes is taken
+// back by its rollback, the first write too (told by the engine's answer to it), and the tables are
+// asked no more often than before: on InnoDB a transaction's writes run alone on the server.
+TEST_F(UndoJournalTest, TablesMadeMyIsamWhileTheProgramRunsAreTakenBackFromTheFirstWrite) {
+  auto host = ledger->connect();
+  const auto makeAll = [&](const char* engine) {
+    for (const char* table : kTables) host->execute(std::string("ALTER TABLE ") + table + " ENGINE=" + engine, {});
+  };
+  makeAll("InnoDB");
+  const std::string before = snapshot();
+  db->BeginTrans();
+  writeOfEveryShape();  // learns the tables
+  db->RollbackTrans();
+  ASSERT_EQ(snapshot(), before);
+  ServerStatements(*db);
+  db->BeginTrans();
+  writeOfEveryShape();
+  db->RollbackTrans();
+  // Autocommit turned off and on again around it (a statement outside a transaction came before),
+  // the nine writes and the rollback.
+  EXPECT_EQ(ServerStatements(*db), 12);
+  for (const bool inside : {false, true}) {
+    SCOPED_TRACE(inside ? "inside the transaction" : "between transactions");
+    makeAll("InnoDB");
+    db->BeginTrans();  // learns them as InnoDB again
+    db->execute("UPDATE PayeeIdx SET Pay_No = Pay_No WHERE Entity_No = 1 AND Index_No = 0", {});
+    db->CommitTrans();
+    db->BeginTrans();
+    if (inside) db->execute("INSERT INTO Memos (Entity_No, Yr, Memo_No) VALUES (1, 2024, 1)", {});
+    makeAll("MyISAM");
+    writeOfEveryShape();
+    ASSERT_NE(snapshot(), before);
+    db->RollbackTrans();
+    EXPECT_EQ(snapshot(), before);
+  }
+  EXPECT_EQ(db->undoJournal().untracked(), 0u);
+  EXPECT_EQ(db->undoJournal().failures(), 0u);
+}
+
+// A table the host makes InnoDB again inside a transaction, before the transaction first writes
+// it, was journaled as one that takes nothing back: the rollback restores it once (the engine's),
+// and a balance is not taken back a second time.
+TEST_F(UndoJournalTest, ATableMadeInnoDbAgainIsTakenBackOnce) {
+  auto host = ledger->connect();
+  const std::string before = snapshot();
+  db->BeginTrans();
+  db->execute("UPDATE PayeeIdx SET Pay_No = Pay_No + 1 WHERE Entity_No = 1 AND Index_No = 0", {});
+  host->execute("ALTER TABLE Balances ENGINE=InnoDB", {});
+  db->execute("UPDATE Balances SET Balance3 = Balance3 + ? WHERE Entity_No = 1 AND Account_No = 42", {10.0});
+  db->RollbackTrans();
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(db->undoJournal().failures(), 0u);
 }
 
 }  // namespace
