@@ -357,6 +357,7 @@ std::shared_ptr<const UndoJournal::Table> Connection::journalTable(const std::st
     static const std::set<std::string> numbers{"tinyint", "smallint", "mediumint", "int",   "integer",
                                                "bigint",  "decimal",  "numeric",   "float", "double", "real"};
     t->numeric.push_back(row.size() > 4 && numbers.contains(LCase(row[4].toText())));
+    t->types.push_back(row.size() > 7 ? row[7].toText() : std::string());
   }
   t->key = primaryKey(table);
   return journalTables_.emplace(table, std::move(t)).first->second;
