@@ -554,7 +554,14 @@ bool Connection::noteRefusal(const RuntimeError& e, const std::string& sql, cons
       for (const auto& [column, expression] : w->assignments)
         if (UCase(column) == UCase(refused.column)) boundText(expression);
     }
-    if (refused.tooLong.bytes) refused.tooLong.takes = refused.text.size();
+    // In the column's own character set (a GBK 中 takes two bytes, not UTF-8's three).
+    if (refused.tooLong.bytes) {
+      try {
+        refused.tooLong.takes = bytesIn(facts.charset, refused.text);
+      } catch (const RuntimeError&) {
+        refused.tooLong.takes = refused.text.size();
+      }
+    }
   }
   refused_ = std::move(refused);
   return true;
