@@ -77,16 +77,12 @@ void comboTypedChar(ComboBox& combo, char32_t ch) {
       len = 1;
     }
     cps.erase(start, len);
-    std::string text;
-    for (char32_t c : cps) text += utf8(c);
-    combo.userEdited(text, start);
+    combo.userEdited(FromCodePoints(cps), start);
     return;
   }
   if (combo.MaxLength() > 0 && static_cast<int>(cps.size()) - len >= combo.MaxLength()) return;
   cps.replace(start, len, 1, ch);
-  std::string text;
-  for (char32_t c : cps) text += utf8(c);
-  combo.userEdited(text, start + 1);
+  combo.userEdited(FromCodePoints(cps), start + 1);
 }
 
 // The cell editor of a spreadsheet grid, as the desktop's table opens it: the text it holds and
@@ -152,8 +148,7 @@ void gridTypedChar(SpreadGrid& grid, int ascii) {
     else if (!text.empty()) {
       std::u32string chars = codePoints(text);
       chars.pop_back();
-      text.clear();
-      for (char32_t c : chars) text += utf8(c);
+      text = FromCodePoints(chars);
     }
   } else if (ascii >= 32) {
     if (e.allSelected) text.clear();

@@ -357,6 +357,7 @@ std::shared_ptr<const UndoJournal::Table> Connection::journalTable(const std::st
     static const std::set<std::string> numbers{"tinyint", "smallint", "mediumint", "int",   "integer",
                                                "bigint",  "decimal",  "numeric",   "float", "double", "real"};
     t->numeric.push_back(row.size() > 4 && numbers.contains(LCase(row[4].toText())));
+    t->types.push_back(row.size() > 7 ? row[7].toText() : std::string());
   }
   t->key = primaryKey(table);
   return journalTables_.emplace(table, std::move(t)).first->second;
@@ -553,7 +554,14 @@ bool Connection::noteRefusal(const RuntimeError& e, const std::string& sql, cons
       for (const auto& [column, expression] : w->assignments)
         if (UCase(column) == UCase(refused.column)) boundText(expression);
     }
-    if (refused.tooLong.bytes) refused.tooLong.takes = refused.text.size();
+    // In the column's own character set (a GBK 中 takes two bytes, not UTF-8's three).
+    if (refused.tooLong.bytes) {
+      try {
+        refused.tooLong.takes = bytesIn(facts.charset, refused.text);
+      } catch (const RuntimeError&) {
+        refused.tooLong.takes = refused.text.size();
+      }
+    }
   }
   refused_ = std::move(refused);
   return true;

@@ -89,7 +89,7 @@ std::vector<TextOrder::Weighed> TextOrder::blanksAboveSpace() const {
 
 SqlText TextColumnsQuery(const std::string& table) {
   return "SELECT c.COLUMN_NAME, c.CHARACTER_SET_NAME, c.COLLATION_NAME, c.CHARACTER_MAXIMUM_LENGTH, c.DATA_TYPE, "
-         "c.CHARACTER_OCTET_LENGTH, s.MAXLEN FROM information_schema.COLUMNS c LEFT JOIN "
+         "c.CHARACTER_OCTET_LENGTH, s.MAXLEN, c.COLUMN_TYPE FROM information_schema.COLUMNS c LEFT JOIN "
          "information_schema.CHARACTER_SETS s ON s.CHARACTER_SET_NAME = c.CHARACTER_SET_NAME WHERE c.TABLE_SCHEMA = "
          "DATABASE() AND c.TABLE_NAME = " +
          SqlText::value(table) + " ORDER BY c.ORDINAL_POSITION";

@@ -86,8 +86,9 @@ struct TextOrder {
 
 // MariaDB: the columns of a table with their character sets, collations and lengths, one row
 // each in the table's order (COLUMN_NAME, CHARACTER_SET_NAME, COLLATION_NAME,
-// CHARACTER_MAXIMUM_LENGTH, DATA_TYPE, CHARACTER_OCTET_LENGTH, and the MAXLEN of the column's
-// character set: the most bytes one of its characters takes), the table's name bound.
+// CHARACTER_MAXIMUM_LENGTH, DATA_TYPE, CHARACTER_OCTET_LENGTH, the MAXLEN of the column's
+// character set: the most bytes one of its characters takes, and COLUMN_TYPE), the table's name
+// bound.
 SqlText TextColumnsQuery(const std::string& table);
 // MariaDB: the probes of a collation of a character set (names as the server gives them; false
 // for a name that is no plain identifier, which no statement takes).

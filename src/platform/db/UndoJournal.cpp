@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 
 #include "platform/db/Dialect.h"
@@ -353,6 +354,37 @@ std::optional<std::optional<std::string>> KeyValue(const StatementPiece& p, cons
   return std::optional<std::string>(numeric ? CanonicalNumber(text) : text);
 }
 
+// A value as the column stores it, as exact text: a number rounded to the column's scale and
+// precision (12.34567 is 12.3457 in a DECIMAL(19,4), 0.1 is 0.10000000149011612 in a FLOAT), a date
+// in its full form. A rollback finds the column as the write left it by this text.
+std::string StoredAsText(const UndoJournal::Table& t, std::size_t c, const std::string& value) {
+  const std::string type = c < t.types.size() ? LCase(t.types[c]) : std::string();
+  const auto starts = [&](std::string_view word) { return type.rfind(word, 0) == 0; };
+  // The (M,D) of a type, digits and a comma only: it becomes part of the statement.
+  std::string size;
+  if (const std::size_t open = type.find('('), close = type.find(')'); open != std::string::npos && close > open) {
+    size = type.substr(open, close - open + 1);
+    const auto sizeChar = [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) || ch == ','; };
+    if (!std::all_of(size.begin() + 1, size.end() - 1, sizeChar)) size.clear();
+  }
+  // A FLOAT or DOUBLE of (M,D) rounds to D places first; a DECIMAL holds at most (65,30).
+  int digits = 0, places = 0;
+  const bool scaled = std::sscanf(size.c_str(), "(%d,%d)", &digits, &places) == 2 && digits <= 65 && places <= 30;
+  std::string cast;
+  if (starts("decimal") || starts("numeric")) cast = "CAST((" + value + ") AS DECIMAL" + size + ")";
+  else if (starts("float") || starts("double") || starts("real"))
+    cast = "CAST(" + (scaled ? "CAST((" + value + ") AS DECIMAL" + size + ")" : "(" + value + ")") + " AS " +
+           (starts("float") ? "FLOAT" : "DOUBLE") + ")";
+  else if (starts("tinyint") || starts("smallint") || starts("mediumint") || starts("int") || starts("bigint"))
+    cast = "CAST((" + value + ") AS " + (type.find("unsigned") != std::string::npos ? "UNSIGNED" : "SIGNED") + ")";
+  else if (starts("datetime") || starts("timestamp")) cast = "CAST((" + value + ") AS DATETIME" + size + ")";
+  else if (starts("date")) cast = "CAST((" + value + ") AS DATE)";
+  else if (starts("time")) cast = "CAST((" + value + ") AS TIME" + size + ")";
+  else cast = "(" + value + ")";
+  return t.numeric[c] ? "CONVERT(CAST(" + cast + " AS DECIMAL(65,30)) USING utf8mb4)"
+                      : "CONVERT(" + cast + " USING utf8mb4)";
+}
+
 // Whether an expression names one of the columns (other than its own) by a bare or quoted name.
 bool NamesAnyOf(const std::string& expression, const std::vector<std::string>& columns, const std::string& own) {
   for (const Token& t : Tokens(expression)) {
@@ -440,8 +472,7 @@ UndoJournal::Plan UndoJournal::before(const WriteStatement& statement, const std
       std::vector<FieldValue> bound;
       for (std::size_t a = 0; a < statement.assignments.size(); ++a) {
         const StatementPiece& e = statement.assignments[a].second;
-        list += t.numeric[columns[a]] ? ", CONVERT(CAST((" + e.text + ") AS DECIMAL(65,30)) USING utf8mb4)"
-                                      : ", CONVERT((" + e.text + ") USING utf8mb4)";
+        list += ", " + StoredAsText(t, columns[a], e.text);
         for (FieldValue& v : slice(e)) bound.push_back(std::move(v));
       }
       for (FieldValue& v : slice(statement.rest)) bound.push_back(std::move(v));

@@ -61,12 +61,14 @@ class UndoJournal {
  public:
   // Runs one statement of the journal's own on the connection, bypassing the journal.
   using Run = std::function<QueryResult(const std::string& sql, const std::vector<FieldValue>& values)>;
-  // What the journal needs of a table: its columns in order, which of them hold numbers, and the
-  // columns of its primary key.
+  // What the journal needs of a table: its columns in order, which of them hold numbers, each
+  // one's type as the server names it ("decimal(19,4)", "" where not known), and the columns of
+  // its primary key.
   struct Table {
     std::string name;
     std::vector<std::string> columns;
     std::vector<bool> numeric;
+    std::vector<std::string> types;
     std::vector<std::string> key;
   };
   // A row as exact text by column (Null as none); numbers in plain decimal form.

@@ -985,6 +985,29 @@ TEST_P(Database, ARefusedValueIsToldInEveryLanguageOfTheServer) {
   EXPECT_EQ(payees(*db), "");
 }
 
+// A column the host widens again while the refusal is read holds the text it refused: told as
+// changed since, with its bytes now and what the text takes in the column's own character set.
+TEST_P(Database, AColumnWidenedSinceItRefusedATextTellsTheTextsBytesInItsCharacterSet) {
+  if (GetParam() != Engine::MariaDB) GTEST_SKIP() << "SQLite stores any text";
+  db->execute("CREATE TABLE Widened (N INT, T TINYTEXT CHARACTER SET gbk)");
+  db->execute("INSERT INTO Widened (N) VALUES (1)");
+  std::string chinese;
+  for (int i = 0; i < 150; ++i) chinese += "\xE4\xB8\xAD";  // 300 bytes in GBK, 450 in UTF-8
+  const auto host = ledger->connect();
+  db->SetFaultHook([&](const std::string& sql) -> std::optional<StatementFault> {
+    if (sql.find("information_schema.COLUMNS") != std::string::npos)
+      host->execute("ALTER TABLE Widened MODIFY T TEXT CHARACTER SET gbk", {});
+    return std::nullopt;
+  });
+  EXPECT_THROW(db->execute("UPDATE Widened SET T = ? WHERE N = 1", {chinese}), RuntimeError);
+  db->SetFaultHook(nullptr);
+  ASSERT_TRUE(db->lastRefusedText());
+  EXPECT_TRUE(db->lastRefusedText()->changedSince);
+  EXPECT_EQ(db->lastRefusedText()->text, chinese);
+  EXPECT_EQ(db->lastRefusedText()->tooLong.most, 65535);
+  EXPECT_EQ(db->lastRefusedText()->tooLong.takes, 300u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Database, kvtest::AllEngines(), kvtest::EngineName);
 
 }  // namespace

@@ -197,6 +197,56 @@ TEST_F(UndoJournalTest, AnotherUsersRowsAndFiguresStay) {
   EXPECT_EQ(names[1][1].toText(), "their own");
 }
 
+// A value the column stores otherwise than the write gave it (rounded to the column's scale, a
+// FLOAT's nearest, an integer's nearest, a date in full): the rollback finds the column as the write
+// left it and gives back its value, where it left 0.0001 in a DECIMAL and 8.9E-09 in a FLOAT; a
+// figure another user added since stays.
+TEST_F(UndoJournalTest, AValueStoredOtherwiseThanWrittenIsTakenBack) {
+  struct Column {
+    const char* name;
+    const char* type;
+    FieldValue written, added;
+  };
+  const Column columns[] = {
+      {"Amount", "DECIMAL(19,4)", 1.23456, 2.00005},
+      {"Fl", "FLOAT", 0.1, 0.7},
+      {"Scaled", "DOUBLE(10,2)", 1.2345, 0.333},
+      {"Wide", "DOUBLE(100,10)", 1.5, 0.25},
+      {"Whole", "INT", 2.5, 0.5},
+      {"Small", "TINYINT UNSIGNED", 3.5, 1.5},
+      {"Day", "DATETIME", "2024-05-06", FieldValue()},
+      {"Moment", "DATETIME(3)", "2024-05-06 07:08:09.12345", FieldValue()},
+  };
+  std::string alter, set, add;
+  std::vector<FieldValue> written, added;
+  for (const Column& c : columns) {
+    const std::string name = c.name;
+    if (name != "Amount") alter += std::string(alter.empty() ? "" : ", ") + "ADD " + name + " " + c.type;
+    set += std::string(set.empty() ? "" : ", ") + name + " = ?";
+    written.push_back(c.written);
+    if (c.added.isNull()) continue;
+    add += std::string(add.empty() ? "" : ", ") + name + " = " + name + " + ?";
+    added.push_back(c.added);
+  }
+  db->execute("ALTER TABLE Distributions " + alter, {});
+  const std::string before = snapshot();
+  db->BeginTrans();
+  db->execute("UPDATE Distributions SET " + set + " WHERE Trans_No = 5", written);
+  db->execute("UPDATE Distributions SET " + add + " WHERE Trans_No = 5", added);
+  ASSERT_NE(snapshot(), before);
+  db->RollbackTrans();
+  EXPECT_EQ(snapshot(), before);
+  db->BeginTrans();
+  db->execute("UPDATE Distributions SET " + set + " WHERE Trans_No = 5", written);
+  ledger->connect()->execute("UPDATE Distributions SET Amount = Amount + 1 WHERE Trans_No = 5 AND Line_No = 1", {});
+  db->RollbackTrans();
+  EXPECT_EQ(kvtest::SortedRows(*db, {"Distributions"}),
+            "Distributions|1|0|2024|5|1|0|kept|1||0|||||||\n"
+            "Distributions|1|0|2024|5|2|0|removed|0||0|||||||\n");
+  EXPECT_EQ(db->undoJournal().untracked(), 0u);
+  EXPECT_EQ(db->undoJournal().failures(), 0u);
+}
+
 // A value its column cannot hold, refused part-way through a transaction (the host narrowed the
 // column after the program's check): the transaction ends there, everything it wrote taken back
 // before the caller hears of it, the first of two rows of the refused statement too; the caller's
