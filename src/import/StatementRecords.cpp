@@ -389,6 +389,10 @@ bool RecordReader::Next(std::string& record) {
       if (ownStart || ReadsAsRecord(whole)) noteAccount(whole);
     }
     cut = true;
+    // A record in doubt between two accounts is the lone line and its own line, which reads whole:
+    // it takes no line after them, so its box names the two lines and their accounts, and a total
+    // or a title under it is told alone.
+    if (!doubtAhead_.first.empty()) break;
   }
   if (!cut && shape.readable) lineFields_ = extent.size;
   // A record made whole by the lines it took, or far past, is handed on without the line after it.

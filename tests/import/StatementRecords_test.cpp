@@ -1322,6 +1322,35 @@ TEST_F(LineOverTheRecords, ALoneTokenIsACutAccountOnlyWhereTheAccountsTheProgram
   }
 }
 
+// A record in doubt between two accounts is the lone line and its own line, whose line reads whole
+// though short of the heading's fields: a total, a date or a title under it is told alone, never
+// taken into the box that names the two lines' accounts as its last line.
+TEST_F(LineOverTheRecords, ARecordInDoubtTakesNoLineUnderItsOwn) {
+  const std::string own = "12345678,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00,-1.00";
+  for (const std::string under : {"TOTAL", "03/31/2026", "Statement"}) {
+    SCOPED_TRACE(under);
+    clearGrid();
+    StatementRows::reset();
+    ui.answerUnexpectedBoxes(kv::mb::Yes);
+    const std::string path = kv::AppPath() + "/statement.txt";
+    kv::WriteWholeFile(path, kCsvHeading + "\r\nUS12345678,ACME,TICKER,,,,,,buy,20240104,,9.95,10,100.00,-3.00\r\n" +
+                                 "12345678,ACME,TICKER,,,,,,buy,20240104,,9.95,10,100.00,-2.00\r\nUS\r\n" + own + "\r\n" +
+                                 under + "\r\n");
+    Register::SetBankId("BAA");
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(path, "*", flags);
+    std::vector<std::string> boxes;
+    for (const kv::test::ShownBox& box : ui.shownBoxes()) boxes.push_back(box.prompt);
+    ui.clearShownBoxes();
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "Statement line broken by a line end skipped:\r\nUS\n" + own +
+                             "\r\nRead as one line it is a record of account US12345678; its last line alone, of "
+                             "account 12345678.\r\n\r\nContinue to receive messages?",
+                         "Statement line without a date skipped:\r\n" + under + "\r\n\r\nContinue to receive messages?"}));
+    EXPECT_EQ(grid.DataRowCnt(), 2);
+  }
+}
+
 // The institution's accounts in the ledger are the options' sections whose Bank is the institution
 // as the load writes it, read as every other option is read (the first section of a name, keys in
 // any letter case, blanks around names, an editor's byte-order mark, comments): they decide where a
