@@ -627,14 +627,7 @@ bool RecordReader::loneOver(Boundary& b) {
     if (!partOfAccountOnly(last)) {
       // A lone line of one account's characters over a record by its own fields, the two a record
       // too (a fixed line's columns tell: FixedAccountCut).
-      const std::string_view start = trimmed(trimmedStart(last));
-      if (fixed || start.empty() || accountAsWritten(last).size() != trimmedStart(last).size() ||
-          (layout_ != Layout::Tabs && start.find_first_of(" \t") != std::string_view::npos) ||
-          !startsByShape(b.next))
-        return false;
-      b.joinedText.assign(last);
-      b.joinedText += b.next;
-      if (!startsByShape(b.joinedText)) return false;
+      if (fixed || !accountOnlyOver(last, b.next, b.joinedText)) return false;
     } else {
       b.joinedText.assign(last);
       b.joinedText += b.next;
@@ -899,27 +892,31 @@ bool RecordReader::startsWithNextLine(std::string_view line, bool underText) {
 }
 
 RecordReader::Cut RecordReader::accountCut(std::string_view line, std::string_view next, bool lookAhead, Rule* rule) {
-  const bool tabs = layout_ == Layout::Tabs;
-  const std::string_view start = trimmed(trimmedStart(line));
   if (layout_ == Layout::Fixed || layout_ == Layout::Fixed104) {
     if (rule) *rule = Rule::FixedAccountCut;
     return fixedAccountCutOf(line, next);
   }
   if (rule) *rule = Rule::RecordBegins;
-  // A line that is one account's characters alone: no delimiter, and no blank where an account
-  // holds none (a title's words have them).
-  if (start.empty() || accountAsWritten(line).size() != trimmedStart(line).size() ||
-      (!tabs && start.find_first_of(" \t") != std::string_view::npos))
-    return Cut::No;
-  // The next line begins a record by its fields, not by an account read before, and the two do as
-  // well.
-  if (!startsByShape(next)) return Cut::No;
-  std::string whole(line);
-  whole += next;
-  if (!startsByShape(whole)) return Cut::No;
+  std::string whole;
+  if (!accountOnlyOver(line, next, whole)) return Cut::No;
   // Which of the two is a record's start is told by the accounts the program knows, never by how
   // the line looks: a title, a total, a date or a section line reads as the word it is.
   return cutByKnowledge(Lone{whole, next, lookAhead}, rule);
+}
+
+bool RecordReader::accountOnlyOver(std::string_view line, std::string_view next, std::string& whole) {
+  // A line that is one account's characters alone: no delimiter, and no blank where an account
+  // holds none (a title's words have them).
+  const std::string_view start = trimmed(trimmedStart(line));
+  if (start.empty() || accountAsWritten(line).size() != trimmedStart(line).size() ||
+      (layout_ != Layout::Tabs && start.find_first_of(" \t") != std::string_view::npos))
+    return false;
+  // The next line begins a record by its fields, not by an account read before, and the two do as
+  // well.
+  if (!startsByShape(next)) return false;
+  whole.assign(line);
+  whole += next;
+  return startsByShape(whole);
 }
 
 RecordReader::Cut RecordReader::fixedAccountCutOf(std::string_view line, std::string_view next) {

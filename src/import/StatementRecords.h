@@ -292,6 +292,10 @@ class RecordReader {
   // `lookAhead`: `next` is the line read ahead, and the line after it may tell. `rule`, where
   // given: the rule that decided.
   Cut accountCut(std::string_view line, std::string_view next, bool lookAhead, Rule* rule = nullptr);
+  // Whether a delimited line is one account's characters alone (no delimiter, no blank but in a
+  // tab-separated holder) over `next`, a line that begins a record by its own fields, the two one
+  // by theirs as well: `whole` gets the two joined.
+  bool accountOnlyOver(std::string_view line, std::string_view next, std::string& whole);
   // A fixed line too short for a record's start (its account, code and blanks) that makes one with
   // the next line: its columns tell (Rule::FixedAccountCut).
   Cut fixedAccountCutOf(std::string_view line, std::string_view next);
