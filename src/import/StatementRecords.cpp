@@ -434,7 +434,9 @@ void RecordReader::noteAlignment(std::string_view record) {
   const Characters characters(record);
   if (characters.count() < kFixedAmountStart + 11 || isFixedComment(characters)) return;
   const std::string_view amount = characters.at(kFixedAmountStart, kFixedAmountStart + 11);
-  if (amount.size() < 12 || blank(amount)) return;
+  // Only an amount tells: a line that looks like a record's start but is none (a record's rest after
+  // a line end cut inside its account) holds other text in the amount's columns.
+  if (amount.size() < 12 || blank(amount) || !figureReads(trimmed(amount))) return;
   if (amount.front() == ' ' && amount.back() != ' ') alignment_ = Alignment::Right;
   else if (amount.front() != ' ' && amount.back() == ' ') alignment_ = Alignment::Left;
 }

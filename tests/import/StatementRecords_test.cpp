@@ -66,6 +66,10 @@ std::string fixedRecord(const std::string& amount) {
   return kvtest::at({{1, "ACC00001"}, {10, "by"}, {13, "011524"}, {20, "cs"}, {23, "ACME"}, {32, "    " + amount},
                      {44, "ACME"}, {52, "          10"}});
 }
+// A trimmed fixed record whose figures are written left-aligned, ending at its quantity.
+std::string leftAligned(const std::string& account, const std::string& code, const std::string& amount) {
+  return kvtest::at({{1, account}, {10, code}, {13, "011524"}, {20, "cs"}, {23, "ACME"}, {32, amount}, {44, "ACME"}, {52, "10"}});
+}
 std::string longRecord(const std::string& amount) {
   return kvtest::at({{1, "ACC00001"}, {10, "011524"}, {17, "buy"}, {34, "      " + amount}, {87, "       5.00"},
                      {99, "CS"}},
@@ -320,6 +324,12 @@ const RecordCase kRecordCases[] = {
       kvtest::at({{1, "67890"}, {10, "sl"}, {13, "011524"}, {20, "cs"}, {23, "ACME"}, {32, "      310.05"}, {46, "1465.00"}}) +
           "\n        -3.0SCHWAB       9.95",
       trimmedCash("67890", "2.25")}},
+    // The figures' alignment is the first amount's, never a record's rest that looks like a start.
+    {"fixed records of left-aligned figures, the first cut in its code, a trimmed sale over a total", Layout::Fixed,
+     leftAligned("ACC00001", "in", "1.50").substr(0, 10) + "\n" + leftAligned("ACC00001", "in", "1.50").substr(10) + "\n" +
+         leftAligned("ACC00002", "by", "-109.95") + "\nTOTAL\n" + leftAligned("ACC00001", "in", "2.50"),
+     {leftAligned("ACC00001", "in", "1.50").substr(0, 10), leftAligned("ACC00001", "in", "1.50").substr(10),
+      leftAligned("ACC00002", "by", "-109.95"), "TOTAL", leftAligned("ACC00001", "in", "2.50")}},
     {"unposted rows, one cut between two fields", Layout::Unposted,
      unpostedRecord("-1.00").substr(0, 40) + "\r\n" + unpostedRecord("-1.00").substr(40) + "\n" +
          unpostedRecord("-2.00"),
