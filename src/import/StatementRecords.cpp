@@ -260,6 +260,7 @@ std::string_view RuleName(Rule rule) {
     case Rule::CutAccountKnown: return "CutAccountKnown";
     case Rule::OwnAccountKnown: return "OwnAccountKnown";
     case Rule::RecordAfterNames: return "RecordAfterNames";
+    case Rule::ParenthesesCut: return "ParenthesesCut";
     case Rule::NothingKnown: return "NothingKnown";
     case Rule::RecordBegins: return "RecordBegins";
     case Rule::UnpostedRowWhole: return "UnpostedRowWhole";
@@ -564,6 +565,7 @@ std::span<const RecordReader::RuleEntry> RecordReader::rules() {
     {Rule::CutAccountKnown, nullptr, &RecordReader::cutAccountKnown},
     {Rule::OwnAccountKnown, nullptr, &RecordReader::ownAccountKnown},
     {Rule::RecordAfterNames, nullptr, &RecordReader::recordAfterNames},
+    {Rule::ParenthesesCut, nullptr, &RecordReader::parenthesesCut},
     {Rule::NothingKnown, nullptr, &RecordReader::nothingKnown},
     {Rule::RecordBegins, &RecordReader::recordBegins, nullptr},
     {Rule::UnpostedRowWhole, &RecordReader::unpostedRowWhole, nullptr},
@@ -767,6 +769,15 @@ RecordReader::Cut RecordReader::recordAfterNames(const Lone& l) {
   if (recordAfterIs(accountRead(l.joined))) return Cut::Yes;
   if (recordAfterIs(accountRead(l.line))) return Cut::No;
   return Cut::Pass;
+}
+
+// Nothing known tells, but a tab-separated record's own line closes parentheses it does not open
+// ("4321)" under "Jane Doe (765"): its account is cut, and read alone it would be booked on "4321)".
+RecordReader::Cut RecordReader::parenthesesCut(const Lone& l) {
+  if (layout_ != Layout::Tabs) return Cut::Pass;
+  const std::string_view account = accountAsWritten(l.line);
+  return account.find(')') != std::string_view::npos && account.find('(') == std::string_view::npos ? Cut::Yes
+                                                                                                    : Cut::Pass;
 }
 
 // Nothing tells a line over a record from the record's cut account (a title, a total, a date or a

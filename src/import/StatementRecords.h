@@ -119,6 +119,7 @@ enum class Rule : std::uint8_t {
   CutAccountKnown,      // the two name an account the program knows that the record's line does not
   OwnAccountKnown,      // the record's own line names an account the program knows
   RecordAfterNames,     // the record after names the account of the two, or of the record's line
+  ParenthesesCut,       // a tab-separated record's line closes parentheses it does not open: cut
   NothingKnown,         // nothing the program knows tells: the lone line is a line of its own
   RecordBegins,         // any other line that begins a record is that record's own
   UnpostedRowWhole,     // an unposted row that reaches its amount goes on only into quoted fields
@@ -271,6 +272,7 @@ class RecordReader {
   Cut cutAccountKnown(const Lone& l);
   Cut ownAccountKnown(const Lone& l);
   Cut recordAfterNames(const Lone& l);
+  Cut parenthesesCut(const Lone& l);
   Cut nothingKnown(const Lone& l);
   // Whether the line begins a record (after a quoted field left open, only by a whole account).
   bool begins(Boundary& b);
