@@ -260,6 +260,7 @@ std::string_view RuleName(Rule rule) {
     case Rule::CutAccountKnown: return "CutAccountKnown";
     case Rule::OwnAccountKnown: return "OwnAccountKnown";
     case Rule::RecordAfterNames: return "RecordAfterNames";
+    case Rule::ParenthesesCut: return "ParenthesesCut";
     case Rule::NothingKnown: return "NothingKnown";
     case Rule::RecordBegins: return "RecordBegins";
     case Rule::UnpostedRowWhole: return "UnpostedRowWhole";
@@ -389,6 +390,10 @@ bool RecordReader::Next(std::string& record) {
       if (ownStart || ReadsAsRecord(whole)) noteAccount(whole);
     }
     cut = true;
+    // A record in doubt between two accounts is the lone line and its own line, which reads whole:
+    // it takes no line after them, so its box names the two lines and their accounts, and a total
+    // or a title under it is told alone.
+    if (!doubtAhead_.first.empty()) break;
   }
   if (!cut && shape.readable) lineFields_ = extent.size;
   // A record made whole by the lines it took, or far past, is handed on without the line after it.
@@ -430,7 +435,9 @@ void RecordReader::noteAlignment(std::string_view record) {
   const Characters characters(record);
   if (characters.count() < kFixedAmountStart + 11 || isFixedComment(characters)) return;
   const std::string_view amount = characters.at(kFixedAmountStart, kFixedAmountStart + 11);
-  if (amount.size() < 12 || blank(amount)) return;
+  // Only an amount tells: a line that looks like a record's start but is none (a record's rest after
+  // a line end cut inside its account) holds other text in the amount's columns.
+  if (amount.size() < 12 || blank(amount) || !figureReads(trimmed(amount))) return;
   if (amount.front() == ' ' && amount.back() != ' ') alignment_ = Alignment::Right;
   else if (amount.front() != ' ' && amount.back() == ' ') alignment_ = Alignment::Left;
 }
@@ -558,6 +565,7 @@ std::span<const RecordReader::RuleEntry> RecordReader::rules() {
     {Rule::CutAccountKnown, nullptr, &RecordReader::cutAccountKnown},
     {Rule::OwnAccountKnown, nullptr, &RecordReader::ownAccountKnown},
     {Rule::RecordAfterNames, nullptr, &RecordReader::recordAfterNames},
+    {Rule::ParenthesesCut, nullptr, &RecordReader::parenthesesCut},
     {Rule::NothingKnown, nullptr, &RecordReader::nothingKnown},
     {Rule::RecordBegins, &RecordReader::recordBegins, nullptr},
     {Rule::UnpostedRowWhole, &RecordReader::unpostedRowWhole, nullptr},
@@ -623,14 +631,7 @@ bool RecordReader::loneOver(Boundary& b) {
     if (!partOfAccountOnly(last)) {
       // A lone line of one account's characters over a record by its own fields, the two a record
       // too (a fixed line's columns tell: FixedAccountCut).
-      const std::string_view start = trimmed(trimmedStart(last));
-      if (fixed || start.empty() || accountAsWritten(last).size() != trimmedStart(last).size() ||
-          (layout_ != Layout::Tabs && start.find_first_of(" \t") != std::string_view::npos) ||
-          !startsByShape(b.next))
-        return false;
-      b.joinedText.assign(last);
-      b.joinedText += b.next;
-      if (!startsByShape(b.joinedText)) return false;
+      if (fixed || !accountOnlyOver(last, b.next, b.joinedText)) return false;
     } else {
       b.joinedText.assign(last);
       b.joinedText += b.next;
@@ -770,6 +771,15 @@ RecordReader::Cut RecordReader::recordAfterNames(const Lone& l) {
   return Cut::Pass;
 }
 
+// Nothing known tells, but a tab-separated record's own line closes parentheses it does not open
+// ("4321)" under "Jane Doe (765"): its account is cut, and read alone it would be booked on "4321)".
+RecordReader::Cut RecordReader::parenthesesCut(const Lone& l) {
+  if (layout_ != Layout::Tabs) return Cut::Pass;
+  const std::string_view account = accountAsWritten(l.line);
+  return account.find(')') != std::string_view::npos && account.find('(') == std::string_view::npos ? Cut::Yes
+                                                                                                    : Cut::Pass;
+}
+
 // Nothing tells a line over a record from the record's cut account (a title, a total, a date or a
 // section line over the first record of an account not read before): the line is a line of its
 // own, told by its reader alone, as the release before read it.
@@ -895,27 +905,31 @@ bool RecordReader::startsWithNextLine(std::string_view line, bool underText) {
 }
 
 RecordReader::Cut RecordReader::accountCut(std::string_view line, std::string_view next, bool lookAhead, Rule* rule) {
-  const bool tabs = layout_ == Layout::Tabs;
-  const std::string_view start = trimmed(trimmedStart(line));
   if (layout_ == Layout::Fixed || layout_ == Layout::Fixed104) {
     if (rule) *rule = Rule::FixedAccountCut;
     return fixedAccountCutOf(line, next);
   }
   if (rule) *rule = Rule::RecordBegins;
-  // A line that is one account's characters alone: no delimiter, and no blank where an account
-  // holds none (a title's words have them).
-  if (start.empty() || accountAsWritten(line).size() != trimmedStart(line).size() ||
-      (!tabs && start.find_first_of(" \t") != std::string_view::npos))
-    return Cut::No;
-  // The next line begins a record by its fields, not by an account read before, and the two do as
-  // well.
-  if (!startsByShape(next)) return Cut::No;
-  std::string whole(line);
-  whole += next;
-  if (!startsByShape(whole)) return Cut::No;
+  std::string whole;
+  if (!accountOnlyOver(line, next, whole)) return Cut::No;
   // Which of the two is a record's start is told by the accounts the program knows, never by how
   // the line looks: a title, a total, a date or a section line reads as the word it is.
   return cutByKnowledge(Lone{whole, next, lookAhead}, rule);
+}
+
+bool RecordReader::accountOnlyOver(std::string_view line, std::string_view next, std::string& whole) {
+  // A line that is one account's characters alone: no delimiter, and no blank where an account
+  // holds none (a title's words have them).
+  const std::string_view start = trimmed(trimmedStart(line));
+  if (start.empty() || accountAsWritten(line).size() != trimmedStart(line).size() ||
+      (layout_ != Layout::Tabs && start.find_first_of(" \t") != std::string_view::npos))
+    return false;
+  // The next line begins a record by its fields, not by an account read before, and the two do as
+  // well.
+  if (!startsByShape(next)) return false;
+  whole.assign(line);
+  whole += next;
+  return startsByShape(whole);
 }
 
 RecordReader::Cut RecordReader::fixedAccountCutOf(std::string_view line, std::string_view next) {

@@ -119,6 +119,7 @@ enum class Rule : std::uint8_t {
   CutAccountKnown,      // the two name an account the program knows that the record's line does not
   OwnAccountKnown,      // the record's own line names an account the program knows
   RecordAfterNames,     // the record after names the account of the two, or of the record's line
+  ParenthesesCut,       // a tab-separated record's line closes parentheses it does not open: cut
   NothingKnown,         // nothing the program knows tells: the lone line is a line of its own
   RecordBegins,         // any other line that begins a record is that record's own
   UnpostedRowWhole,     // an unposted row that reaches its amount goes on only into quoted fields
@@ -271,6 +272,7 @@ class RecordReader {
   Cut cutAccountKnown(const Lone& l);
   Cut ownAccountKnown(const Lone& l);
   Cut recordAfterNames(const Lone& l);
+  Cut parenthesesCut(const Lone& l);
   Cut nothingKnown(const Lone& l);
   // Whether the line begins a record (after a quoted field left open, only by a whole account).
   bool begins(Boundary& b);
@@ -292,6 +294,10 @@ class RecordReader {
   // `lookAhead`: `next` is the line read ahead, and the line after it may tell. `rule`, where
   // given: the rule that decided.
   Cut accountCut(std::string_view line, std::string_view next, bool lookAhead, Rule* rule = nullptr);
+  // Whether a delimited line is one account's characters alone (no delimiter, no blank but in a
+  // tab-separated holder) over `next`, a line that begins a record by its own fields, the two one
+  // by theirs as well: `whole` gets the two joined.
+  bool accountOnlyOver(std::string_view line, std::string_view next, std::string& whole);
   // A fixed line too short for a record's start (its account, code and blanks) that makes one with
   // the next line: its columns tell (Rule::FixedAccountCut).
   Cut fixedAccountCutOf(std::string_view line, std::string_view next);

@@ -66,6 +66,10 @@ std::string fixedRecord(const std::string& amount) {
   return kvtest::at({{1, "ACC00001"}, {10, "by"}, {13, "011524"}, {20, "cs"}, {23, "ACME"}, {32, "    " + amount},
                      {44, "ACME"}, {52, "          10"}});
 }
+// A trimmed fixed record whose figures are written left-aligned, ending at its quantity.
+std::string leftAligned(const std::string& account, const std::string& code, const std::string& amount) {
+  return kvtest::at({{1, account}, {10, code}, {13, "011524"}, {20, "cs"}, {23, "ACME"}, {32, amount}, {44, "ACME"}, {52, "10"}});
+}
 std::string longRecord(const std::string& amount) {
   return kvtest::at({{1, "ACC00001"}, {10, "011524"}, {17, "buy"}, {34, "      " + amount}, {87, "       5.00"},
                      {99, "CS"}},
@@ -236,6 +240,9 @@ const RecordCase kRecordCases[] = {
      "   67890 dv 011024 cs              1,232.56\n   67890 sl 011224 cs ACME           695.00\n",
      {"   12345 by 011524 cs ACME         -1500.00ACME              10", "   67890 dv 011024 cs              1,232.56",
       "   67890 sl 011224 cs ACME           695.00"}},
+    {"tab-separated, the first record cut inside its account's parentheses, a total under it", Layout::Tabs,
+     tabRecord("25.00").substr(0, 13) + "\n" + tabRecord("25.00").substr(13) + "\nTotal\t25.00\n",
+     {tabRecord("25.00").substr(0, 13) + "\n" + tabRecord("25.00").substr(13), "Total\t25.00"}},
     {"fixed records, a title over the first", Layout::Fixed, "STATEMENT OF ACCOUNT\n" + fixedRecord("-1.00"),
      {"STATEMENT OF ACCOUNT", fixedRecord("-1.00")}},
     {"104-character records, one cut after its 89th character", Layout::Fixed104,
@@ -320,6 +327,12 @@ const RecordCase kRecordCases[] = {
       kvtest::at({{1, "67890"}, {10, "sl"}, {13, "011524"}, {20, "cs"}, {23, "ACME"}, {32, "      310.05"}, {46, "1465.00"}}) +
           "\n        -3.0SCHWAB       9.95",
       trimmedCash("67890", "2.25")}},
+    // The figures' alignment is the first amount's, never a record's rest that looks like a start.
+    {"fixed records of left-aligned figures, the first cut in its code, a trimmed sale over a total", Layout::Fixed,
+     leftAligned("ACC00001", "in", "1.50").substr(0, 10) + "\n" + leftAligned("ACC00001", "in", "1.50").substr(10) + "\n" +
+         leftAligned("ACC00002", "by", "-109.95") + "\nTOTAL\n" + leftAligned("ACC00001", "in", "2.50"),
+     {leftAligned("ACC00001", "in", "1.50").substr(0, 10), leftAligned("ACC00001", "in", "1.50").substr(10),
+      leftAligned("ACC00002", "by", "-109.95"), "TOTAL", leftAligned("ACC00001", "in", "2.50")}},
     {"unposted rows, one cut between two fields", Layout::Unposted,
      unpostedRecord("-1.00").substr(0, 40) + "\r\n" + unpostedRecord("-1.00").substr(40) + "\n" +
          unpostedRecord("-2.00"),
@@ -1319,6 +1332,35 @@ TEST_F(LineOverTheRecords, ALoneTokenIsACutAccountOnlyWhereTheAccountsTheProgram
     }
     if (c.road == "*" || c.road == c.after) read.push_back(c.after);
     EXPECT_EQ(accounts, read);
+  }
+}
+
+// A record in doubt between two accounts is the lone line and its own line, whose line reads whole
+// though short of the heading's fields: a total, a date or a title under it is told alone, never
+// taken into the box that names the two lines' accounts as its last line.
+TEST_F(LineOverTheRecords, ARecordInDoubtTakesNoLineUnderItsOwn) {
+  const std::string own = "12345678,ACME,TICKER,,,,,,buy,20240105,,9.95,10,100.00,-1.00";
+  for (const std::string under : {"TOTAL", "03/31/2026", "Statement"}) {
+    SCOPED_TRACE(under);
+    clearGrid();
+    StatementRows::reset();
+    ui.answerUnexpectedBoxes(kv::mb::Yes);
+    const std::string path = kv::AppPath() + "/statement.txt";
+    kv::WriteWholeFile(path, kCsvHeading + "\r\nUS12345678,ACME,TICKER,,,,,,buy,20240104,,9.95,10,100.00,-3.00\r\n" +
+                                 "12345678,ACME,TICKER,,,,,,buy,20240104,,9.95,10,100.00,-2.00\r\nUS\r\n" + own + "\r\n" +
+                                 under + "\r\n");
+    Register::SetBankId("BAA");
+    StatementLoader::LoadFlags flags;
+    StatementLoader::ReadTransactionFile(path, "*", flags);
+    std::vector<std::string> boxes;
+    for (const kv::test::ShownBox& box : ui.shownBoxes()) boxes.push_back(box.prompt);
+    ui.clearShownBoxes();
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "Statement line broken by a line end skipped:\r\nUS\n" + own +
+                             "\r\nRead as one line it is a record of account US12345678; its last line alone, of "
+                             "account 12345678.\r\n\r\nContinue to receive messages?",
+                         "Statement line without a date skipped:\r\n" + under + "\r\n\r\nContinue to receive messages?"}));
+    EXPECT_EQ(grid.DataRowCnt(), 2);
   }
 }
 
