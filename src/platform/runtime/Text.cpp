@@ -341,6 +341,22 @@ bool FoldsBeyondLatin1(std::string_view text) {
 
 namespace {
 
+// The UTF-8 bytes FoldCase makes of one character, written at `out` (at most 4); how many. The
+// one rule of the fold, for FoldCase and for the comparisons that never make the folded text.
+std::size_t FoldedBytes(char32_t c, char* out) {
+  switch (c) {
+    case 0x130:  // İ
+    case 0x131:  // ı
+      out[0] = 'I';
+      return 1;
+    case 0xDF:    // ß
+    case 0x1E9E:  // ẞ
+      out[0] = out[1] = 'S';
+      return 2;
+    default: return Utf8Bytes(UpperChar(c), out);
+  }
+}
+
 // How far FoldCase(text) agrees with `folded` from their beginnings: the bytes of `folded` matched
 // (all of them, or up to the first that differs) and the bytes of the text read for them; a
 // character folded into two (ß) may be matched in part.
@@ -365,17 +381,7 @@ FoldedMatch MatchFolded(std::string_view text, std::string_view folded) {
     char32_t c = 0;
     std::size_t length = DecodeOne(text, i, c);
     if (length == 0) length = 1, c = 0xFFFD;
-    std::size_t size = 0;
-    switch (c) {
-      case 0x130:
-      case 0x131: one[size++] = 'I'; break;
-      case 0xDF:
-      case 0x1E9E:
-        one[size++] = 'S';
-        one[size++] = 'S';
-        break;
-      default: size = Utf8Bytes(UpperChar(c), one);
-    }
+    const std::size_t size = FoldedBytes(c, one);
     const std::size_t n = std::min(size, folded.size() - matched);
     for (std::size_t k = 0; k < n; ++k)
       if (folded[matched + k] != one[k]) return m;
@@ -403,19 +409,8 @@ std::string FoldCase(std::string_view text) {
     return UCase(text);
   std::string out;
   out.reserve(text.size() + 2);
-  for (const char32_t c : ToCodePoints(text)) {
-    switch (c) {
-      case 0x130:  // İ
-      case 0x131:  // ı
-        out += 'I';
-        break;
-      case 0xDF:    // ß
-      case 0x1E9E:  // ẞ
-        out += "SS";
-        break;
-      default: AppendUtf8(out, c < 0x80 ? (c >= 'a' && c <= 'z' ? c - 32 : c) : UpperChar(c));
-    }
-  }
+  char one[4];
+  for (const char32_t c : ToCodePoints(text)) out.append(one, FoldedBytes(c, one));
   return out;
 }
 
