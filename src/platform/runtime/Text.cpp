@@ -331,8 +331,8 @@ bool FoldsBeyondLatin1(std::string_view text) {
   if (i == text.size()) return s;
   s = false;
   for (const char32_t c : ToCodePoints(text)) {
-    if (c == 'i' || c == 'I' || c == 0x130 || c == 0x131 || c == 0xB5 || c == 0xDF || c == 0x1E9E ||
-        (s && (c == 's' || c == 'S')) || CasedBeyondLatin1(c))
+    if (c == 'i' || c == 'I' || c == 0xB5 || (s && (c == 's' || c == 'S')) || CasedBeyondLatin1(c) ||
+        std::any_of(std::begin(kFoldedAway), std::end(kFoldedAway), [c](const FoldedAway& f) { return f.letter == c; }))
       return true;
     s = c == 's' || c == 'S';
   }
@@ -344,17 +344,9 @@ namespace {
 // The UTF-8 bytes FoldCase makes of one character, written at `out` (at most 4); how many. The
 // one rule of the fold, for FoldCase and for the comparisons that never make the folded text.
 std::size_t FoldedBytes(char32_t c, char* out) {
-  switch (c) {
-    case 0x130:  // İ
-    case 0x131:  // ı
-      out[0] = 'I';
-      return 1;
-    case 0xDF:    // ß
-    case 0x1E9E:  // ẞ
-      out[0] = out[1] = 'S';
-      return 2;
-    default: return Utf8Bytes(UpperChar(c), out);
-  }
+  for (const FoldedAway& f : kFoldedAway)
+    if (f.letter == c) return f.folded.copy(out, f.folded.size());
+  return Utf8Bytes(UpperChar(c), out);
 }
 
 // How far FoldCase(text) agrees with `folded` from their beginnings: the bytes of `folded` matched
