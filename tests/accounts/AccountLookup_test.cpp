@@ -12,6 +12,7 @@
 #include "base/Session.h"
 #include "platform/forms/ListControls.h"
 #include "platform/runtime/Text.h"
+#include "support/HostCollations.h"
 #include "support/NamesInAlphabets.h"
 #include "support/StatementCount.h"
 
@@ -268,6 +269,61 @@ class AccountLookUpOnALaxServer : public AccountLookUp {
 };
 TEST_P(AccountLookUpOnALaxServer, ANameTypedInAnyCaseOfAnyAlphabetFindsItsOwnAccount) { everyANameTypedInAnyCaseOfAnyAlphabetFindsItsOwnAccount(); }
 INSTANTIATE_TEST_SUITE_P(Engines, AccountLookUpOnALaxServer, kvtest::AllEngines(), kvtest::EngineName);
+
+// Account tables a host made of every collation the server lists for latin1, ascii, latin5, utf8mb3
+// and utf8mb4 (Turkish's, German's, the contractions of Spanish and Croatian, bin, nopad): a name
+// the table holds, typed in small letters, in capitals or by its beginning, finds its own account,
+// or one whose name begins so, as on the schema's tables.
+TEST_P(AccountLookUp, OnTablesOfEveryCollationANameInAnyCaseOrItsBeginningFindsItsAccount) {
+  if (GetParam() != kv::Engine::MariaDB) GTEST_SKIP() << "the collations are MariaDB's";
+  int tried = 0;
+  for (const std::string& collation : kvtest::ServerCollations(*other)) {
+    SCOPED_TRACE(collation);
+    exec("DELETE FROM Accounts WHERE Entity_No = 7");
+    exec("DELETE FROM AccountIdx WHERE Entity_No = 7");
+    kvtest::ConvertTables(*other, {"Accounts", "AccountIdx"}, collation);
+    // The program learns the tables anew, as a program started on them does.
+    AccountsTable::reset();
+    AccountIndexTable::reset();
+    AccountLookup::reset();
+    LedgerConnection::reset();
+    QueryRunner::reset();
+    LedgerConnection::SetCurrentEntityNo(Entity);
+    LedgerConnection::SetCurrentYear(Year);
+    std::vector<Account> accounts;
+    std::vector<bool> turkish;
+    for (const kvtest::Alphabet& a : kvtest::Alphabets())
+      for (const std::string& word : a.words)
+        if (kvtest::Holds(collation, word)) {
+          accounts.push_back({static_cast<std::int32_t>(100 + accounts.size()), word});
+          turkish.push_back(a.turkish);
+        }
+    const std::vector<Account> stored = accounts;
+    seedInIndexOrder(accounts);
+    // Each collation with a slice of the names (the next slice for the next one).
+    constexpr std::size_t kSlices = 4;
+    for (std::size_t i = static_cast<std::size_t>(tried) % kSlices; i < stored.size(); i += kSlices)
+      for (const kvtest::Typed typed :
+           {kvtest::Typed::Small, kvtest::Typed::Capitals, kvtest::Typed::CapitalsOutsideTurkey}) {
+        const std::string whole = kvtest::TypedAs(stored[i].name, typed, turkish[i]);
+        std::string text = whole;
+        std::int32_t mode = NewNameMode;
+        EXPECT_GT(LookupAccountText(text, mode), 0) << whole;
+        EXPECT_EQ(currentName(), stored[i].name) << whole;
+        // A beginning many names share is the search's alone: the look-up would offer the list.
+        for (const std::size_t length : {std::size_t{1}, std::size_t{3}}) {
+          const std::string beginning = kv::FirstChars(whole, length);
+          std::int32_t position = 0;
+          FindAccountByName(beginning, position);
+          EXPECT_GT(position, 0) << beginning;
+          EXPECT_EQ(kv::FoldCase(currentName()).rfind(kv::FoldCase(beginning), 0), 0u)
+              << beginning << " found " << currentName();
+        }
+      }
+    ++tried;
+  }
+  EXPECT_GT(tried, 5);
+}
 
 TEST_P(AccountLookUp, ATypedAccountIsFoundWhetherOrNotItPassesTheQualifier) {
   seedSample();

@@ -280,9 +280,9 @@ std::u32string Filled(std::u32string text, char32_t c, std::size_t length) {
 // beginning at a place of a text (SS: ß and ẞ), that the order holds apart from them.
 std::vector<char32_t> FoldedAway(const TextOrder& order, char32_t capital) {
   std::vector<char32_t> away;
-  if (capital == U'I')
-    for (const char32_t c : {U'\u0130', U'\u0131'})
-      if (order.foldsApart.count(c) > 0) away.push_back(c);
+  for (const kv::FoldedAway& f : kFoldedAway)
+    if (f.folded.size() == 1 && static_cast<char32_t>(f.folded[0]) == capital && order.foldsApart.count(f.letter) > 0)
+      away.push_back(f.letter);
   return away;
 }
 // beginning: the name is the beginning of the texts wanted, so that its last S may be the half of
@@ -290,10 +290,11 @@ std::vector<char32_t> FoldedAway(const TextOrder& order, char32_t capital) {
 std::vector<char32_t> FoldedAwayPair(const TextOrder& order, const std::u32string& name, std::size_t i,
                                      bool beginning) {
   std::vector<char32_t> away;
-  const bool pair = i + 1 < name.size() && UpperChar(name[i + 1]) == U'S';
-  if (UpperChar(name[i]) == U'S' && (pair || (beginning && i + 1 == name.size())))
-    for (const char32_t c : {U'\u00DF', U'\u1E9E'})
-      if (order.foldsApart.count(c) > 0) away.push_back(c);
+  for (const kv::FoldedAway& f : kFoldedAway) {
+    if (f.folded.size() != 2 || UpperChar(name[i]) != static_cast<char32_t>(f.folded[0])) continue;
+    const bool pair = i + 1 < name.size() && UpperChar(name[i + 1]) == static_cast<char32_t>(f.folded[1]);
+    if ((pair || (beginning && i + 1 == name.size())) && order.foldsApart.count(f.letter) > 0) away.push_back(f.letter);
+  }
   return away;
 }
 
@@ -535,7 +536,7 @@ const TextOrder& SqliteOrder() {
   static const TextOrder order = [] {
     TextOrder o;
     for (char32_t c = U'A'; c <= U'Z'; ++c) o.caseProbed.insert(c);
-    o.foldsApart = {U'\u0130', U'\u0131', U'\u00DF', U'\u1E9E'};
+    for (const kv::FoldedAway& f : kFoldedAway) o.foldsApart.insert(f.letter);
     return o;
   }();
   return order;

@@ -141,13 +141,13 @@ SqlText CollationProbeQuery(const std::string& charset, const std::string& colla
          two("a.u", "b.l") + " = " + two("a.u", "b.u") + " AND " + two("a.l", "b.u") + " = " + two("a.u", "b.u") +
          " AND " + two("a.l", "b.l") + " = " + two("a.u", "b.u") + ")";
   // The letters kv::FoldCase takes for I and SS, each weighed against what it takes it for.
-  const auto text = [&](const char* letters) {
+  const auto text = [&](std::string_view letters) {
     SqlText t = "CONCAT(";
-    for (const char* c = letters; *c; ++c) t += std::string(c == letters ? "" : ", ") + in(std::to_string(*c));
+    for (std::size_t i = 0; i < letters.size(); ++i)
+      t += std::string(i == 0 ? "" : ", ") + in(std::to_string(letters[i]));
     return t + ") COLLATE " + collation;
   };
-  for (const auto& [c, folded] : {std::pair{U'\u0130', "I"}, std::pair{U'\u0131', "I"}, std::pair{U'\u00DF', "SS"},
-                                  std::pair{U'\u1E9E', "SS"}}) {
+  for (const auto& [c, folded] : kv::kFoldedAway) {
     const std::string code = std::to_string(static_cast<std::uint32_t>(c));
     sql += " UNION ALL SELECT " + SqlText::value(std::string(kFold)) + ", " + code + ", " + held(code) + ", 1, '', " +
            ordered(code) + " = " + text(folded) + ", 0, 0";

@@ -331,8 +331,8 @@ bool FoldsBeyondLatin1(std::string_view text) {
   if (i == text.size()) return s;
   s = false;
   for (const char32_t c : ToCodePoints(text)) {
-    if (c == 'i' || c == 'I' || c == 0x130 || c == 0x131 || c == 0xB5 || c == 0xDF || c == 0x1E9E ||
-        (s && (c == 's' || c == 'S')) || CasedBeyondLatin1(c))
+    if (c == 'i' || c == 'I' || c == 0xB5 || (s && (c == 's' || c == 'S')) || CasedBeyondLatin1(c) ||
+        std::any_of(std::begin(kFoldedAway), std::end(kFoldedAway), [c](const FoldedAway& f) { return f.letter == c; }))
       return true;
     s = c == 's' || c == 'S';
   }
@@ -340,6 +340,14 @@ bool FoldsBeyondLatin1(std::string_view text) {
 }
 
 namespace {
+
+// The UTF-8 bytes FoldCase makes of one character, written at `out` (at most 4); how many. The
+// one rule of the fold, for FoldCase and for the comparisons that never make the folded text.
+std::size_t FoldedBytes(char32_t c, char* out) {
+  for (const FoldedAway& f : kFoldedAway)
+    if (f.letter == c) return f.folded.copy(out, f.folded.size());
+  return Utf8Bytes(UpperChar(c), out);
+}
 
 // How far FoldCase(text) agrees with `folded` from their beginnings: the bytes of `folded` matched
 // (all of them, or up to the first that differs) and the bytes of the text read for them; a
@@ -365,17 +373,7 @@ FoldedMatch MatchFolded(std::string_view text, std::string_view folded) {
     char32_t c = 0;
     std::size_t length = DecodeOne(text, i, c);
     if (length == 0) length = 1, c = 0xFFFD;
-    std::size_t size = 0;
-    switch (c) {
-      case 0x130:
-      case 0x131: one[size++] = 'I'; break;
-      case 0xDF:
-      case 0x1E9E:
-        one[size++] = 'S';
-        one[size++] = 'S';
-        break;
-      default: size = Utf8Bytes(UpperChar(c), one);
-    }
+    const std::size_t size = FoldedBytes(c, one);
     const std::size_t n = std::min(size, folded.size() - matched);
     for (std::size_t k = 0; k < n; ++k)
       if (folded[matched + k] != one[k]) return m;
@@ -403,19 +401,8 @@ std::string FoldCase(std::string_view text) {
     return UCase(text);
   std::string out;
   out.reserve(text.size() + 2);
-  for (const char32_t c : ToCodePoints(text)) {
-    switch (c) {
-      case 0x130:  // İ
-      case 0x131:  // ı
-        out += 'I';
-        break;
-      case 0xDF:    // ß
-      case 0x1E9E:  // ẞ
-        out += "SS";
-        break;
-      default: AppendUtf8(out, c < 0x80 ? (c >= 'a' && c <= 'z' ? c - 32 : c) : UpperChar(c));
-    }
-  }
+  char one[4];
+  for (const char32_t c : ToCodePoints(text)) out.append(one, FoldedBytes(c, one));
   return out;
 }
 

@@ -100,6 +100,13 @@ char32_t UpperCharLatin1(char32_t c);
 // name, as IŞIK and Işık are) and ß and its capital ẞ for SS (STRASSE for Straße). The same text
 // on both engines: SQLite's KV_FOLDEQUALS and MariaDB's dialect::SameWholeText compare in it.
 std::string FoldCase(std::string_view text);
+// The letters FoldCase takes for others than their capitals, each with what it takes it for: the
+// one list every comparison of names in any case reads, on either engine.
+struct FoldedAway {
+  char32_t letter;
+  std::string_view folded;
+};
+inline constexpr FoldedAway kFoldedAway[] = {{U'\u0130', "I"}, {U'\u0131', "I"}, {U'\u00DF', "SS"}, {U'\u1E9E', "SS"}};
 // Whether FoldCase(text) begins with `folded` (a text FoldCase made), told from as many characters
 // of the text as it takes.
 bool FoldedBeginsWith(std::string_view text, std::string_view folded);
