@@ -669,11 +669,25 @@ RecordReader::Verdict RecordReader::lineOfItsOwn(Boundary& b) {
 // A record that ends inside a quoted field it opens goes on into the line, inside the field up to
 // its closing quote. A line that begins a record alone goes with it only where it closes the field
 // ("ACME, INC\",TICKER,...") and the two read as a record of an account known no less than the
-// line's own (never a record of account ACME); a record already cut goes no further into one.
+// line's own (never a record of account ACME); a record already cut goes no further into one, but
+// where the field closes inside the line's account ("\"12345" over "\",ACME,..." under a line of
+// its own or a record's rest): read alone, the line would be a record of account "\"" or "2345\"",
+// so it goes with the record, refused whole.
 RecordReader::Verdict RecordReader::quoteLeftOpen(Boundary& b) {
   if (!b.extent.open) return Verdict::Pass;
-  if (begins(b)) return !b.cut && quoteClosedInto(b.record, b.joined, b.next) ? Verdict::Join : Verdict::Apart;
+  if (begins(b)) {
+    if (!b.cut) return quoteClosedInto(b.record, b.joined, b.next) ? Verdict::Join : Verdict::Apart;
+    return closesInAccount(b.next) ? Verdict::Join : Verdict::Apart;
+  }
   return fits(b.joined) ? Verdict::Join : Verdict::Apart;
+}
+
+bool RecordReader::closesInAccount(std::string_view next) const {
+  const std::string_view account = trimmed(accountAsWritten(next));
+  const std::size_t close = closingQuote(trimmed(next), layout_ == Layout::Unposted);
+  // A quoted account of its own ("\"67890\",...") may as well be a record's whole line.
+  const bool quotedWhole = account.size() >= 2 && account.front() == '"' && account.back() == '"';
+  return close < account.size() && !quotedWhole;
 }
 
 // A line that opens a quote at its start and leaves it open ("\"6" over "7890\",\"ACME\",...") under

@@ -375,6 +375,9 @@ class RecordReader {
   // begins a record alone: the line closes the field, and the two (of extent `joined`) read as a
   // record, of an account the program knows or where the line's own account is not.
   bool quoteClosedInto(std::string_view record, const Extent& joined, std::string_view next);
+  // Whether the quoted field a record leaves open closes inside the account `next` begins with, its
+  // start no quoted account of its own: read alone, the line's account would be the field's rest.
+  bool closesInAccount(std::string_view next) const;
   // Whether a delimited record's last field is a figure its reader reads that goes on into `next`
   // (of `fields` fields): the two still make one figure of the field ("-100" and ".25").
   bool readFigureGoesOn(std::string_view record, std::string_view next, std::size_t fields);

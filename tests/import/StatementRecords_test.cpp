@@ -1789,5 +1789,73 @@ TEST_F(LineOverTheRecords, OverQuotedRecordsTheRecordsOwnLineIsAskedFirst) {
   }
 }
 
+// A record cut inside its quoted account ("\"12345" over "\",ACME,..."), under a record whose
+// lines a line end cut already or under a line of its own (a record's last field, its memo, on a
+// line after it): the line that closes the account's quote is never read alone, as a record of
+// account "\"", "," or "2345\"". The record is refused, its two lines named (with the lines over
+// them where the record over it took them), and the record after it reads.
+TEST_F(LineOverTheRecords, AQuotedAccountCutUnderACutRecordIsNeverReadFromItsClosingQuote) {
+  enum class Quotes { Account, Every };
+  const auto csv = [](const std::string& account, const std::string& amount, int fields, Quotes quotes) {
+    std::vector<std::string> f(48);
+    f[1] = account, f[2] = "ACME", f[3] = "TICKER", f[9] = "dividend", f[10] = "20260315", f[15] = amount;
+    f[36] = "ACME CORP", f[37] = "memo";
+    std::string text = "\"" + f[1] + "\"";
+    for (int i = 2; i <= fields; ++i) text += "," + (quotes == Quotes::Every ? "\"" + f[i] + "\"" : f[i]);
+    return text;
+  };
+  const struct {
+    int fields;
+    Quotes quotes;
+    std::size_t over;  // where a line end cuts the record over the cut one; its length: none
+    std::size_t cut;   // where a line end cuts the record's quoted account
+  } cases[] = {
+      {15, Quotes::Account, 9, 6},  // "67890",A | CME,...  then "12345 | ",ACME,...
+      {15, Quotes::Account, 1, 2},  // " | 67890",...       then "1 | 2345",ACME,...
+      {46, Quotes::Account, 30, 4},
+      {16, Quotes::Account, 51, 6},  // its last field alone on a line: ","
+      {16, Quotes::Every, 79, 2},    // "" alone
+      {16, Quotes::Every, 79, 6},
+      {37, Quotes::Account, 82, 6},  // its memo alone on a line
+      {37, Quotes::Every, 152, 6},
+      {46, Quotes::Every, 20, 6},
+      {37, Quotes::Every, 40, 3},
+  };
+  for (const auto& c : cases) {
+    const std::string over = csv("67890", "1.25", c.fields, c.quotes), cut = csv("12345", "2.50", c.fields, c.quotes),
+                      after = csv("67890", "3.75", c.fields, c.quotes);
+    const std::string head = cut.substr(0, c.cut), rest = cut.substr(c.cut);
+    for (const char* end : {"\n", "\r\n"}) {
+      const std::string text = over.substr(0, c.over) + end + over.substr(c.over) + end + head + end + rest + end + after + end;
+      for (const std::string road : {"12345", "*"}) {
+        SCOPED_TRACE(text + "read for " + road);
+        std::vector<StatementRecords::Decision> decisions;
+        StatementRecords::KeepDecisions(&decisions);
+        const auto [rows, boxes] = readFile(text, "BAA", road);
+        StatementRecords::KeepDecisions(nullptr);
+        // The quote left open decides the line that closes it: it goes on with the lines over it.
+        const auto decided = std::find_if(decisions.begin(), decisions.end(), [&](const auto& d) { return d.line == rest; });
+        ASSERT_NE(decided, decisions.end());
+        EXPECT_EQ(StatementRecords::RuleName(decided->rule), "QuoteLeftOpen");
+        EXPECT_TRUE(decided->joined);
+        // Each row is of the other records' account (the one over the cut record may read without a
+        // memo a line end took, named by a box), never the cut record's; the record after it reads.
+        for (std::size_t from = 0; from < rows.size();) {
+          const std::size_t next = rows.find('\n', from) + 1;
+          const std::string row = rows.substr(from, next - from);
+          EXPECT_TRUE(row.starts_with("67890|")) << row;
+          EXPECT_EQ(row.find("|2.50|"), std::string::npos) << row;
+          from = next;
+        }
+        if (road == "*") {
+          EXPECT_NE(rows.find("|3.75|"), std::string::npos);
+        }
+        EXPECT_NE(boxes.find(head + "\n" + rest), std::string::npos) << boxes;
+      }
+    }
+  }
+}
+
 }  // namespace records
 }  // namespace
+
