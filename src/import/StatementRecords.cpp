@@ -270,6 +270,7 @@ std::string_view RuleName(Rule rule) {
     case Rule::TextOverKnownRecord: return "TextOverKnownRecord";
     case Rule::LastFieldGoesOn: return "LastFieldGoesOn";
     case Rule::SectionLine: return "SectionLine";
+    case Rule::AccountOverBlank: return "AccountOverBlank";
     case Rule::ShortRecordGoesOn: return "ShortRecordGoesOn";
   }
   return "";
@@ -328,6 +329,7 @@ bool RecordReader::Next(std::string& record) {
   }
   const bool first = !recordSeen_;
   recordSeen_ = true;
+  if (shape.readable && layout_ == Layout::Csv && blank(accountAsWritten(record))) blankAccountRead_ = true;
   Extent extent{shape.size, shape.open, shape.trailing};
   // A line as long as its record is one: nothing more is looked at.
   if (!extent.open && extent.size >= whole()) {
@@ -575,6 +577,7 @@ std::span<const RecordReader::RuleEntry> RecordReader::rules() {
     {Rule::TextOverKnownRecord, &RecordReader::textOverKnownRecord, nullptr},
     {Rule::LastFieldGoesOn, &RecordReader::lastFieldGoesOnRule, nullptr},
     {Rule::SectionLine, &RecordReader::sectionLine, nullptr},
+    {Rule::AccountOverBlank, &RecordReader::accountOverBlank, nullptr},
     {Rule::ShortRecordGoesOn, &RecordReader::shortRecordGoesOn, nullptr},
   };
   // The list holds every rule after those Next() asks itself, each once, in the order of Rule.
@@ -890,6 +893,26 @@ RecordReader::Verdict RecordReader::sectionLine(Boundary& b) {
   return after && !blank(section) && startsRecord(*after) && accountRead(*after) == accountRead(section)
              ? Verdict::Apart
              : Verdict::Pass;
+}
+
+// A lone token under a record a line end cut, over a CSV line whose account field is empty that
+// reads with the token as a record ("\"12345\"" over ",ACME,..."), where the cut record carries
+// its account and no line of the file read before reads without one: the token may be the rest of
+// the record over it or the account of the record under it, cut after it. Taken as the rest, the
+// line under it would be read alone as a record of no account, booked on the download's. It
+// begins the record under it instead, which is refused whole with the token and named; a file
+// whose records carry no account reads its lines as before.
+RecordReader::Verdict RecordReader::accountOverBlank(Boundary& b) {
+  if (layout_ != Layout::Csv || !b.cut || b.extent.open || b.shape.open || b.shape.size != 1 || blankAccountRead_ ||
+      blank(accountAsWritten(b.record)))
+    return Verdict::Pass;
+  const std::string_view token = trimmed(b.next);
+  if (token.empty() || token.find_first_of(" \t") != std::string_view::npos) return Verdict::Pass;
+  const std::string* after = peekLine();
+  if (!after || blank(*after) || !blank(accountAsWritten(*after))) return Verdict::Pass;
+  std::string whole(b.next);
+  whole += *after;
+  return ReadsAsRecord(whole) ? Verdict::Apart : Verdict::Pass;
 }
 
 // A record short of its amount, or cut already, takes a line that begins no record: its rest.

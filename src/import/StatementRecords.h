@@ -129,6 +129,7 @@ enum class Rule : std::uint8_t {
   TextOverKnownRecord,  // one field under a name or memo, over a whole record of a known account: its own
   LastFieldGoesOn,      // under a record that reads alone: its last field, or those after, go on
   SectionLine,          // a lone line naming the account of the record under it: its section line
+  AccountOverBlank,     // a lone token under a cut record, over a line without its account: its account
   ShortRecordGoesOn,    // a record short of its amount takes the line that begins none
 };
 // The rule's name as written above, for tests and traces.
@@ -264,6 +265,7 @@ class RecordReader {
   Verdict textOverKnownRecord(Boundary& b);
   Verdict lastFieldGoesOnRule(Boundary& b);
   Verdict sectionLine(Boundary& b);
+  Verdict accountOverBlank(Boundary& b);
   Verdict shortRecordGoesOn(Boundary& b);
   // The account rules, in the list's order.
   Cut accountWhole(const Lone& l);
@@ -412,6 +414,7 @@ class RecordReader {
   std::uint64_t peekedFarPast_ = 0;
   bool havePeeked_ = false;
   bool recordSeen_ = false;  // a line that is neither blank nor a heading was read
+  bool blankAccountRead_ = false;  // a record's line that reads alone with an empty account field was read
   std::size_t lineFields_ = 0;  // the fields of the last record read whole in one line, 0 before one
   enum class Alignment { Unknown, Right, Left } alignment_ = Alignment::Unknown;  // a fixed file's figures
   std::vector<std::string> accounts_;  // the accounts of the records read, as written (a few, the latest)

@@ -1856,6 +1856,61 @@ TEST_F(LineOverTheRecords, AQuotedAccountCutUnderACutRecordIsNeverReadFromItsClo
   }
 }
 
+// A record cut right after its account ("12345" or "\"12345\"" over ",ACME,...") under a record a
+// line end cut already: the account's line could be the cut record's rest, but then the line under
+// it reads alone as a record of no account, booked on the download's. Where the file's records
+// carry their account, the two lines are the record, refused whole and named; where no record of
+// the file carries one, a lone line there is the rest of the record over it, and the line under it
+// reads as before.
+TEST_F(LineOverTheRecords, ARecordCutAfterItsAccountUnderACutRecordIsNeverReadWithoutIt) {
+  enum class Quotes { None, Account, Every };
+  const auto csv = [](const std::string& account, const std::string& amount, Quotes quotes) {
+    std::vector<std::string> f(38);
+    f[1] = account, f[2] = "ACME", f[3] = "TICKER", f[9] = "dividend", f[10] = "20260315", f[15] = amount;
+    f[36] = "ACME CORP", f[37] = "memo";
+    std::string text = quotes == Quotes::None ? f[1] : "\"" + f[1] + "\"";
+    for (int i = 2; i <= 37; ++i) text += "," + (quotes == Quotes::Every ? "\"" + f[i] + "\"" : f[i]);
+    return text;
+  };
+  for (const Quotes quotes : {Quotes::None, Quotes::Account, Quotes::Every}) {
+    const std::string over = csv("67890", "1.25", quotes), cut = csv("12345", "2.50", quotes),
+                      after = csv("67890", "3.75", quotes);
+    const std::string head = cut.substr(0, quotes == Quotes::None ? 5 : 7), rest = cut.substr(head.size());
+    // Where a line end cuts the record over it: after its account, in its type, in its memo.
+    for (const std::size_t at : {head.size() + 1, std::size_t{30}, over.size() - 2}) {
+      for (const char* end : {"\n", "\r\n"}) {
+        const std::string text =
+            over.substr(0, at) + end + over.substr(at) + end + head + end + rest + end + after + end;
+        for (const std::string road : {"67890", "*"}) {
+          SCOPED_TRACE(text + "read for " + road);
+          std::vector<StatementRecords::Decision> decisions;
+          StatementRecords::KeepDecisions(&decisions);
+          const auto [rows, boxes] = readFile(text, "BAA", road);
+          StatementRecords::KeepDecisions(nullptr);
+          const auto decided =
+              std::find_if(decisions.begin(), decisions.end(), [&](const auto& d) { return d.line == head; });
+          ASSERT_NE(decided, decisions.end());
+          EXPECT_EQ(StatementRecords::RuleName(decided->rule), "AccountOverBlank");
+          EXPECT_FALSE(decided->joined);
+          EXPECT_EQ(rows.find("|2.50|"), std::string::npos) << rows;
+          EXPECT_TRUE(rows.starts_with("67890|") && rows.find("|3.75|") != std::string::npos) << rows;
+          if (road == "*") {
+            EXPECT_NE(boxes.find(head + "\n" + rest), std::string::npos) << boxes;
+          }
+        }
+      }
+    }
+    // No record carries an account: the memo's rest under the record a line end cut twice is that
+    // record's, and the record under it reads, read for every account.
+    const std::string none = csv("", "1.25", quotes), second = csv("", "2.50", quotes);
+    const std::string text = none.substr(0, 9) + "\n" + none.substr(9, none.size() - 11) + "\n" +
+                             none.substr(none.size() - 2) + "\n" + second + "\n";
+    SCOPED_TRACE(text);
+    const auto [rows, boxes] = readFile(text, "BAA", "*");
+    EXPECT_NE(rows.find("|2.50|"), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("|1.25|"), std::string::npos) << rows;
+  }
+}
+
 }  // namespace records
 }  // namespace
-
