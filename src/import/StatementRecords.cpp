@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "base/TextFields.h"
 #include "import/MspwReader.h"
@@ -368,6 +369,7 @@ bool RecordReader::Next(std::string& record) {
     noteAlignment(record);
   }
   bool cut = false;
+  closedInAccount_ = false;
   while (extent.size < whole() || extent.open) {
     if (!readLine(ahead_, aheadFarPast_)) break;
     if (aheadFarPast_ == 0) aheadShape_ = ShapeOf(ahead_);
@@ -396,6 +398,10 @@ bool RecordReader::Next(std::string& record) {
     // it takes no line after them, so its box names the two lines and their accounts, and a total
     // or a title under it is told alone.
     if (!doubtAhead_.first.empty()) break;
+    // So is a record refused with the line that closes its quote inside that line's account, where
+    // the line reaches its amount: the line is the cut record's own, and the line under it begins
+    // another, which a file of records without an account cannot tell by its account.
+    if (std::exchange(closedInAccount_, false) && aheadShape_.readable) break;
   }
   if (!cut && shape.readable) lineFields_ = extent.size;
   // A record made whole by the lines it took, or far past, is handed on without the line after it.
@@ -680,7 +686,8 @@ RecordReader::Verdict RecordReader::quoteLeftOpen(Boundary& b) {
   if (!b.extent.open) return Verdict::Pass;
   if (begins(b)) {
     if (!b.cut) return quoteClosedInto(b.record, b.joined, b.next) ? Verdict::Join : Verdict::Apart;
-    return closesInAccount(b.next) ? Verdict::Join : Verdict::Apart;
+    closedInAccount_ = closesInAccount(b.next);
+    return closedInAccount_ ? Verdict::Join : Verdict::Apart;
   }
   return fits(b.joined) ? Verdict::Join : Verdict::Apart;
 }

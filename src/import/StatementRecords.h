@@ -420,6 +420,7 @@ class RecordReader {
   std::vector<std::string> accounts_;  // the accounts of the records read, as written (a few, the latest)
   std::pair<std::string, std::string> doubt_;  // AccountsInDoubt() of the record handed on last
   std::pair<std::string, std::string> doubtAhead_;  // the same of the record being put together
+  bool closedInAccount_ = false;  // the line joined last closes a quote the record left open inside its account
   std::optional<Rule> nextRule_;  // the rule that decided the line after the record handed on last, unread
 };
 

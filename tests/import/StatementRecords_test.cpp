@@ -1856,6 +1856,45 @@ TEST_F(LineOverTheRecords, AQuotedAccountCutUnderACutRecordIsNeverReadFromItsClo
   }
 }
 
+// The same cut in a file whose records carry an empty account, every field quoted ("\"" over
+// "\",\"ACME\",..." under a record cut after its "\"\""): no account tells the record after the
+// refused one from its rest, so the record that takes the line closing the quote ends there, and
+// the record after it reads, where it went with the refused lines.
+TEST_F(LineOverTheRecords, AQuotedEmptyAccountCutUnderACutRecordLeavesTheRecordAfterIt) {
+  const auto csv = [](const std::string& amount) {
+    std::vector<std::string> f(17);
+    f[2] = "ACME", f[3] = "TICKER", f[9] = "dividend", f[10] = "20260315", f[15] = amount;
+    std::string text = "\"\"";
+    for (int i = 2; i <= 16; ++i) text += ",\"" + f[i] + "\"";
+    return text;
+  };
+  const std::string over = csv("1.25"), cut = csv("2.50"), after = csv("3.75");
+  // Where a line end cuts the record over the cut one: after its account, inside its fields, and
+  // inside its amount.
+  for (const std::size_t at : {std::size_t{2}, std::size_t{12}, std::size_t{64}}) {
+    const std::string head = cut.substr(0, 1), rest = cut.substr(1);
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+      const std::string text = over.substr(0, at) + end + over.substr(at) + end + head + end + rest + end + after + end;
+      SCOPED_TRACE(text);
+      std::vector<StatementRecords::Decision> decisions;
+      StatementRecords::KeepDecisions(&decisions);
+      const auto [rows, boxes] = readFile(text, "BAA", "*");
+      StatementRecords::KeepDecisions(nullptr);
+      const auto decided = std::find_if(decisions.begin(), decisions.end(), [&](const auto& d) { return d.line == rest; });
+      ASSERT_NE(decided, decisions.end());
+      EXPECT_EQ(StatementRecords::RuleName(decided->rule), "QuoteLeftOpen");
+      EXPECT_TRUE(decided->joined);
+      for (const auto& d : decisions) {
+        if (d.line == after) {
+          EXPECT_FALSE(d.joined) << StatementRecords::RuleName(d.rule);
+        }
+      }
+      EXPECT_EQ(rows, "|SRVCHG|03/15/2026||ACME||3.75|||BAA|||||||\n");
+      EXPECT_NE(boxes.find(head + "\n" + rest), std::string::npos) << boxes;
+    }
+  }
+}
+
 // A record cut right after its account ("12345" or "\"12345\"" over ",ACME,...") under a record a
 // line end cut already: the account's line could be the cut record's rest, but then the line under
 // it reads alone as a record of no account, booked on the download's. Where the file's records
